@@ -1,0 +1,4 @@
+// core/version.h: the client's version text, written into each log's opening lines.
+#pragma once
+
+const char *qd_version();

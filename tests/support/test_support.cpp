@@ -1,0 +1,141 @@
+#include "support/test_support.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace qd_test {
+namespace {
+
+pid_t xvfb_pid = -1;
+
+void stop_xvfb()
+{
+    if (xvfb_pid > 0) {
+        kill(xvfb_pid, SIGTERM);
+        waitpid(xvfb_pid, nullptr, 0);
+        xvfb_pid = -1;
+    }
+}
+
+bool display_answers(const char *display)
+{
+    std::string cmd = std::string("xdpyinfo -display '") + display + "' >/dev/null 2>&1";
+    return std::system(cmd.c_str()) == 0;
+}
+
+// Xvfb writes the display number it chose to the -displayfd pipe once it accepts clients.
+bool start_xvfb()
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return false;
+    pid_t pid = fork();
+    if (pid < 0)
+        return false;
+    if (pid == 0) {
+        close(fds[0]);
+        int null_fd = open("/dev/null", O_WRONLY);
+        if (null_fd >= 0) {
+            dup2(null_fd, STDOUT_FILENO);
+            dup2(null_fd, STDERR_FILENO);
+        }
+        std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+               "-nolisten", "tcp", "+extension", "GLX", "+render", "-noreset", nullptr);
+        _exit(127);
+    }
+    close(fds[1]);
+    xvfb_pid = pid;
+    std::atexit(stop_xvfb);
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(fds[0]);
+    if (number.empty()) {
+        stop_xvfb();
+        return false;
+    }
+    std::string display = ":" + number;
+    setenv("DISPLAY", display.c_str(), 1);
+    return true;
+}
+
+} // namespace
+
+bool ensure_display()
+{
+    static int state = -1;
+    if (state >= 0)
+        return state == 1;
+    const char *display = std::getenv("DISPLAY");
+    if (display && *display && display_answers(display))
+        state = 1;
+    else
+        state = start_xvfb() ? 1 : 0;
+    return state == 1;
+}
+
+void use_quiet_openal(const std::string &wave_file)
+{
+    static TempDir dir;
+    std::string conf = "[general]\n";
+    if (wave_file.empty())
+        conf += "drivers = null\n";
+    else
+        conf += "drivers = wave\n[wave]\nfile = " + wave_file + "\n";
+    std::string path = dir.write("alsoft.conf", conf);
+    setenv("ALSOFT_CONF", path.c_str(), 1);
+    setenv("ALSOFT_DRIVERS", wave_file.empty() ? "null" : "wave", 1);
+}
+
+TempDir::TempDir()
+{
+    std::string pattern = (fs::temp_directory_path() / "qd_test_XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+}
+
+std::string TempDir::write(const std::string &name, const std::string &bytes) const
+{
+    fs::path full = fs::path(path_) / name;
+    fs::create_directories(full.parent_path());
+    std::ofstream out(full, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return full.string();
+}
+
+std::string read_file(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::string binary_dir()
+{
+    const char *env = std::getenv("QD_TEST_BINARY_DIR");
+    return env && *env ? env : QD_TEST_BINARY_DIR;
+}
+
+} // namespace qd_test

@@ -1,0 +1,35 @@
+// Helpers shared by the test binaries: a private X display, a quiet OpenAL back-end, temporary folders.
+#pragma once
+#include <string>
+
+namespace qd_test {
+
+// Makes sure DISPLAY names a usable X server. When none is set (or it does not answer), starts
+// Xvfb on a free display for the rest of this process. Returns false when no display can be had.
+bool ensure_display();
+
+// Points OpenAL Soft at its null ("wave" when a file is given) back-end through an ALSOFT_CONF file,
+// so sound tests never touch the developer's audio.
+void use_quiet_openal(const std::string &wave_file = "");
+
+// A fresh folder under the system's temporary folder, removed with everything in it at destruction.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+    const std::string &path() const { return path_; }
+    std::string file(const std::string &name) const { return path_ + "/" + name; }
+    // Writes `bytes` to `name` (creating parent folders) and returns the full path.
+    std::string write(const std::string &name, const std::string &bytes) const;
+private:
+    std::string path_;
+};
+
+std::string read_file(const std::string &path);
+
+// Folder of the build tree (programs such as quenvar_dovri and the tools live there).
+std::string binary_dir();
+
+} // namespace qd_test
