@@ -1,4 +1,11 @@
-int main()
+// The process entry: the raw command line is rebuilt from the arguments so that the word split and
+// the last-word rules see what the system would show.
+#include "core/command_line.h"
+#include "platform/platform.h"
+
+int main(int argc, char **argv)
 {
-    return 0;
+    set_command_line(argc, argv);
+    split_command_line(get_command_line());
+    return run_entry_sequence();
 }

@@ -1,22 +1,27 @@
 #include "core/qdloggingwrapper.h"
 
+#include "core/logging.h"
+#include "core/qdpathwrapper.h"
+
 #include <cstdarg>
 #include <cstdio>
 
-// TODO(core): minimal stand-in until the logging core exists; it writes to stderr.
-static int current_log_level = 2;
+namespace {
 
-static void vlog(int level, const char *file, int line, const char *format, va_list ap)
+constexpr size_t log_buffer_size = 512;   // so a message is cut at 511 characters
+
+void vlog(quenvar_dovri::LogLevelType level, const char *file, int line, const char *format, va_list ap)
 {
-    if (level > current_log_level)
+    if (level > quenvar_dovri::get_log_level())
         return;
-    char buffer[512];
+    char buffer[log_buffer_size];
+    buffer[0] = '\0';
     if (format)
         vsnprintf(buffer, sizeof(buffer), format, ap);
-    else
-        buffer[0] = '\0';
-    std::fprintf(stderr, "%s:%d: %s\n", file, line, buffer);
+    quenvar_dovri::log_message(level, buffer, file, static_cast<unsigned>(line));
 }
+
+} // namespace
 
 #define QD_LOG_FN(name, level)                                                                     \
     void name(const char *file, int line, const char *format, ...)                                 \
@@ -26,16 +31,51 @@ static void vlog(int level, const char *file, int line, const char *format, va_l
         vlog(level, file, line, format, ap);                                                       \
         va_end(ap);                                                                                \
     }
-QD_LOG_FN(log_error, 0)
-QD_LOG_FN(log_warning, 1)
-QD_LOG_FN(log_info, 2)
-QD_LOG_FN(log_debug, 3)
-QD_LOG_FN(log_debug_verbose, 4)
+QD_LOG_FN(log_error, quenvar_dovri::llt_error)
+QD_LOG_FN(log_warning, quenvar_dovri::llt_warning)
+QD_LOG_FN(log_info, quenvar_dovri::llt_info)
+QD_LOG_FN(log_debug, quenvar_dovri::llt_debug)
+QD_LOG_FN(log_debug_verbose, quenvar_dovri::llt_debug_verbose)
+#undef QD_LOG_FN
 
-void enter_debug_mark(const char *, int, const char *) {}
-void leave_debug_mark(const char *, int, const char *) {}
-void init_logging(const char *) {}
-void init_thread_log(const char *) {}
-void exit_logging() {}
-int get_log_level() { return current_log_level; }
-void set_log_level(int level) { current_log_level = level; }
+void enter_debug_mark(const char *file, int line, const char *name)
+{
+    quenvar_dovri::enter_debug_mark(name ? name : "", file, static_cast<unsigned>(line));
+}
+
+void leave_debug_mark(const char *file, int line, const char *name)
+{
+    quenvar_dovri::leave_debug_mark(name ? name : "", file, static_cast<unsigned>(line));
+}
+
+void init_logging(const char *name)
+{
+    char dir[1024];
+    int len = snprintf(dir, sizeof(dir), "%s%s", get_path_config(), name ? name : "");
+    // A cut path names another folder, and this one is emptied: refuse it rather than clear a stranger.
+    if (len < 0 || static_cast<size_t>(len) >= sizeof(dir)) {
+        fprintf(stderr, "The log folder name is too long; running without a log\n");
+        return;
+    }
+    quenvar_dovri::init_logging(dir);
+}
+
+void init_thread_log(const char *name)
+{
+    quenvar_dovri::init_thread_log(name ? name : "");
+}
+
+void exit_logging()
+{
+    quenvar_dovri::exit_logging();
+}
+
+int get_log_level()
+{
+    return quenvar_dovri::get_log_level();
+}
+
+void set_log_level(int level)
+{
+    quenvar_dovri::set_log_level(static_cast<quenvar_dovri::LogLevelType>(level));
+}

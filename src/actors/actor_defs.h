@@ -1,0 +1,8 @@
+// actors/actor_defs.h: actor and emote definitions from XML, and the item glow colours.
+#pragma once
+
+void init_actor_defs();   // ends the process with exit code 1 on failure
+void read_emotes_defs();
+void free_emotes();
+void free_actor_defs();
+void build_glow_color_table();

@@ -1,0 +1,5 @@
+#include "books/books.h"
+
+// TODO(books): the book collection, its page layout and the book window.
+
+void init_books() {}

@@ -1,0 +1,14 @@
+#include "books/dialogues.h"
+
+// TODO(books): the dialogue window, portraits and logged NPC names.
+
+int dialogue_copy_excludes_responses = 0;
+int dialogue_copy_excludes_newlines = 0;
+
+void load_dialogue_portraits() {}
+void cleanup_dialogues() {}
+
+// Option variables; registration sets them to their defaults again.
+int use_keypress_dialogue_boxes = 0;
+int use_full_dialogue_window = 0;
+char npc_mark_str[26] = "%s (npc)";

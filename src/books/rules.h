@@ -1,0 +1,10 @@
+// books/rules.h: the rules of the game and the rules window.
+#pragma once
+
+extern int rules_root_win;   // -1 until created
+extern int has_accepted;
+extern int countdown;        // the rules window's countdown in half-seconds
+
+int read_rules();   // 0 when there are none
+void cleanup_rules();
+int create_rules_root_window(int width, int height, int next_win, int time);

@@ -1,0 +1,18 @@
+#include "character/stats.h"
+
+// TODO(character): statistics, session statistics, floating messages and the astrology buffer.
+
+int floating_counter_flags = 0, always_show_astro_details = 0, lock_skills_selection = 0, start_mini_spells = 0;
+int view_health_bar = 0, view_ether_bar = 0, view_food_bar = 0, view_names = 0, view_hp = 0, view_ether = 0,
+    view_food = 0;
+
+void update_session_distance() {}
+void init_attribf() {}
+void init_statsinfo_array() {}
+void init_floating_messages() {}
+void cleanup_floating_messages() {}
+void free_astro_buffer() {}
+
+// Option variables; registration sets them to their defaults again.
+int floatingmessages_enabled = 1;
+int exp_log_threshold = 5000;

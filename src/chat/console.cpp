@@ -1,0 +1,63 @@
+#include "chat/console.h"
+
+#include "books/questlog.h"
+#include "character/counters.h"
+#include "chat/chat.h"
+#include "core/qdcfg.h"
+#include "game/hud.h"
+#include "items/item_lists.h"
+#include "items/manufacture.h"
+#include "options/character_options.h"
+#include "options/qdconfig.h"
+
+// TODO(chat): the console window, command table, history, aliases, local-data save and AFK state.
+
+int afk_time = 0;
+uint32_t last_action_time = 0;
+
+int create_console_root_window(int, int) { return -1; }
+
+void toggle_console_scrollbar(int *var)
+{
+    if (var != nullptr)
+        *var = !*var;
+}
+
+void update_console_input_zoom() {}
+void update_console_input_size_and_position() {}
+void init_commands(const char *) {}
+void command_cleanup() {}
+void history_destroy() {}
+void init_text_aliases() {}
+int command_log_conn_data(char *, int) { return 1; }
+int command_save_res(char *, int) { return 1; }
+int command_reset_res(char *, int) { return 1; }
+void save_local_data()
+{
+    save_bin_cfg();
+    save_quickspells();
+    save_recipes();
+    if (write_ini_on_exit)
+        write_qd_ini();
+    // TODO(chat): the notepad when it is open, and the quest log once it has a save of its own.
+    flush_counters();
+    save_item_lists();
+    save_channel_colors();
+    save_character_options();
+    check_using_json_files();
+}
+void auto_save_local_and_server() {}
+void check_afk_state() {}
+
+// Option variables; registration sets them to their defaults again.
+int console_scrollbar_enabled = 1;
+int console_input_at_top = 0;
+int time_warn_h = -1;
+int time_warn_s = -1;
+int time_warn_d = -1;
+int afk_time_conf = 5;
+char afk_message[160] = "";
+int dark_channeltext = 0;
+int afk_local = 0;
+int afk_snd_warning = 0;
+int write_ini_on_exit = 1;

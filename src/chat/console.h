@@ -1,0 +1,35 @@
+// chat/console.h: the console root window, its input line and history, the "#" commands, text aliases,
+// saving the local data and the away-from-keyboard state.
+#pragma once
+#include <cstdint>
+
+extern int afk_time;                 // away delay in ms, 0 for off
+extern uint32_t last_action_time;    // tick of the player's last input while afk_time is not 0
+
+int create_console_root_window(int width, int height);
+void toggle_console_scrollbar(int *var);
+void update_console_input_zoom();
+void update_console_input_size_and_position();
+void init_commands(const char *filename);
+void command_cleanup();
+void history_destroy();
+void init_text_aliases();
+int command_log_conn_data(char *text, int len);
+int command_save_res(char *text, int len);
+int command_reset_res(char *text, int len);
+void save_local_data();
+void auto_save_local_and_server();
+void check_afk_state();
+
+// Option variables registered by options/qdconfig.
+extern int console_scrollbar_enabled;
+extern int console_input_at_top;
+extern int time_warn_h;
+extern int time_warn_s;
+extern int time_warn_d;
+extern int afk_time_conf;
+extern char afk_message[160];
+extern int dark_channeltext;
+extern int afk_local;
+extern int afk_snd_warning;
+extern int write_ini_on_exit;

@@ -1,0 +1,163 @@
+#include "core/command_line.h"
+
+#include "core/asc.h"
+#include "core/init.h"
+#include "core/main_loop.h"
+#include "core/qdloggingwrapper.h"
+#include "options/qdconfig.h"
+#include "options/translate.h"
+#include "platform/platform.h"
+#include "render/fsaa.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+int gargc = -1;
+char **gargv = nullptr;
+int restart_required = 0;
+
+namespace {
+
+// The words point into one private copy of the command line.
+std::vector<char> words_buffer;
+std::vector<char *> words;
+const char *const empty_text = "";
+
+constexpr size_t switch_buffer_size = 200;
+
+bool is_separator(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+struct log_level_switch {
+    const char *long_form;
+    const char *short_form;
+    int level;
+};
+
+const log_level_switch log_level_switches[] = {
+    {"--log_level=error", "-ll=e", 0},
+    {"--log_level=warning", "-ll=w", 1},
+    {"--log_level=info", "-ll=i", 2},
+    {"--log_level=debug", "-ll=d", 3},
+    {"--log_level=debug_verbose", "-ll=dv", 4},
+    {"--debug", nullptr, 4},
+};
+
+} // namespace
+
+void free_command_line()
+{
+    words.clear();
+    words.shrink_to_fit();
+    words_buffer.clear();
+    words_buffer.shrink_to_fit();
+    gargv = nullptr;
+    gargc = -1;
+}
+
+void split_command_line(const char *command_line)
+{
+    free_command_line();
+    if (command_line == nullptr)
+        return;
+    try {
+        while (is_separator(*command_line))
+            ++command_line;
+        words_buffer.assign(command_line, command_line + std::strlen(command_line) + 1);
+        bool in_word = false;
+        for (char &c : words_buffer) {
+            if (c == '\0')
+                break;
+            if (is_separator(c)) {
+                c = '\0';
+                in_word = false;
+            } else if (!in_word) {
+                words.push_back(&c);
+                in_word = true;
+            }
+        }
+        words.push_back(nullptr);
+    } catch (const std::bad_alloc &) {
+        free_command_line();
+        return;
+    }
+    gargc = static_cast<int>(words.size()) - 1;
+    gargv = words.data();
+}
+
+void check_log_level_on_command_line()
+{
+    for (int i = 1; i < gargc; ++i) {
+        for (const log_level_switch &s : log_level_switches) {
+            if (std::strcmp(gargv[i], s.long_form) == 0 || (s.short_form && std::strcmp(gargv[i], s.short_form) == 0)) {
+                set_log_level(s.level);
+                break;
+            }
+        }
+    }
+}
+
+void read_command_line_into(option_switch_sink sink)
+{
+    if (sink == nullptr)
+        return;
+    for (int i = 1; i < gargc; ++i) {
+        const char *word = gargv[i];
+        if (word[0] != '-')
+            continue;
+        if (word[1] == '-') {
+            sink(word + 2, COMMAND_LINE_LONG_VAR);
+            continue;
+        }
+        char text[switch_buffer_size];
+        bool alone = std::strchr(word, '=') != nullptr || i + 1 >= gargc || gargv[i + 1][0] == '-';
+        if (alone)
+            safe_strncpy(text, word, sizeof(text));
+        else
+            safe_snprintf(text, sizeof(text), "%s %s", word, gargv[i + 1]);
+        sink(text + 1, COMMAND_LINE_SHORT_VAR);
+    }
+}
+
+void read_command_line()
+{
+    read_command_line_into(check_var);
+}
+
+const char *check_server_id_on_command_line()
+{
+    if (gargc < 2)
+        return empty_text;
+    const char *last = gargv[gargc - 1];
+    size_t len = std::strlen(last);
+    if (len > 0 && last[len - 1] == '"')
+        return empty_text;
+    return last;
+}
+
+int run_entry_sequence()
+{
+    init_logging("log");
+    check_log_level_on_command_line();
+    init_translatables();
+    init_fsaa_modes();
+    init_vars();
+    enter_debug_mark(__FILE__, __LINE__, "init stuff");
+    init_stuff();
+    leave_debug_mark(__FILE__, __LINE__, "init stuff");
+    start_rendering();
+    free_command_line();
+    if (restart_required > 0)
+        restart_detached_copy();
+    return 0;
+}
+
+int Main(int argc, char **argv)
+{
+    free_command_line();
+    gargc = argc;
+    gargv = argv;
+    return run_entry_sequence();
+}

@@ -1,0 +1,79 @@
+#include "core/errors.h"
+
+#include "core/asc.h"
+#include "core/qdpathwrapper.h"
+
+#include <SDL_messagebox.h>
+
+#include <cstdarg>
+#include <ctime>
+#include <mutex>
+
+namespace {
+
+constexpr const char *fatal_error_title = "Quenvar Dovri - Fatal Error";
+constexpr const char *conn_log_name = "connection_log.txt";
+
+FILE *conn_file = nullptr;
+std::mutex conn_mutex;   // start-up opens the trace, the network thread writes it
+
+} // namespace
+
+void fatal_error_window(const char *file, int line, const char *format, ...)
+{
+    char message[512];
+    message[0] = '\0';
+    if (format) {
+        va_list ap;
+        va_start(ap, format);
+        vsnprintf(message, sizeof(message), format, ap);
+        va_end(ap);
+    }
+    char text[1024];
+    snprintf(text, sizeof(text), "[%s:%d] %s", file ? file : "", line, message);
+    // The box cannot appear without a display, and the user of a terminal should see why we stop.
+    fprintf(stderr, "%s: %s\n", fatal_error_title, text);
+    // No parent window: the game window may not exist yet, or may be what failed.
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, fatal_error_title, text, nullptr);
+}
+
+FILE *open_log(const char *name, const char *mode)
+{
+    FILE *file = open_file_config(name, mode);
+    if (!file) {
+        // A missing trace must not stop the client: it only serves protocol diagnosis.
+        log_error(__FILE__, __LINE__, "Unable to open log file \"%s\"", name);
+        return nullptr;
+    }
+    time_t now = time(nullptr);
+    tm local{};
+    localtime_r(&now, &local);
+    tzset();
+    char started[200];
+    strftime(started, sizeof(started), "\n\nLog started at %Y-%m-%d %H:%M:%S localtime", &local);
+    char header[200];
+    safe_snprintf(header, sizeof(header), "%s (%s)\n\n", started, tzname[local.tm_isdst > 0 ? 1 : 0]);
+    fputs(header, file);
+    return file;
+}
+
+void clear_conn_log()
+{
+    std::lock_guard<std::mutex> lock(conn_mutex);
+    if (!conn_file)
+        conn_file = open_log(conn_log_name, "w");
+    if (conn_file)
+        fflush(conn_file);
+}
+
+void log_conn(const unsigned char *data, uint16_t length)
+{
+    std::lock_guard<std::mutex> lock(conn_mutex);
+    if (!conn_file)
+        conn_file = open_log(conn_log_name, "a");
+    if (!conn_file || !data)
+        return;
+    fwrite(data, 1, length, conn_file);
+    // Flushed at once so that the trace survives a crash.
+    fflush(conn_file);
+}

@@ -1,0 +1,17 @@
+// core/errors.h: the fatal-error message box and the raw trace of what the server sent.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+
+#include "core/qdloggingwrapper.h" // for QD_PRINTF
+
+// Shows "[file:line] message" in a modal error box (and on stderr, for runs without a display).
+// It neither logs nor exits: callers log first and call exit with their code afterwards.
+void fatal_error_window(const char *file, int line, const char *format, ...) QD_PRINTF(3, 4);
+
+// Opens `name` in the configuration folder with `mode` and writes the opening header; NULL on failure.
+FILE *open_log(const char *name, const char *mode);
+// Starts a fresh "connection_log.txt" (called once at start-up).
+void clear_conn_log();
+// Appends the bytes of one server frame to the connection log and flushes it.
+void log_conn(const unsigned char *data, uint16_t length);

@@ -1,0 +1,34 @@
+// core/logging.h: per-thread log files with repeat folding and debug marks that roll back quiet stretches.
+// C-style code uses the printf-style wrapper in core/qdloggingwrapper.h instead.
+#pragma once
+#include <string>
+
+namespace quenvar_dovri {
+
+enum LogLevelType : int {
+    llt_error = 0,
+    llt_warning = 1,
+    llt_info = 2,
+    llt_debug = 3,
+    llt_debug_verbose = 4,
+};
+
+// Empties and creates the folder `dir` and opens the calling thread's log there under the name "main".
+void init_logging(const std::string &dir);
+// Gives the calling thread its own log file "<name>_<hex thread id>.log"; a thread that never calls
+// it (nor init_logging) has its messages dropped.
+void init_thread_log(const std::string &name);
+// Cuts every log at its write position and closes it; later messages are dropped.
+void exit_logging();
+
+LogLevelType get_log_level();
+void set_log_level(LogLevelType level);
+
+void log_message(LogLevelType level, const std::string &message, const char *file, unsigned line);
+
+// Only active at the debug levels. At level 3 a mark whose stretch logged nothing above debug level
+// is rolled back out of the file when it is left.
+void enter_debug_mark(const std::string &name, const char *file, unsigned line);
+void leave_debug_mark(const std::string &name, const char *file, unsigned line);
+
+} // namespace quenvar_dovri

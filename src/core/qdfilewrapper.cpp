@@ -1,0 +1,713 @@
+// core/qdfilewrapper.cpp: data files in memory and the zip archive table.
+#include "core/qdfilewrapper.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <minizip/unzip.h>
+#include <mutex>
+#include <shared_mutex>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <vector>
+#include <zlib.h>
+
+#include "core/asc.h"
+#include "core/fileutil.h"
+#include "core/hash.h"
+#include "core/qdloggingwrapper.h"
+#include "core/qdpathwrapper.h"
+
+namespace {
+
+struct free_deleter {
+    void operator()(uint8_t *p) const { std::free(p); }
+};
+using block_ptr = std::unique_ptr<uint8_t, free_deleter>;
+
+} // namespace
+
+struct qd_file {
+    block_ptr data;       // always followed by one zero byte not counted in size
+    int64_t size = 0;
+    int64_t position = 0;
+    std::string name;
+    uint32_t crc = 0;
+};
+
+namespace {
+
+constexpr size_t SEARCH_PATH_SIZE = 1024;
+constexpr int LOG_LEVEL_DEBUG = 3;
+constexpr int LOG_LEVEL_DEBUG_VERBOSE = 4;
+
+class debug_mark {
+public:
+    debug_mark(const char *file, int line, const char *name) : file_(file), line_(line), name_(name)
+    {
+        enter_debug_mark(file_, line_, name_);
+    }
+    ~debug_mark() { leave_debug_mark(file_, line_, name_); }
+    debug_mark(const debug_mark &) = delete;
+    debug_mark &operator=(const debug_mark &) = delete;
+private:
+    const char *file_;
+    int line_;
+    const char *name_;
+};
+
+qd_file *make_handle(block_ptr data, int64_t size, std::string name, uint32_t crc)
+{
+    auto file = std::make_unique<qd_file>();
+    file->data = std::move(data);
+    file->size = size;
+    file->name = std::move(name);
+    file->crc = crc;
+    return file.release();
+}
+
+// ---- the zip archive table ---------------------------------------------------------------------------
+
+struct zip_entry {
+    unz64_file_pos position;
+    uint32_t hash;
+    uint32_t name_offset;   // into the slot's name pool
+    uint32_t name_length;
+};
+
+struct zip_slot {
+    std::mutex lock;        // guards the archive handle's current-entry state
+    std::string file_name;  // empty for a free slot
+    unzFile archive = nullptr;
+    std::vector<zip_entry> entries;
+    std::vector<char> names;
+    std::string_view entry_name(const zip_entry &e) const { return {names.data() + e.name_offset, e.name_length}; }
+};
+
+// A table-wide open-addressing index over every registered entry, so that a lookup costs one probe
+// sequence instead of one binary search per archive. Each record holds the entry's name hash and
+// (slot << ENTRY_BITS | entry index). It only changes under the exclusive zip_mutex, and a slot's
+// entries are only freed after its records left the index, so readers holding the shared lock may
+// read any slot's names that the index refers to.
+constexpr int ENTRY_BITS = 25;
+constexpr uint32_t MAX_ENTRIES = (1u << ENTRY_BITS) - 1;
+constexpr uint32_t EMPTY_REF = UINT32_MAX;
+
+struct index_record {
+    uint32_t hash;
+    uint32_t ref;
+};
+
+std::shared_mutex zip_mutex;
+std::array<zip_slot, QD_MAX_ZIP_ARCHIVES> zip_files;
+int num_zip_files = 0;
+std::vector<index_record> zip_index;   // size 0 or a power of two
+size_t zip_index_count = 0;
+
+void index_insert(std::vector<index_record> &table, uint32_t hash, uint32_t ref)
+{
+    size_t mask = table.size() - 1;
+    size_t i = hash & mask;
+    while (table[i].ref != EMPTY_REF)
+        i = (i + 1) & mask;
+    table[i] = {hash, ref};
+}
+
+// Rebuilds the index for `extra` more records, leaving out the records of `drop_slot` (-1: none).
+void index_rebuild(size_t extra, int drop_slot)
+{
+    size_t keep = 0;
+    for (const index_record &r : zip_index)
+        if (r.ref != EMPTY_REF && static_cast<int>(r.ref >> ENTRY_BITS) != drop_slot)
+            ++keep;
+    size_t wanted = keep + extra;
+    size_t capacity = 16;
+    while (capacity < wanted + wanted / 2 + 1)
+        capacity *= 2;
+    std::vector<index_record> table(capacity, index_record{0, EMPTY_REF});
+    for (const index_record &r : zip_index)
+        if (r.ref != EMPTY_REF && static_cast<int>(r.ref >> ENTRY_BITS) != drop_slot)
+            index_insert(table, r.hash, r.ref);
+    zip_index.swap(table);
+    zip_index_count = keep;
+}
+
+void index_add_slot(int slot)
+{
+    const zip_slot &z = zip_files[slot];
+    if ((zip_index_count + z.entries.size()) * 3 / 2 + 1 > zip_index.size())
+        index_rebuild(z.entries.size(), -1);
+    for (size_t i = 0; i < z.entries.size(); ++i)
+        index_insert(zip_index, z.entries[i].hash,
+                     (static_cast<uint32_t>(slot) << ENTRY_BITS) | static_cast<uint32_t>(i));
+    zip_index_count += z.entries.size();
+}
+
+struct zip_key {
+    char text[1024];
+    size_t length = 0;
+    uint32_t hash = 0;
+};
+
+// The name with every "./" removed. A key that would not fit is refused instead of being cut.
+bool make_zip_key(const char *name, zip_key &key)
+{
+    size_t n = 0;
+    for (const char *p = name; *p; ++p) {
+        if (p[0] == '.' && p[1] == '/') {
+            ++p;
+            continue;
+        }
+        if (n + 1 >= sizeof(key.text))
+            return false;
+        key.text[n++] = *p;
+    }
+    key.text[n] = '\0';
+    key.length = n;
+    key.hash = mem_hash(key.text, n);
+    return true;
+}
+
+// The highest slot holding the key and the entry's index there, or -1. Caller holds zip_mutex shared.
+int index_find(const zip_key &key, uint32_t &entry_index)
+{
+    if (zip_index.empty())
+        return -1;
+    std::string_view wanted(key.text, key.length);
+    size_t mask = zip_index.size() - 1;
+    int best = -1;
+    for (size_t i = key.hash & mask; zip_index[i].ref != EMPTY_REF; i = (i + 1) & mask) {
+        const index_record &r = zip_index[i];
+        if (r.hash != key.hash)
+            continue;
+        int slot = static_cast<int>(r.ref >> ENTRY_BITS);
+        uint32_t idx = r.ref & MAX_ENTRIES;
+        if (slot <= best)
+            continue;
+        const zip_slot &z = zip_files[slot];
+        if (z.entry_name(z.entries[idx]) == wanted) {
+            best = slot;
+            entry_index = idx;
+        }
+    }
+    return best;
+}
+
+bool entry_less(const zip_slot &z, const zip_entry &a, const zip_entry &b)
+{
+    if (a.hash != b.hash)
+        return a.hash < b.hash;
+    return z.entry_name(a) < z.entry_name(b);
+}
+
+// Reads the slot's entry into a handle; the slot's lock is held by the caller.
+qd_file *read_zip_entry(zip_slot &z, const zip_entry &e)
+{
+    unz64_file_pos pos = e.position;
+    if (unzGoToFilePos64(z.archive, &pos) != UNZ_OK || unzOpenCurrentFile(z.archive) != UNZ_OK) {
+        log_error(__FILE__, __LINE__, "Can't open file '%.*s' in zip file '%s'.", static_cast<int>(e.name_length),
+                  z.names.data() + e.name_offset, z.file_name.c_str());
+        return nullptr;
+    }
+    unz_file_info64 info;
+    if (unzGetCurrentFileInfo64(z.archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
+        unzCloseCurrentFile(z.archive);
+        log_error(__FILE__, __LINE__, "Can't read file information in zip file '%s'.", z.file_name.c_str());
+        return nullptr;
+    }
+    std::string name(z.entry_name(e));
+    // The size is the archive's claim: bound it before allocating.
+    if (info.uncompressed_size > static_cast<ZPOS64_T>(QD_MAX_DATA_FILE_SIZE)) {
+        unzCloseCurrentFile(z.archive);
+        log_error(__FILE__, __LINE__, "File '%s' in zip file '%s' claims %llu bytes; refused.", name.c_str(),
+                  z.file_name.c_str(), static_cast<unsigned long long>(info.uncompressed_size));
+        return nullptr;
+    }
+    int64_t size = static_cast<int64_t>(info.uncompressed_size);
+    block_ptr data(static_cast<uint8_t *>(std::malloc(static_cast<size_t>(size) + 1)));
+    if (!data) {
+        unzCloseCurrentFile(z.archive);
+        log_error(__FILE__, __LINE__, "Out of memory reading '%s' from zip file '%s'.", name.c_str(),
+                  z.file_name.c_str());
+        return nullptr;
+    }
+    int64_t done = 0;
+    bool failed = false;
+    while (done < size) {
+        unsigned step = static_cast<unsigned>(std::min<int64_t>(size - done, 1 << 30));
+        int n = unzReadCurrentFile(z.archive, data.get() + done, step);
+        if (n <= 0) {
+            failed = true;
+            break;
+        }
+        done += n;
+    }
+    int closed = unzCloseCurrentFile(z.archive);
+    if (failed || (closed != UNZ_OK && closed != UNZ_CRCERROR)) {
+        log_error(__FILE__, __LINE__, "Can't read file '%s' from zip file '%s'.", name.c_str(), z.file_name.c_str());
+        return nullptr;
+    }
+    data.get()[size] = 0;
+    uint32_t crc = crc32_calc(data.get(), static_cast<size_t>(size));
+    uint32_t stored = static_cast<uint32_t>(info.crc);
+    if (crc != stored) {
+        log_error(__FILE__, __LINE__, "crc value is 0x%08X, but should be 0x%08X", crc, stored);
+        return nullptr;
+    }
+    log_debug_verbose(__FILE__, __LINE__, "File '%s' [crc:0x%08X] opened.", name.c_str(), crc);
+    return make_handle(std::move(data), size, std::move(name), stored);
+}
+
+enum class zip_result { not_found, found, failed };
+
+// Looks the name up in the archives; with `handle` set, reads the entry found.
+zip_result search_zip(const char *name, qd_file **handle)
+{
+    zip_key key;
+    if (!make_zip_key(name, key))
+        return zip_result::not_found;
+    std::shared_lock table(zip_mutex);
+    uint32_t entry_index = 0;
+    int slot = index_find(key, entry_index);
+    if (slot < 0)
+        return zip_result::not_found;
+    zip_slot &z = zip_files[slot];
+    if (get_log_level() >= LOG_LEVEL_DEBUG)
+        log_debug(__FILE__, __LINE__, "Searching file '%s' in zip file '%s'.", key.text, z.file_name.c_str());
+    if (!handle)
+        return zip_result::found;
+    // The slot's entries stay valid while the table is held shared; its lock serialises the
+    // archive's current-entry state between readers.
+    std::lock_guard guard(z.lock);
+    *handle = read_zip_entry(z, z.entries[entry_index]);
+    return *handle ? zip_result::found : zip_result::failed;
+}
+
+// Frees a slot's contents; the caller holds zip_mutex exclusively.
+void clear_slot(int slot)
+{
+    zip_slot &z = zip_files[slot];
+    std::lock_guard guard(z.lock);
+    if (z.file_name.empty() && !z.archive)
+        return;
+    log_debug(__FILE__, __LINE__, "Clearing zip file '%s'", z.file_name.c_str());
+    if (z.archive)
+        unzClose(z.archive);
+    z.archive = nullptr;
+    z.file_name.clear();
+    z.entries = {};
+    z.names = {};
+}
+
+// Reads the archive's directory into a sorted entry table; false (logged) when it is not usable.
+bool index_archive(const char *path, unzFile archive, zip_slot &z)
+{
+    unz_global_info64 global;
+    if (unzGetGlobalInfo64(archive, &global) != UNZ_OK || unzGoToFirstFile(archive) != UNZ_OK) {
+        log_error(__FILE__, __LINE__, "Can't load zip file %s", path);
+        return false;
+    }
+    log_debug(__FILE__, __LINE__, "Loading zip file '%s' with %d files", path,
+              static_cast<int>(std::min<ZPOS64_T>(global.number_entry, 0x7fffffff)));
+    int err = UNZ_OK;
+    for (int index = 0; err == UNZ_OK; ++index, err = unzGoToNextFile(archive)) {
+        zip_entry e{};
+        unz_file_info64 info;
+        if (z.entries.size() >= MAX_ENTRIES || unzGetFilePos64(archive, &e.position) != UNZ_OK ||
+            unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
+            z.names.size() + info.size_filename + 1 > UINT32_MAX) {
+            log_error(__FILE__, __LINE__, "Can't load zip file %s", path);
+            return false;
+        }
+        size_t offset = z.names.size();
+        z.names.resize(offset + info.size_filename + 1, '\0');
+        if (unzGetCurrentFileInfo64(archive, &info, z.names.data() + offset, info.size_filename + 1, nullptr, 0,
+                                    nullptr, 0) != UNZ_OK) {
+            log_error(__FILE__, __LINE__, "Can't load zip file %s", path);
+            return false;
+        }
+        // A name with a zero byte inside is kept only up to it; it can then only be found by that prefix.
+        e.name_offset = static_cast<uint32_t>(offset);
+        e.name_length = static_cast<uint32_t>(std::strlen(z.names.data() + offset));
+        e.hash = mem_hash(z.names.data() + offset, e.name_length);
+        log_debug(__FILE__, __LINE__, "Loading file (%d) '%s' from zip file '%s'.", index, z.names.data() + offset,
+                  path);
+        z.entries.push_back(e);
+    }
+    if (err != UNZ_END_OF_LIST_OF_FILE) {
+        log_error(__FILE__, __LINE__, "Can't load zip file %s", path);
+        return false;
+    }
+    log_debug(__FILE__, __LINE__, "Sorting files from zip file '%s'.", path);
+    std::sort(z.entries.begin(), z.entries.end(),
+              [&z](const zip_entry &a, const zip_entry &b) { return entry_less(z, a, b); });
+    return true;
+}
+
+// ---- the search over folders --------------------------------------------------------------------------
+
+// Finds name + ".xz", + ".gz" or the name itself in `folder`; `path` keeps the one found.
+bool try_folder(const char *folder, const char *name, char *path)
+{
+    static const char *const suffixes[] = {".xz", ".gz", ""};
+    bool debug = get_log_level() >= LOG_LEVEL_DEBUG;
+    for (const char *suffix : suffixes) {
+        int n = std::snprintf(path, SEARCH_PATH_SIZE, "%s%s%s", folder, name, suffix);
+        if (n < 0 || static_cast<size_t>(n) >= SEARCH_PATH_SIZE)
+            continue;   // a cut path would name another file
+        struct stat st;
+        bool found = stat(path, &st) == 0 && !S_ISDIR(st.st_mode);
+        if (debug)
+            log_debug(__FILE__, __LINE__, "Checking file '%s': %s.", path, found ? "found" : "not found");
+        if (found)
+            return true;
+    }
+    return false;
+}
+
+// What the contents will probably come to: the file's size for a plain file, the gzip trailer's size
+// for a gzip file (bounded by deflate's best ratio, so a lying trailer cannot make us reserve much).
+// Only a first capacity: the read below still grows the block as far as the data goes.
+int64_t expected_size(FILE *stream)
+{
+    if (fseeko(stream, 0, SEEK_END) != 0)
+        return 0;
+    int64_t length = ftello(stream);
+    uint8_t head[2], tail[4];
+    if (length < 18 || fseeko(stream, 0, SEEK_SET) != 0 || std::fread(head, 1, 2, stream) != 2)
+        return std::max<int64_t>(length, 0);
+    if (head[0] != 0x1f || head[1] != 0x8b)
+        return length;
+    if (fseeko(stream, length - 4, SEEK_SET) != 0 || std::fread(tail, 1, 4, stream) != 4)
+        return 0;
+    int64_t isize = int64_t(tail[0]) | int64_t(tail[1]) << 8 | int64_t(tail[2]) << 16 | int64_t(tail[3]) << 24;
+    return std::min(isize, length * 1032);
+}
+
+qd_file *read_gzip_or_plain(const char *path, int64_t hint)
+{
+    gzFile gz = gzopen(path, "rb");
+    if (!gz) {
+        log_error(__FILE__, __LINE__, "Can't open file '%s': %s", path, std::strerror(errno));
+        return nullptr;
+    }
+    // Half the read step, so that zlib unpacks each step straight into our block instead of
+    // through its own output buffer.
+    gzbuffer(gz, static_cast<unsigned>(QD_FILE_BLOCK_STEP / 2));
+    block_ptr data;
+    int64_t size = 0;
+    int64_t capacity = 0;
+    if (hint > 0 && hint + 1 <= QD_MAX_DATA_FILE_SIZE) {
+        // One more step than the hint, so that the end of the data is seen without growing again.
+        capacity = (hint / QD_FILE_BLOCK_STEP + 1) * QD_FILE_BLOCK_STEP;
+        data.reset(static_cast<uint8_t *>(std::malloc(static_cast<size_t>(capacity) + 1)));
+        if (!data)
+            capacity = 0;
+    }
+    bool failed = false;
+    while (!gzeof(gz)) {
+        if (capacity - size < QD_FILE_BLOCK_STEP) {
+            if (capacity + QD_FILE_BLOCK_STEP + 1 > QD_MAX_DATA_FILE_SIZE) {
+                failed = true;
+                break;
+            }
+            capacity += QD_FILE_BLOCK_STEP;
+            auto *grown = static_cast<uint8_t *>(std::realloc(data.get(), static_cast<size_t>(capacity) + 1));
+            if (!grown) {
+                failed = true;
+                break;
+            }
+            (void)data.release();
+            data.reset(grown);
+        }
+        int n = gzread(gz, data.get() + size, static_cast<unsigned>(QD_FILE_BLOCK_STEP));
+        if (n < 0) {
+            failed = true;
+            break;
+        }
+        size += n;
+        if (n == 0 && !gzeof(gz)) {
+            failed = true;
+            break;
+        }
+    }
+    gzclose(gz);
+    if (failed) {
+        log_error(__FILE__, __LINE__, "Can't read file '%s'.", path);
+        return nullptr;
+    }
+    if (size + 1 < capacity) {
+        if (auto *shrunk = static_cast<uint8_t *>(std::realloc(data.get(), static_cast<size_t>(size) + 1))) {
+            (void)data.release();
+            data.reset(shrunk);
+        }
+    }
+    if (!data)
+        data.reset(static_cast<uint8_t *>(std::malloc(1)));
+    if (!data)
+        return nullptr;
+    data.get()[size] = 0;
+    uint32_t crc = 0;
+    if (get_log_level() >= LOG_LEVEL_DEBUG_VERBOSE) {
+        crc = crc32_calc(data.get(), static_cast<size_t>(size));
+        log_debug_verbose(__FILE__, __LINE__, "File '%s' [crc:0x%08X] opened.", path, crc);
+    }
+    return make_handle(std::move(data), size, path, crc);
+}
+
+qd_file *read_found_file(const char *path)
+{
+    int64_t hint = 0;
+    FILE *stream = std::fopen(path, "rb");
+    if (!stream) {
+        log_error(__FILE__, __LINE__, "Can't open file '%s': %s", path, std::strerror(errno));
+    } else {
+        uint8_t *contents = nullptr;
+        int64_t size = 0;
+        int result = xz_file_read(stream, &contents, &size);
+        if (result == 0) {
+            std::fclose(stream);
+            block_ptr data(contents);
+            uint32_t crc = 0;
+            if (get_log_level() >= LOG_LEVEL_DEBUG) {
+                crc = crc32_calc(data.get(), static_cast<size_t>(size));
+                log_debug(__FILE__, __LINE__, "File '%s' [crc:0x%08X] opened.", path, crc);
+            }
+            return make_handle(std::move(data), size, path, crc);
+        }
+        hint = expected_size(stream);
+        std::fclose(stream);
+    }
+    return read_gzip_or_plain(path, hint);
+}
+
+// The whole search; `first` is the caller's own folder or NULL.
+qd_file *open_in_order(const char *name, const char *first)
+{
+    if (!name || !*name)
+        return nullptr;
+    debug_mark mark(__FILE__, __LINE__, "file open");
+    char path[SEARCH_PATH_SIZE];
+    if ((first && try_folder(first, name, path)) || try_folder(get_path_updates(), name, path))
+        return read_found_file(path);
+    qd_file *handle = nullptr;
+    switch (search_zip(name, &handle)) {
+    case zip_result::found:
+        return handle;
+    case zip_result::failed:
+        return nullptr;
+    case zip_result::not_found:
+        break;
+    }
+    if (try_folder(datadir, name, path))
+        return read_found_file(path);
+    log_error(__FILE__, __LINE__, "Can't open file '%s'.", name);
+    return nullptr;
+}
+
+int exists_in_order(const char *name, const char *first)
+{
+    if (!name)
+        return 0;
+    debug_mark mark(__FILE__, __LINE__, "file exists");
+    char path[SEARCH_PATH_SIZE];
+    if ((first && try_folder(first, name, path)) || try_folder(get_path_updates(), name, path))
+        return 1;
+    if (search_zip(name, nullptr) == zip_result::found)
+        return 1;
+    return try_folder(datadir, name, path) ? 1 : 0;
+}
+
+} // namespace
+
+qd_file *qd_open(const char *name) { return open_in_order(name, nullptr); }
+qd_file *qd_open_custom(const char *name) { return open_in_order(name, get_path_config_base()); }
+qd_file *qd_open_anywhere(const char *name) { return open_in_order(name, get_path_config()); }
+
+int qd_file_exists(const char *name) { return exists_in_order(name, nullptr); }
+int qd_custom_file_exists(const char *name) { return exists_in_order(name, get_path_config_base()); }
+int qd_file_exists_config(const char *name) { return exists_in_order(name, get_path_config()); }
+int qd_file_exists_anywhere(const char *name) { return exists_in_order(name, get_path_config()); }
+
+int64_t qd_read(qd_file *file, int64_t count, void *buffer)
+{
+    if (!file)
+        return -1;
+    int64_t left = file->size - file->position;
+    if (left <= 0)
+        return 0;
+    if (count <= 0 || !buffer)
+        return -1;
+    int64_t n = std::min(count, left);
+    std::memcpy(buffer, file->data.get() + file->position, static_cast<size_t>(n));
+    file->position += n;
+    return n;
+}
+
+int qd_read_int(qd_file *file, int *value)
+{
+    if (!file || !value || file->size - file->position < 4)
+        return 0;
+    const uint8_t *p = file->data.get() + file->position;
+    uint32_t v = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    std::memcpy(value, &v, 4);
+    file->position += 4;
+    return 1;
+}
+
+int qd_read_float(qd_file *file, float *value)
+{
+    int bits;
+    if (!value || !qd_read_int(file, &bits))
+        return 0;
+    std::memcpy(value, &bits, 4);
+    return 1;
+}
+
+int64_t qd_seek(qd_file *file, int64_t offset, int whence)
+{
+    if (!file)
+        return -1;
+    int64_t base;
+    switch (whence) {
+    case SEEK_SET: base = 0; break;
+    case SEEK_CUR: base = file->position; break;
+    case SEEK_END: base = file->size; offset = -offset; break;
+    default: return -1;
+    }
+    // Written to avoid signed overflow for offsets near the 64-bit limits.
+    if ((offset < 0 && offset < -base) || (offset > 0 && offset > file->size - base))
+        return -1;
+    file->position = base + offset;
+    return file->position;
+}
+
+int64_t qd_tell(const qd_file *file) { return file ? file->position : -1; }
+int64_t qd_get_size(const qd_file *file) { return file ? file->size : -1; }
+const void *qd_get_pointer(const qd_file *file) { return file ? file->data.get() : nullptr; }
+const char *qd_file_name(const qd_file *file) { return file ? file->name.c_str() : nullptr; }
+uint32_t qd_file_crc(const qd_file *file) { return file ? file->crc : 0; }
+
+char *qd_fgets(char *buffer, int size, qd_file *file)
+{
+    if (!file || !buffer || size <= 0 || file->position >= file->size)
+        return nullptr;
+    const uint8_t *p = file->data.get();
+    int n = 0;
+    while (n < size - 1 && file->position < file->size) {
+        char c = static_cast<char>(p[file->position++]);
+        buffer[n++] = c;
+        if (c == '\n')
+            break;
+        if (c == '\r') {
+            if (n < size - 1 && file->position < file->size && p[file->position] == '\n')
+                buffer[n++] = static_cast<char>(p[file->position++]);
+            break;
+        }
+    }
+    buffer[n] = '\0';
+    return buffer;
+}
+
+void qd_close(qd_file *file)
+{
+    std::unique_ptr<qd_file> owned(file);
+}
+
+void init_zip_archives()
+{
+    std::unique_lock table(zip_mutex);
+    for (int i = 0; i < QD_MAX_ZIP_ARCHIVES; ++i)
+        clear_slot(i);
+    num_zip_files = 0;
+    zip_index.clear();
+    zip_index_count = 0;
+}
+
+void load_zip_archive(const char *path)
+{
+    if (!path || !*path) {
+        log_error(__FILE__, __LINE__, "Empty zip file name");
+        return;
+    }
+    {
+        std::shared_lock table(zip_mutex);
+        if (num_zip_files >= QD_MAX_ZIP_ARCHIVES) {
+            log_error(__FILE__, __LINE__, "Can't add zip file %s", path);
+            return;
+        }
+    }
+    unzFile archive = unzOpen64(path);
+    if (!archive) {
+        log_error(__FILE__, __LINE__, "Can't load zip file %s", path);
+        return;
+    }
+    // The directory is read into a scratch slot outside every lock; only the move into the table is locked.
+    zip_slot scratch;
+    {
+        debug_mark mark(__FILE__, __LINE__, "load zip");
+        if (!index_archive(path, archive, scratch)) {
+            unzClose(archive);
+            return;
+        }
+    }
+    std::unique_lock table(zip_mutex);
+    int slot = 0;
+    while (slot < num_zip_files && !zip_files[slot].file_name.empty())
+        ++slot;
+    if (slot >= QD_MAX_ZIP_ARCHIVES) {
+        table.unlock();
+        unzClose(archive);
+        log_error(__FILE__, __LINE__, "Can't add zip file %s", path);
+        return;
+    }
+    num_zip_files = std::max(num_zip_files, slot + 1);
+    log_debug(__FILE__, __LINE__, "Adding zip file '%s' at position %d.", path, slot);
+    zip_slot &z = zip_files[slot];
+    {
+        std::lock_guard guard(z.lock);
+        z.file_name = path;
+        z.archive = archive;
+        z.entries = std::move(scratch.entries);
+        z.names = std::move(scratch.names);
+    }
+    index_add_slot(slot);
+    log_debug(__FILE__, __LINE__, "Loaded zip file '%s' with %d files", path, static_cast<int>(z.entries.size()));
+}
+
+void unload_zip_archive(const char *path)
+{
+    if (!path) {
+        log_error(__FILE__, __LINE__, "Invalid file name");
+        return;
+    }
+    debug_mark mark(__FILE__, __LINE__, "unload zip");
+    log_debug(__FILE__, __LINE__, "Unloading zip '%s'.", path);
+    std::unique_lock table(zip_mutex);
+    log_debug(__FILE__, __LINE__, "Checking %d zip files", num_zip_files);
+    for (int i = 0; i < num_zip_files; ++i) {
+        if (zip_files[i].file_name.empty())
+            continue;
+        log_debug(__FILE__, __LINE__, "Checking zip file '%s'", zip_files[i].file_name.c_str());
+        if (zip_files[i].file_name == path) {
+            index_rebuild(0, i);
+            clear_slot(i);
+            return;
+        }
+    }
+}
+
+int qd_zip_file_exists(const char *name)
+{
+    return name && search_zip(name, nullptr) == zip_result::found ? 1 : 0;
+}
+
+void clear_zip_archives()
+{
+    debug_mark mark(__FILE__, __LINE__, "unload zips");
+    init_zip_archives();
+}

@@ -1,0 +1,44 @@
+// core/qdfilewrapper.h: data files read whole into memory from the first place that holds them, and the
+// table of registered zip archives that is one of those places.
+// Search order: the caller's first folder (if any), the updates folder, the zip archives from the
+// highest slot down (exact name), the data folder; in each folder the name + ".xz", + ".gz", unchanged.
+#pragma once
+#include <cstdint>
+
+struct qd_file;   // opaque: contents, read position, name opened, CRC-32
+
+qd_file *qd_open(const char *name);             // NULL when no place holds the name
+qd_file *qd_open_custom(const char *name);      // the per-user base folder first
+qd_file *qd_open_anywhere(const char *name);    // the configuration folder first
+
+// 1 when found, 0 when not. Zip archives are searched by the exact name, without suffixes.
+int qd_file_exists(const char *name);
+int qd_custom_file_exists(const char *name);
+int qd_file_exists_config(const char *name);
+int qd_file_exists_anywhere(const char *name);
+
+// Bytes copied; 0 at the end; -1 for NULL or a count <= 0 while bytes are left.
+int64_t qd_read(qd_file *file, int64_t count, void *buffer);
+// 1 after reading 4 little-endian bytes; 0 (nothing changed) when fewer are left.
+int qd_read_int(qd_file *file, int *value);
+int qd_read_float(qd_file *file, float *value);
+// whence 0 SEEK_SET, 1 SEEK_CUR, 2 SEEK_END (a positive offset counts back from the end).
+// The new position, or -1 (position unchanged) for a target outside [0, size].
+int64_t qd_seek(qd_file *file, int64_t offset, int whence);
+int64_t qd_tell(const qd_file *file);
+int64_t qd_get_size(const qd_file *file);
+const void *qd_get_pointer(const qd_file *file);
+const char *qd_file_name(const qd_file *file);
+uint32_t qd_file_crc(const qd_file *file);
+// Like fgets; "\n", "\r\n" and a lone "\r" end a line and are kept. NULL at the end.
+char *qd_fgets(char *buffer, int size, qd_file *file);
+void qd_close(qd_file *file);                   // NULL is allowed
+
+// The zip archive table (128 slots).
+constexpr int QD_MAX_ZIP_ARCHIVES = 128;
+void init_zip_archives();
+void load_zip_archive(const char *path);
+void unload_zip_archive(const char *path);
+void clear_zip_archives();
+// The archive step of the search alone: 1 when a registered archive holds the name exactly.
+int qd_zip_file_exists(const char *name);

@@ -1,0 +1,62 @@
+// core/qdpathwrapper.h: where the client's files live (data, per-user base, configuration, updates and
+// custom folders) and the stream-level file operations on them.
+// Every function that joins a folder and a name refuses a result longer than QD_PATH_MAX bytes
+// (terminator included) instead of cutting it, because a cut path names another file.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+constexpr size_t QD_PATH_MAX = 260;
+
+// The data folder (option "data_dir"); ends with exactly one slash after file_check_datadir().
+extern char datadir[256];
+// Option "use_perserver_updates_dir": read once, when the updates folder is first named.
+extern int use_perserver_updates_dir;
+
+// Each returns a terminated folder name ending in "/"; never NULL.
+const char *get_path_config_base();
+// Composed at every call into a buffer of the calling thread, so it follows the chosen server and
+// no thread sees another's half-written text.
+const char *get_path_config();
+const char *get_path_updates();
+const char *get_path_custom();
+
+// Streams (NULL on failure; `mode` is an fopen mode).
+FILE *open_file_config(const char *name, const char *mode);
+FILE *open_file_config_no_local(const char *name, const char *mode);
+FILE *open_file_data(const char *name, const char *mode);
+FILE *open_file_data_datadir(const char *name, const char *mode);
+FILE *open_file_lang(const char *name, const char *mode);
+
+// 0 on success, -1 on failure (an existing folder fails too).
+int mkdir_single(const char *path);
+// Makes every folder the path names up to its last slash: 1 on success, 0 on failure.
+int mkdir_tree(const char *path, int relative);
+// One folder below the configuration folder: mkdir's result, or -1 with errno ENAMETOOLONG.
+int mkdir_config(const char *name);
+int check_configdir();
+// Folds "." and "..", doubled and back slashes into a "/"-separated path: 1 on success, 0 on failure.
+int normalize_path(const char *source, char *target, size_t size, int relative);
+
+int file_exists_config(const char *name);        // 1, 0, or -1 when the check failed
+int get_file_size_config(const char *name);      // bytes, or -1
+int file_remove_config(const char *name);        // 0 or -1
+// Never overwrites: 0 ok, -1 `to` exists, -2 `from` unreadable, -3 `to` not created, -4 read/write/close error.
+int copy_file(const char *from, const char *to);
+void file_check_datadir();
+
+// The updater's files. Names from an update list are refused (logged, -1 / not removed / "download")
+// when absolute, drive-prefixed, holding a backslash or a ".." component.
+int move_file_to_updates(const char *from, const char *to, int custom);
+int remove_file_updates(const char *name, int custom);
+// -1 for NULL; else closes the stream and gives 0 when its MD5 equals `digest`, 1 when not.
+int file_md5_check(FILE *stream, const uint8_t digest[16]);
+int file_temp_check(const char *name, const uint8_t digest[16]);
+// 0 when no download is needed, 1 when it is.
+int file_update_check(const char *name, const uint8_t digest[16], int custom);
+
+// Calls `function` with "folder/entry" for every non-folder entry matching the wildcard `pattern`,
+// then walks the sub-folders while depth > 0. Returns the number of calls.
+int search_files_and_apply(const char *folder, const char *pattern, void (*function)(const char *path),
+                           int depth);

@@ -1,0 +1,43 @@
+// core/xmlcallbacks.cpp: libxml2 input handlers over the data-file layer.
+#include "core/xmlcallbacks.h"
+
+#include <libxml/xmlIO.h>
+
+#include "core/qdfilewrapper.h"
+
+int xml_register_qd_input_callbacks()
+{
+    return xmlRegisterInputCallbacks(qd_xml_input_match, qd_xml_input_open, qd_xml_input_read,
+                                     qd_xml_input_close);
+}
+
+int qd_xml_input_match(const char *name)
+{
+    if (name == nullptr || *name == '\0')
+        return 0;
+    return qd_file_exists_anywhere(name) ? 1 : 0;
+}
+
+void *qd_xml_input_open(const char *name)
+{
+    if (name == nullptr || *name == '\0')
+        return nullptr;
+    return qd_open_anywhere(name);
+}
+
+int qd_xml_input_read(void *context, char *buffer, int length)
+{
+    if (context == nullptr || buffer == nullptr || length < 0)
+        return -1;
+    if (length == 0)
+        return 0;
+    const int64_t copied = qd_read(static_cast<qd_file *>(context), length, buffer);
+    // qd_read reports -1 only for bad arguments; at the end it gives 0, which libxml2 takes as the end.
+    return copied < 0 ? -1 : static_cast<int>(copied);
+}
+
+int qd_xml_input_close(void *context)
+{
+    qd_close(static_cast<qd_file *>(context));
+    return 0;
+}

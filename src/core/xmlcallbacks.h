@@ -1,0 +1,17 @@
+// core/xmlcallbacks.h: libxml2 reads every XML data file through the data-file layer, so XML files are
+// found in the configuration folder, the updates folder, the zip archives or the data folder, plain or
+// compressed, like any other data file.
+#pragma once
+
+// Registers the four handlers below with libxml2 and returns libxml2's result (the handler slot, or -1).
+// Call once after libxml2 is initialised and before the first XML file is read.
+int xml_register_qd_input_callbacks();
+
+// 1 when the data-file layer finds the name (libxml2 otherwise falls back to its own handlers).
+int qd_xml_input_match(const char *name);
+// The open data file (a qd_file) as libxml2's input context; nullptr fails the open.
+void *qd_xml_input_open(const char *name);
+// Bytes copied into buffer, 0 at the end, -1 on a bad context or length.
+int qd_xml_input_read(void *context, char *buffer, int length);
+// Closes the data file; always reports success (0).
+int qd_xml_input_close(void *context);

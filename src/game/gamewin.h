@@ -1,0 +1,28 @@
+// game/gamewin.h: the game's root window (the 3D view and mouse and keys on the world) and the
+// handling common to all root windows.
+#pragma once
+#include <cstddef>
+
+extern int game_root_win;    // -1 until created
+extern int have_mouse;       // the game window holds the mouse (mouse-look)
+
+int create_game_root_window(int width, int height);
+void resize_all_root_windows(int old_width, int new_width, int old_height, int new_height);
+void destroy_all_root_windows();
+void Enter2DMode();
+void Leave2DMode();
+void draw_special_cursors();
+int string_input(char *text, size_t maxlen, char ch);
+
+// Option variables registered by options/qdconfig.
+extern int mouse_limit;
+extern int sit_lock;
+extern int include_use_cursor_on_animals;
+extern int achievements_ctrl_click;
+extern int target_close_clicked_creature;
+extern int move_to_attacked_far_away_creature;
+extern int auto_disable_ranging_lock;
+extern int cm_banner_disabled;
+extern int show_fps;
+extern int ati_click_workaround;
+extern int use_old_clicker;

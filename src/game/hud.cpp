@@ -1,0 +1,164 @@
+#include "game/hud.h"
+
+#include "core/asc.h"
+#include "core/qdloggingwrapper.h"
+#include "core/qdpathwrapper.h"
+#include "net/login.h"
+#include "options/character_options.h"
+#include "options/json_io.h"
+
+// TODO(game): the HUD windows and their drawing. Until then only the saved settings are kept, so that
+// they survive a save and a later read unchanged.
+
+int hud_x = 0, hud_y = 0;
+int quickbar_dir = 1;
+int hud_timer_keep_state = 0;   // TODO(game): the HUD timer
+int quickbar_draggable = 0;
+int quickbar_relocatable = 0;
+int quickspells_relocatable = 0;
+
+namespace {
+constexpr int watched_count = 5;
+constexpr int max_watched_stat = 13;
+int watched_stats[watched_count] = {max_watched_stat, 0, 0, 0, 0};
+unsigned tab_selected = 0;
+unsigned indicators_options = 0, indicators_position = 0;
+unsigned quickspell_options = 0, quickspell_position = 0;
+}
+
+void build_levels_table() {}
+void cleanup_hud() {}
+void init_quickbar() {}
+void init_quickspell() {}
+void init_stats_display() {}
+void hide_moved_hud_windows() {}
+void update_hud_timer() {}
+
+void toggle_hud_indicators_window(int *show)
+{
+    if (show != nullptr)
+        *show = !*show;
+}
+
+void get_statsbar_watched_stats(int *values)
+{
+    if (values == nullptr)
+        return;
+    for (int i = 0; i < watched_count; ++i)
+        values[i] = watched_stats[i];
+}
+
+void set_statsbar_watched_stats(const int *values)
+{
+    if (values == nullptr)
+        return;
+    for (int i = 0; i < watched_count; ++i)
+        watched_stats[i] = (values[i] < 0 || values[i] > max_watched_stat) ? 0 : values[i];
+    if (watched_stats[0] == 0)
+        watched_stats[0] = max_watched_stat;
+}
+
+unsigned get_tab_selected() { return tab_selected; }
+void set_tab_selected(unsigned tabs) { tab_selected = tabs; }
+void read_tab_selected() {}
+void write_tab_selected() {}
+
+void get_settings_hud_indicators(unsigned *options, unsigned *position)
+{
+    if (options != nullptr)
+        *options = indicators_options;
+    if (position != nullptr)
+        *position = indicators_position;
+}
+
+void set_settings_hud_indicators(unsigned options, unsigned position)
+{
+    indicators_options = options;
+    indicators_position = position;
+}
+
+void read_settings_hud_indicators(const char *) {}
+void write_settings_hud_indicators(const char *) {}
+
+void get_quickspell_options(unsigned *options, unsigned *position)
+{
+    if (options != nullptr)
+        *options = quickspell_options;
+    if (position != nullptr)
+        *position = quickspell_position;
+}
+
+void set_quickspell_options(unsigned options, unsigned position)
+{
+    if (!quickspells_relocatable)
+        return;
+    quickspell_options = options & 3u;
+    quickspell_position = position;
+}
+
+void read_quickspell_options(const char *) {}
+void write_quickspell_options(const char *) {}
+namespace {
+constexpr int quickspell_slots = 12;
+int quickspells_loaded = 0;
+// TODO(game): the quick-spell slot records; until then the bar keeps the spell ids of slots 1 to 12.
+uint16_t quickspell_ids[quickspell_slots] = {};
+int quickspell_count = 0;
+
+bool quickspells_path(char *path, size_t size)
+{
+    const char *user = get_lowercase_username();
+    return safe_snprintf(path, size, "%sspells_%s.json", get_path_config(), user ? user : "") < int(size);
+}
+} // namespace
+
+void load_quickspells()
+{
+    quickspells_loaded = 1;
+    char path[QD_PATH_MAX];
+    int32_t ids[quickspell_slots];
+    const int count = get_use_json_user_files() && quickspells_path(path, sizeof(path))
+                          ? json_load_quickspells(path, ids, quickspell_slots) : -1;
+    if (count >= 0) {
+        // Negative ids leave no gap: the next id goes into the next slot.
+        quickspell_count = 0;
+        for (int i = 0; i < count && i < quickspell_slots; ++i)
+            if (ids[i] >= 0)
+                quickspell_ids[quickspell_count++] = uint16_t(ids[i]);
+        return;
+    }
+    // TODO(game): the fixed-layout file "spells_%s.dat", read when the JSON file fails or the JSON user
+    // files are off.
+}
+
+void save_quickspells()
+{
+    if (!quickspells_loaded)
+        return;
+    char path[QD_PATH_MAX];
+    if (get_use_json_user_files()) {
+        if (!quickspells_path(path, sizeof(path)) || json_save_quickspells(path, quickspell_ids, quickspell_count) < 0)
+            log_error(__FILE__, __LINE__, "Failed to save quick spells [%s]", path);
+        return;
+    }
+    // TODO(game): write the fixed-layout file "spells_%s.dat".
+}
+
+// Option variables; registration sets them to their defaults again.
+int independant_quickbar_action_modes = 0;
+int show_action_bar = 0;
+int show_hud_indicators = 1;
+char LOGO_URL_LINK[128] = "https://quenvardovri.example/";
+int num_quickbar_slots = 6;
+int num_quickspell_slots = 6;
+int max_food_level = 45;
+int show_game_seconds = 0;
+int show_stats_in_hud = 0;
+int show_statbars_in_hud = 0;
+int logo_click_to_url = 0;
+int show_poison_count = 0;
+int view_analog_clock = 1;
+int view_digital_clock = 1;
+int view_knowledge_bar = 1;
+int view_hud_timer = 1;
+int always_enlarge_text = 1;

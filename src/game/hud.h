@@ -1,0 +1,54 @@
+// game/hud.h: the HUD: quickbar, quick spells, stats bar, indicators, timer and their saved settings.
+#pragma once
+
+extern int hud_x, hud_y;           // HUD strip sizes, 0 while hidden
+extern int quickbar_dir;           // 1 vertical, 2 horizontal
+extern int quickbar_draggable;
+extern int quickbar_relocatable;
+extern int quickspells_relocatable;
+extern int hud_timer_keep_state;      // the HUD timer keeps its state between sessions
+
+void build_levels_table();
+void cleanup_hud();
+void init_quickbar();
+void init_quickspell();
+void init_stats_display();
+void hide_moved_hud_windows();
+void update_hud_timer();
+void toggle_hud_indicators_window(int *show);
+
+void get_statsbar_watched_stats(int *values);   // five values
+void set_statsbar_watched_stats(const int *values);
+unsigned get_tab_selected();
+void set_tab_selected(unsigned tabs);
+void read_tab_selected();
+void write_tab_selected();
+void get_settings_hud_indicators(unsigned *options, unsigned *position);
+void set_settings_hud_indicators(unsigned options, unsigned position);
+void read_settings_hud_indicators(const char *section);
+void write_settings_hud_indicators(const char *section);
+void get_quickspell_options(unsigned *options, unsigned *position);
+void set_quickspell_options(unsigned options, unsigned position);
+void read_quickspell_options(const char *section);
+void write_quickspell_options(const char *section);
+void load_quickspells();
+void save_quickspells();
+
+// Option variables registered by options/qdconfig.
+extern int independant_quickbar_action_modes;
+extern int show_action_bar;
+extern int show_hud_indicators;
+extern char LOGO_URL_LINK[128];
+extern int num_quickbar_slots;
+extern int num_quickspell_slots;
+extern int max_food_level;
+extern int show_game_seconds;
+extern int show_stats_in_hud;
+extern int show_statbars_in_hud;
+extern int logo_click_to_url;
+extern int show_poison_count;
+extern int view_analog_clock;
+extern int view_digital_clock;
+extern int view_knowledge_bar;
+extern int view_hud_timer;
+extern int always_enlarge_text;

@@ -1,0 +1,32 @@
+// items/items.h: the inventory, item sounds, dragging items and the window switches kept in the
+// client state.
+#pragma once
+
+extern int item_dragged;           // inventory slot being dragged, -1 none
+extern int use_item;               // slot being used with another, -1 none
+extern int storage_item_dragged;   // storage index being dragged, -1 none
+
+extern int use_small_items_window, manual_size_items_window, allow_equip_swap, items_mix_but_all;
+extern int items_stoall_nolastrow, items_dropall_nolastrow, items_stoall_nofirstrow, items_dropall_nofirstrow;
+extern int items_auto_get_all, items_disable_text_block, items_buttons_on_left, items_equip_grid_on_left;
+extern int items_mod_click_any_cursor, items_list_on_left, items_list_disable_find_list;
+extern int autoclose_storage_dialogue, auto_select_storage_option, sort_storage_categories, sort_storage_items;
+extern int disable_storage_filter, disable_manuwin_keypress;
+extern int ground_items_visible_grid_cols, ground_items_visible_grid_rows;
+
+// The six quantity presets and the selected one.
+struct quantities_def {
+    int selected;
+    struct { int val; char str[10]; int len; } quantity[6];
+};
+extern quantities_def quantities;
+
+void update_item_sound(int interval_ms);   // called from the fast timer's thread
+void drag_item(int item, int storage, int small);
+void used_item_counter_timer();
+
+// Option variables registered by options/qdconfig.
+extern int independant_inventory_action_modes;
+extern int open_close_clicked_bag;
+extern int show_item_desc_text;
+extern int item_window_on_drop;

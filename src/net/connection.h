@@ -1,0 +1,37 @@
+// net/connection.h: the connection to the game server, the network thread's body and the server's
+// game clock.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+struct queue_t;
+
+// What the main loop hands the network thread.
+struct message_thread_data {
+    queue_t *queue;
+    int *done;
+};
+
+// One queued server message: the whole frame (type byte, two length bytes, data).
+struct message_t {
+    int length;
+    unsigned char *data;
+};
+
+extern int log_conn_data;
+extern int real_game_minute;   // 0..359
+extern int real_game_second;   // 0..59
+
+int get_message_from_server(void *thread_data);   // body of the thread "NetworkThread"
+void process_message_from_server(const unsigned char *in_data, int data_length);
+int my_tcp_send(const unsigned char *buffer, int length);
+// TODO(net): until the connection exists, my_tcp_send records each message as its frame; it reports
+// the message queued (data + 3 bytes) only after set_stub_connection_sending(true).
+const std::vector<std::vector<unsigned char>> &get_recorded_client_messages();
+void clear_recorded_client_messages();
+void set_stub_connection_sending(bool sending);
+int my_tcp_flush();
+void check_heart_beat();
+void connect_to_server();
+void cleanup_tcp();
+void check_if_testing_server_connection();

@@ -1,0 +1,939 @@
+// options/qdconfig.cpp: option records and lookups, values by name (qd.ini, command line, console), the
+// rewrite of qd.ini, the setters by name and the checks that settle the options at start-up.
+#include "options/qdconfig.h"
+
+#include <cerrno>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <optional>
+#include <string>
+
+#include "chat/text.h"
+#include "core/asc.h"
+#include "core/qdloggingwrapper.h"
+#include "core/qdpathwrapper.h"
+#include "net/servers.h"
+#include "options/translate.h"
+#include "render/actor_textures.h"
+#include "render/gl_init.h"
+#include "render/textures.h"
+
+var_struct our_vars;
+const char ini_filename[] = "qd.ini";
+int do_defer = 1;
+int options_set = 0;
+int delay_poor_man = 0;
+
+namespace {
+
+// qd.ini is read and rewritten in pieces of at most this many characters.
+constexpr int INI_PIECE_SIZE = 256;
+constexpr const char *AUTOSET_DEF_SERVER = "autoset_def_server_index";
+
+struct deferred_value {
+    int option;
+    int index;
+    std::optional<std::string> value;
+};
+std::vector<deferred_value> defers;
+
+// The default-server index the server list hands out; the option "autoset_def_server_index" edits it.
+int def_server_index = 0;
+
+bool is_bool_type(int type) { return type == OPT_BOOL || type == OPT_BOOL_INI; }
+bool is_int_type(int type) { return type == OPT_INT || type == OPT_INT_F || type == OPT_INT_INI; }
+bool is_float_type(int type) { return type == OPT_FLOAT || type == OPT_FLOAT_F; }
+bool is_multi_type(int type) { return type == OPT_MULTI || type == OPT_MULTI_H; }
+bool is_string_type(int type) { return type == OPT_STRING || type == OPT_PASSWORD || type == OPT_STRING_INI; }
+
+size_t key_length(const char *key)
+{
+    return strcspn(key, " =");
+}
+
+// Reads a decimal int the way atoi does, but clamps instead of overflowing. False when no digit.
+bool parse_int(const char *text, long *out)
+{
+    errno = 0;
+    char *end = nullptr;
+    long v = strtol(text, &end, 10);
+    if (end == text)
+        return false;
+    if (v > INT_MAX)
+        v = INT_MAX;
+    if (v < INT_MIN)
+        v = INT_MIN;
+    *out = v;
+    return true;
+}
+
+int text_to_int(const char *text)
+{
+    long v = 0;
+    return parse_int(text, &v) ? static_cast<int>(v) : 0;
+}
+
+// atof's reading; values beyond a float clamp to its range and a NaN is refused.
+bool text_to_float(const char *text, float *out)
+{
+    double d = strtod(text, nullptr);
+    if (std::isnan(d))
+        return false;
+    if (d > FLT_MAX)
+        d = FLT_MAX;
+    if (d < -FLT_MAX)
+        d = -FLT_MAX;
+    *out = static_cast<float>(d);
+    return true;
+}
+
+// The limits of a number option, so that a value from outside never leaves the range the option
+// declares (the handler may narrow it further).
+int clamp_int_option(const option_var &o, int v)
+{
+    int lo = INT_MIN, hi = INT_MAX;
+    if (o.type == OPT_INT) {
+        lo = o.min_i;
+        hi = o.max_i;
+    } else if (o.type == OPT_INT_F && o.min_func_i && o.max_func_i) {
+        lo = o.min_func_i();
+        hi = o.max_func_i();
+    }
+    if (lo > hi)
+        return v;
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+
+float clamp_float_option(const option_var &o, float v)
+{
+    float lo = -FLT_MAX, hi = FLT_MAX;
+    if (o.type == OPT_FLOAT) {
+        lo = o.min_f;
+        hi = o.max_f;
+    } else if (o.type == OPT_FLOAT_F && o.min_func_f && o.max_func_f) {
+        lo = o.min_func_f();
+        hi = o.max_func_f();
+    }
+    if (!(lo <= hi))
+        return v;
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+
+void print_server_line(uint8_t colour, const char *text)
+{
+    put_colored_text_in_buffer(colour, CHAT_SERVER, reinterpret_cast<const unsigned char *>(text), -1);
+}
+
+option_var *record(int index)
+{
+    if (index < 0 || index >= static_cast<int>(our_vars.list.size()))
+        return nullptr;
+    return our_vars.list[index].get();
+}
+
+option_var *find_multi(const char *name)
+{
+    option_var *o = find_option_record(name, INI_FILE_VAR);
+    if (!o)
+        log_error(__FILE__, __LINE__, "Can't find var '%s', type 'INI_FILE_VAR'", name);
+    return o;
+}
+
+void append_choice(option_var &o, const char *label, const char *value)
+{
+    try {
+        o.items.reserve(o.items.size() + 1);
+        o.items.push_back({label ? label : "", value});
+    } catch (const std::bad_alloc &) {
+        log_error(__FILE__, __LINE__, "Failed to reallocate elements for variable '%s'", o.name);
+    }
+}
+
+option_var &new_record(option_type type, const char *name, const char *short_name, void *var, option_func func,
+                       float def, int tab)
+{
+    auto o = std::make_unique<option_var>();
+    o->type = type;
+    o->name = name;
+    o->name_len = static_cast<int32_t>(strlen(name));
+    o->short_name = short_name ? short_name : "";
+    o->short_name_len = static_cast<int32_t>(strlen(o->short_name));
+    o->func = func;
+    o->var = var;
+    o->default_val = def;
+    o->initial_val = def;
+    o->tab_id = tab;
+    our_vars.list.push_back(std::move(o));
+    our_vars.count = static_cast<int32_t>(our_vars.list.size());
+    return *our_vars.list.back();
+}
+
+void finish_record(option_var &o, float def, const char *short_desc, const char *long_desc)
+{
+    switch (o.type) {
+    case OPT_STRING:
+    case OPT_PASSWORD:
+    case OPT_STRING_INI:
+        o.len = static_cast<int32_t>(def); // the variable keeps its initial text
+        break;
+    case OPT_FLOAT:
+    case OPT_FLOAT_F:
+        if (o.var)
+            *static_cast<float *>(o.var) = def;
+        break;
+    default:
+        if (o.var)
+            *static_cast<int *>(o.var) = static_cast<int>(def);
+        break;
+    }
+    add_options_distringid(o.name, o.texts.display_name, o.texts.description, short_desc ? short_desc : "",
+                           long_desc ? long_desc : "");
+}
+
+// The value part of a name-and-value text: after the name, blanks and "=", up to the line's end.
+bool extract_value(const char *p, const option_var &o, std::string *value)
+{
+    while (*p == ' ' || *p == '=')
+        ++p;
+    if (*p == '\0' || *p == '\r' || *p == '\n')
+        return false;
+    if (*p == '"') {
+        ++p;
+        size_t n = strcspn(p, "\"\r\n");
+        if (p[n] == '\r' || p[n] == '\n') {
+            char msg[200];
+            safe_snprintf(msg, sizeof(msg), "Reached newline without an ending \" in %s", o.name);
+            print_server_line(c_red2, msg);
+        }
+        value->assign(p, n);
+        return true;
+    }
+    size_t n = strcspn(p, "\r\n");
+    while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\t'))
+        --n;
+    value->assign(p, n);
+    return true;
+}
+
+int apply_value(int index, const std::string &value, int source)
+{
+    option_var &o = *our_vars.list[index];
+    if (source == INI_FILE_VAR)
+        o.saved = 1;
+    else if (source == IN_GAME_VAR)
+        o.saved = 0;
+    const char *v = value.c_str();
+    switch (o.type) {
+    case OPT_BOOL_INI:
+        o.saved = 0;
+        [[fallthrough]];
+    case OPT_BOOL: {
+        int *var = static_cast<int *>(o.var);
+        int number = text_to_int(v);
+        int state = (v[0] == '!') ? !*var : (number > 0 ? 1 : 0);
+        if (state != *var)
+            call_option_bool_handler(&o);
+        o.initial_val = static_cast<float>(v[0] == '!' ? state : number);
+        return 1;
+    }
+    case OPT_STRING_INI:
+        o.saved = 0;
+        [[fallthrough]];
+    case OPT_STRING:
+    case OPT_PASSWORD:
+        call_option_string_handler(&o, v);
+        return 1;
+    case OPT_FLOAT:
+    case OPT_FLOAT_F: {
+        float f = 0.0f;
+        if (!text_to_float(v, &f))
+            return -1;
+        f = clamp_float_option(o, f);
+        call_option_float_handler(&o, &f);
+        o.initial_val = f;
+        return 1;
+    }
+    case OPT_INT_INI:
+        o.saved = 0;
+        [[fallthrough]];
+    case OPT_INT:
+    case OPT_INT_F: {
+        int n = clamp_int_option(o, text_to_int(v));
+        call_option_int_handler(&o, n);
+        o.initial_val = static_cast<float>(n);
+        return 1;
+    }
+    case OPT_MULTI:
+    case OPT_MULTI_H:
+        return check_multi_select(v, index);
+    default:
+        return -1;
+    }
+}
+
+// The choice a multi-select value names: the index when its choice carries the value, else the first
+// choice with that value; without a value, the index when it exists. -1 when none.
+int resolve_choice(const option_var &o, int index, const std::optional<std::string> &value)
+{
+    if (value) {
+        if (index >= 0 && static_cast<uint32_t>(index) < o.count() && o.items[index].value &&
+            *value == o.items[index].value)
+            return index;
+        for (uint32_t i = 0; i < o.count(); ++i)
+            if (o.items[i].value && *value == o.items[i].value)
+                return static_cast<int>(i);
+        return -1;
+    }
+    return (index >= 0 && static_cast<uint32_t>(index) < o.count()) ? index : -1;
+}
+
+void log_missing_choice(const option_var &o, int index, const std::optional<std::string> &value)
+{
+    if (value)
+        log_error(__FILE__, __LINE__, "Failed to find value '%s' in multiselect option '%s'", value->c_str(),
+                  o.name);
+    else
+        log_error(__FILE__, __LINE__, "Failed to find index %d in multiselect option '%s'", index, o.name);
+}
+
+bool read_piece(FILE *file, char *buffer)
+{
+    return fgets(buffer, INI_PIECE_SIZE, file) != nullptr;
+}
+
+void log_file_error(const char *name)
+{
+    log_error(__FILE__, __LINE__, "%s: %s \"%s\": %s\n", reg_error_str, cant_open_file, name, strerror(errno));
+}
+
+int read_qd_ini_stream(FILE *file)
+{
+    char piece[INI_PIECE_SIZE];
+    delay_poor_man = 1;
+    delay_update_highdpi_auto_scaling = 1;
+    while (read_piece(file, piece))
+        if (piece[0] == '#')
+            check_var(piece + 1, INI_FILE_VAR);
+    delay_poor_man = 0;
+    delay_update_highdpi_auto_scaling = 0;
+    action_poor_man(&poor_man);
+    fclose(file);
+
+    if (find_option(AUTOSET_DEF_SERVER, INI_FILE_VAR) >= 0)
+        return 1; // registered by an earlier read
+    def_server_index = get_def_server_index();
+    add_var(OPT_MULTI, AUTOSET_DEF_SERVER, "adefsrvi", &def_server_index, change_def_server,
+            static_cast<float>(def_server_index), "Default Server ID",
+            "Set the default server ID when starting the client; stored in a file of the users top level config "
+            "folder and shared across all configurations.  If not set the main server ID is used.  Command line "
+            "options will overide these values.",
+            4, {});
+    populate_def_server_options(AUTOSET_DEF_SERVER);
+    return 1;
+}
+
+bool writes_no_value(const option_var &o)
+{
+    return o.type == OPT_PASSWORD || (is_string_type(o.type) && strcmp(o.name, "password") == 0);
+}
+
+std::vector<std::string> read_old_lines(const char *path)
+{
+    std::vector<std::string> lines;
+    FILE *file = fopen(path, "rb");
+    if (!file) {
+        log_file_error(path);
+        return lines;
+    }
+    lines.reserve(300);
+    char piece[INI_PIECE_SIZE];
+    while (read_piece(file, piece))
+        lines.emplace_back(piece);
+    fclose(file);
+    return lines;
+}
+
+int write_qd_ini_file(const char *path)
+{
+    const int n = static_cast<int>(our_vars.list.size());
+    bool all_saved = true;
+    for (const auto &o : our_vars.list)
+        all_saved = all_saved && o->saved;
+    if (all_saved)
+        return 1;
+    for (int i = 0; i < n; ++i) {
+        if (our_vars.list[i]->saved)
+            continue;
+        for (int j = 0; j < n; ++j)
+            if (j != i && strcmp(our_vars.list[j]->name, our_vars.list[i]->name) == 0)
+                our_vars.list[j]->saved = 0;
+    }
+    std::vector<std::string> lines = read_old_lines(path);
+    FILE *file = fopen(path, "wb");
+    if (!file) {
+        log_file_error(path);
+        return 0;
+    }
+    std::vector<char> written(n, 0);
+    std::string last_copied;
+    // Only a line repeated right after itself is dropped, so runs of empty lines shrink to one.
+    for (const std::string &line : lines) {
+        int index = line[0] == '#' ? find_option(line.c_str() + 1, INI_FILE_VAR) : -1;
+        if (index >= 0) {
+            if (written[index])
+                continue;
+            // A password line is rewritten even when current, so no secret stays in the file.
+            if (our_vars.list[index]->saved && !writes_no_value(*our_vars.list[index]))
+                fputs(line.c_str(), file);
+            else
+                write_var(file, index);
+            written[index] = 1;
+        } else if (line[0] == '#' || line != last_copied) {
+            fputs(line.c_str(), file);
+        } else {
+            continue;
+        }
+        last_copied = line;
+    }
+    for (int i = 0; i < n; ++i) {
+        option_var &o = *our_vars.list[i];
+        if (o.saved || written[i])
+            continue;
+        int first = find_option(o.name, INI_FILE_VAR);
+        if (first >= 0 && written[first])
+            continue;
+        fputc('\n', file);
+        write_var(file, i);
+        written[i] = 1;
+    }
+    return fclose(file) == 0 ? 1 : 0;
+}
+
+std::string config_path()
+{
+    return std::string(get_path_config()) + ini_filename;
+}
+
+} // namespace
+
+// ---- records and registration ----
+
+int find_option(const char *key, int kind)
+{
+    if (!key)
+        return -1;
+    const size_t len = key_length(key);
+    for (size_t i = 0; i < our_vars.list.size(); ++i) {
+        const option_var &o = *our_vars.list[i];
+        const char *name = kind == COMMAND_LINE_SHORT_VAR ? o.short_name : o.name;
+        const size_t name_len = kind == COMMAND_LINE_SHORT_VAR ? o.short_name_len : o.name_len;
+        if (name_len == len && strncmp(name, key, len) == 0)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int find_option_by_var(const void *var)
+{
+    if (!var)
+        return -1;
+    for (size_t i = 0; i < our_vars.list.size(); ++i)
+        if (our_vars.list[i]->var == var)
+            return static_cast<int>(i);
+    return -1;
+}
+
+option_var *find_option_record(const char *key, int kind)
+{
+    return record(find_option(key, kind));
+}
+
+void add_var(option_type type, const char *name, const char *short_name, void *var, option_func func, float def,
+             const char *short_desc, const char *long_desc, int tab)
+{
+    option_var &o = new_record(type, name, short_name, var, func, def, tab);
+    finish_record(o, def, short_desc, long_desc);
+}
+
+void add_var(option_type type, const char *name, const char *short_name, void *var, option_func func, float def,
+             const char *short_desc, const char *long_desc, int tab, double min, double max, double step)
+{
+    option_var &o = new_record(type, name, short_name, var, func, def, tab);
+    o.min_f = static_cast<float>(min);
+    o.max_f = static_cast<float>(max);
+    o.interval = static_cast<float>(step);
+    finish_record(o, def, short_desc, long_desc);
+}
+
+void add_var(option_type type, const char *name, const char *short_name, void *var, option_func func, float def,
+             const char *short_desc, const char *long_desc, int tab, int min, int max)
+{
+    option_var &o = new_record(type, name, short_name, var, func, def, tab);
+    o.min_i = min;
+    o.max_i = max;
+    finish_record(o, def, short_desc, long_desc);
+}
+
+void add_var(option_type type, const char *name, const char *short_name, void *var, option_func func, float def,
+             const char *short_desc, const char *long_desc, int tab, float (*min)(), float (*max)(), double step)
+{
+    option_var &o = new_record(type, name, short_name, var, func, def, tab);
+    o.min_func_f = min;
+    o.max_func_f = max;
+    o.interval = static_cast<float>(step);
+    finish_record(o, def, short_desc, long_desc);
+}
+
+void add_var(option_type type, const char *name, const char *short_name, void *var, option_func func, float def,
+             const char *short_desc, const char *long_desc, int tab, int (*min)(), int (*max)())
+{
+    option_var &o = new_record(type, name, short_name, var, func, def, tab);
+    o.min_func_i = min;
+    o.max_func_i = max;
+    finish_record(o, def, short_desc, long_desc);
+}
+
+void add_var(option_type type, const char *name, const char *short_name, void *var, option_func func, float def,
+             const char *short_desc, const char *long_desc, int tab, std::initializer_list<const char *> labels)
+{
+    option_var &o = new_record(type, name, short_name, var, func, def, tab);
+    for (const char *label : labels)
+        append_choice(o, label, nullptr);
+    finish_record(o, def, short_desc, long_desc);
+}
+
+void add_multi_option_with_id(const char *name, const char *label, const char *value, int add_button)
+{
+    option_var *o = find_multi(name);
+    if (!o)
+        return;
+    append_choice(*o, label, value);
+    // TODO(ui): add the new choice's button to the options window's list widget when add_button is set
+    // and the window exists.
+    (void)add_button;
+}
+
+void clear_multiselect_var(const char *name)
+{
+    option_var *o = find_multi(name);
+    if (!o || o->items.empty())
+        return;
+    o->items.clear(); // the capacity is kept for the next fill
+    // TODO(ui): clear the buttons of the option's list widget.
+}
+
+void set_multiselect_var(const char *name, int index, int update_widget)
+{
+    option_var *o = find_multi(name);
+    if (!o || index < 0 || static_cast<uint32_t>(index) >= o->count())
+        return;
+    call_option_int_handler(o, index);
+    o->saved = 0;
+    // TODO(ui): select the entry in the list widget when update_widget is set and the tab exists.
+    (void)update_widget;
+}
+
+const char *get_option_description(const char *name, int kind)
+{
+    option_var *o = find_option_record(name, kind);
+    if (!o) {
+        log_error(__FILE__, __LINE__, "Can't find var '%s', type %d", name ? name : "", kind);
+        return nullptr;
+    }
+    return o->description();
+}
+
+int set_var_unsaved(const char *name, int kind)
+{
+    option_var *o = find_option_record(name, kind);
+    if (!o) {
+        log_error(__FILE__, __LINE__, "Can't find var '%s', type %d", name ? name : "", kind);
+        return 0;
+    }
+    o->saved = 0;
+    return 1;
+}
+
+void free_vars()
+{
+    our_vars.list.clear();
+    our_vars.count = 0;
+}
+
+// ---- handler calls ----
+
+void call_option_bool_handler(option_var *option)
+{
+    if (auto f = std::get_if<option_bool_func>(&option->func); f && *f)
+        (*f)(static_cast<int *>(option->var));
+}
+
+void call_option_int_handler(option_var *option, int value)
+{
+    if (auto f = std::get_if<option_int_func>(&option->func); f && *f)
+        (*f)(static_cast<int *>(option->var), value);
+}
+
+void call_option_float_handler(option_var *option, const float *value)
+{
+    if (auto f = std::get_if<option_float_func>(&option->func); f && *f)
+        (*f)(static_cast<float *>(option->var), value);
+}
+
+void call_option_string_handler(option_var *option, const char *value)
+{
+    if (auto f = std::get_if<option_string_func>(&option->func); f && *f)
+        (*f)(static_cast<char *>(option->var), value, option->len);
+}
+
+// ---- values by name ----
+
+int check_var(const char *text, int source)
+{
+    if (!text)
+        return -1;
+    int index = find_option(text, source);
+    if (index < 0) {
+        log_warning(__FILE__, __LINE__, "Can't find var '%s', type %d", text, source);
+        return -1;
+    }
+    option_var &o = *our_vars.list[index];
+    o.explicitly_set = 1;
+    const char *p = text + (source == COMMAND_LINE_SHORT_VAR ? o.short_name_len : o.name_len);
+    std::string value;
+    if (!extract_value(p, o, &value))
+        return -1;
+    return apply_value(index, value, source);
+}
+
+int check_multi_select(const char *value, int option_index)
+{
+    option_var *o = record(option_index);
+    if (!o || !value)
+        return -1;
+    long number = 0;
+    char *end = nullptr;
+    number = strtol(value, &end, 10);
+    if (end == value)
+        return -1;
+    if (number > INT_MAX)
+        number = INT_MAX;
+    const int index = number < INT_MIN ? INT_MIN : static_cast<int>(number);
+    if (index < 0) {
+        log_error(__FILE__, __LINE__, "Invalid value %d for '%s'", index, o->name);
+        return -1;
+    }
+    std::optional<std::string> choice;
+    const char *p = end;
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    if (*p == '(') {
+        ++p;
+        size_t n = strcspn(p, "\r\n)");
+        choice.emplace(p, n < 255 ? n : 255);
+    }
+    int taken = resolve_choice(*o, index, choice);
+    if (taken >= 0) {
+        call_option_int_handler(o, taken);
+        o->initial_val = static_cast<float>(taken);
+        return 1;
+    }
+    if (!do_defer) {
+        log_missing_choice(*o, index, choice);
+        return -1;
+    }
+    try {
+        if (defers.size() == defers.capacity())
+            defers.reserve(defers.size() + 8);
+        defers.push_back({option_index, index, choice});
+    } catch (const std::bad_alloc &) {
+        return -1;
+    }
+    return 1;
+}
+
+int read_qd_ini()
+{
+    FILE *file = open_file_config(ini_filename, "rb");
+    if (!file) {
+        log_file_error(ini_filename);
+        return 0;
+    }
+    return read_qd_ini_stream(file);
+}
+
+int read_qd_ini_from(FILE *file)
+{
+    if (!file)
+        return 0;
+    return read_qd_ini_stream(file);
+}
+
+int write_qd_ini()
+{
+    return write_qd_ini_file(config_path().c_str());
+}
+
+int write_qd_ini_to(const char *path)
+{
+    return write_qd_ini_file(path);
+}
+
+void write_var(FILE *file, int option_index)
+{
+    option_var *o = record(option_index);
+    if (!o || !file)
+        return;
+    switch (o->type) {
+    case OPT_BOOL:
+    case OPT_BOOL_INI:
+    case OPT_INT:
+    case OPT_INT_F:
+    case OPT_INT_INI:
+        fprintf(file, "#%s= %d\n", o->name, *static_cast<int *>(o->var));
+        break;
+    case OPT_FLOAT:
+    case OPT_FLOAT_F:
+        fprintf(file, "#%s= %g\n", o->name, static_cast<double>(*static_cast<float *>(o->var)));
+        break;
+    case OPT_STRING:
+    case OPT_STRING_INI:
+        if (strcmp(o->name, "password") != 0) {
+            const char *text = static_cast<const char *>(o->var);
+            fprintf(file, "#%s= \"%.*s\"\n", o->name, static_cast<int>(strnlen(text, o->len)), text);
+            break;
+        }
+        [[fallthrough]];
+    case OPT_PASSWORD:
+        fprintf(file, "#%s= \"\"\n", o->name);
+        break;
+    case OPT_MULTI:
+    case OPT_MULTI_H: {
+        int index = *static_cast<int *>(o->var);
+        if (index >= 0 && static_cast<uint32_t>(index) < o->count() && o->items[index].value)
+            fprintf(file, "#%s= %d(%s)\n", o->name, index, o->items[index].value);
+        else
+            fprintf(file, "#%s= %d\n", o->name, index);
+        break;
+    }
+    default:
+        return;
+    }
+    o->saved = 1;
+}
+
+// ---- setters by name ----
+
+int toggle_OPT_BOOL_by_name(const char *name)
+{
+    option_var *o = find_option_record(name, INI_FILE_VAR);
+    if (!o || o->type != OPT_BOOL) {
+        fprintf(stderr, "%s(): Invalid OPT_BOOL '%s'\n", "toggle_OPT_BOOL_by_name", name ? name : "");
+        return 0;
+    }
+    call_option_bool_handler(o);
+    o->saved = 0;
+    return 1;
+}
+
+int set_var_OPT_INT(const char *name, int value)
+{
+    option_var *o = find_option_record(name, INI_FILE_VAR);
+    if (!o || (o->type != OPT_INT && o->type != OPT_INT_F)) {
+        log_error(__FILE__, __LINE__, "Can't find var '%s', type 'OPT_INT'", name ? name : "");
+        return 0;
+    }
+    call_option_int_handler(o, value);
+    o->saved = 0;
+    // TODO(ui): when the options window shows the spin button, store the value into it and redraw its
+    // text with "%i"; that case returns 1.
+    return 0;
+}
+
+void set_var_OPT_BOOL(const char *name, int value)
+{
+    option_var *o = find_option_record(name, INI_FILE_VAR);
+    if (!o || !is_bool_type(o->type)) {
+        log_error(__FILE__, __LINE__, "Can't find var '%s', type 'OPT_BOOL'", name ? name : "");
+        return;
+    }
+    int *var = static_cast<int *>(o->var);
+    if (*var == value)
+        return;
+    *var = !value;
+    call_option_bool_handler(o);
+    o->saved = 0;
+}
+
+void set_var_OPT_FLOAT(const char *name, float value)
+{
+    option_var *o = find_option_record(name, INI_FILE_VAR);
+    if (!o || o->type != OPT_FLOAT) {
+        log_error(__FILE__, __LINE__, "Can't find var '%s', type 'OPT_FLOAT'", name ? name : "");
+        return;
+    }
+    call_option_float_handler(o, &value);
+    o->saved = 0;
+    // TODO(ui): store the value into the spin button when it exists and redraw its text with "%.2f".
+}
+
+void set_var_OPT_MULTI(const char *name, uint32_t index)
+{
+    option_var *o = find_option_record(name, INI_FILE_VAR);
+    if (!o || !is_multi_type(o->type)) {
+        log_error(__FILE__, __LINE__, "Can't find var '%s', type 'OPT_MULTI'", name ? name : "");
+        return;
+    }
+    if (index >= o->count()) {
+        log_error(__FILE__, __LINE__, "Invalid value '%u' for var '%s', type 'OPT_MULTI*' max '%u'", index, name,
+                  o->count());
+        return;
+    }
+    call_option_int_handler(o, static_cast<int>(index));
+    o->saved = 0;
+    // TODO(ui): select the entry in the option's list widget when it exists.
+}
+
+// ---- start-up and deferred checks ----
+
+void options_loaded()
+{
+    for (auto &o : our_vars.list)
+        if (o->type != OPT_BOOL_INI && o->type != OPT_INT_INI)
+            o->saved = 1;
+    options_set = 1;
+    if (get_rotate_chat_log() && !rotate_chat_log_config_var) {
+        rotate_chat_log_config_var = 1;
+        set_var_unsaved("rotate_chat_log", INI_FILE_VAR);
+    }
+}
+
+void check_deferred_options()
+{
+    for (const deferred_value &d : defers) {
+        option_var *o = record(d.option);
+        if (!o)
+            continue;
+        int taken = resolve_choice(*o, d.index, d.value);
+        if (taken < 0) {
+            log_missing_choice(*o, d.index, d.value);
+            continue;
+        }
+        call_option_int_handler(o, taken);
+        o->initial_val = static_cast<float>(taken);
+    }
+    std::vector<deferred_value>().swap(defers);
+    do_defer = 0;
+}
+
+void reapply_option(const char *name)
+{
+    option_var *o = find_option_record(name, IN_GAME_VAR);
+    if (!o) {
+        log_error(__FILE__, __LINE__, "Can't find var '%s', type 'IN_GAME_VAR'", name ? name : "");
+        return;
+    }
+    if (is_bool_type(o->type)) {
+        int *var = static_cast<int *>(o->var);
+        *var = !*var;
+        call_option_bool_handler(o);
+    } else if (is_int_type(o->type) || is_multi_type(o->type)) {
+        call_option_int_handler(o, *static_cast<int *>(o->var));
+    } else if (is_float_type(o->type)) {
+        float value = *static_cast<float *>(o->var);
+        call_option_float_handler(o, &value);
+    }
+}
+
+void check_options()
+{
+    static const char *const names[] = {
+        "use_compiled_vertex_array", "use_vertex_buffers", "clouds_shadows", "small_actor_texture_cache",
+        "use_eye_candy", "use_point_particles", "use_frame_buffer", "use_shadow_mapping", "shadow_map_size",
+        "water_shader_quality", "use_animation_program",
+    };
+    for (const char *name : names)
+        reapply_option(name);
+}
+
+void change_poor_man(int *var)
+{
+    *var = !*var;
+    if (!delay_poor_man)
+        action_poor_man(var);
+}
+
+namespace {
+
+// The low-end preset's options, in the order they are switched; "far_plane" is the last.
+const char *const poor_man_options[] = {
+    "show_reflection", "shadows_on", "clouds_shadows", "use_shadow_mapping", "special_effects", "use_eye_candy",
+    "render_fog", "show_weather", "use_frame_buffer", "skybox_show_clouds", "skybox_show_sun",
+    "skybox_show_moons", "skybox_show_stars",
+};
+constexpr float POOR_MAN_FAR_PLANE = 50.0f;
+
+} // namespace
+
+void action_poor_man(int *var)
+{
+    unload_texture_cache();
+    max_actor_texture_handles = actor_texture_slots();
+    const bool on = var && *var;
+    for (const char *name : poor_man_options) {
+        option_var *o = find_option_record(name, INI_FILE_VAR);
+        if (!o || !o->var)
+            continue;
+        *static_cast<int *>(o->var) = on ? 0 : static_cast<int>(o->initial_val);
+    }
+    option_var *far = find_option_record("far_plane", INI_FILE_VAR);
+    if (far && far->var) {
+        float *plane = static_cast<float *>(far->var);
+        if (on && *plane > POOR_MAN_FAR_PLANE) {
+            *plane = POOR_MAN_FAR_PLANE;
+            refresh_projection();
+        } else if (!on) {
+            *plane = far->initial_val;
+            refresh_projection();
+        }
+    }
+    frame_buffer_refresh();
+}
+
+void set_user_defined_video_mode()
+{
+    set_var_OPT_INT("video_width", window_width);
+    set_var_OPT_INT("video_height", window_height);
+    set_var_OPT_MULTI("video_mode", 0);
+}
+
+void restore_starting_video_mode()
+{
+    auto initial = [](const char *name) {
+        option_var *o = find_option_record(name, INI_FILE_VAR);
+        return o ? static_cast<int>(o->initial_val) : 0;
+    };
+    set_var_OPT_INT("video_width", initial("video_width"));
+    set_var_OPT_INT("video_height", initial("video_height"));
+    set_var_OPT_MULTI("video_mode", static_cast<uint32_t>(initial("video_mode")));
+    set_var_OPT_BOOL("full_screen", initial("full_screen"));
+}
+
+void change_language(const char *new_lang)
+{
+    option_var *o = find_option_record("language", INI_FILE_VAR);
+    if (!o || !o->var) {
+        log_error(__FILE__, __LINE__, "Can't find var '%s', type 'OPT_STRING'", "language");
+        return;
+    }
+    char *current = static_cast<char *>(o->var);
+    const char *text = new_lang ? new_lang : "";
+    log_debug(__FILE__, __LINE__, "Language changed, was [%s] now [%s]\n", current, text);
+    if (strcmp(text, current) != 0)
+        safe_strncpy(current, text, o->len > 0 && o->len < 10 ? o->len : 10);
+    o->saved = 0;
+}

@@ -1,0 +1,293 @@
+// options/qdconfig_scaling.cpp: the handlers that size and place the user interface (scales, text sizes,
+// fonts, per-window scale factors, windows on top, the chat style) and the options window's validators.
+// TODO(ui): the options window and the window-placement parts of these handlers come with the toolkit;
+// what is here stores the values and applies them through the window manager's existing calls.
+#include <cmath>
+#include <cstring>
+
+#include "chat/chat.h"
+#include "chat/console.h"
+#include "options/qdconfig.h"
+#include "render/gl_init.h"
+#include "sky/cursors.h"
+#include "ui/font.h"
+#include "ui/qdwindows.h"
+#include "world/minimap.h"
+
+float ui_scale = 1.0f;
+float local_ui_scale = 1.0f;
+float name_font_local_scale = 1.0f;
+float chat_font_local_scale = 1.0f;
+float local_minimap_size_coefficient = 0.7f;
+float qdconf_custom_scale = 1.0f;
+int local_encyclopedia_font = 0;
+int disable_auto_highdpi_scale = 0;
+int delay_update_highdpi_auto_scaling = 0;
+// The font options hold an int each; the font table's entries are wider.
+// TODO(ui): point the font options straight at font_idxs once the table holds ints.
+int font_option_idxs[ENCYCLOPEDIA_FONT] = {};
+
+namespace {
+
+constexpr float MIN_WIN_SCALE = 0.25f;
+constexpr float MAX_WIN_SCALE = 3.0f;
+constexpr float WIN_SCALE_STEP = 0.01f;
+
+float highdpi_factor()
+{
+    return disable_auto_highdpi_scale ? 1.0f : get_highdpi_scale();
+}
+
+void apply_win_scale(float *var)
+{
+    update_windows_custom_scale(var);
+}
+
+void mark_unsaved(const float *var)
+{
+    int index = find_option_by_var(var);
+    if (index >= 0)
+        our_vars.list[index]->saved = 0;
+}
+
+void apply_ui_scale()
+{
+    ui_scale = local_ui_scale * highdpi_factor();
+    // TODO(ui): recompute the HUD margins and hud_x, hud_y from ui_scale.
+    update_windows_scale(ui_scale);
+    update_console_input_size_and_position();
+}
+
+} // namespace
+
+float get_global_scale()
+{
+    return ui_scale;
+}
+
+void change_ui_scale(float *var, const float *value)
+{
+    *var = *value;
+    apply_ui_scale();
+}
+
+void change_text_zoom(float *var, const float *value)
+{
+    if (*value <= 0.0f)
+        return;
+    *var = *value < 0.1f ? 0.1f : *value;
+    for (int category = 0; category < NUM_FONT_CATEGORIES; ++category)
+        if (var == &font_scales[category])
+            change_windows_font(category);
+}
+
+void change_name_zoom(float *var, const float *value)
+{
+    if (*value < 0.0f)
+        return;
+    *var = *value;
+    font_scales[NAME_FONT] = *value * highdpi_factor();
+    change_windows_font(NAME_FONT);
+}
+
+void change_chat_zoom(float *var, const float *value)
+{
+    if (*value < 0.0f)
+        return;
+    *var = *value;
+    font_scales[CHAT_FONT] = *value * highdpi_factor();
+    change_windows_font(CHAT_FONT);
+    update_console_input_zoom();
+}
+
+void change_font(int *var, int value)
+{
+    if (value < 0)
+        return;
+    *var = value;
+    if (var == &local_encyclopedia_font) {
+        font_idxs[ENCYCLOPEDIA_FONT] = get_fixed_width_font_number(static_cast<size_t>(value));
+        change_windows_font(ENCYCLOPEDIA_FONT);
+        return;
+    }
+    for (int category = 0; category < ENCYCLOPEDIA_FONT; ++category) {
+        if (var != &font_option_idxs[category])
+            continue;
+        font_idxs[category] = static_cast<size_t>(value);
+        change_windows_font(category);
+        if (category == UI_FONT) {
+            font_idxs[MAPMARK_FONT] = static_cast<size_t>(value);
+            change_windows_font(MAPMARK_FONT);
+        }
+    }
+}
+
+void update_highdpi_auto_scaling()
+{
+    if (chat_font_local_scale >= 0.0f) {
+        font_scales[CHAT_FONT] = chat_font_local_scale * highdpi_factor();
+        change_windows_font(CHAT_FONT);
+        update_console_input_zoom();
+    }
+    if (name_font_local_scale >= 0.0f) {
+        font_scales[NAME_FONT] = name_font_local_scale * highdpi_factor();
+        change_windows_font(NAME_FONT);
+    }
+    apply_ui_scale();
+    float minimap = local_minimap_size_coefficient;
+    change_minimap_scale(&local_minimap_size_coefficient, &minimap);
+}
+
+void change_disable_auto_highdpi_scale(int *var)
+{
+    *var = !*var;
+    if (!delay_update_highdpi_auto_scaling)
+        update_highdpi_auto_scaling();
+}
+
+void change_minimap_scale(float *var, const float *value)
+{
+    *var = *value;
+    minimap_size_coefficient = *value * highdpi_factor();
+    // TODO(ui): rebuild the minimap window (managed window 19) when its coefficient changed.
+}
+
+void change_win_scale_factor(float *var, const float *value)
+{
+    *var = *value;
+    apply_win_scale(var);
+}
+
+void change_qdconf_win_scale_factor(float *var, const float *value)
+{
+    *var = *value;
+    // TODO(ui): ask the options window to be rebuilt when it exists.
+}
+
+void change_cursor_scale_factor(int *var, int value)
+{
+    if (value < 1 || static_cast<float>(value) > max_cursor_scale_factor)
+        return;
+    *var = value;
+    if (current_cursor >= 0) {
+        build_cursors();
+        change_cursor(current_cursor);
+    }
+}
+
+void change_dark_channeltext(int *var, int value)
+{
+    *var = value;
+    // TODO(chat): set the console input line's text colour to 0.6 (Medium), 0.16 (Dark) or 1.0.
+}
+
+void change_windows_on_top(int *var)
+{
+    *var = !*var;
+    // TODO(ui): move the on-top-responsive managed windows between the game root window and the top level.
+}
+
+void change_windowed_chat(int *var, int value)
+{
+    const int old = *var;
+    *var = value;
+    // TODO(ui): show or hide the tab bar and the chat window for the new mode.
+    if (value != old && (old == 1 || old == 2))
+        convert_tabs(value);
+    enable_chat_shown();
+}
+
+void step_win_scale_factor(int up, float *var)
+{
+    if (!var)
+        return;
+    const float next = *var + (up ? WIN_SCALE_STEP : -WIN_SCALE_STEP);
+    if (next >= MIN_WIN_SCALE && next <= MAX_WIN_SCALE) {
+        *var = next;
+        apply_win_scale(var);
+    }
+    mark_unsaved(var);
+}
+
+void reset_win_scale_factor(int use_default, float *var)
+{
+    if (!var)
+        return;
+    int index = find_option_by_var(var);
+    if (index < 0) {
+        *var = 1.0f;
+        apply_win_scale(var);
+        return;
+    }
+    option_var &o = *our_vars.list[index];
+    *var = use_default ? o.default_val : o.initial_val;
+    apply_win_scale(var);
+    o.saved = 0;
+}
+
+void limit_win_scale_to_default(float *var)
+{
+    int index = find_option_by_var(var);
+    if (index < 0)
+        return;
+    option_var &o = *our_vars.list[index];
+    if (o.default_val < *var) {
+        *var = o.default_val;
+        apply_win_scale(var);
+        o.saved = 0;
+    }
+}
+
+void set_custom_scale_unsaved(float *var)
+{
+    if (var)
+        mark_unsaved(var);
+}
+
+int command_set_default_fonts(char *, int)
+{
+    struct row {
+        const char *font, *size, *def;
+        bool ui_size;
+    };
+    static const row rows[] = {
+        {"ui_font", "ui_text_size", "def_ui_font", false},
+        {"name_font", "name_text_size", "def_name_font", true},
+        {"chat_font", "chat_text_size", "def_chat_font", true},
+        {"note_font", "note_text_size", "def_note_font", false},
+        {"book_font", "book_text_size", "def_book_font", false},
+        {"rules_font", "rules_text_size", "def_rules_font", false},
+        {"encyclopedia_font", "encyclopedia_text_size", "def_encyclopedia_font", false},
+    };
+    for (const row &r : rows) {
+        option_var *def = find_option_record(r.def, INI_FILE_VAR);
+        int font = find_option(r.font, INI_FILE_VAR);
+        option_var *size = find_option_record(r.size, INI_FILE_VAR);
+        if (!def || font < 0 || !size)
+            continue;
+        const char *text = static_cast<const char *>(def->var);
+        if (!text[0] || check_multi_select(text, font) != 1)
+            continue;
+        our_vars.list[font]->saved = 0;
+        // TODO(ui): select the entry in the font's list widget while the options window exists.
+        float value = r.ui_size ? ui_scale : 1.0f;
+        call_option_float_handler(size, &value);
+        size->saved = 0;
+    }
+    if (option_var *marks = find_option_record("mapmark_text_size_1", INI_FILE_VAR)) {
+        float one = 1.0f;
+        call_option_float_handler(marks, &one);
+        marks->saved = 0;
+    }
+    return 1;
+}
+
+void validate_ttf_directory()
+{
+    // TODO(ui): colour the "ttf_directory" field red when its text names no existing folder.
+}
+
+void validate_language()
+{
+    // TODO(ui): colour the "language" field red unless it names a two-letter folder under "languages".
+}

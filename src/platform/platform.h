@@ -1,0 +1,34 @@
+// platform/platform.h: the few services the client takes from the operating system, one Linux
+// implementation in platform.cpp.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// Writes the user's documents folder (no trailing slash) into `buffer`, creating it when missing:
+// $XDG_DOCUMENTS_DIR or the user-dirs file's entry, else $HOME/Documents. 1 on success, 0 when no
+// folder could be found or made or the name does not fit.
+int get_documents_folder(char *buffer, size_t size);
+
+// The multisample sample counts the X display's GLX offers for double-buffered RGBA windows, before
+// any window exists: bit i for i samples (0..31), bit 0 always set; 1 without a display or GLX.
+uint32_t get_multisample_modes();
+
+// The raw command line, rebuilt from the process's arguments the way the system would show it: the
+// words joined by one blank, a word holding a blank or tab wrapped in double quotes. Call once at entry.
+void set_command_line(int argc, char **argv);
+// The text set_command_line built; null before it ran. Never changes afterwards.
+const char *get_command_line();
+// Joins arguments as set_command_line does.
+void build_command_line(int argc, char *const *argv, char *buffer, size_t size, size_t *needed);
+
+// Starts `path` with `argv` (null-terminated) as a new process in a session of its own, detached from
+// this one: no inherited descriptors beyond standard input and output, same environment and folder,
+// never through a shell. Returns the new process's id as far as known (> 0), or -1 when it could not
+// be started. An exec failure in the new process is not reported.
+long spawn_detached(const char *path, char *const argv[]);
+// Starts a detached copy of this program (its own executable) with the arguments set_command_line saw.
+long restart_detached_copy();
+
+// Whether a window system can be reached: a video driver was named for SDL (SDL_VIDEODRIVER), or an
+// X11 or Wayland display is set. Without one SDL would fall back to drawing off screen, unseen.
+int display_available();

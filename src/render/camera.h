@@ -1,0 +1,52 @@
+// render/camera.h: the camera variables and the top of every frame (draw_scene).
+#pragma once
+#include <cstdint>
+
+struct window_info;
+
+extern float rx, rz;
+extern float ry;   // not used by the view; kept in the client state
+extern float zoom_level, new_zoom_level;
+extern float old_zoom_level, old_rx, old_rz;
+extern float camera_distance;
+extern float camera_x, camera_y, camera_z;
+extern double camera_x_speed, camera_y_speed, camera_z_speed;
+extern int camera_x_duration, camera_y_duration, camera_z_duration;
+extern float camera_rotation_speed, camera_rotation_deceleration;
+extern float camera_tilt_speed, camera_tilt_deceleration;
+extern int camera_rotation_duration, camera_tilt_duration;
+extern int camera_zoom_dir;
+extern int camera_zoom_duration;
+extern int camera_zoom_speed;
+extern int first_person;
+extern int reset_camera_at_next_update;
+extern float hold_camera;
+extern float camera_kludge;
+extern float last_kludge;
+extern int adjust_view;
+extern uint8_t have_display;
+extern int draw_delay;
+
+// Camera options.
+extern int fol_cam;
+extern int fol_cam_behind;
+extern float normal_camera_rotation_speed;
+extern float normal_camera_deceleration;
+
+void draw_scene();   // one frame
+void update_camera();
+void clamp_camera();
+void move_camera();
+int update_have_display(window_info *win);
+
+// Option variables registered by options/qdconfig.
+extern float max_zoom_level;
+extern int ext_cam;
+extern float fine_camera_rotation_speed;
+extern float min_tilt_angle;
+extern float max_tilt_angle;
+extern float fol_strn;
+extern float fol_con;
+extern float fol_lin;
+extern float fol_quad;
+extern int ext_cam_auto_zoom;

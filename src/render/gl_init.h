@@ -1,0 +1,70 @@
+// render/gl_init.h: the program's one SDL window with its GL compatibility context, the video-mode
+// table, the drawable size and high-DPI factors, the 3D projection and a few context queries.
+#pragma once
+#include <SDL.h>
+
+struct video_mode_t {
+    int width;
+    int height;
+    int bpp;
+    char *name; // "%dx%dx%d", filled in when the options are registered
+};
+
+inline constexpr int video_modes_count = 34;
+extern video_mode_t video_modes[video_modes_count];
+
+struct gl_context_info_t {
+    int profile; // SDL profile mask: 1 core, 2 compatibility, 4 ES
+    int major;
+    int minor;
+    char description[80];
+};
+extern gl_context_info_t gl_context_info;
+
+extern SDL_Window *qd_gl_window;
+extern SDL_GLContext qd_gl_context;
+extern SDL_Surface *icon_bmp;
+
+extern int window_width;  // drawable size in pixels
+extern int window_height;
+extern float window_highdpi_scale_width;
+extern float window_highdpi_scale_height;
+extern int bpp;
+extern int have_stencil;
+extern int video_mode_set;
+extern int log_next_window_resize;
+
+// Option variables read here.
+extern int full_screen;
+extern int video_mode;
+extern int video_user_width;
+extern int video_user_height;
+extern int disable_focus_clickthrough;
+extern int enable_screensaver;
+extern int disable_gamma_adjust;
+extern float gamma_var;
+extern float perspective;
+extern float near_plane;
+extern float far_plane;
+extern int isometric;
+
+extern double skybox_view[16]; // the sky's projection matrix
+
+// Width and height of video mode m: 0 the user-defined size, 1..34 the table row, anything else row 1.
+void get_video_mode_size(int mode, int *width, int *height);
+
+void init_video();
+int switch_video(int mode, int full_screen_flag);
+void toggle_full_screen();
+void set_client_window_size(int width, int height);
+void update_window_size_and_scale();
+void highdpi_scale(int *x, int *y);
+float get_highdpi_scale();
+void resize_root_window();
+// Logs every pending GL error under the caller's file and line; returns the last one (0 for none).
+unsigned int print_gl_errors(const char *file, int line);
+int gl_context_version();
+const char *gl_context_version_string();
+int max_supported_glsl_version();
+void update_SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH();
+void gl_window_cleanup();

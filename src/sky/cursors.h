@@ -1,0 +1,21 @@
+// sky/cursors.h: mouse cursors, picking what lies under the mouse, and the harvestable and enterable
+// object lists.
+#pragma once
+
+extern int current_cursor;   // negative while none
+extern int qdwin_mouse;      // the kind a window asked for this frame, -1 none
+extern float max_cursor_scale_factor;
+
+void load_cursors();
+void build_cursors();
+void change_cursor(int cursor_kind);
+void cursors_cleanup();
+void load_harvestable_list();
+void load_entrable_list();
+void anything_under_the_mouse(int object_id, int object_type);
+
+// Option variables registered by options/qdconfig.
+extern int cursor_scale_factor;
+extern float pointer_size;
+extern int big_cursors;
+extern int use_new_selection;

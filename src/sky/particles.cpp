@@ -1,0 +1,12 @@
+#include "sky/particles.h"
+
+// TODO(sky): particle definitions, systems and their lock. Until then no system exists.
+
+void init_particles() {}
+void end_particles() {}
+void update_particles() {}
+
+// Option variables; registration sets them to their defaults again.
+int particles_percentage = 100;
+int special_effects = 1;
+int use_point_particles = 1;

@@ -1,0 +1,22 @@
+#include "sky/skybox.h"
+
+// TODO(sky): sky definitions, colours by light level and drawing.
+
+float skybox_fog_color[3] = {};
+float skybox_light_ambient_color[4] = {};
+float skybox_light_diffuse_color[4] = {};
+uint8_t freeze_time = 0;
+
+void skybox_init_gl() {}
+void free_skybox() {}
+void skybox_update_colors() {}
+void skybox_update_positions() {}
+void draw_sky_background() {}
+
+// Option variables; registration sets them to their defaults again.
+int skybox_show_sky = 1;
+int skybox_show_clouds = 1;
+int skybox_show_sun = 1;
+int skybox_show_moons = 1;
+int skybox_show_stars = 1;
+int skybox_update_delay = 10;

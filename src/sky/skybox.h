@@ -1,0 +1,22 @@
+// sky/skybox.h: the sky, its colours and the fog colour.
+#pragma once
+#include <cstdint>
+
+extern float skybox_fog_color[3];
+extern float skybox_light_ambient_color[4];
+extern float skybox_light_diffuse_color[4];
+extern uint8_t freeze_time;
+
+void skybox_init_gl();
+void free_skybox();
+void skybox_update_colors();
+void skybox_update_positions();
+void draw_sky_background();
+
+// Option variables registered by options/qdconfig.
+extern int skybox_show_sky;
+extern int skybox_show_clouds;
+extern int skybox_show_sun;
+extern int skybox_show_moons;
+extern int skybox_show_stars;
+extern int skybox_update_delay;

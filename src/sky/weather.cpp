@@ -1,0 +1,17 @@
+#include "sky/weather.h"
+
+// TODO(sky): weather areas, precipitation, fog, lightning and their sounds. Until then the weather is
+// always clear.
+
+int lightning_falling = 0;
+float lightning_position[4] = {};
+float lightning_ambient_color[4] = {};
+
+void weather_init() {}
+void weather_update() {}
+void weather_sound_control() {}
+float weather_get_intensity() { return 0.0f; }
+
+// Option variables; registration sets them to their defaults again.
+int use_fog = 1;
+int show_weather = 1;

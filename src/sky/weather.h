@@ -1,0 +1,15 @@
+// sky/weather.h: weather areas, rain, snow, fog and lightning.
+#pragma once
+
+extern int lightning_falling;
+extern float lightning_position[4];
+extern float lightning_ambient_color[4];
+
+void weather_init();
+void weather_update();          // every drawn frame
+void weather_sound_control();   // every pass of the main loop
+float weather_get_intensity();
+
+// Option variables registered by options/qdconfig.
+extern int use_fog;
+extern int show_weather;

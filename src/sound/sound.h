@@ -1,0 +1,33 @@
+// sound/sound.h: OpenAL sounds, music and the sound definitions.
+#pragma once
+
+extern int have_sound_config;
+extern int sound_on;
+extern float sound_gain;
+extern float music_gain;
+
+void initial_sound_init();   // ends the process on failure
+void load_sound_config_data(const char *file);
+void turn_sound_on();
+void turn_sound_off();
+void update_sound(int interval_ms);   // from the fast timer's thread
+void destroy_sound();
+void clear_sound_data();
+void final_sound_exit();
+void toggle_sounds(int *var);
+void toggle_music(int *var);
+void disable_sound(int *var);
+int get_index_for_sound_type_name(const char *name);   // -1 when none
+unsigned int add_sound_object(int type, int x, int y, int me);
+
+// Option variables registered by options/qdconfig.
+extern int no_sound;
+extern char sound_device[30];
+extern float crowd_gain;
+extern float enviro_gain;
+extern float actor_gain;
+extern float walking_gain;
+extern float gamewin_gain;
+extern float client_gain;
+extern float warnings_gain;
+extern int music_on;

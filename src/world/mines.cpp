@@ -1,0 +1,5 @@
+#include "world/mines.h"
+
+// TODO(world): mine definitions and mines on the ground.
+
+void load_mines_config() {}

@@ -1,0 +1,4 @@
+// world/mines.h: mines on the ground and their definitions.
+#pragma once
+
+void load_mines_config();

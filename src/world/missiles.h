@@ -1,0 +1,4 @@
+// world/missiles.h: missiles and their definitions.
+#pragma once
+
+void missiles_init_defs();

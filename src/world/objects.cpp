@@ -1,0 +1,21 @@
+#include "world/objects.h"
+
+// TODO(world): object files, instances and their drawing passes. Until then no object exists.
+
+object3d *objects_list[MAX_OBJ_3D] = {};
+
+void destroy_all_2d_objects() {}
+void destroy_all_2d_object_defs() {}
+void destroy_all_3d_objects() {}
+void free_q3d_va(e3d_object *) {}
+void destroy_q3d(e3d_object *) {}
+void display_objects() {}
+void display_ground_objects() {}
+void display_alpha_objects() {}
+void display_blended_objects() {}
+void display_2d_objects() {}
+
+// Option variables; registration sets them to their defaults again.
+int use_vertex_buffers = 0;
+int use_compiled_vertex_array = 1;
+int use_draw_range_elements = 1;

@@ -1,0 +1,24 @@
+// world/objects.h: 2D and 3D objects of the map, their definitions and the 3D-object cache's callbacks.
+#pragma once
+
+struct object3d;   // one 3D object instance
+struct e3d_object; // one cached 3D-object model
+
+constexpr int MAX_OBJ_3D = 15000;
+extern object3d *objects_list[MAX_OBJ_3D];
+
+void destroy_all_2d_objects();
+void destroy_all_2d_object_defs();
+void destroy_all_3d_objects();
+void free_q3d_va(e3d_object *object);   // keeps the record, frees vertex arrays and GL buffers
+void destroy_q3d(e3d_object *object);
+void display_objects();
+void display_ground_objects();
+void display_alpha_objects();
+void display_blended_objects();
+void display_2d_objects();
+
+// Option variables registered by options/qdconfig.
+extern int use_vertex_buffers;
+extern int use_compiled_vertex_array;
+extern int use_draw_range_elements;

@@ -1,0 +1,408 @@
+#include <gtest/gtest.h>
+
+#include "core/logging.h"
+#include "core/qdloggingwrapper.h"
+#include "core/qdpathwrapper.h"
+#include "core/version.h"
+#include "files_env.h"
+#include "support/test_support.h"
+
+#include <SDL_thread.h>
+#include <SDL_timer.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cctype>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace qd = quenvar_dovri;
+using quenvar_dovri::LogLevelType;
+using quenvar_dovri::llt_error;
+using quenvar_dovri::llt_warning;
+using quenvar_dovri::llt_info;
+using quenvar_dovri::llt_debug;
+using quenvar_dovri::llt_debug_verbose;
+using quenvar_dovri::log_message;
+
+std::string hex_thread_id()
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof(buffer), "%lx", static_cast<unsigned long>(SDL_ThreadID()));
+    return buffer;
+}
+
+bool file_exists(const std::string &path)
+{
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// Length of the time stamp "YYYY-MM-DD HH:MM:SS" (19) or "YYYY-MM-DD HH:MM:SS.mmm" (23) at `at`, else 0.
+size_t stamp_length(const std::string &text, size_t at)
+{
+    const std::string form = "dddd-dd-dd dd:dd:dd";
+    auto matches = [&](const std::string &f, size_t from) {
+        if (text.size() < from + f.size())
+            return false;
+        for (size_t i = 0; i < f.size(); ++i) {
+            char c = text[from + i];
+            if (f[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(c)) : c != f[i])
+                return false;
+        }
+        return true;
+    };
+    if (!matches(form, at))
+        return 0;
+    return matches(".ddd", at + form.size()) ? form.size() + 4 : form.size();
+}
+
+// The lines of a log with each time stamp replaced by "T", so that they can be compared whole.
+std::vector<std::string> normalised_lines(const std::string &path)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(qd_test::read_file(path));
+    for (std::string line; std::getline(in, line);) {
+        size_t len = line.rfind('[', 0) == 0 ? stamp_length(line, 1) : 0;
+        lines.push_back(len ? "[T" + line.substr(1 + len) : line);
+    }
+    return lines;
+}
+
+bool starts_with(const std::string &s, const std::string &prefix) { return s.rfind(prefix, 0) == 0; }
+bool ends_with(const std::string &s, const std::string &suffix)
+{
+    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+class LoggingTest : public ::testing::Test {
+protected:
+    void SetUp() override { qd::set_log_level(llt_info); }
+    void TearDown() override
+    {
+        qd::exit_logging();
+        qd::set_log_level(llt_info);
+    }
+
+    void start(LogLevelType level)
+    {
+        qd::init_logging(dir_.file("log"));
+        qd::set_log_level(level);
+    }
+    std::string log_path(const std::string &name, const std::string &hex_id) const
+    {
+        return dir_.file("log/" + name + "_" + hex_id + ".log");
+    }
+    // The main log after logging has ended, without its two opening lines.
+    std::vector<std::string> finish()
+    {
+        qd::exit_logging();
+        std::vector<std::string> lines = normalised_lines(log_path("main", hex_thread_id()));
+        EXPECT_GE(lines.size(), 2u);
+        if (lines.size() < 2)
+            return {};
+        return {lines.begin() + 2, lines.end()};
+    }
+
+    qd_test::TempDir dir_;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(LoggingTest, OpeningLinesNameTheLogAndTheVersion)
+{
+    start(llt_info);
+    qd::exit_logging();
+    std::string text = qd_test::read_file(log_path("main", hex_thread_id()));
+    EXPECT_EQ(stamp_length(text, 1), 19u) << text;
+    Lines lines = normalised_lines(log_path("main", hex_thread_id()));
+    ASSERT_EQ(lines.size(), 2u);
+    for (const std::string &line : lines) {
+        EXPECT_TRUE(starts_with(line, "[T, ")) << line;
+        EXPECT_NE(line.find("logging.cpp:"), std::string::npos) << line;
+    }
+    EXPECT_NE(lines[0].find("] Log started at: "), std::string::npos) << lines[0];
+    EXPECT_TRUE(ends_with(lines[1], std::string("] version: ") + qd_version())) << lines[1];
+}
+
+TEST_F(LoggingTest, LineFormatAndLevelFilter)
+{
+    struct Case {
+        LogLevelType current;
+        LogLevelType level;
+        const char *expected;   // nullptr: filtered out
+    };
+    const Case cases[] = {
+        {llt_info, llt_error, "[T, f.cpp:7] Error: text"},
+        {llt_info, llt_warning, "[T, f.cpp:7] Warning: text"},
+        {llt_info, llt_info, "[T, f.cpp:7] Info: text"},
+        {llt_info, llt_debug, nullptr},
+        {llt_debug, llt_debug, "[T, f.cpp:7] Debug: text"},
+        {llt_debug, llt_debug_verbose, nullptr},
+        {llt_debug_verbose, llt_debug_verbose, "[T, f.cpp:7] Debug: text"},
+        {llt_error, llt_warning, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "current " << c.current << ", message " << c.level);
+        start(c.current);
+        log_message(c.level, "text", "f.cpp", 7);
+        Lines lines = finish();
+        EXPECT_EQ(lines, c.expected ? Lines{c.expected} : Lines{});
+    }
+}
+
+TEST_F(LoggingTest, NewlinesAndMillisecondsInTheLine)
+{
+    start(llt_info);
+    log_message(llt_info, "ends with newline\n", "f.cpp", 1);
+    log_message(llt_info, "", "f.cpp", 2);
+    EXPECT_EQ(finish(), (Lines{"[T, f.cpp:1] Info: ends with newline", "[T, f.cpp:2] Info: "}));
+
+    start(llt_debug_verbose);
+    log_message(llt_info, "x", "f.cpp", 3);
+    qd::exit_logging();
+    std::istringstream in(qd_test::read_file(log_path("main", hex_thread_id())));
+    std::string line;
+    for (int i = 0; i < 3; ++i)
+        std::getline(in, line);
+    EXPECT_EQ(stamp_length(line, 1), 23u) << line;
+    EXPECT_TRUE(ends_with(line, ", f.cpp:3] Info: x")) << line;
+}
+
+TEST_F(LoggingTest, RepeatedLinesAreFolded)
+{
+    struct Case {
+        int times;
+        Lines expected;
+    };
+    const Case cases[] = {
+        {1, {"[T, f.cpp:5] Info: same", "[T, f.cpp:6] Info: other"}},
+        {2, {"[T, f.cpp:5] Info: same", "[T] Last message repeated 1 time", "[T, f.cpp:6] Info: other"}},
+        {3, {"[T, f.cpp:5] Info: same", "[T] Last message repeated 2 times", "[T, f.cpp:6] Info: other"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.times);
+        start(llt_info);
+        for (int i = 0; i < c.times; ++i)
+            log_message(llt_info, "same", "f.cpp", 5);
+        log_message(llt_info, "other", "f.cpp", 6);
+        EXPECT_EQ(finish(), c.expected);
+    }
+}
+
+TEST_F(LoggingTest, RepeatNeedsTheSameSourceLocationAndLevel)
+{
+    start(llt_info);
+    log_message(llt_info, "same", "f.cpp", 5);
+    log_message(llt_info, "same", "f.cpp", 6);
+    log_message(llt_info, "same", "g.cpp", 6);
+    log_message(llt_warning, "same", "g.cpp", 6);
+    EXPECT_EQ(finish(), (Lines{"[T, f.cpp:5] Info: same", "[T, f.cpp:6] Info: same", "[T, g.cpp:6] Info: same",
+                               "[T, g.cpp:6] Warning: same"}));
+}
+
+TEST_F(LoggingTest, VerboseRepeatNoticeCarriesTheLoggersLocation)
+{
+    start(llt_debug_verbose);
+    log_message(llt_info, "same", "f.cpp", 5);
+    log_message(llt_info, "same", "f.cpp", 5);
+    log_message(llt_info, "next", "f.cpp", 6);
+    Lines lines = finish();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(starts_with(lines[1], "[T, ")) << lines[1];
+    EXPECT_NE(lines[1].find("logging.cpp:"), std::string::npos) << lines[1];
+    EXPECT_TRUE(ends_with(lines[1], "] Last message repeated 1 time")) << lines[1];
+}
+
+TEST_F(LoggingTest, WrapperCutsMessagesAt511Characters)
+{
+    start(llt_info);
+    std::string long_text(600, 'x');
+    log_info("f.cpp", 9, "%s", long_text.c_str());
+    log_error("f.cpp", 10, nullptr);
+    log_debug("f.cpp", 11, "filtered %d", 1);
+    EXPECT_EQ(finish(), (Lines{"[T, f.cpp:9] Info: " + std::string(511, 'x'), "[T, f.cpp:10] Error: "}));
+}
+
+TEST_F(LoggingTest, QuietDebugMarkIsRolledBackAtDebugLevel)
+{
+    start(llt_debug);
+    log_message(llt_info, "before", "f.cpp", 1);
+    qd::enter_debug_mark("load", "f.cpp", 2);
+    log_message(llt_debug, "detail", "f.cpp", 3);
+    log_message(llt_debug, "detail", "f.cpp", 3);
+    qd::leave_debug_mark("load", "f.cpp", 4);
+    EXPECT_EQ(finish(), (Lines{"[T, f.cpp:1] Info: before"}));
+}
+
+TEST_F(LoggingTest, InterestingLineKeepsEveryOpenMark)
+{
+    start(llt_debug);
+    qd::enter_debug_mark("outer", "f.cpp", 1);
+    qd::enter_debug_mark("quiet", "f.cpp", 2);
+    log_message(llt_debug, "rolled back", "f.cpp", 3);
+    qd::leave_debug_mark("quiet", "f.cpp", 4);
+    qd::enter_debug_mark("inner", "f.cpp", 5);
+    log_message(llt_debug, "kept detail", "f.cpp", 6);
+    log_message(llt_warning, "trouble", "f.cpp", 7);
+    qd::leave_debug_mark("inner", "f.cpp", 8);
+    qd::enter_debug_mark("after", "f.cpp", 9);
+    log_message(llt_debug, "rolled back too", "f.cpp", 10);
+    qd::leave_debug_mark("after", "f.cpp", 11);
+    qd::leave_debug_mark("outer", "f.cpp", 12);
+    EXPECT_EQ(finish(), (Lines{"[T, f.cpp:1] Debug: Enter debug mark 'outer'",
+                               "[T, f.cpp:5] Debug: Enter debug mark 'inner'", "[T, f.cpp:6] Debug: kept detail",
+                               "[T, f.cpp:7] Warning: trouble"}));
+}
+
+TEST_F(LoggingTest, LineRepeatedAfterARollbackIsWrittenAgain)
+{
+    start(llt_debug);
+    log_message(llt_debug, "poll", "f.cpp", 1);
+    log_message(llt_debug, "poll", "f.cpp", 1);
+    qd::enter_debug_mark("m", "f.cpp", 2);
+    log_message(llt_debug, "inside", "f.cpp", 3);
+    qd::leave_debug_mark("m", "f.cpp", 4);
+    log_message(llt_debug, "inside", "f.cpp", 3);
+    EXPECT_EQ(finish(), (Lines{"[T, f.cpp:1] Debug: poll", "[T] Last message repeated 1 time",
+                               "[T, f.cpp:3] Debug: inside"}));
+}
+
+TEST_F(LoggingTest, MismatchedLeaveIsAnErrorAndClosesTheInnermostMark)
+{
+    start(llt_debug);
+    qd::enter_debug_mark("outer", "f.cpp", 1);
+    qd::enter_debug_mark("inner", "f.cpp", 2);
+    qd::leave_debug_mark("outer", "f.cpp", 3);   // closes "inner"
+    qd::leave_debug_mark("outer", "f.cpp", 4);   // now matches
+    qd::leave_debug_mark("outer", "f.cpp", 5);   // nothing left
+    EXPECT_EQ(finish(), (Lines{"[T, f.cpp:1] Debug: Enter debug mark 'outer'",
+                               "[T, f.cpp:2] Debug: Enter debug mark 'inner'",
+                               "[T, f.cpp:3] Error: Can't leave debug mark 'outer', because current debug mark is "
+                               "'inner'.",
+                               "[T, f.cpp:5] Error: Can't leave debug mark 'outer', because no debug mark entered."}));
+}
+
+TEST_F(LoggingTest, MarksAtInfoLevelWriteNothingAndKeepNoStack)
+{
+    start(llt_info);
+    qd::enter_debug_mark("m", "f.cpp", 1);
+    qd::set_log_level(llt_debug);
+    qd::leave_debug_mark("m", "f.cpp", 2);
+    EXPECT_EQ(finish(), (Lines{"[T, f.cpp:2] Error: Can't leave debug mark 'm', because no debug mark entered."}));
+}
+
+TEST_F(LoggingTest, VerboseLevelWritesLeaveLinesAndNeverRollsBack)
+{
+    start(llt_debug_verbose);
+    qd::enter_debug_mark("m", "f.cpp", 1);
+    log_message(llt_debug_verbose, "inside", "f.cpp", 2);
+    qd::leave_debug_mark("m", "f.cpp", 3);
+    EXPECT_EQ(finish(), (Lines{"[T, f.cpp:1] Debug: Enter debug mark 'm'", "[T, f.cpp:2] Debug: inside",
+                               "[T, f.cpp:3] Debug: Leave debug mark 'm'"}));
+}
+
+TEST_F(LoggingTest, MessagesAfterTheEndAreDropped)
+{
+    start(llt_info);
+    log_message(llt_info, "kept", "f.cpp", 1);
+    qd::exit_logging();
+    log_message(llt_error, "dropped", "f.cpp", 2);
+    qd::init_thread_log("late");
+    EXPECT_EQ(finish(), (Lines{"[T, f.cpp:1] Info: kept"}));
+    EXPECT_FALSE(file_exists(log_path("late", hex_thread_id())));
+}
+
+struct WorkerResult {
+    std::string hex_id;
+};
+
+// Thread ids are reused once a thread has ended, so the workers are kept alive together.
+std::atomic<int> workers_started{0};
+void wait_for_both_workers()
+{
+    ++workers_started;
+    // Bounded, so that a worker that failed to start cannot hang the test.
+    for (int i = 0; i < 10000 && workers_started.load() < 2; ++i)
+        SDL_Delay(1);
+}
+
+int worker_with_log(void *data)
+{
+    auto *result = static_cast<WorkerResult *>(data);
+    result->hex_id = hex_thread_id();
+    wait_for_both_workers();
+    qd::init_thread_log("server_message");
+    qd::init_thread_log("ignored_second_name");
+    log_message(llt_info, "from worker", "w.cpp", 1);
+    return 0;
+}
+
+int worker_without_log(void *data)
+{
+    static_cast<WorkerResult *>(data)->hex_id = hex_thread_id();
+    wait_for_both_workers();
+    log_message(llt_error, "lost", "w.cpp", 2);
+    return 0;
+}
+
+TEST_F(LoggingTest, EachThreadWritesItsOwnFile)
+{
+    start(llt_info);
+    WorkerResult with_log, without_log;
+    workers_started = 0;
+    SDL_Thread *first = SDL_CreateThread(worker_with_log, "with_log", &with_log);
+    SDL_Thread *second = SDL_CreateThread(worker_without_log, "without_log", &without_log);
+    ASSERT_NE(first, nullptr) << SDL_GetError();
+    ASSERT_NE(second, nullptr) << SDL_GetError();
+    SDL_WaitThread(first, nullptr);
+    SDL_WaitThread(second, nullptr);
+    ASSERT_NE(with_log.hex_id, without_log.hex_id);
+    log_message(llt_info, "from main", "m.cpp", 3);
+
+    EXPECT_EQ(finish(), (Lines{"[T, m.cpp:3] Info: from main"}));
+    Lines worker = normalised_lines(log_path("server_message", with_log.hex_id));
+    ASSERT_EQ(worker.size(), 3u);
+    EXPECT_EQ(worker[2], "[T, w.cpp:1] Info: from worker");
+    EXPECT_FALSE(file_exists(log_path("ignored_second_name", with_log.hex_id)));
+    EXPECT_FALSE(file_exists(log_path("without_log", without_log.hex_id)));
+}
+
+TEST_F(LoggingTest, StartEmptiesTheLogFolderButKeepsSubFolders)
+{
+    dir_.write("log/old_1.log", "stale");
+    dir_.write("log/keep/inner.txt", "kept");
+    start(llt_info);
+    EXPECT_FALSE(file_exists(dir_.file("log/old_1.log")));
+    EXPECT_TRUE(file_exists(dir_.file("log/keep/inner.txt")));
+    EXPECT_TRUE(file_exists(log_path("main", hex_thread_id())));
+}
+
+TEST_F(LoggingTest, UnusableLogFolderIsReportedAndLoggingCarriesOn)
+{
+    std::string blocker = dir_.write("not_a_folder", "x");
+    testing::internal::CaptureStderr();
+    qd::init_logging(blocker + "/log");
+    log_message(llt_error, "nowhere to go", "f.cpp", 1);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Unable to"), std::string::npos) << err;
+}
+
+TEST_F(LoggingTest, WrapperStartsTheLogInTheConfigurationFolder)
+{
+    if (qd_test::temp_base_folder().empty())
+        GTEST_SKIP() << "the per-user folder was fixed outside the temporary folder earlier in this process";
+    std::string config = get_path_config();
+    ::init_logging("log");
+    ::log_warning("f.cpp", 1, "hello %d", 42);
+    ::exit_logging();
+    Lines lines = normalised_lines(config + "log/main_" + hex_thread_id() + ".log");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[2], "[T, f.cpp:1] Warning: hello 42");
+}
+
+} // namespace

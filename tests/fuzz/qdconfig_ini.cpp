@@ -1,0 +1,64 @@
+// Feeds arbitrary qd.ini contents and name-and-value lines from every source to the option parser, then
+// rewrites the file.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "options/qdconfig.h"
+
+namespace {
+
+std::string scratch_folder()
+{
+    char pattern[] = "/tmp/qd_fuzz_options_XXXXXX";
+    const char *made = mkdtemp(pattern);
+    return made ? made : "/tmp";
+}
+
+const std::string &setup()
+{
+    static const std::string folder = [] {
+        std::string f = scratch_folder();
+        // Handlers that keep files (the chat-log marker, the default server) stay inside the scratch folder.
+        setenv("HOME", f.c_str(), 1);
+        init_vars();
+        return f;
+    }();
+    return folder;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const std::string &folder = setup();
+    const std::string text(reinterpret_cast<const char *>(data), size);
+
+    FILE *ini = fmemopen(const_cast<char *>(text.data()), text.size(), "rb");
+    if (ini)
+        read_qd_ini_from(ini);
+
+    // Every line again as a check_var text; its first byte picks the source.
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        if (end > start) {
+            const int source = static_cast<unsigned char>(text[start]) % 4;
+            const std::string line = text.substr(start + 1, end - start - 1);
+            check_var(line.c_str(), source);
+        }
+        start = end + 1;
+    }
+    check_var(text.c_str(), IN_GAME_VAR);
+
+    const std::string path = folder + "/qd.ini";
+    write_qd_ini_to(path.c_str());
+    // Deferred values would pile up across runs; settle them and defer again for the next input.
+    check_deferred_options();
+    do_defer = 1;
+    return 0;
+}

@@ -1,0 +1,66 @@
+// Opens the game window for a test under the test display and closes it again afterwards.
+#pragma once
+#include <SDL.h>
+
+#include "core/asc.h"
+#include "core/qdpathwrapper.h"
+#include "render/gl_init.h"
+#include "options/translate.h"
+#include "render/load_gl_extensions.h"
+#include "support/test_support.h"
+
+namespace qd_gl_test {
+
+// The texts the window shows hold their English defaults only once they are registered.
+inline void ensure_translatables()
+{
+    static const bool done = [] {
+        init_translatables();
+        return true;
+    }();
+    (void)done;
+}
+
+// Opens the window with init_video for the given mode; false when no display can be had.
+inline bool open_window(int mode, int user_width = 640, int user_height = 480)
+{
+    ensure_translatables();
+    if (!qd_test::ensure_display())
+        return false;
+    full_screen = 0;
+    video_mode = mode;
+    video_user_width = user_width;
+    video_user_height = user_height;
+    init_video();
+    return qd_gl_window != nullptr;
+}
+
+// init_video leaves the context to SDL's shutdown; a test that opens several windows deletes it.
+inline void close_window()
+{
+    if (qd_gl_context) {
+        SDL_GL_MakeCurrent(qd_gl_window, nullptr);
+        SDL_GL_DeleteContext(qd_gl_context);
+        qd_gl_context = nullptr;
+    }
+    gl_window_cleanup();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// The repository's sample data folder, which holds the water shaders.
+inline void use_sample_data_folder()
+{
+    safe_strncpy(datadir, QD_SOURCE_DIR "/tools/sample_data/", sizeof(datadir));
+}
+
+// The window with the capability set loaded and the water shaders built from the sample data.
+inline bool open_window_with_extensions()
+{
+    use_sample_data_folder();
+    if (!open_window(2))
+        return false;
+    init_gl_extensions();
+    return true;
+}
+
+} // namespace qd_gl_test

@@ -1,0 +1,207 @@
+// The GL entry points and the capability set: the real driver, and drivers played through a lookup.
+#include "render/load_gl_extensions.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gl_test_window.h"
+#include "render/gl_init.h"
+
+namespace {
+
+// A played driver: every name is found except the missing ones; every name asked is recorded.
+std::set<std::string> missing_names;
+std::vector<std::string> asked_names;
+
+void played_function()
+{
+}
+
+void *played_lookup(const char *name)
+{
+    asked_names.push_back(name);
+    if (missing_names.count(name))
+        return nullptr;
+    return reinterpret_cast<void *>(&played_function);
+}
+
+class PlayedDriverTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        missing_names.clear();
+        asked_names.clear();
+        set_gl_proc_lookup(played_lookup);
+        vertex_program_problem = 0;
+        multitexture_problem = 0;
+    }
+    void TearDown() override { set_gl_proc_lookup(nullptr); }
+    static bool asked(const char *name)
+    {
+        for (const std::string &n : asked_names)
+            if (n == name)
+                return true;
+        return false;
+    }
+};
+
+TEST_F(PlayedDriverTest, AllCoreGroupsFoundReachGl30)
+{
+    load_core_versions();
+    EXPECT_EQ(gl_version, 7);
+    EXPECT_TRUE(supports_gl_version(3, 0));
+    EXPECT_FALSE(supports_gl_version(3, 1));
+    EXPECT_TRUE(supports_gl_version(1, 2));
+    EXPECT_EQ(is_GL_VERSION_3_0, 1);
+}
+
+TEST_F(PlayedDriverTest, AMissingEntryPointStopsTheLadderAtItsGroup)
+{
+    struct Case {
+        const char *missing;
+        int version;
+    } cases[] = {
+        {"glCopyTexSubImage3D", 0}, // the GL 1.2 group
+        {"glSampleCoverage", 1},    // GL 1.3
+        {"glWindowPos3sv", 2},      // GL 1.4
+        {"glGetBufferPointerv", 3}, // GL 1.5
+        {"glValidateProgram", 4},   // GL 2.0
+        {"glUniformMatrix4x3fv", 5},
+        {"glGetStringi", 6},
+    };
+    for (const Case &c : cases) {
+        missing_names = {c.missing};
+        asked_names.clear();
+        load_core_versions();
+        EXPECT_EQ(gl_version, c.version) << c.missing;
+        const uint8_t flags[] = {is_GL_VERSION_1_2, is_GL_VERSION_1_3, is_GL_VERSION_1_4, is_GL_VERSION_1_5,
+                                 is_GL_VERSION_2_0, is_GL_VERSION_2_1, is_GL_VERSION_3_0};
+        for (int i = 0; i < 7; i++)
+            EXPECT_EQ(flags[i], i < c.version ? 1 : 0) << c.missing << " flag " << i;
+    }
+}
+
+TEST_F(PlayedDriverTest, GroupIsLookedUpWholeButHigherGroupsNotAtAll)
+{
+    missing_names = {"glCopyTexSubImage3D"};
+    load_core_versions();
+    EXPECT_FALSE(supports_gl_version(1, 2));
+    EXPECT_TRUE(supports_gl_version(1, 1));
+    EXPECT_TRUE(asked("glTexSubImage3D")) << "the rest of the group is still looked up";
+    EXPECT_FALSE(asked("glActiveTexture")) << "GL 1.3 is not looked up after GL 1.2 failed";
+}
+
+TEST_F(PlayedDriverTest, ExtensionBitsFollowNamesEntryPointsAndWorkarounds)
+{
+    struct Case {
+        const char *what;
+        const char *vendor;
+        const char *renderer;
+        const char *extension_text;
+        const char *missing; // entry point the driver lacks, or nullptr
+        int bit;
+        bool set;
+    } cases[] = {
+        {"plain name", "Mesa", "llvmpipe", "GL_ARB_point_sprite", nullptr, arb_point_sprite, true},
+        {"prefix of a longer name counts", "Mesa", "llvmpipe", "GL_ARB_shadow_ambient", nullptr, arb_shadow, true},
+        {"entry points found", "Mesa", "llvmpipe", "GL_ARB_vertex_buffer_object", nullptr,
+         arb_vertex_buffer_object, true},
+        {"one entry point missing", "Mesa", "llvmpipe", "GL_ARB_vertex_buffer_object", "glMapBufferARB",
+         arb_vertex_buffer_object, false},
+        {"absent extension", "Mesa", "llvmpipe", "GL_EXT_abgr", nullptr, ext_fog_coord, false},
+        {"Intel 945 vertex programs", "Intel Open Source Technology Center", "Mesa DRI Intel(R) 945GM",
+         "GL_ARB_vertex_program", nullptr, arb_vertex_program, false},
+        {"Intel 965 vertex programs", "Intel", "965 Express", "GL_ARB_vertex_program", nullptr,
+         arb_vertex_program, false},
+        {"other Intel keeps vertex programs", "Intel", "HD Graphics 620", "GL_ARB_vertex_program", nullptr,
+         arb_vertex_program, true},
+        {"S3 multitexturing", "S3 Graphics", "Chrome", "GL_ARB_multitexture", nullptr, arb_multitexture, false},
+        {"SiS multitexturing", "SiS", "Mirage", "GL_ARB_multitexture", nullptr, arb_multitexture, false},
+        {"S3 without a blank is another vendor", "S3G", "x", "GL_ARB_multitexture", nullptr, arb_multitexture,
+         true},
+    };
+    if (!qd_gl_test::open_window(2)) // glGetIntegerv of the texture units needs a context
+        GTEST_SKIP() << "no display";
+    for (const Case &c : cases) {
+        missing_names.clear();
+        if (c.missing)
+            missing_names.insert(c.missing);
+        check_vendor_workarounds(c.vendor, c.renderer);
+        load_extensions(c.extension_text);
+        EXPECT_EQ(have_extension(c.bit) != 0, c.set) << c.what;
+        if (c.bit == arb_multitexture && !c.set) {
+            EXPECT_EQ(get_texture_units(), 1) << c.what;
+        }
+    }
+    qd_gl_test::close_window();
+}
+
+TEST(HaveExtension, OutOfRangeBitsAreClear)
+{
+    const uint64_t saved = extensions;
+    extensions = ~uint64_t(0);
+    EXPECT_EQ(have_extension(63), 1);
+    EXPECT_EQ(have_extension(64), 0);
+    EXPECT_EQ(have_extension(-1), 0);
+    extensions = saved;
+    EXPECT_STREQ(get_gl_extension_name(0), "GL_ARB_multitexture");
+    EXPECT_STREQ(get_gl_extension_name(33), "GL_EXT_gpu_program_parameters");
+    EXPECT_EQ(get_gl_extension_name(34), nullptr);
+}
+
+class RealDriverTest : public ::testing::Test {
+protected:
+    void TearDown() override { qd_gl_test::close_window(); }
+};
+
+TEST_F(RealDriverTest, CapabilityReport)
+{
+    if (!qd_gl_test::open_window(2))
+        GTEST_SKIP() << "no display";
+    init_gl_extensions();
+    EXPECT_EQ(gl_extensions_loaded, 1);
+    EXPECT_EQ(gl_version, 7) << "a 3.3 context has every core group";
+    EXPECT_TRUE(supports_gl_version(3, 0));
+    EXPECT_TRUE(have_extension(arb_multitexture));
+    EXPECT_GE(get_texture_units(), 2);
+    EXPECT_TRUE(have_extension(ext_framebuffer_object));
+    EXPECT_TRUE(have_extension(arb_vertex_buffer_object));
+    EXPECT_TRUE(have_extension(arb_shader_objects));
+    EXPECT_NE(QDglActiveTexture, nullptr);
+    EXPECT_NE(QDglBindFramebufferEXT, nullptr);
+    EXPECT_GE(anisotropic_filter, 1.0f);
+
+    std::printf("GL %s, %d texture units, anisotropy %.1f\n", gl_versions_str[gl_version], get_texture_units(),
+                anisotropic_filter);
+    for (int bit = 0; bit < gl_extension_count; bit++)
+        std::printf("  %2d %-36s %s\n", bit, get_gl_extension_name(bit), have_extension(bit) ? "yes" : "no");
+}
+
+TEST_F(RealDriverTest, ExtensionStringJoinsEveryIndexedNameWithSingleBlanks)
+{
+    if (!qd_gl_test::open_window(2))
+        GTEST_SKIP() << "no display";
+    init_opengl_extensions();
+    char *text = get_extensions_string();
+    ASSERT_NE(text, nullptr);
+    GLint count = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+    ASSERT_GT(count, 0);
+    std::string expected;
+    for (GLint i = 0; i < count; i++) {
+        if (i)
+            expected += ' ';
+        expected += reinterpret_cast<const char *>(QDglGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+    }
+    EXPECT_EQ(std::string(text), expected);
+    EXPECT_EQ(strstr(text, "  "), nullptr);
+    free(text);
+}
+
+} // namespace

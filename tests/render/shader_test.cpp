@@ -1,0 +1,186 @@
+// The water shader variants, the noise texture and the filter lookup texture.
+#include "render/shader.h"
+
+#include <GL/glext.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/asc.h"
+#include "core/qdpathwrapper.h"
+#include "gl_test_window.h"
+#include "render/noise.h"
+#include "support/test_support.h"
+
+namespace {
+
+TEST(ShaderTable, DefinesAndFilesOfTheVariants)
+{
+    struct Case {
+        int index;
+        const char *vertex, *fragment, *defines;
+    } cases[] = {
+        {0, nullptr, "./shaders/water_fs.glsl", "#version 120\n"},
+        {3, nullptr, "./shaders/water_fs.glsl", "#version 120\n#define USE_FOG\n#define USE_SHADOW\n"},
+        {8, nullptr, "./shaders/water_fs.glsl", "#version 120\n#define USE_NOISE\n"},
+        {15, nullptr, "./shaders/reflectiv_water_fs.glsl",
+         "#version 120\n#define USE_NOISE\n#define USE_CUBIC_FILTER\n#define USE_FOG\n#define USE_SHADOW\n"},
+        {16, "./shaders/new_water.vert", "./shaders/new_water.frag", "#version 150\n"},
+        {21, "./shaders/new_water.vert", "./shaders/new_water.frag",
+         "#version 150\n#define USE_REFLECTION\n#define USE_CUBIC_FILTER\n#define USE_SHADOW\n"},
+        {31, "./shaders/new_water.vert", "./shaders/new_water.frag",
+         "#version 150\n#define USE_NOISE\n#define USE_REFLECTION\n#define USE_CUBIC_FILTER\n#define USE_FOG\n"
+         "#define USE_SHADOW\n"},
+    };
+    for (const Case &c : cases) {
+        const shader_data &d = shader_data_list[c.index];
+        EXPECT_STREQ(d.vertex_file, c.vertex) << c.index;
+        EXPECT_STREQ(d.fragment_file, c.fragment) << c.index;
+        EXPECT_STREQ(d.defines, c.defines) << c.index;
+    }
+}
+
+TEST(ShaderTable, GetShaderPicksTheVariantOfTheCurrentSet)
+{
+    for (int i = 0; i < water_shader_variant_count; i++)
+        shader[i] = static_cast<GLhandleARB>(1000 + i);
+    use_150_water_shader = 0;
+    EXPECT_EQ(get_shader(1, 0, 1, 5), 1000u + 14) << "noise above 1 counts as 1";
+    EXPECT_EQ(get_shader(0, 1, 0, -2), 1000u + 1) << "negative noise counts as 0";
+    use_150_water_shader = 1;
+    EXPECT_EQ(get_shader(1, 0, 1, 5), 1000u + 30);
+    EXPECT_EQ(get_shader(1, 1, 1, 1), 1000u + 31);
+    use_150_water_shader = 0;
+    for (GLhandleARB &s : shader)
+        s = 0;
+}
+
+TEST(FilterLut, CubicBSplineOffsetsAndWeights)
+{
+    float texels[128 * 3];
+    build_filter_lut_texels(texels);
+    EXPECT_NEAR(texels[0], 0.2, 5e-5);
+    EXPECT_NEAR(texels[1], 1.0, 5e-5);
+    EXPECT_NEAR(texels[2], 0.1667, 5e-5);
+    EXPECT_NEAR(texels[127 * 3 + 0], 1.0, 5e-5);
+    EXPECT_NEAR(texels[127 * 3 + 1], 0.2, 5e-5);
+    EXPECT_NEAR(texels[127 * 3 + 2], 0.8333, 5e-5);
+    for (int i = 0; i < 128 * 3; i++) {
+        EXPECT_GE(texels[i], 0.0f) << i;
+        EXPECT_LE(texels[i], 1.0f + 1e-6f) << i;
+    }
+}
+
+TEST(Noise, BytesStayInRangeAndRepeatForTheSameSeed)
+{
+    const std::vector<uint8_t> a = generate_3d_noise(64, 3, 2);
+    ASSERT_EQ(a.size(), 64u * 64u * 64u * 2u);
+    EXPECT_LE(*std::max_element(a.begin(), a.end()), 239);
+    // Noise around its mean: neither flat nor saturated.
+    EXPECT_LT(*std::min_element(a.begin(), a.end()), 100);
+    EXPECT_GT(*std::max_element(a.begin(), a.end()), 140);
+    EXPECT_EQ(generate_3d_noise(64, 3, 2), a);
+}
+
+TEST(Noise, UnsupportedShapesGiveNothing)
+{
+    EXPECT_TRUE(generate_3d_noise(64, 3, 4).empty());
+    EXPECT_TRUE(generate_3d_noise(64, 3, 0).empty());
+    EXPECT_TRUE(generate_3d_noise(16, 3, 2).empty()) << "the last octave's lattice would be finer than a texel";
+    EXPECT_TRUE(generate_3d_noise(1024, 64, 1).empty()) << "frequencies above 256 overrun the tables";
+    EXPECT_EQ(generate_3d_noise(8, 1, 3).size(), 8u * 8u * 8u * 3u);
+}
+
+class ShaderGlTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        free_shaders();
+        qd_gl_test::close_window();
+    }
+};
+
+TEST_F(ShaderGlTest, EveryWaterVariantCompilesFromTheSampleShaders)
+{
+    if (!qd_gl_test::open_window_with_extensions())
+        GTEST_SKIP() << "no display";
+    ASSERT_TRUE(is_shader_supported());
+    for (int i = 0; i < water_shader_variant_count; i++)
+        EXPECT_NE(shader[i], 0u) << "variant " << i << " (see the log for the compiler's text)";
+    EXPECT_NE(noise_tex, 0u);
+    EXPECT_NE(filter_lut, 0u);
+}
+
+TEST_F(ShaderGlTest, MissingNewFragmentShaderLosesOnlyTheNewerSet)
+{
+    qd_test::TempDir data;
+    for (const char *name : {"water_fs.glsl", "reflectiv_water_fs.glsl", "new_water.vert"})
+        data.write(std::string("shaders/") + name,
+                   qd_test::read_file(std::string(QD_SOURCE_DIR "/tools/sample_data/shaders/") + name));
+    if (!qd_gl_test::open_window(2))
+        GTEST_SKIP() << "no display";
+    safe_snprintf(datadir, sizeof(datadir), "%s/", data.path().c_str());
+    init_gl_extensions();
+    for (int i = 0; i < 16; i++)
+        EXPECT_NE(shader[i], 0u) << i;
+    for (int i = 16; i < 32; i++)
+        EXPECT_EQ(shader[i], 0u) << i;
+    qd_gl_test::use_sample_data_folder();
+}
+
+TEST_F(ShaderGlTest, NoiseTextureReadsBackInRange)
+{
+    if (!qd_gl_test::open_window_with_extensions())
+        GTEST_SKIP() << "no display";
+    ASSERT_NE(noise_tex, 0u);
+    glBindTexture(GL_TEXTURE_3D, noise_tex);
+    GLint width = 0, depth = 0, compressed = 0, internal_format = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_3D, 0, GL_TEXTURE_INTERNAL_FORMAT, &internal_format);
+    glGetTexLevelParameteriv(GL_TEXTURE_3D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_3D, 0, GL_TEXTURE_DEPTH, &depth);
+    glGetTexLevelParameteriv(GL_TEXTURE_3D, 0, GL_TEXTURE_COMPRESSED, &compressed);
+    EXPECT_EQ(width, 64);
+    EXPECT_EQ(depth, 64);
+    std::vector<uint8_t> texels(64 * 64 * 64 * 2, 255);
+    // A driver without luminance-alpha gets the two channels as red and green.
+    const GLenum format = internal_format == GL_RG || internal_format == GL_RG8 ? GL_RG : GL_LUMINANCE_ALPHA;
+    std::printf("noise texture internal format 0x%x%s\n", internal_format, compressed ? ", compressed" : "");
+    glGetTexImage(GL_TEXTURE_3D, 0, format, GL_UNSIGNED_BYTE, texels.data());
+    glBindTexture(GL_TEXTURE_3D, 0);
+    EXPECT_EQ(print_gl_errors(__FILE__, __LINE__), 0u);
+    EXPECT_LE(*std::max_element(texels.begin(), texels.end()), 239);
+    if (!compressed) {
+        EXPECT_EQ(texels, generate_3d_noise(64, 3, 2)) << "an uncompressed texture holds the generated bytes";
+    } else {
+        // Block compression moves each value a little; the mean stays.
+        const std::vector<uint8_t> generated = generate_3d_noise(64, 3, 2);
+        double difference = 0;
+        for (size_t i = 0; i < texels.size(); i++)
+            difference += std::abs(int(texels[i]) - int(generated[i]));
+        EXPECT_LT(difference / texels.size(), 4.0);
+    }
+    EXPECT_EQ(build_3d_noise_texture(64, 3, 4), 0u);
+}
+
+TEST_F(ShaderGlTest, FilterLutReadsBack)
+{
+    if (!qd_gl_test::open_window_with_extensions())
+        GTEST_SKIP() << "no display";
+    ASSERT_NE(filter_lut, 0u);
+    float expected[128 * 3], texels[128 * 3] = {};
+    build_filter_lut_texels(expected);
+    glBindTexture(GL_TEXTURE_1D, filter_lut);
+    GLint width = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_1D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexImage(GL_TEXTURE_1D, 0, GL_RGB, GL_FLOAT, texels);
+    glBindTexture(GL_TEXTURE_1D, 0);
+    EXPECT_EQ(width, 128);
+    // The RGB internal format may keep 8 bits per channel.
+    for (int i = 0; i < 128 * 3; i++)
+        EXPECT_NEAR(texels[i], expected[i], 1.0 / 255 + 1e-4) << i;
+}
+
+} // namespace

@@ -1,0 +1,208 @@
+// Fixtures of the image, DDS, texture-cache and skin tests: a data folder in a temporary folder, a log
+// capture, picture writers, and a hidden GL context on Mesa with the capability set loaded from it.
+#pragma once
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include "../../tools/dds/dds_writer.h"
+#include "core/logging.h"
+#include "core/qdpathwrapper.h"
+#include "render/image.h"
+#include "render/load_gl_extensions.h"
+#include "support/test_support.h"
+
+namespace tex_test {
+
+namespace fs = std::filesystem;
+
+inline void write_bytes(const std::string &path, const std::string &bytes)
+{
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// Everything logged while it lives, read back by text().
+class LogCapture {
+public:
+    LogCapture()
+    {
+        quenvar_dovri::init_logging(dir_.file("log"));
+        quenvar_dovri::set_log_level(quenvar_dovri::llt_debug);
+    }
+    ~LogCapture() { quenvar_dovri::exit_logging(); }
+    // Ends the capture and returns every line written.
+    std::string text()
+    {
+        quenvar_dovri::exit_logging();
+        std::string all;
+        for (const auto &entry : fs::directory_iterator(dir_.file("log")))
+            all += qd_test::read_file(entry.path().string());
+        return all;
+    }
+    bool contains(const std::string &needle) { return text().find(needle) != std::string::npos; }
+    size_t count(const std::string &needle)
+    {
+        const std::string t = text();
+        size_t n = 0;
+        for (size_t at = t.find(needle); at != std::string::npos; at = t.find(needle, at + 1))
+            n++;
+        return n;
+    }
+
+private:
+    qd_test::TempDir dir_;
+};
+
+// Points the data folder at a fresh temporary folder for the test's lifetime.
+class DataFolder {
+public:
+    DataFolder() : saved_(datadir) { std::snprintf(datadir, sizeof(datadir), "%s/", dir_.path().c_str()); }
+    ~DataFolder() { std::snprintf(datadir, sizeof(datadir), "%s", saved_.c_str()); }
+    std::string put(const std::string &name, const std::string &bytes) const
+    {
+        const std::string path = dir_.file(name);
+        write_bytes(path, bytes);
+        return path;
+    }
+    std::string path(const std::string &name) const { return dir_.file(name); }
+
+private:
+    qd_test::TempDir dir_;
+    std::string saved_;
+};
+
+inline dds_writer::Image solid(uint32_t w, uint32_t h, const uint8_t rgba[4])
+{
+    dds_writer::Image img;
+    img.width = w;
+    img.height = h;
+    img.rgba.resize(size_t(w) * h * 4);
+    for (size_t i = 0; i < size_t(w) * h; i++)
+        std::memcpy(&img.rgba[i * 4], rgba, 4);
+    return img;
+}
+
+inline dds_writer::Image noise(uint32_t w, uint32_t h, uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    dds_writer::Image img;
+    img.width = w;
+    img.height = h;
+    img.rgba.resize(size_t(w) * h * 4);
+    for (uint8_t &b : img.rgba)
+        b = uint8_t(rng());
+    return img;
+}
+
+inline std::string random_bytes(size_t n, uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    std::string s(n, '\0');
+    for (char &c : s)
+        c = char(rng());
+    return s;
+}
+
+// Writes an RGBA picture (rows top first) through SDL2_image: "png", "jpg" or "bmp" (bmp keeps no alpha).
+inline std::string encode_picture(const dds_writer::Image &img, const std::string &kind, bool with_alpha = true)
+{
+    SDL_Surface *s = SDL_CreateRGBSurfaceWithFormat(0, int(img.width), int(img.height), 32,
+                                                    with_alpha ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_XBGR8888);
+    for (uint32_t y = 0; y < img.height; y++)
+        std::memcpy(static_cast<uint8_t *>(s->pixels) + y * s->pitch, &img.rgba[size_t(y) * img.width * 4],
+                    size_t(img.width) * 4);
+    qd_test::TempDir tmp;
+    const std::string path = tmp.file("p." + kind);
+    if (kind == "png") {
+        IMG_SavePNG(s, path.c_str());
+    } else if (kind == "jpg") {
+        IMG_SaveJPG(s, path.c_str(), 95);
+    } else {
+        SDL_Surface *rgb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGB24, 0);
+        SDL_SaveBMP(rgb, path.c_str());
+        SDL_FreeSurface(rgb);
+    }
+    SDL_FreeSurface(s);
+    return qd_test::read_file(path);
+}
+
+// An 8-bit palette BMP whose pixel (x, y) uses palette entry index(x, y).
+template <typename F>
+inline std::string palette_bmp(uint32_t w, uint32_t h, const std::vector<SDL_Color> &colours, F index)
+{
+    SDL_Surface *s = SDL_CreateRGBSurfaceWithFormat(0, int(w), int(h), 8, SDL_PIXELFORMAT_INDEX8);
+    SDL_SetPaletteColors(s->format->palette, colours.data(), 0, int(colours.size()));
+    for (uint32_t y = 0; y < h; y++)
+        for (uint32_t x = 0; x < w; x++)
+            static_cast<uint8_t *>(s->pixels)[y * s->pitch + x] = uint8_t(index(x, y));
+    qd_test::TempDir tmp;
+    const std::string path = tmp.file("p.bmp");
+    SDL_SaveBMP(s, path.c_str());
+    SDL_FreeSurface(s);
+    return qd_test::read_file(path);
+}
+
+// A hidden window with a compatibility context on the X display (Xvfb when needed); the capability set
+// (entry points and extension bits) is loaded from the context as start-up does.
+class GlContext {
+public:
+    bool open()
+    {
+        if (!qd_test::ensure_display() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            return false;
+        window_ = SDL_CreateWindow("tex", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (!window_)
+            return false;
+        context_ = SDL_GL_CreateContext(window_);
+        if (!context_)
+            return false;
+        load_core_versions();
+        load_extensions(reinterpret_cast<const char *>(glGetString(GL_EXTENSIONS)));
+        return true;
+    }
+    ~GlContext()
+    {
+        if (context_)
+            SDL_GL_DeleteContext(context_);
+        if (window_)
+            SDL_DestroyWindow(window_);
+        extensions = 0;
+    }
+
+private:
+    SDL_Window *window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+};
+
+// The texture bound to GL_TEXTURE_2D now.
+inline GLuint bound_texture()
+{
+    GLint id = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &id);
+    return GLuint(id);
+}
+
+// Level `level` of the bound texture read back as RGBA8.
+inline std::vector<uint8_t> read_back(GLint level)
+{
+    GLint w = 0, h = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &w);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &h);
+    std::vector<uint8_t> out(size_t(w) * size_t(h) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+    return out;
+}
+
+} // namespace tex_test
