@@ -7,3 +7,4 @@ void read_emotes_defs() {}
 void free_emotes() {}
 void free_actor_defs() {}
 void build_glow_color_table() {}
+void clear_actors_defs() {}

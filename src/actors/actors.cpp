@@ -1,5 +1,7 @@
 #include "actors/actors.h"
 
+#include "render/camera.h"
+
 #include <mutex>
 
 // TODO(actors): actor records, command queues, animation and drawing. Until then the list guards no
@@ -49,6 +51,14 @@ void update_all_actors(int) {}
 void destroy_all_actors() {}
 void free_near_actors() {}
 int on_the_move(const actor *) { return 0; }
+
+uint16_t get_actor_cluster_field(const actor *) { return 0; }
+
+void get_actor_camera_view(const actor *, camera_actor_view *out)
+{
+    if (out != nullptr)
+        *out = camera_actor_view{};
+}
 void display_actors(int, int) {}
 int get_actor_bone_id(actor *, int) { return -1; }
 

@@ -1,5 +1,6 @@
 // actors/actors.h: actor records, the locked actors list that guards them, and the per-frame steps.
 #pragma once
+#include <cstdint>
 
 struct actor;              // one actor record; touched only while the list is locked
 
@@ -37,6 +38,11 @@ void update_all_actors(int show_notice);        // drops all actors and asks the
 void destroy_all_actors();
 void free_near_actors();
 int on_the_move(const actor *a);
+// TODO(actors): the fields that the renderer reads of an actor while the list is locked; until the
+// actor records exist they answer as for an actor at the origin in cluster 0.
+uint16_t get_actor_cluster_field(const actor *a);
+struct camera_actor_view;
+void get_actor_camera_view(const actor *a, camera_actor_view *out);
 void display_actors(int banners, int render_pass);
 int get_actor_bone_id(actor *a, int bone_slot);
 void cal_get_actor_bone_local_position(actor *a, int bone_id, const float *shift, float *out);

@@ -1,13 +1,24 @@
 #include "books/rules.h"
 
-// TODO(books): reading the rules file and the rules window. Until then there are no rules, so the
-// rules are never read successfully.
+#include "core/asc.h"
+#include "core/qdfilewrapper.h"
+#include "options/translate.h"
+
+// TODO(books): parsing the rules and the rules window. Until then the rules count as read when the
+// language's rules file, or the English one, exists.
 
 int rules_root_win = -1;
 int has_accepted = 0;
 int countdown = 0;
 
-int read_rules() { return 0; }
+int read_rules()
+{
+    char name[128];
+    safe_snprintf(name, sizeof(name), "languages/%s/rules.xml", lang);
+    if (qd_file_exists(name))
+        return 1;
+    return qd_file_exists("languages/en/rules.xml") ? 1 : 0;
+}
 void cleanup_rules() {}
 int create_rules_root_window(int, int, int, int time)
 {

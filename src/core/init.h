@@ -1,8 +1,47 @@
 // core/init.h: the start-up sequence from registered options to the first screen.
 #pragma once
+#include "render/textures.h"
+
 #include <SDL.h>
+#include <cstddef>
+#include <ctime>
 
-extern SDL_TimerID draw_scene_timer;
-extern SDL_TimerID misc_timer;
+struct cache;
 
-void init_stuff();
+extern SDL_TimerID draw_scene_timer;   // the fast timer (sound, particles, water)
+extern SDL_TimerID misc_timer;         // the half-second timer (keep-alive, countdowns)
+
+constexpr size_t CONFIGDIR_SIZE = 256;
+extern char configdir[CONFIGDIR_SIZE];   // the chosen server's configuration folder
+extern time_t last_save_time;            // wall-clock seconds at start; the periodic save counts from it
+extern int no_lang_in_config;            // 1 when neither qd.ini nor the command line named a language
+extern int have_rules;
+
+extern cache *cache_q3d;   // the 3D-object cache "Q3d cache"
+
+// Interface sheets.
+constexpr int ITEMS_TEXT_COUNT = 32;
+extern texture_handle icons_text;
+extern texture_handle hud_text;
+extern texture_handle cons_text;
+extern texture_handle legend_text;
+extern texture_handle ground_detail_text;
+extern texture_handle items_text[ITEMS_TEXT_COUNT];
+
+// The loading window's stages in the order start-up reaches them, with the share of the bar each adds.
+// The text is the translatable text's current value, or a fixed English text.
+enum loading_stage : int {
+    STAGE_GL_EXTENSIONS, STAGE_RANDOM_SEED, STAGE_IGNORES, STAGE_FILTERS, STAGE_LISTS, STAGE_CURSORS,
+    STAGE_GLOW_TABLE, STAGE_INIT_LISTS, STAGE_PARTICLES, STAGE_AUDIO, STAGE_ACTOR_DEFS, STAGE_MAP_TILES,
+    STAGE_LIGHTS, STAGE_LOGS, STAGE_CLIENT_STATE, STAGE_WEATHER, STAGE_ICONS, STAGE_TEXTURES,
+    STAGE_ITEM_TEXTURES, STAGE_PORTRAITS, STAGE_MISC_TEXTURES, STAGE_NETWORK, STAGE_TIMERS, STAGE_ENCYCLOPEDIA,
+    STAGE_TIMERS_STARTED, STAGE_OPENING_WINDOW, LOADING_STAGE_COUNT
+};
+struct loading_stage_info {
+    const char *text;
+    float increment;
+};
+loading_stage_info get_loading_stage(loading_stage stage);
+
+void init_stuff();    // returns only when start-up succeeded; every failure ends the process
+cache *init_q3d_cache();

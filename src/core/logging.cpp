@@ -42,10 +42,28 @@ struct ThreadData {
 };
 
 std::atomic<int> log_levels{llt_info};
-std::string log_dir;
-std::mutex log_mutex;
-std::map<SDL_threadID, ThreadData> thread_datas;
-bool logging_ended = false;
+
+struct LogState {
+    std::string log_dir;
+    std::mutex log_mutex;
+    std::map<SDL_threadID, ThreadData> thread_datas;
+    bool logging_ended = false;
+};
+
+// Built on first use and never destroyed, so that code running in static destructors at exit can
+// still log (or be dropped) safely.
+LogState &state()
+{
+    struct Holder {
+        union {
+            LogState value;
+        };
+        Holder() : value() {}
+        ~Holder() {}
+    };
+    static Holder holder;
+    return holder.value;
+}
 
 const char *level_name(LogLevelType level)
 {
@@ -72,8 +90,8 @@ std::string time_stamp()
 
 ThreadData *own_record()
 {
-    auto found = thread_datas.find(SDL_ThreadID());
-    return found == thread_datas.end() ? nullptr : &found->second;
+    auto found = state().thread_datas.find(SDL_ThreadID());
+    return found == state().thread_datas.end() ? nullptr : &found->second;
 }
 
 // Writes one line (or folds it into the repeat count); log_mutex is held.
@@ -81,12 +99,13 @@ void write_line(ThreadData &data, const char *name, const std::string &message, 
 {
     if (data.fd == -1)
         return;
-    std::string time = time_stamp();
     std::string key = ", " + std::string(file ? file : "") + ":" + std::to_string(line) + "] " + name + ": " + message;
     if (key == data.last_message) {
         ++data.repeat_count;
         return;
     }
+    // Only written lines need the (comparatively costly) local time.
+    std::string time = time_stamp();
     std::string text;
     if (data.repeat_count != 0) {
         text = "[" + time;
@@ -101,7 +120,10 @@ void write_line(ThreadData &data, const char *name, const std::string &message, 
     data.last_message = std::move(key);
     data.repeat_count = 0;
 
-    ssize_t written = ::write(data.fd, text.data(), text.size());
+    ssize_t written;
+    do
+        written = ::write(data.fd, text.data(), text.size());
+    while (written < 0 && errno == EINTR);
     if (written < 0 || static_cast<size_t>(written) < text.size())
         fprintf(stderr, "Failed to write the log file: %s", text.c_str());
 }
@@ -117,15 +139,17 @@ void log_locked(ThreadData &data, LogLevelType level, const std::string &message
 // log_mutex is held.
 void open_thread_log(const std::string &name)
 {
-    if (logging_ended)
+    LogState &st = state();
+    // Before init_logging there is no log folder: a thread's file would land in the working folder.
+    if (st.logging_ended || st.log_dir.empty())
         return;
     SDL_threadID id = SDL_ThreadID();
-    if (thread_datas.count(id) != 0)
+    if (st.thread_datas.count(id) != 0)
         return;
-    ThreadData &data = thread_datas[id];
+    ThreadData &data = st.thread_datas[id];
     char hex_id[2 * sizeof(SDL_threadID) + 1];
     snprintf(hex_id, sizeof(hex_id), "%lx", static_cast<unsigned long>(id));
-    std::string path = log_dir + name + "_" + hex_id + ".log";
+    std::string path = st.log_dir + name + "_" + hex_id + ".log";
     data.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
 
     time_t now = time(nullptr);
@@ -156,9 +180,10 @@ void empty_folder(const std::string &dir)
 
 void init_logging(const std::string &dir)
 {
-    std::lock_guard<std::mutex> lock(log_mutex);
-    logging_ended = false;
-    log_dir = dir + "/";
+    LogState &st = state();
+    std::lock_guard<std::mutex> lock(st.log_mutex);
+    st.logging_ended = false;
+    st.log_dir = dir + "/";
     empty_folder(dir);
     if (::mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST)
         fprintf(stderr, "Unable to create the log folder \"%s\": %s\n", dir.c_str(), strerror(errno));
@@ -170,14 +195,15 @@ void init_logging(const std::string &dir)
 
 void init_thread_log(const std::string &name)
 {
-    std::lock_guard<std::mutex> lock(log_mutex);
+    std::lock_guard<std::mutex> lock(state().log_mutex);
     open_thread_log(name);
 }
 
 void exit_logging()
 {
-    std::lock_guard<std::mutex> lock(log_mutex);
-    for (auto &[id, data] : thread_datas) {
+    LogState &st = state();
+    std::lock_guard<std::mutex> lock(st.log_mutex);
+    for (auto &[id, data] : st.thread_datas) {
         if (data.fd == -1)
             continue;
         off_t end = ::lseek(data.fd, 0, SEEK_CUR);
@@ -187,8 +213,8 @@ void exit_logging()
         data.fd = -1;
     }
     // Without records later messages are dropped, and a later init_logging starts afresh.
-    thread_datas.clear();
-    logging_ended = true;
+    st.thread_datas.clear();
+    st.logging_ended = true;
 }
 
 LogLevelType get_log_level()
@@ -205,7 +231,7 @@ void log_message(LogLevelType level, const std::string &message, const char *fil
 {
     if (level > get_log_level())
         return;
-    std::lock_guard<std::mutex> lock(log_mutex);
+    std::lock_guard<std::mutex> lock(state().log_mutex);
     if (ThreadData *data = own_record())
         log_locked(*data, level, message, file, line);
 }
@@ -214,7 +240,7 @@ void enter_debug_mark(const std::string &name, const char *file, unsigned line)
 {
     if (get_log_level() < llt_debug)
         return;
-    std::lock_guard<std::mutex> lock(log_mutex);
+    std::lock_guard<std::mutex> lock(state().log_mutex);
     ThreadData *data = own_record();
     if (!data)
         return;
@@ -228,7 +254,7 @@ void leave_debug_mark(const std::string &name, const char *file, unsigned line)
     LogLevelType level = get_log_level();
     if (level < llt_debug)
         return;
-    std::lock_guard<std::mutex> lock(log_mutex);
+    std::lock_guard<std::mutex> lock(state().log_mutex);
     ThreadData *data = own_record();
     if (!data)
         return;

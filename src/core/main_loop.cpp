@@ -9,6 +9,7 @@
 #include "core/events.h"
 #include "core/init.h"
 #include "core/qdloggingwrapper.h"
+#include "core/shutdown.h"
 #include "net/connection.h"
 #include "net/queue.h"
 #include "render/camera.h"
@@ -91,38 +92,6 @@ void draw_frame_if_due()
     animate_actors();
     draw_scene();
     last_time = cur_time;
-}
-
-// TODO(core): the full ordered shutdown; this keeps only what leaves the process clean.
-void shut_down(SDL_Thread *network_thread, queue *message_queue)
-{
-    log_info(__FILE__, __LINE__, "Client closing");
-    log_info(__FILE__, __LINE__, "SDL_WaitThread(network_thread)");
-    if (network_thread != nullptr)
-        SDL_WaitThread(network_thread, nullptr);
-    log_info(__FILE__, __LINE__, "queue_destroy()");
-    // queue_destroy frees records but not the bytes they point to.
-    while (auto *message = static_cast<message_t *>(queue_pop(message_queue)))
-        free_message(message);
-    queue_destroy(message_queue);
-    log_info(__FILE__, __LINE__, "free_pm_log()");
-    free_pm_log();
-    log_info(__FILE__, __LINE__, "save_local_date()");
-    save_local_data();
-    log_info(__FILE__, __LINE__, "SDL_RemoveTimer()");
-    if (draw_scene_timer != 0)
-        SDL_RemoveTimer(draw_scene_timer);
-    if (misc_timer != 0)
-        SDL_RemoveTimer(misc_timer);
-    draw_scene_timer = misc_timer = 0;
-    log_info(__FILE__, __LINE__, "destroy_gl_window()");
-    gl_window_cleanup();
-    log_info(__FILE__, __LINE__, "SDL_Quit()");
-    SDL_Quit();
-    log_info(__FILE__, __LINE__, "exit_logging()");
-    exit_logging();
-    std::printf("Exit Complete\n");
-    std::fflush(stdout);
 }
 
 } // namespace

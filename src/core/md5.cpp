@@ -41,28 +41,32 @@ void store_le32(uint8_t *p, uint32_t v)
     p[3] = uint8_t(v >> 24);
 }
 
+// One step of a round: a = b + ((a + f + word + constant) <<< shift), then the registers rotate.
+template <typename Mix>
+void rounds(uint32_t &a, uint32_t &b, uint32_t &c, uint32_t &d, const uint32_t words[16], int round, Mix mix,
+            int first_index, int index_step)
+{
+    for (int k = 0; k < 16; ++k) {
+        int i = round * 16 + k;
+        uint32_t word = words[(first_index + index_step * k) % 16];
+        uint32_t rotated = rotate_left(a + mix(b, c, d) + sines[i] + word, shifts[round][k % 4]);
+        a = d;
+        d = c;
+        c = b;
+        b += rotated;
+    }
+}
+
 void transform(uint32_t state[4], const uint8_t block[64])
 {
     uint32_t words[16];
     for (int i = 0; i < 16; ++i)
         words[i] = load_le32(block + 4 * i);
     uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
-    for (int i = 0; i < 64; ++i) {
-        int round = i / 16;
-        uint32_t f;
-        int index;
-        switch (round) {
-        case 0: f = (b & c) | (~b & d); index = i; break;
-        case 1: f = (d & b) | (~d & c); index = (5 * i + 1) % 16; break;
-        case 2: f = b ^ c ^ d; index = (3 * i + 5) % 16; break;
-        default: f = c ^ (b | ~d); index = (7 * i) % 16; break;
-        }
-        uint32_t rotated = rotate_left(a + f + sines[i] + words[index], shifts[round][i % 4]);
-        a = d;
-        d = c;
-        c = b;
-        b += rotated;
-    }
+    rounds(a, b, c, d, words, 0, [](uint32_t x, uint32_t y, uint32_t z) { return (x & y) | (~x & z); }, 0, 1);
+    rounds(a, b, c, d, words, 1, [](uint32_t x, uint32_t y, uint32_t z) { return (z & x) | (~z & y); }, 1, 5);
+    rounds(a, b, c, d, words, 2, [](uint32_t x, uint32_t y, uint32_t z) { return x ^ y ^ z; }, 5, 3);
+    rounds(a, b, c, d, words, 3, [](uint32_t x, uint32_t y, uint32_t z) { return y ^ (x | ~z); }, 0, 7);
     state[0] += a;
     state[1] += b;
     state[2] += c;

@@ -108,10 +108,19 @@ int num_zip_files = 0;
 std::vector<index_record> zip_index;   // size 0 or a power of two
 size_t zip_index_count = 0;
 
+// mem_hash's low bits mix poorly (its multiplier only carries upwards); spread them before masking.
+size_t index_start(uint32_t hash, size_t mask)
+{
+    hash ^= hash >> 16;
+    hash *= 0x85ebca6bu;
+    hash ^= hash >> 13;
+    return hash & mask;
+}
+
 void index_insert(std::vector<index_record> &table, uint32_t hash, uint32_t ref)
 {
     size_t mask = table.size() - 1;
-    size_t i = hash & mask;
+    size_t i = index_start(hash, mask);
     while (table[i].ref != EMPTY_REF)
         i = (i + 1) & mask;
     table[i] = {hash, ref};
@@ -180,7 +189,7 @@ int index_find(const zip_key &key, uint32_t &entry_index)
     std::string_view wanted(key.text, key.length);
     size_t mask = zip_index.size() - 1;
     int best = -1;
-    for (size_t i = key.hash & mask; zip_index[i].ref != EMPTY_REF; i = (i + 1) & mask) {
+    for (size_t i = index_start(key.hash, mask); zip_index[i].ref != EMPTY_REF; i = (i + 1) & mask) {
         const index_record &r = zip_index[i];
         if (r.hash != key.hash)
             continue;
@@ -576,7 +585,13 @@ int64_t qd_seek(qd_file *file, int64_t offset, int whence)
     switch (whence) {
     case SEEK_SET: base = 0; break;
     case SEEK_CUR: base = file->position; break;
-    case SEEK_END: base = file->size; offset = -offset; break;
+    case SEEK_END:
+        // A positive offset counts back from the end; negating INT64_MIN would overflow.
+        if (offset < 0 || offset > file->size)
+            return -1;
+        base = file->size;
+        offset = -offset;
+        break;
     default: return -1;
     }
     // Written to avoid signed overflow for offsets near the 64-bit limits.

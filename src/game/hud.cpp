@@ -7,6 +7,8 @@
 #include "options/character_options.h"
 #include "options/json_io.h"
 
+#include <cstdint>
+
 // TODO(game): the HUD windows and their drawing. Until then only the saved settings are kept, so that
 // they survive a save and a later read unchanged.
 
@@ -162,3 +164,7 @@ int view_digital_clock = 1;
 int view_knowledge_bar = 1;
 int view_hud_timer = 1;
 int always_enlarge_text = 1;
+
+int stats_bar_win = -1;
+
+int HUD_MARGIN_X = 64, HUD_MARGIN_Y = 49;

@@ -52,3 +52,9 @@ extern int view_digital_clock;
 extern int view_knowledge_bar;
 extern int view_hud_timer;
 extern int always_enlarge_text;
+
+// Id of the "Stats Bar" window, -1 while it does not exist.
+extern int stats_bar_win;
+
+// Width of the HUD strip at the right and height of the strip at the bottom, in pixels.
+extern int HUD_MARGIN_X, HUD_MARGIN_Y;

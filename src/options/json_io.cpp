@@ -7,6 +7,7 @@
 #include "core/qdloggingwrapper.h"
 #include "items/manufacture.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -193,6 +194,10 @@ int replace_file(const char *path, const std::string &bytes, const std::string &
                   ("Failed to write json [" + std::string(path) + "]").c_str());
         return -1;
     }
+    // The new file keeps the old one's permissions: the player's files may be private.
+    struct stat old_info {};
+    if (stat(path, &old_info) == 0)
+        (void)fchmod(fileno(file), old_info.st_mode & 07777);
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     ok = std::fflush(file) == 0 && ok;
     ok = fsync(fileno(file)) == 0 && ok;
@@ -231,6 +236,7 @@ void report_refused(const std::string &name, int refused)
 {
     if (refused <= 0)
         return;
+    log_warning(__FILE__, __LINE__, "%s: ignored %d invalid values", name.c_str(), refused);
     console_message(name, "ignored " + std::to_string(refused) + " invalid value" + (refused > 1 ? "s." : "."));
 }
 

@@ -139,7 +139,7 @@ option_var *find_multi(const char *name)
 {
     option_var *o = find_option_record(name, INI_FILE_VAR);
     if (!o)
-        log_error(__FILE__, __LINE__, "Can't find var '%s', type 'INI_FILE_VAR'", name);
+        log_error(__FILE__, __LINE__, "Can't find var '%s', type 'INI_FILE_VAR'", name ? name : "");
     return o;
 }
 
@@ -615,9 +615,8 @@ int check_multi_select(const char *value, int option_index)
     option_var *o = record(option_index);
     if (!o || !value)
         return -1;
-    long number = 0;
     char *end = nullptr;
-    number = strtol(value, &end, 10);
+    long number = strtol(value, &end, 10);
     if (end == value)
         return -1;
     if (number > INT_MAX)
@@ -789,7 +788,7 @@ void set_var_OPT_MULTI(const char *name, uint32_t index)
         return;
     }
     if (index >= o->count()) {
-        log_error(__FILE__, __LINE__, "Invalid value '%u' for var '%s', type 'OPT_MULTI*' max '%u'", index, name,
+        log_error(__FILE__, __LINE__, "Invalid value '%u' for var '%s', type 'OPT_MULTI*' max '%u'", index, o->name,
                   o->count());
         return;
     }
@@ -933,7 +932,9 @@ void change_language(const char *new_lang)
     char *current = static_cast<char *>(o->var);
     const char *text = new_lang ? new_lang : "";
     log_debug(__FILE__, __LINE__, "Language changed, was [%s] now [%s]\n", current, text);
+    constexpr int language_size = 10; // at most 9 characters
+    const int size = (o->len > 0 && o->len < language_size) ? o->len : language_size;
     if (strcmp(text, current) != 0)
-        safe_strncpy(current, text, o->len > 0 && o->len < 10 ? o->len : 10);
+        safe_strncpy(current, text, static_cast<size_t>(size));
     o->saved = 0;
 }

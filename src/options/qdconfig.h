@@ -140,7 +140,8 @@ int set_var_OPT_INT(const char *name, int value);
 void set_var_OPT_BOOL(const char *name, int value);
 void set_var_OPT_FLOAT(const char *name, float value);
 void set_var_OPT_MULTI(const char *name, uint32_t index);
-// Reads qd.ini from an explicit path (read_qd_ini uses the configuration folder); 1, or 0 when unopenable.
+// read_qd_ini on an open stream, which it closes (read_qd_ini opens qd.ini of the configuration folder);
+// 1, or 0 for a null stream. write_qd_ini on an explicit path.
 int read_qd_ini_from(FILE *file);
 int write_qd_ini_to(const char *path);
 // Calls an option's handler in the form of its type.
@@ -296,6 +297,10 @@ void reset_win_scale_factor(int use_default, float *var);
 void limit_win_scale_to_default(float *var);
 void set_custom_scale_unsaved(float *var);
 int command_set_default_fonts(char *text, int len);
+// The options window.
+void display_qdconfig_win();
+void check_for_config_window_scale(); // once per frame: performs a requested rebuild
+void calc_config_windows_autoscale();
 // Validators of the options window's text fields.
 void validate_ttf_directory();
 void validate_language();

@@ -234,8 +234,8 @@ void change_quickbar_relocatable(int *var)
 void change_show_action_bar(int *var)
 {
     toggle(var);
-    // TODO(game): rebuild only while the stats bar window exists, once the HUD keeps its id.
-    init_stats_display();
+    if (stats_bar_win >= 0)
+        init_stats_display();
 }
 
 void change_focus_clickthrough(int *var)

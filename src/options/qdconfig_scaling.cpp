@@ -7,6 +7,7 @@
 
 #include "chat/chat.h"
 #include "chat/console.h"
+#include "game/hud.h"
 #include "options/qdconfig.h"
 #include "render/gl_init.h"
 #include "sky/cursors.h"
@@ -32,6 +33,9 @@ namespace {
 constexpr float MIN_WIN_SCALE = 0.25f;
 constexpr float MAX_WIN_SCALE = 3.0f;
 constexpr float WIN_SCALE_STEP = 0.01f;
+// The HUD strips at scale 1.
+constexpr float HUD_WIDTH = 64.0f;
+constexpr float HUD_HEIGHT = 49.0f;
 
 float highdpi_factor()
 {
@@ -53,7 +57,12 @@ void mark_unsaved(const float *var)
 void apply_ui_scale()
 {
     ui_scale = local_ui_scale * highdpi_factor();
-    // TODO(ui): recompute the HUD margins and hud_x, hud_y from ui_scale.
+    HUD_MARGIN_X = static_cast<int>(std::ceil(HUD_WIDTH * ui_scale));
+    HUD_MARGIN_Y = static_cast<int>(std::ceil(HUD_HEIGHT * ui_scale));
+    if (hud_x != 0)
+        hud_x = HUD_MARGIN_X;
+    if (hud_y != 0)
+        hud_y = HUD_MARGIN_Y;
     update_windows_scale(ui_scale);
     update_console_input_size_and_position();
 }
@@ -280,6 +289,21 @@ int command_set_default_fonts(char *, int)
         marks->saved = 0;
     }
     return 1;
+}
+
+void display_qdconfig_win()
+{
+    // TODO(ui): build the options window (managed window 18) on first use, then show and select it.
+}
+
+void check_for_config_window_scale()
+{
+    // TODO(ui): rebuild the options window when a rebuild was requested and it is hidden.
+}
+
+void calc_config_windows_autoscale()
+{
+    // TODO(ui): fit the options window to the screen through its own scale and rebuild it.
 }
 
 void validate_ttf_directory()

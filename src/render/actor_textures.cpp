@@ -103,10 +103,8 @@ void build_name_block(const enhanced_actor *parts, name_block &block, uint32_t &
 
 void delete_textures(actor_texture_slot &slot)
 {
-    if (slot.texture != 0)
-        glDeleteTextures(1, &slot.texture);
-    if (slot.new_texture != 0)
-        glDeleteTextures(1, &slot.new_texture);
+    release_gl_texture(slot.texture);
+    release_gl_texture(slot.new_texture);
     slot.texture = 0;
     slot.new_texture = 0;
 }
@@ -692,8 +690,7 @@ void change_enhanced_actor(unsigned handle, const enhanced_actor *parts)
     }
     slot.names = names;
     slot.hash = key;
-    if (slot.new_texture != 0)
-        glDeleteTextures(1, &slot.new_texture);
+    release_gl_texture(slot.new_texture);
     slot.new_texture = 0;
     free_slot_image(slot);
     slot.state = SLOT_NEEDS_COMPOSITE;
@@ -727,7 +724,7 @@ int bind_actor_texture(unsigned handle, char *has_alpha)
         if (slot.texture != 0) {
             if (slot.new_texture != 0) {
                 log_error(__FILE__, __LINE__, "New texture id in use at texture handle: %i.", int(handle));
-                glDeleteTextures(1, &slot.new_texture);
+                release_gl_texture(slot.new_texture);
             }
             slot.new_texture = id;
             slot.state = SLOT_NEW_UPLOADED;
@@ -761,8 +758,7 @@ void use_ready_actor_texture(unsigned handle)
     actor_texture_slot &slot = actor_texture_handles[handle];
     lock(slot);
     slot.state = SLOT_DRAWN;
-    if (slot.texture != 0)
-        glDeleteTextures(1, &slot.texture);
+    release_gl_texture(slot.texture);
     slot.texture = slot.new_texture;
     slot.new_texture = 0;
     unlock(slot);

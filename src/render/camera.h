@@ -39,6 +39,25 @@ void clamp_camera();
 void move_camera();
 int update_have_display(window_info *win);
 
+// The tick of the last update_camera; tests set it to replay an elapsed time.
+extern uint32_t last_camera_update;
+
+// What the camera needs of the own actor, read while the actors list is locked.
+struct camera_actor_view {
+    float x_pos, y_pos, z_pos;   // world units; z_pos is the rider's vertical position
+    int x_tile_pos, y_tile_pos;  // height-map cells
+    float z_rot;                 // facing, degrees
+    float scale;                 // the actor type's scale times the actor's own
+    int sitting;
+    int attached;                // rides another actor
+    float attachment_z_shift;
+    int moving;
+};
+
+// The steps of update_camera and move_camera on a copy of the own actor (null: no own actor).
+void update_camera_for(const camera_actor_view *self);
+void move_camera_for(const camera_actor_view *self);
+
 // Option variables registered by options/qdconfig.
 extern float max_zoom_level;
 extern int ext_cam;

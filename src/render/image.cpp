@@ -34,11 +34,79 @@ bool is_dds_file(qd_file *file)
     return qd_get_size(file) > 3 && check_dds(qd_get_pointer(file));
 }
 
+// Largest width or height decoded: a malformed header must not make the decoder allocate gigabytes.
+constexpr uint32_t IMAGE_MAX_DIMENSION = 16384;
+
+uint32_t be16(const unsigned char *p) { return uint32_t(p[0]) << 8 | p[1]; }
+uint32_t be32(const unsigned char *p) { return be16(p) << 16 | be16(p + 2); }
+uint32_t le16(const unsigned char *p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
+uint32_t le32(const unsigned char *p) { return le16(p) | le16(p + 2) << 16; }
+
+// Width and height as a PNG, BMP, GIF or JPEG header states them; false for other or cut headers.
+bool probe_picture_size(const unsigned char *d, uint64_t n, uint32_t &w, uint32_t &h)
+{
+    if (n >= 24 && std::memcmp(d, "\x89PNG", 4) == 0) {
+        w = be32(d + 16), h = be32(d + 20);
+        return true;
+    }
+    if (n >= 26 && d[0] == 'B' && d[1] == 'M') {
+        const uint32_t header = le32(d + 14);
+        if (header == 12) {
+            w = le16(d + 18), h = le16(d + 20);
+        } else {
+            const int32_t sw = int32_t(le32(d + 18)), sh = int32_t(le32(d + 22));
+            w = sw < 0 ? 0u - uint32_t(sw) : uint32_t(sw);
+            h = sh < 0 ? 0u - uint32_t(sh) : uint32_t(sh);
+        }
+        return true;
+    }
+    if (n >= 10 && std::memcmp(d, "GIF8", 4) == 0) {
+        w = le16(d + 6), h = le16(d + 8);
+        return true;
+    }
+    if (n >= 4 && d[0] == 0xff && d[1] == 0xd8) {
+        for (uint64_t at = 2; at + 4 <= n;) {
+            if (d[at] != 0xff) {
+                at++;
+                continue;
+            }
+            const unsigned marker = d[at + 1];
+            if (marker == 0xff || marker == 0x01 || (marker >= 0xd0 && marker <= 0xd8)) {
+                at += marker == 0xff ? 1 : 2;
+                continue;
+            }
+            const uint64_t length = be16(d + at + 2);
+            const bool sof = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+            if (sof && at + 9 <= n) {
+                h = be16(d + at + 5), w = be16(d + at + 7);
+                return true;
+            }
+            at += 2 + length;
+        }
+    }
+    return false;
+}
+
 SurfacePtr decode_surface(qd_file *file)
 {
     const void *data = qd_get_pointer(file);
     const int64_t size = qd_get_size(file);
+    uint32_t w = 0, h = 0;
+    if (data && size > 0 &&
+        probe_picture_size(static_cast<const unsigned char *>(data), uint64_t(size), w, h) &&
+        (w > IMAGE_MAX_DIMENSION || h > IMAGE_MAX_DIMENSION)) {
+        log_error(__FILE__, __LINE__, "File '%s' is invalid. Its size <%u, %u> must lie between 1 and %u.",
+                  qd_file_name(file), w, h, IMAGE_MAX_DIMENSION);
+        return nullptr;
+    }
     SDL_RWops *rw = data && size > 0 && size <= INT32_MAX ? SDL_RWFromConstMem(data, int(size)) : nullptr;
+    // Only the formats the client names its pictures in (".jpg", ".jpeg", ".png", ".bmp") are decoded; the
+    // other readers of SDL2_image take sizes and counts from untrusted headers that we do not check.
+    if (rw && !IMG_isPNG(rw) && !IMG_isJPG(rw) && !IMG_isBMP(rw)) {
+        SDL_RWclose(rw);
+        rw = nullptr;
+        SDL_SetError("not a PNG, JPEG or BMP picture");
+    }
     SurfacePtr surface(rw ? IMG_Load_RW(rw, 1) : nullptr);
     if (!surface || !surface->format || surface->w <= 0 || surface->h <= 0) {
         log_error(__FILE__, __LINE__, "load_image() error: [%s] [%s]", qd_file_name(file), SDL_GetError());
@@ -379,16 +447,42 @@ void unpack(const void *source, int pixel_count, unsigned red_mask, unsigned gre
     fast_unpack(source, pixel_count, red_mask, green_mask, blue_mask, alpha_mask, rgba);
 }
 
+namespace {
+
+typedef uint8_t bytes16 __attribute__((vector_size(16)));
+typedef uint16_t words16 __attribute__((vector_size(32)));
+
+unsigned char blend_byte(unsigned over, unsigned under, unsigned m)
+{
+    const unsigned x = over * m + under * (255 - m);
+    return static_cast<unsigned char>((x + 1 + (x >> 8)) >> 8); // x / 255, exact for x <= 255 * 255
+}
+
+// Four pixels: 16 bytes widened to 16-bit lanes, blended, narrowed back.
+void blend_4_pixels(const unsigned char *mask, const unsigned char *under, const unsigned char *over,
+                    unsigned char *out)
+{
+    bytes16 o, u;
+    std::memcpy(&o, over, 16);
+    std::memcpy(&u, under, 16);
+    const bytes16 m8 = {mask[0], mask[0], mask[0], mask[0], mask[1], mask[1], mask[1], mask[1],
+                        mask[2], mask[2], mask[2], mask[2], mask[3], mask[3], mask[3], mask[3]};
+    const words16 m = __builtin_convertvector(m8, words16);
+    const words16 x = __builtin_convertvector(o, words16) * m + __builtin_convertvector(u, words16) * (255 - m);
+    const bytes16 r = __builtin_convertvector((x + 1 + (x >> 8)) >> 8, bytes16);
+    std::memcpy(out, &r, 16);
+}
+
+} // namespace
+
 void fast_blend(const unsigned char *mask, unsigned pixel_count, const unsigned char *under,
                 const unsigned char *over, unsigned char *out)
 {
-    // Written as one flat loop over bytes with 16-bit arithmetic so the compiler can vectorise it; the division
-    // by 255 is exact for every product sum that can occur (at most 255 * 255).
-    for (unsigned i = 0; i < pixel_count; i++) {
-        const unsigned m = mask[i];
-        for (unsigned c = 0; c < 4; c++) {
-            const unsigned x = over[i * 4 + c] * m + under[i * 4 + c] * (255 - m);
-            out[i * 4 + c] = static_cast<unsigned char>((x + 1 + (x >> 8)) >> 8);
-        }
-    }
+    unsigned i = 0;
+    for (; i + 16 <= pixel_count; i += 16)
+        for (unsigned k = 0; k < 16; k += 4)
+            blend_4_pixels(mask + i + k, under + (i + k) * 4, over + (i + k) * 4, out + (i + k) * 4);
+    for (; i < pixel_count; i++)
+        for (unsigned c = 0; c < 4; c++)
+            out[i * 4 + c] = blend_byte(over[i * 4 + c], under[i * 4 + c], mask[i]);
 }

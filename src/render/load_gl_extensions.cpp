@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "chat/text.h"
@@ -328,15 +329,21 @@ char *get_extensions_string()
     if (count <= 0)
         return nullptr;
     std::string text;
-    text.reserve(static_cast<size_t>(count) * 32);
-    for (GLint i = 0; i < count; i++) {
-        const GLubyte *name = get_stringi(GL_EXTENSIONS, static_cast<GLuint>(i));
-        if (!name)
-            continue;
-        const char *chars = reinterpret_cast<const char *>(name);
-        if (!text.empty())
-            text += ' ';
-        text.append(chars, strnlen(chars, max_extension_name));
+    try {
+        text.reserve(static_cast<size_t>(count) * 32);
+        for (GLint i = 0; i < count; i++) {
+            const GLubyte *name = get_stringi(GL_EXTENSIONS, static_cast<GLuint>(i));
+            if (!name)
+                continue;
+            const char *chars = reinterpret_cast<const char *>(name);
+            if (!text.empty())
+                text += ' ';
+            text.append(chars, strnlen(chars, max_extension_name));
+        }
+    } catch (const std::bad_alloc &) {
+        // A count the memory cannot hold: none at all, or the names collected so far.
+        if (text.empty())
+            return nullptr;
     }
     return copy_to_malloc(text);
 }

@@ -376,7 +376,7 @@ int compact_texture(texture_cache_entry *entry)
         return 0;
     const int size = int(entry->size);
     if (entry->id != 0)
-        glDeleteTextures(1, &entry->id);
+        release_gl_texture(entry->id);
     entry->id = 0;
     entry->size = 0;
     return size;
@@ -388,7 +388,7 @@ void unload_texture_cache()
         texture_cache_entry &entry = texture_handles[i];
         if (entry.id == 0)
             continue;
-        glDeleteTextures(1, &entry.id);
+        release_gl_texture(entry.id);
         entry.id = 0;
         cache_adj_size(texture_cache, -int64_t(entry.size), &entry);
         entry.size = 0;
@@ -401,13 +401,23 @@ void free_texture_cache()
     free_actor_texture_slots();
     for (uint32_t i = 0; texture_handles && i < texture_handles_used; i++) {
         if (texture_handles[i].id != 0)
-            glDeleteTextures(1, &texture_handles[i].id);
+            release_gl_texture(texture_handles[i].id);
     }
     texture_handles.reset();
     texture_handles_used = 0;
     cache_delete(texture_cache);
     texture_cache = nullptr;
     last_texture = -1;
+}
+
+void release_gl_texture(GLuint id)
+{
+    if (id == 0)
+        return;
+    // GL hands a deleted name out again: a stale last_texture would then skip a needed bind.
+    if (int(id) == last_texture)
+        last_texture = -1;
+    glDeleteTextures(1, &id);
 }
 
 const texture_cache_entry *get_texture_cache_entry(texture_handle handle)

@@ -65,6 +65,9 @@ int compact_texture(texture_cache_entry *entry);
 void unload_texture_cache();
 void free_texture_cache();
 
+// Deletes a GL texture made through build_texture, forgetting it as last_texture.
+void release_gl_texture(GLuint id);
+
 // For tests and reports: the entry of a handle, or nullptr for a bad one.
 const texture_cache_entry *get_texture_cache_entry(texture_handle handle);
 uint32_t get_texture_handles_used();

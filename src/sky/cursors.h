@@ -2,6 +2,9 @@
 // object lists.
 #pragma once
 
+// TODO(sky): the other cursor kinds.
+constexpr int CURSOR_USE_WITEM = 9;   // use with an item
+
 extern int current_cursor;   // negative while none
 extern int qdwin_mouse;      // the kind a window asked for this frame, -1 none
 extern float max_cursor_scale_factor;

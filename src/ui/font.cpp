@@ -1,9 +1,13 @@
 #include "ui/font.h"
 
+#include "core/qdfilewrapper.h"
+#include "core/qdloggingwrapper.h"
+
 #include <cstring>
 
 // TODO(ui): the font manager (bitmap and TrueType fonts, metrics, drawing). Until then metrics are a
-// fixed 8 by 16 cell so layouts stay finite, nothing is drawn, and start-up is told a font loaded.
+// fixed 8 by 16 cell so layouts stay finite, nothing is drawn, and start-up is told whether a bitmap
+// font sheet exists.
 
 namespace {
 constexpr int cell_width = 8;
@@ -13,7 +17,19 @@ constexpr int cell_height = 16;
 float font_scales[NUM_FONT_CATEGORIES] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
 size_t font_idxs[NUM_FONT_CATEGORIES] = {};
 
-int initialize_fonts() { return 1; }
+int initialize_fonts()
+{
+    static const char *const sheets[] = {"textures/font.dds",  "textures/font2.dds", "textures/font3.dds",
+                                         "textures/font5.dds", "textures/font6.dds", "textures/font7.dds"};
+    int usable = 0;
+    for (const char *sheet : sheets) {
+        if (qd_file_exists(sheet))
+            ++usable;
+        else
+            log_error(__FILE__, __LINE__, "Unable to find font file '%s'", sheet);
+    }
+    return usable > 0 ? 1 : 0;
+}
 
 void set_config_font()
 {

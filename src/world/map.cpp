@@ -4,6 +4,7 @@
 // ever loaded: the world is empty, flat and not walkable.
 
 int have_a_map = 0;
+texture_handle tile_list[TILE_LIST_SIZE] = {};
 int tile_map_size_x = 0;
 int tile_map_size_y = 0;
 uint8_t dungeon = 0;

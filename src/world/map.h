@@ -1,6 +1,8 @@
 // world/map.h: the loaded map: its terrain tiles, height map, header values, drawing passes, the map
 // information list and the full-screen map window.
 #pragma once
+#include "render/textures.h"
+
 #include <cstdint>
 
 struct hash_table;
@@ -12,6 +14,9 @@ extern uint8_t dungeon;         // 1 while the current map is a dungeon
 extern float ambient_r, ambient_g, ambient_b;
 extern float water_tiles_extension;
 extern hash_table *server_marks;
+// The terrain tile textures by tile number. TODO(world): filled by load_map_tiles.
+constexpr int TILE_LIST_SIZE = 256;
+extern texture_handle tile_list[TILE_LIST_SIZE];
 
 void read_mapinfo();
 void cleanup_mapinfo();

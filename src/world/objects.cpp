@@ -19,3 +19,5 @@ void display_2d_objects() {}
 int use_vertex_buffers = 0;
 int use_compiled_vertex_array = 1;
 int use_draw_range_elements = 1;
+
+void draw_3d_object_shadow_material(unsigned int, unsigned int) {}

@@ -17,6 +17,9 @@ void display_ground_objects();
 void display_alpha_objects();
 void display_blended_objects();
 void display_2d_objects();
+// TODO(world): draws material `material` of 3D object `object_id` with the object's matrix as a shadow
+// caster, when the object exists and is shown, stamping its model's cache item as used.
+void draw_3d_object_shadow_material(unsigned int object_id, unsigned int material);
 
 // Option variables registered by options/qdconfig.
 extern int use_vertex_buffers;

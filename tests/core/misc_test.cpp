@@ -13,6 +13,7 @@
 
 #include "options/translate.h"
 #include "render/gl_init.h"
+#include "render/gl_test_window.h"
 #include "support/test_support.h"
 
 namespace {
@@ -228,17 +229,12 @@ bool read_png(const std::string &path, int &width, int &height, std::vector<unsi
 
 TEST(Screenshots, ClearedFrameReadsBackFromThePng)
 {
-    init_translatables();
-    if (!qd_test::ensure_display())
+    // An odd width makes GL pad each row of the read buffer.
+    if (!qd_gl_test::open_window(0, 641, 480))
         GTEST_SKIP() << "no display";
-    full_screen = 0;
-    video_mode = 0;
-    video_user_width = 641; // an odd width makes GL pad each row of the read buffer
-    video_user_height = 480;
-    init_video();
-    ASSERT_NE(qd_gl_window, nullptr);
     ASSERT_EQ(window_width, 641);
 
+    qd_gl_test::driver_allocations driver; // the driver builds its clear code on first use
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0.2f, 0.4f, 0.8f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -269,10 +265,7 @@ TEST(Screenshots, ClearedFrameReadsBackFromThePng)
                 mismatches++;
     EXPECT_EQ(mismatches, 0);
 
-    SDL_GL_DeleteContext(qd_gl_context);
-    qd_gl_context = nullptr;
-    gl_window_cleanup();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    qd_gl_test::close_window();
 }
 
 } // namespace

@@ -199,6 +199,9 @@ TEST_F(DataFiles, ContentsAreReadAsStoredUnlessTheyAreCompressed)
     std::string broken_xz = xz_bytes("hello").substr(0, 12) + "garbage";
     put(place::data, "broken.bin", broken_xz);
     put(place::data, "empty.txt", "");
+    // Two gzip members: the trailer tells only the second one's size, so the block must still grow.
+    put(place::data, "two.txt", gzip_bytes(big) + gzip_bytes("tail"));
+    EXPECT_EQ(contents_of(qd_open("two.txt")), big + "tail");
     EXPECT_EQ(contents_of(qd_open("x.xz")), "not xz at all");
     EXPECT_EQ(contents_of(qd_open("big.bin")), big);
     EXPECT_EQ(contents_of(qd_open("big.txt")), big);
@@ -382,6 +385,7 @@ TEST_F(Handle, SeekAndTell)
         {3, -1, SEEK_END, -1, 3}, {3, 10, SEEK_SET, 10, 10}, {3, 11, SEEK_SET, -1, 3}, {3, -1, SEEK_SET, -1, 3},
         {3, 2, SEEK_CUR, 5, 5},   {3, -3, SEEK_CUR, 0, 0},  {3, -4, SEEK_CUR, -1, 3}, {3, 8, SEEK_CUR, -1, 3},
         {3, 0, 7, -1, 3},         {3, INT64_MAX, SEEK_CUR, -1, 3}, {3, INT64_MIN, SEEK_CUR, -1, 3},
+        {3, INT64_MIN, SEEK_END, -1, 3}, {3, INT64_MAX, SEEK_END, -1, 3}, {3, INT64_MIN, SEEK_SET, -1, 3},
     };
     for (const auto &c : cases) {
         ASSERT_EQ(qd_seek(f, c.start, SEEK_SET), c.start);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -347,6 +348,25 @@ TEST_F(UserFolders, DownloadsMoveIntoTheUpdatesFolder)
     errno = 0;
     EXPECT_EQ(remove_file_updates(std::string(300, 'r').c_str(), 0), -1);
     EXPECT_EQ(errno, ENAMETOOLONG);
+}
+
+TEST_F(UserFolders, MoveAcrossFileSystemsCopies)
+{
+    std::string shm = "/dev/shm/qd_test_XXXXXX";
+    struct stat a, b;
+    if (stat("/dev/shm", &a) != 0 || stat(base_.c_str(), &b) != 0 || a.st_dev == b.st_dev ||
+        !mkdtemp(shm.data()))
+        GTEST_SKIP() << "no second file system to move across";
+    // The updates folder becomes a link into the other file system, so rename() meets EXDEV.
+    const std::string link = updates_.substr(0, updates_.size() - 1);
+    fs::remove_all(updates_);
+    fs::create_directory_symlink(shm, link);
+    write(base_ + "tmp/temp000.dat", std::string(20000, 'm'));
+    EXPECT_EQ(move_file_to_updates("tmp/temp000.dat", "maps/x.qdm", 0), 0);
+    EXPECT_EQ(qd_test::read_file(shm + "/maps/x.qdm"), std::string(20000, 'm'));
+    EXPECT_FALSE(fs::exists(base_ + "tmp/temp000.dat"));
+    fs::remove(link);
+    fs::remove_all(shm);
 }
 
 TEST_F(UserFolders, UpdateNamesThatLeaveTheFolderAreRefused)

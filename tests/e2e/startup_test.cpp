@@ -1,4 +1,5 @@
 // The client binary run as a user would run it, under a private display and a private home folder.
+#include "client_env.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,10 @@ client_run start_client(const qd_test::TempDir &home, const std::vector<std::str
     client_run run;
     run.stderr_file = home.file("stderr.txt");
     std::string program = qd_test::binary_dir() + "/quenvar_dovri";
+    // The client starts in its data folder, which must hold what start-up reads.
+    std::string data = home.path() + "/data";
+    if (!fs::exists(data))
+        qd_e2e::write_sample_data(data);
     run.pid = fork();
     if (run.pid == 0) {
         int err = open(run.stderr_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -54,7 +59,7 @@ client_run start_client(const qd_test::TempDir &home, const std::vector<std::str
             unsetenv("WAYLAND_DISPLAY");
         } else
             setenv("DISPLAY", display.c_str(), 1);
-        if (chdir(home.path().c_str()) != 0)
+        if (chdir(data.c_str()) != 0)
             _exit(126);
         std::vector<char *> argv;
         argv.push_back(program.data());

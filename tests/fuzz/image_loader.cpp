@@ -9,6 +9,9 @@
 #include <string>
 #include <unistd.h>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include "core/logging.h"
 #include "core/qdfilewrapper.h"
 #include "core/qdpathwrapper.h"
@@ -16,14 +19,30 @@
 
 namespace {
 
+std::string folder_made;
+
+void remove_folder()
+{
+    std::remove((folder_made + "/f.png").c_str());
+    rmdir(folder_made.c_str());
+}
+
 std::string folder()
 {
     static const std::string dir = [] {
         char pattern[] = "/tmp/qd_fuzz_image_XXXXXX";
         const char *made = mkdtemp(pattern);
-        std::string d = made ? made : "/tmp";
+        if (!made)
+            std::abort();
+        std::string d = made;
+        folder_made = d;
+        std::atexit(remove_folder);
         std::snprintf(datadir, sizeof(datadir), "%s/", d.c_str());
         quenvar_dovri::set_log_level(quenvar_dovri::llt_error);
+        // SDL keeps its error text and its loaded codecs for the whole process: make them before the first
+        // input, so they are not taken for that input's leak.
+        SDL_SetError("start");
+        IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG);
         return d;
     }();
     return dir;

@@ -17,6 +17,11 @@ inline std::string write_input(const char *name, const uint8_t *data, size_t siz
         return std::string(tmp && *tmp ? tmp : "/tmp");
     }();
     const std::string path = folder + "/qd_fuzz_" + name + "_" + std::to_string(getpid()) + ".json";
+    // One scratch file per process, removed when the run ends.
+    static const struct scratch {
+        std::string path;
+        ~scratch() { std::remove(path.c_str()); }
+    } cleanup{path};
     FILE *file = std::fopen(path.c_str(), "wb");
     if (!file)
         return "";

@@ -121,3 +121,21 @@ TEST(CharacterOptions, StoredValuesReplaceTheGeneralOnesAndSavesFollowTheMarks)
     load_character_options();
     EXPECT_EQ(co_int, 1);
 }
+
+TEST(CharacterOptions, TheFirstSaveAfterTheLogInForcesTheJsonFiles)
+{
+    if (qd_test::temp_base_folder().empty())
+        GTEST_SKIP() << "the per-user folder is not a temporary one";
+    const std::string state = std::string(get_path_config()) + "client_state.json";
+    std::remove(state.c_str());
+    use_json_user_files = 0;
+    ready_for_user_files = 0;
+    check_using_json_files();   // not before the log-in
+    EXPECT_EQ(use_json_user_files, 0);
+
+    set_ready_for_user_files();
+    check_using_json_files();
+    EXPECT_EQ(use_json_user_files, 1);
+    // Everything was saved again in the JSON form, the client state first of all.
+    EXPECT_FALSE(qd_test::read_file(state).empty());
+}

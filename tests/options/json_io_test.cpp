@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -211,11 +212,15 @@ std::string kind_name(const ::testing::TestParamInfo<size_t> &info)
 TEST_P(JsonUserFiles, LoadAndSaveKeepEveryByte)
 {
     const std::string path = dir.write("file.json", kind().sample);
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
     Notices notices;
     auto file = kind().make();
     ASSERT_GE(file->load(path), 0);
     ASSERT_EQ(file->save(path), 0);
     EXPECT_EQ(qd_test::read_file(path), kind().sample);
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);   // the replacing file keeps the player's permissions
     ASSERT_EQ(file->save(path), 0);
     EXPECT_EQ(qd_test::read_file(path), kind().sample);
     EXPECT_TRUE(notices.lines.empty());

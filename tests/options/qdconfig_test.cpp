@@ -11,8 +11,11 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <tuple>
 
 #include "core/command_line.h"
+#include "core/logging.h"
+#include "game/hud.h"
 #include "render/fsaa.h"
 #include "render/shadows.h"
 #include "support/test_support.h"
@@ -492,11 +495,19 @@ TEST_F(Options, CommandLineOverridesIni)
 
 TEST_F(Options, UnknownCommandLineOptionIsReportedAndIgnored)
 {
-    const int fps = int_var("show_fps");
-    EXPECT_EQ(check_var("no_such_switch 1", COMMAND_LINE_SHORT_VAR), -1);
-    EXPECT_EQ(check_var("no_such_option=1", COMMAND_LINE_LONG_VAR), -1);
-    EXPECT_EQ(check_var("log_level=debug", COMMAND_LINE_LONG_VAR), -1);
-    EXPECT_EQ(int_var("show_fps"), fps);
+    quenvar_dovri::init_logging(dir.file("log"));
+    split_command_line("qd -no_such_switch 1 --no_such_option=2 -fps 0");
+    read_command_line();
+    free_command_line();
+    quenvar_dovri::exit_logging();
+    EXPECT_EQ(int_var("show_fps"), 0) << "the switches after the unknown ones still apply";
+
+    std::string log;
+    for (const auto &entry : std::filesystem::directory_iterator(dir.file("log")))
+        if (entry.path().filename().string().rfind("main_", 0) == 0)
+            log += qd_test::read_file(entry.path().string());
+    EXPECT_NE(log.find("Warning: Can't find var 'no_such_switch 1', type 0"), std::string::npos) << log;
+    EXPECT_NE(log.find("Warning: Can't find var 'no_such_option=2', type 1"), std::string::npos) << log;
 }
 
 // ---- handlers ----
@@ -801,6 +812,21 @@ TEST_F(Options, WindowScaleSteps)
     float other = 2.0f;
     reset_win_scale_factor(1, &other);
     EXPECT_FLOAT_EQ(other, 1.0f);
+}
+
+TEST_F(Options, UiScaleSetsTheHudMargins)
+{
+    int &no_highdpi = int_var("disable_auto_highdpi_scale");
+    no_highdpi = 1;
+    float &local = float_var("ui_scale");
+    for (auto [value, x, y] : {std::tuple{1.0f, 64, 49}, {1.01f, 65, 50}, {2.0f, 128, 98}}) {
+        change_ui_scale(&local, &value);
+        EXPECT_FLOAT_EQ(get_global_scale(), value);
+        EXPECT_EQ(HUD_MARGIN_X, x) << value;
+        EXPECT_EQ(HUD_MARGIN_Y, y) << value;
+    }
+    float one = 1.0f;
+    change_ui_scale(&local, &one);
 }
 
 TEST_F(Options, TextZoomAndDefaultFonts)

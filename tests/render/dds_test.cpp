@@ -199,8 +199,9 @@ TEST(DdsLevels, BaseLevelAndStripChooseTheLevelsKept)
         for (uint32_t l = 0; l < c.levels; l++) {
             EXPECT_EQ(img.image.sizes[l],
                       dds_writer::stored_level_size(Format::DXT5, 256, 256, uint32_t(std::min(c.base, 8)) + l));
-            if (l > 0)
+            if (l > 0) {
                 EXPECT_EQ(img.image.offsets[l], img.image.offsets[l - 1] + img.image.sizes[l - 1]);
+            }
         }
         EXPECT_EQ(std::memcmp(img.image.image, file.data() + 128 + skip, img.image.sizes[0]), 0);
     }
@@ -400,8 +401,9 @@ void compare_with_driver(const Oracle &o, const std::string &file)
         EXPECT_LE(worst[1], o.colour_tolerance);
         EXPECT_LE(worst[2], o.colour_tolerance);
     }
-    if (o.alpha_tolerance >= 0)
+    if (o.alpha_tolerance >= 0) {
         EXPECT_LE(worst[3], o.alpha_tolerance);
+    }
 }
 
 bool driver_takes(const Oracle &o)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gl_test_window.h"
 #include "support/test_support.h"
 
 namespace {
@@ -32,7 +33,10 @@ TEST(FsaaModes, DriverListingAlwaysOffersNoMultisampling)
 {
     if (!qd_test::ensure_display())
         GTEST_SKIP() << "no display";
-    init_fsaa_modes();
+    {
+        qd_gl_test::driver_allocations driver;
+        init_fsaa_modes();
+    }
     EXPECT_EQ(get_fsaa_mode(0), 1);
     char text[1024];
     format_fsaa_modes(fsaa_modes, text, sizeof(text));

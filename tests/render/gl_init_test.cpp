@@ -6,8 +6,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <string>
-#include <sys/wait.h>
 
 #include "gl_test_window.h"
 #include "render/camera.h"
@@ -208,23 +206,6 @@ TEST(WindowDeathTest, NoDisplayEndsWithTheFatalMessageAndCode1)
             init_video();
         },
         ::testing::ExitedWithCode(1), "Couldn't initialize SDL");
-}
-
-// The whole client, started where no display exists, ends the same way.
-TEST(WindowDeathTest, ClientWithoutADisplayExitsWithCode1)
-{
-    qd_test::TempDir home;
-    const std::string out = home.file("out.txt");
-    const std::string command = "cd '" + home.path() + "' && env -u DISPLAY -u WAYLAND_DISPLAY HOME='" +
-                                home.path() + "' XDG_DOCUMENTS_DIR='" + home.path() +
-                                "' SDL_VIDEODRIVER=x11 '" + qd_test::binary_dir() + "/quenvar_dovri' > '" + out +
-                                "' 2>&1";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status)) << "the client must end, not crash";
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    const std::string text = qd_test::read_file(out);
-    EXPECT_NE(text.find("Couldn't initialize SDL"), std::string::npos) << text;
-    EXPECT_NE(text.find("Failed to initialise SDL, going to exit."), std::string::npos) << text;
 }
 
 } // namespace

@@ -209,6 +209,34 @@ TEST_F(ImageFiles, BrokenFilesFailWithTheirMessages)
     EXPECT_NE(text.find("File 'missing' not found!"), std::string::npos);
 }
 
+TEST_F(ImageFiles, HugeSizesInAHeaderAreRefusedBeforeDecoding)
+{
+    // Each picture's header is patched to claim 20000 pixels in one direction; decoding would allocate
+    // gigabytes, so the header alone refuses it.
+    const dds_writer::Image img = tex_test::noise(8, 8, 1);
+    std::string png = tex_test::encode_picture(img, "png");
+    png[16] = 0, png[17] = 0, png[18] = 0x4e, png[19] = 0x20;
+    std::string bmp = tex_test::encode_picture(img, "bmp");
+    bmp[22] = 0x20, bmp[23] = 0x4e;
+    std::string jpg = tex_test::encode_picture(img, "jpg");
+    const size_t sof = jpg.find("\xff\xc0");
+    ASSERT_NE(sof, std::string::npos);
+    jpg[sof + 5] = 0x4e, jpg[sof + 6] = 0x20;
+    data_.put("huge_png.png", png);
+    data_.put("huge_bmp.bmp", bmp);
+    data_.put("huge_jpg.jpg", jpg);
+    for (const char *name : {"huge_png", "huge_bmp", "huge_jpg"}) {
+        SCOPED_TRACE(name);
+        tex_test::LogCapture log;
+        Picture p;
+        load(name, p);
+        EXPECT_EQ(p.ok, 0);
+        EXPECT_TRUE(log.contains("20000> must lie between 1 and 16384.") ||
+                    log.contains("<20000, 8> must lie between 1 and 16384."))
+            << log.text();
+    }
+}
+
 TEST_F(ImageFiles, InformationWithoutPixelsAndTheFileRewound)
 {
     data_.put("i.dds", dds_writer::write_dds(Format::DXT5, tex_test::noise(16, 8, 1)));

@@ -58,6 +58,27 @@ TEST(ShaderTable, GetShaderPicksTheVariantOfTheCurrentSet)
         s = 0;
 }
 
+TEST(ShaderTable, WithoutVertexProgramsNoVariantIsBuilt)
+{
+    const uint64_t saved_extensions = extensions;
+    const int saved_version = gl_version;
+    gl_version = 7;
+    extensions = ~uint64_t(0) & ~(uint64_t(1) << arb_vertex_program); // as after the Intel workaround
+    for (GLhandleARB &s : shader)
+        s = 99;
+    EXPECT_FALSE(is_shader_supported());
+    init_shaders();
+    for (int i = 0; i < water_shader_variant_count; i++)
+        EXPECT_EQ(shader[i], 0u) << i;
+    extensions = ~uint64_t(0);
+    gl_version = 1; // GL 1.2 only
+    EXPECT_FALSE(is_shader_supported()) << "GL 1.3 is needed as well";
+    gl_version = 2;
+    EXPECT_TRUE(is_shader_supported());
+    extensions = saved_extensions;
+    gl_version = saved_version;
+}
+
 TEST(FilterLut, CubicBSplineOffsetsAndWeights)
 {
     float texels[128 * 3];

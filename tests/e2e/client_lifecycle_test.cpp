@@ -1,0 +1,231 @@
+// The whole life of the client on the generated sample data: start-up in order up to the main loop,
+// frames on the display, the ordered shutdown on SIGTERM, and the fatal start-up errors with their codes.
+#include "client_env.h"
+#include "x_capture.h"
+
+#include "core/misc.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <fstream>
+#include <functional>
+
+namespace {
+
+using namespace qd_e2e;
+
+// What the main log shows of start-up, in this order.
+const std::vector<std::string> start_up_lines = {
+    "Using the server profile: main",
+    "Initializing OpenGL extensions (5%)",
+    "Init extensions.",
+    "Init extensions done",
+    "Init eyecandy",
+    "Init eyecandy done",
+    "Generating random seed (9%)",
+    "Loading ignores (10%)",
+    "Loading filters (12%)",
+    "Loading lists (14%)",
+    "Loading cursors (19%)",
+    "Building glow table (22%)",
+    "Initializing lists (24%)",
+    "init particles (28%)",
+    "Initializing audio (29%)",
+    "Initializing actor definitions (33%)",
+    "Init actor defs",
+    "Init actor defs done",
+    "Loading map tiles (37%)",
+    "Initializing lights (41%)",
+    "Init lights",
+    "Init done\n",
+    "Initializing logs (45%)",
+    "Reading configuration (47%)",
+    "Initializing weather (50%)",
+    "Loading icons (54%)",
+    "Loading textures (58%)",
+    "init item textures (63%)",
+    "init portraits (68%)",
+    "init textures (73%)",
+    "Initializing network (78%)",
+    "Initializing timers (83%)",
+    "Loading Encyclopedia files (88%)",
+    "Initializing display stuff (93%)",
+    "The location of the data files in use is ./",
+    "Your personal settings and logs will be saved in",
+    "Preparing opening window (100%)",
+    "Init done!",
+};
+
+// What the main log shows of the shutdown, in this order. Both timers go right after the network thread,
+// before anything their callbacks reach is freed; the log folds the second, equal line into a repeat note.
+const std::vector<std::string> shutdown_lines = {
+    "Client closing", "SDL_WaitThread(network_thread)", "SDL_RemoveTimer()", "Last message repeated 1 time",
+    "queue_destroy()", "free_pm_log()", "save_local_date()", "destroy_sound()", "clear_sound_data()",
+    "ec_destroy_all_effects()", "cleanup_dialogues()", "passmngr_destroy()", "unload_questlog()",
+    "save_item_lists()", "free_emotes()", "free_actor_defs()", "free_vars()", "cleanup_rules()",
+    "cleanup_floating_messages()", "cleanup_counters()", "cleanup_chan_names()", "cleanup_hud()",
+    "destroy_trade_log()", "destroy_invasion_window()", "destroy_user_menus()", "destroy_all_root_windows()",
+    "end_particles()", "free_bbox_tree()", "free_astro_buffer()", "free_translations()", "free_skybox()",
+    "SDL_QuitSubSystem(SDL_INIT_AUDIO)", "SDL_QuitSubSystem(SDL_INIT_TIMER)", "stopp_custom_update()",
+    "clear_zip_archives()", "clean_update()", "cleanup_tcp()", "cursors_cleanup()", "free_shaders()",
+    "gl_window_cleanup()", "SDL_Quit()", "cleanup_mem()", "destroy_url_list()", "history_destroy()",
+    "command_cleanup()", "destroy_buddy_queue()", "cleanup_manufacture()", "cleanup_text_buffers()",
+    "destroy_all_actors()", "cleanup_lights()", "destroy_all_2d_objects()", "destroy_all_2d_object_defs()",
+    "destroy_all_3d_objects()", "cache_delete()", "free_texture_cache()", "cache_delete()", "cleanup_mapinfo()",
+    "destroy_hash_table()", "video_modes[]", "xmlCleanupParser()", "FreeXML()", "Free servers list",
+    "final_sound_exit()", "exit_logging()",
+};
+
+size_t count_of(const std::string &text, const std::string &needle)
+{
+    size_t n = 0;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + needle.size()))
+        ++n;
+    return n;
+}
+
+// Saves the picture next to the test binaries, so a failed run leaves it to look at.
+void keep_picture(const rgb_picture &picture, const std::string &name)
+{
+    SDL_Surface *surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t *>(picture.rgb.data()), picture.width, picture.height, 24, picture.width * 3,
+        SDL_PIXELFORMAT_RGB24);
+    if (surface == nullptr)
+        return;
+    std::string path = qd_test::binary_dir() + "/" + name;
+    if (SDL_RWops *stream = SDL_RWFromFile(path.c_str(), "wb")) {
+        IMG_SavePNG_RW(surface, stream);
+        SDL_RWclose(stream);
+    }
+    SDL_FreeSurface(surface);
+}
+
+class ClientLifecycle : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        data = home.path() + "/data";
+        std::string error = write_sample_data(data);
+        ASSERT_EQ(error, "");
+    }
+
+    qd_test::TempDir home;
+    std::string data;
+};
+
+TEST_F(ClientLifecycle, StartsInOrderDrawsAndShutsDownInOrderOnSigterm)
+{
+    if (!qd_test::ensure_display())
+        GTEST_SKIP() << "no X display can be had";
+    std::string display = std::getenv("DISPLAY");
+    // The last word names the server profile.
+    client_process run = start_client_on(data, home, {"-ll=d", "main"}, display);
+    ASSERT_GT(run.pid, 0);
+    ASSERT_NE(wait_for_main_loop(run), "") << "the main loop never started; stderr:\n"
+                                           << qd_test::read_file(run.stderr_file);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));   // a good number of frames at 60 a second
+
+    rgb_picture picture;
+    std::string why;
+    bool captured = capture_window(display, "Quenvar Dovri", picture, why);
+    kill(run.pid, SIGTERM);
+    int status = 0;
+    ASSERT_TRUE(wait_for_exit(run.pid, status)) << "the client did not leave its loop";
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << qd_test::read_file(run.stderr_file);
+
+    std::string log = qd_test::read_file(find_thread_log(run.documents, "main"));
+    EXPECT_EQ(first_out_of_order(log, start_up_lines), "") << log;
+    EXPECT_EQ(count_of(log, "Loading window progress > 100%"), 0u) << log;
+    std::string start_up = log.substr(0, log.find("Init done!"));
+    EXPECT_EQ(count_of(start_up, "] Error: "), 0u) << "the sample data lacks something start-up reads:\n" << start_up;
+    size_t closing = log.find("Client closing");
+    ASSERT_NE(closing, std::string::npos) << log;
+    EXPECT_EQ(first_out_of_order(log.substr(closing), shutdown_lines), "") << log;
+    EXPECT_EQ(count_of(log, "free_reflection_framebuffer()"), 0u) << "no reflection framebuffer was made";
+    std::string trimmed = log.substr(0, log.find_last_not_of('\n') + 1);
+    std::string last_line = trimmed.substr(trimmed.rfind('\n') + 1);
+    EXPECT_NE(last_line.find("exit_logging()"), std::string::npos) << "nothing is logged after the logs close";
+
+    std::string out = qd_test::read_file(run.stdout_file);
+    ASSERT_GE(out.size(), 14u) << out;
+    EXPECT_EQ(out.substr(out.size() - 14), "Exit Complete\n") << out;
+
+    ASSERT_TRUE(captured) << why;
+    keep_picture(picture, "e2e_client_window.png");
+    EXPECT_EQ(picture.width, 800);
+    EXPECT_EQ(picture.height, 600);
+}
+
+TEST_F(ClientLifecycle, StartsOnAFreshPerUserFolderAndFillsIt)
+{
+    if (!qd_test::ensure_display())
+        GTEST_SKIP() << "no X display can be had";
+    client_process run = start_client_on(data, home, {}, std::getenv("DISPLAY"));
+    ASSERT_GT(run.pid, 0);
+    ASSERT_NE(wait_for_main_loop(run), "") << qd_test::read_file(run.stderr_file);
+    kill(run.pid, SIGTERM);
+    int status = 0;
+    ASSERT_TRUE(wait_for_exit(run.pid, status));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // The chosen profile's folder holds what the run saved: the client state and the connection log.
+    std::string profile = run.documents + "/Quenvar Dovri/main/";
+    EXPECT_TRUE(fs::exists(profile + "client_state.json")) << profile;
+    EXPECT_TRUE(fs::exists(profile + "connection_log.txt")) << profile;
+}
+
+struct fatal_case {
+    const char *name;
+    std::function<void(const std::string &data)> spoil;
+    bool with_display;
+    int exit_code;
+    const char *on_stderr;
+};
+
+TEST_F(ClientLifecycle, FatalStartUpErrorsEndWithTheirCodeAndMessage)
+{
+    const fatal_case cases[] = {
+        {"no qd.ini", [](const std::string &d) { fs::remove(d + "/qd.ini"); }, true, 1, "Failure reading qd.ini"},
+        {"no rules", [](const std::string &d) { fs::remove(d + "/languages/en/rules.xml"); }, true, 3,
+         "The rules.xml file was not found. You will have to redownload your game."},
+        {"no server list", [](const std::string &d) { fs::remove(d + "/servers.lst"); }, true, 1,
+         "Fatal error: servers.lst file missing!"},
+        {"no main profile",
+         [](const std::string &d) { std::ofstream(d + "/servers.lst") << "other o 127.0.0.1 2000\n"; },
+         true, 1, "Fallback server profile ID [main] not found in servers.lst."},
+        {"no bitmap font",
+         [](const std::string &d) {
+             for (const char *sheet : {"font", "font2", "font3", "font5", "font6", "font7"})
+                 fs::remove(d + "/textures/" + sheet + ".dds");
+         },
+         true, 1, "Fatal error while loading data files."},
+        {"no display", [](const std::string &) {}, false, 1, "No display found"},
+    };
+    for (const fatal_case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.with_display && !qd_test::ensure_display()) {
+            ADD_FAILURE() << "no X display can be had";
+            continue;
+        }
+        qd_test::TempDir case_home;
+        std::string case_data = case_home.path() + "/data";
+        ASSERT_EQ(write_sample_data(case_data), "");
+        c.spoil(case_data);
+        client_process run =
+            start_client_on(case_data, case_home, {}, c.with_display ? std::getenv("DISPLAY") : std::string());
+        ASSERT_GT(run.pid, 0);
+        int status = 0;
+        ASSERT_TRUE(wait_for_exit(run.pid, status));
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), c.exit_code);
+        std::string err = qd_test::read_file(run.stderr_file);
+        EXPECT_NE(err.find(c.on_stderr), std::string::npos) << err;
+        EXPECT_EQ(qd_test::read_file(run.stdout_file).find("Exit Complete"), std::string::npos)
+            << "a fatal start-up error ends at once, without the shutdown";
+    }
+}
+
+} // namespace

@@ -1,0 +1,126 @@
+// libX11 is opened at run time, so the test binaries link no X library; its headers stay out of the tests,
+// whose names they would clash with.
+#include "x_capture.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <dlfcn.h>
+
+namespace qd_e2e {
+namespace {
+
+class x_library {
+public:
+    x_library() : handle_(dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL))
+    {
+        if (handle_ == nullptr)
+            return;
+        open_display = reinterpret_cast<decltype(open_display)>(dlsym(handle_, "XOpenDisplay"));
+        close_display = reinterpret_cast<decltype(close_display)>(dlsym(handle_, "XCloseDisplay"));
+        query_tree = reinterpret_cast<decltype(query_tree)>(dlsym(handle_, "XQueryTree"));
+        fetch_name = reinterpret_cast<decltype(fetch_name)>(dlsym(handle_, "XFetchName"));
+        get_attributes = reinterpret_cast<decltype(get_attributes)>(dlsym(handle_, "XGetWindowAttributes"));
+        get_image = reinterpret_cast<decltype(get_image)>(dlsym(handle_, "XGetImage"));
+        x_free = reinterpret_cast<decltype(x_free)>(dlsym(handle_, "XFree"));
+    }
+    ~x_library()
+    {
+        if (handle_ != nullptr)
+            dlclose(handle_);
+    }
+    x_library(const x_library &) = delete;
+    x_library &operator=(const x_library &) = delete;
+
+    bool usable() const
+    {
+        return open_display && close_display && query_tree && fetch_name && get_attributes && get_image && x_free;
+    }
+
+    Display *(*open_display)(const char *) = nullptr;
+    int (*close_display)(Display *) = nullptr;
+    Status (*query_tree)(Display *, Window, Window *, Window *, Window **, unsigned int *) = nullptr;
+    Status (*fetch_name)(Display *, Window, char **) = nullptr;
+    Status (*get_attributes)(Display *, Window, XWindowAttributes *) = nullptr;
+    XImage *(*get_image)(Display *, Drawable, int, int, unsigned int, unsigned int, unsigned long, int) = nullptr;
+    int (*x_free)(void *) = nullptr;
+
+private:
+    void *handle_;
+};
+
+Window find_titled_window(x_library &x, Display *display, Window parent, const std::string &title)
+{
+    Window root_return, parent_return, *children = nullptr;
+    unsigned int count = 0;
+    if (!x.query_tree(display, parent, &root_return, &parent_return, &children, &count))
+        return 0;
+    Window found = 0;
+    for (unsigned int i = 0; i < count && found == 0; ++i) {
+        char *name = nullptr;
+        if (x.fetch_name(display, children[i], &name) && name != nullptr) {
+            if (title == name)
+                found = children[i];
+            x.x_free(name);
+        }
+        if (found == 0)
+            found = find_titled_window(x, display, children[i], title);
+    }
+    if (children != nullptr)
+        x.x_free(children);
+    return found;
+}
+
+} // namespace
+
+// The window's contents on the display `display_name`; false with `why` set when it cannot be had.
+bool capture_window(const std::string &display_name, const std::string &title, rgb_picture &out,
+                           std::string &why)
+{
+    x_library x;
+    if (!x.usable()) {
+        why = "libX11 cannot be opened";
+        return false;
+    }
+    Display *display = x.open_display(display_name.c_str());
+    if (display == nullptr) {
+        why = "cannot open display " + display_name;
+        return false;
+    }
+    bool ok = false;
+    Window window = find_titled_window(x, display, DefaultRootWindow(display), title);
+    XWindowAttributes attributes;
+    if (window == 0) {
+        why = "no window titled " + title;
+    } else if (!x.get_attributes(display, window, &attributes) || attributes.map_state != IsViewable) {
+        why = "the window is not shown";
+    } else if (XImage *image = x.get_image(display, window, 0, 0, attributes.width, attributes.height, AllPlanes,
+                                           ZPixmap)) {
+        if (image->red_mask == 0 || image->green_mask == 0 || image->blue_mask == 0) {
+            XDestroyImage(image);
+            x.close_display(display);
+            why = "the window's visual has no colour masks";
+            return false;
+        }
+        out.width = attributes.width;
+        out.height = attributes.height;
+        out.rgb.resize(size_t(out.width) * out.height * 3);
+        for (int y = 0; y < out.height; ++y) {
+            for (int x_pos = 0; x_pos < out.width; ++x_pos) {
+                unsigned long pixel = XGetPixel(image, x_pos, y);
+                uint8_t *p = &out.rgb[(size_t(y) * out.width + x_pos) * 3];
+                p[0] = uint8_t((pixel & image->red_mask) >> __builtin_ctzl(image->red_mask));
+                p[1] = uint8_t((pixel & image->green_mask) >> __builtin_ctzl(image->green_mask));
+                p[2] = uint8_t((pixel & image->blue_mask) >> __builtin_ctzl(image->blue_mask));
+            }
+        }
+        XDestroyImage(image);
+        ok = true;
+    } else {
+        why = "XGetImage failed";
+    }
+    x.close_display(display);
+    return ok;
+}
+
+} // namespace qd_e2e

@@ -1,0 +1,20 @@
+// Takes a picture of a top-level X window, found by its title, from the X server itself, so what is
+// checked is what the client presented.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qd_e2e {
+
+struct rgb_picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb;   // rows top first
+};
+
+// The window's contents on the display `display_name`; false with `why` set when it cannot be had.
+bool capture_window(const std::string &display_name, const std::string &title, rgb_picture &out,
+                    std::string &why);
+
+} // namespace qd_e2e

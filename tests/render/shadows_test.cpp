@@ -1,0 +1,207 @@
+// The sun-shadowed frame under the test display: a floor and a box drawn with shadow mapping (in a
+// framebuffer and copied from the window) and with stencil shadows; the box's shadow must be darker.
+#include "render/shadows.h"
+
+#include <gtest/gtest.h>
+#include <GL/glu.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "core/misc.h"
+#include "gl_test_window.h"
+#include "render/bbox_tree.h"
+#include "render/camera.h"
+#include "render/frustum.h"
+#include "render/lights.h"
+#include "render/textures.h"
+#include "sky/weather.h"
+
+namespace {
+
+constexpr float box_lo[3] = {8, 8, 0}, box_hi[3] = {10, 10, 2};
+
+void draw_floor()
+{
+    glDisable(GL_LIGHTING);
+    glColor3f(0.8f, 0.8f, 0.8f);
+    glBegin(GL_QUADS);
+    glVertex3f(0, 0, 0);
+    glVertex3f(20, 0, 0);
+    glVertex3f(20, 20, 0);
+    glVertex3f(0, 20, 0);
+    glEnd();
+}
+
+void draw_box()
+{
+    const float x0 = box_lo[0], y0 = box_lo[1], z0 = box_lo[2], x1 = box_hi[0], y1 = box_hi[1], z1 = box_hi[2];
+    const float faces[6][4][3] = {
+        {{x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}}, {{x0, y0, z0}, {x0, y1, z0}, {x1, y1, z0}, {x1, y0, z0}},
+        {{x1, y0, z0}, {x1, y1, z0}, {x1, y1, z1}, {x1, y0, z1}}, {{x0, y0, z0}, {x0, y0, z1}, {x0, y1, z1}, {x0, y1, z0}},
+        {{x0, y1, z0}, {x0, y1, z1}, {x1, y1, z1}, {x1, y1, z0}}, {{x0, y0, z0}, {x1, y0, z0}, {x1, y0, z1}, {x0, y0, z1}},
+    };
+    glBegin(GL_QUADS);
+    for (const auto &face : faces)
+        for (const auto &v : face)
+            glVertex3fv(v);
+    glEnd();
+}
+
+int casters_drawn = 0;
+
+void draw_caster(unsigned int object_id, unsigned int)
+{
+    if (object_id == 1) {
+        ++casters_drawn;
+        draw_box();
+    }
+}
+
+void draw_solid()
+{
+    glDisable(GL_LIGHTING);
+    glColor3f(0.5f, 0.3f, 0.3f);
+    draw_box();
+}
+
+void nothing() {}
+void no_actors(int, int) {}
+
+float brightness_at(float x, float y, float z)
+{
+    GLdouble model[16], projection[16], wx, wy, wz;
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, model);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    gluProject(x, y, z, model, projection, viewport, &wx, &wy, &wz);
+    EXPECT_TRUE(wx >= 0 && wy >= 0 && wx < viewport[2] && wy < viewport[3]) << x << "," << y << " is off screen";
+    unsigned char rgb[3] = {};
+    glReadBuffer(GL_BACK);
+    glReadPixels(static_cast<GLint>(wx), static_cast<GLint>(wy), 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+    return (rgb[0] + rgb[1] + rgb[2]) / 3.0f;
+}
+
+class ShadowFrame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!qd_gl_test::open_window_with_extensions())
+            GTEST_SKIP() << "no display";
+        saved_passes_ = scene_passes;
+        scene_passes = {nothing, draw_floor, nothing, draw_solid, nothing, nothing, nothing, no_actors, draw_caster};
+        main_bbox_tree = build_bbox_tree();
+        bbox_items *items = create_bbox_items(8);
+        add_terrain_to_list(items, 0, {{0, 0, 0}, {20, 20, 0}}, 0);
+        add_3dobject_to_list(items, 1u << 12, {{box_lo[0], box_lo[1], box_lo[2]}, {box_hi[0], box_hi[1], box_hi[2]}}, 0, 0,
+                             0, 1, 0);
+        init_bbox_tree(main_bbox_tree, items);
+        free_bbox_items(items);
+        clouds_shadows = 0;
+        use_fog = 0;
+        is_day = 1;
+        lightning_falling = 0;
+        const float sun[4] = {1, 0, 1, 0};   // from +x, 45 degrees up: the shadow falls towards -x
+        std::copy(sun, sun + 4, sun_position);
+        std::fill(ambient_light, ambient_light + 3, 0.0f);
+        std::fill(diffuse_light, diffuse_light + 3, 1.0f);
+    }
+    void TearDown() override
+    {
+        if (qd_gl_window == nullptr)
+            return;
+        scene_passes = saved_passes_;
+        free_shadow_framebuffer();
+        if (depth_map_id != 0)
+            glDeleteTextures(1, &depth_map_id);
+        depth_map_id = 0;
+        free_bbox_tree(main_bbox_tree);
+        main_bbox_tree = nullptr;
+        use_shadow_mapping = use_frame_buffer = 0;
+        is_day = 0;
+        reset_camera_at_next_update = 1;
+        qd_gl_test::close_window();
+    }
+
+    // One frame as the game window draws it: camera, frusta, shadow pass, the shadowed scene.
+    void draw_frame()
+    {
+        glViewport(0, 0, window_width, window_height);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        const double aspect = static_cast<double>(window_width) / window_height;
+        glFrustum(-aspect * 0.8, aspect * 0.8, -0.8, 0.8, 1.0, 100.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        rx = -45.0f;
+        rz = 0.0f;
+        zoom_level = 3.0f;
+        camera_actor_view me{};
+        me.x_pos = me.y_pos = 9.0f;
+        reset_camera_at_next_update = 1;
+        move_camera_for(&me);
+        set_all_intersect_update_needed(main_bbox_tree);
+        CalculateFrustum();
+        calc_shadow_matrix();
+        glClearColor(0, 0, 0.3f, 0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        casters_drawn = 0;
+        if (use_shadow_mapping)
+            render_light_view();
+        draw_sun_shadowed_scene(0);
+        glFinish();
+    }
+
+    static void save(const std::string &name)
+    {
+        const std::string folder = qd_test::binary_dir() + "/test_output";
+        std::filesystem::create_directories(folder);
+        save_screenshot((folder + "/" + name + ".png").c_str());
+    }
+
+private:
+    shadow_scene_passes saved_passes_{};
+};
+
+} // namespace
+
+TEST_F(ShadowFrame, ShadowedFloorIsDarker)
+{
+    const struct {
+        const char *name;
+        int shadow_mapping;
+        int frame_buffer;
+    } cases[] = {
+        {"shadow_map_framebuffer", 1, 1},
+        {"shadow_map_copied", 1, 0},
+        {"stencil_shadows", 0, 0},
+    };
+    for (const auto &c : cases) {
+        if (c.frame_buffer && !have_extension(ext_framebuffer_object))
+            continue;
+        if (!c.shadow_mapping && !have_stencil)
+            continue;
+        use_shadow_mapping = c.shadow_mapping;
+        use_frame_buffer = c.frame_buffer;
+        shadow_map_size = c.frame_buffer ? 1024 : 256;
+        free_shadow_framebuffer();
+        if (depth_map_id != 0)
+            glDeleteTextures(1, &depth_map_id);
+        depth_map_id = 0;
+        if (c.frame_buffer)
+            make_shadow_framebuffer();
+        draw_frame();
+        save(c.name);
+        EXPECT_GT(casters_drawn, 0) << c.name << ": the box is in the shadow list";
+        const float shadowed = brightness_at(7.0f, 9.0f, 0.0f);
+        const float lit_beside = brightness_at(12.0f, 9.0f, 0.0f);
+        const float lit_front = brightness_at(9.0f, 6.0f, 0.0f);
+        EXPECT_GT(lit_beside, 150.0f) << c.name;
+        EXPECT_GT(lit_front, 150.0f) << c.name;
+        EXPECT_LT(shadowed, 0.6f * lit_beside) << c.name;
+        EXPECT_EQ(print_gl_errors(__FILE__, __LINE__), 0u) << c.name;
+    }
+}

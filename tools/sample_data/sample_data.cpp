@@ -1,0 +1,321 @@
+// sample_data: writes a small, complete data folder that the client starts on, for the tests and for
+// scripts/run. Every file is made here (pictures are drawn in code, the bitmap font sheets from a DejaVu
+// face), except the TrueType fonts, which are copied from the system's DejaVu package, and the water
+// shaders, which are copied from the source tree.
+//
+//   sample_data <folder>     writes the folder (made when missing), overwriting what it writes
+#include "dds_writer.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+#ifndef QD_SAMPLE_SHADER_DIR
+#error "QD_SAMPLE_SHADER_DIR names the folder of the water shaders"
+#endif
+
+namespace {
+
+const char *const dejavu_folder = "/usr/share/fonts/truetype/dejavu/";
+const char *const fonts[] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSansMono.ttf", "DejaVuSerif.ttf"};
+const char *const shaders[] = {"water_fs.glsl", "reflectiv_water_fs.glsl", "new_water.vert", "new_water.frag"};
+
+class data_writer {
+public:
+    explicit data_writer(fs::path root) : root_(std::move(root)) {}
+
+    bool ok() const { return ok_; }
+
+    void text(const std::string &name, const std::string &contents) { bytes(name, contents); }
+
+    void bytes(const std::string &name, const std::string &contents)
+    {
+        fs::path path = prepare(name);
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
+        if (!out)
+            fail("cannot write " + path.string());
+    }
+
+    void copy(const fs::path &from, const std::string &name)
+    {
+        fs::path path = prepare(name);
+        std::error_code ec;
+        fs::copy_file(from, path, fs::copy_options::overwrite_existing, ec);
+        if (ec)
+            fail("cannot copy " + from.string() + " to " + path.string() + ": " + ec.message());
+    }
+
+    void bmp(const std::string &name, const dds_writer::Image &image)
+    {
+        fs::path path = prepare(name);
+        SDL_Surface *surface = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<uint8_t *>(image.rgba.data()), int(image.width), int(image.height), 32, int(image.width * 4),
+            SDL_PIXELFORMAT_ABGR8888);
+        if (surface == nullptr || SDL_SaveBMP(surface, path.string().c_str()) != 0)
+            fail("cannot write " + path.string() + ": " + SDL_GetError());
+        SDL_FreeSurface(surface);
+    }
+
+    void fail(const std::string &message)
+    {
+        std::fprintf(stderr, "sample_data: %s\n", message.c_str());
+        ok_ = false;
+    }
+
+private:
+    fs::path prepare(const std::string &name)
+    {
+        fs::path path = root_ / name;
+        std::error_code ec;
+        fs::create_directories(path.parent_path(), ec);
+        if (ec)
+            fail("cannot make " + path.parent_path().string() + ": " + ec.message());
+        return path;
+    }
+
+    fs::path root_;
+    bool ok_ = true;
+};
+
+// A picture of w x h made by `colour(x, y, rgba)`.
+template <typename Colour> dds_writer::Image picture(uint32_t w, uint32_t h, Colour colour)
+{
+    dds_writer::Image image;
+    image.width = w;
+    image.height = h;
+    image.rgba.resize(size_t(w) * h * 4);
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x)
+            colour(x, y, &image.rgba[(size_t(y) * w + x) * 4]);
+    return image;
+}
+
+void set(uint8_t *p, int r, int g, int b, int a = 255)
+{
+    p[0] = uint8_t(r);
+    p[1] = uint8_t(g);
+    p[2] = uint8_t(b);
+    p[3] = uint8_t(a);
+}
+
+// An icon sheet: a grid of 32-pixel framed cells in changing hues, so each cell is told apart.
+dds_writer::Image icon_sheet(uint32_t size, int hue_shift)
+{
+    return picture(size, size, [hue_shift](uint32_t x, uint32_t y, uint8_t *p) {
+        uint32_t cell = (y / 32) * 8 + x / 32;
+        bool frame = x % 32 == 0 || y % 32 == 0 || x % 32 == 31 || y % 32 == 31;
+        int r = int((cell * 37 + hue_shift) % 200) + 40, g = int((cell * 71 + hue_shift) % 200) + 40,
+            b = int((cell * 113 + hue_shift) % 200) + 40;
+        if (frame)
+            set(p, 20, 20, 20);
+        else
+            set(p, r, g, b, 255);
+    });
+}
+
+dds_writer::Image console_sheet()
+{
+    return picture(256, 256, [](uint32_t x, uint32_t y, uint8_t *p) {
+        int shade = 30 + int((x + y) % 64);
+        set(p, shade / 2, shade / 2, shade, 200);
+    });
+}
+
+dds_writer::Image ground_detail()
+{
+    uint32_t seed = 12345;
+    return picture(256, 256, [&seed](uint32_t, uint32_t, uint8_t *p) {
+        seed = seed * 1103515245u + 12345u;
+        int v = 96 + int((seed >> 16) % 64);
+        set(p, v, v, v);
+    });
+}
+
+dds_writer::Image legend()
+{
+    return picture(256, 256, [](uint32_t x, uint32_t y, uint8_t *p) {
+        bool line = y % 32 == 16 && x > 16 && x < 240;
+        set(p, line ? 60 : 230, line ? 40 : 220, line ? 20 : 190);
+    });
+}
+
+dds_writer::Image window_icon()
+{
+    return picture(32, 32, [](uint32_t x, uint32_t y, uint8_t *p) {
+        int dx = int(x) - 16, dy = int(y) - 16;
+        bool inside = dx * dx + dy * dy < 14 * 14;
+        set(p, inside ? 40 : 0, inside ? 120 : 0, inside ? 200 : 0, inside ? 255 : 0);
+    });
+}
+
+// A small window, no sound, no updates. Every line that starts with "#" names an option, so the file
+// has no comments.
+const char *const qd_ini =
+    "#language = \"en\"\n"
+    "#full_screen = 0\n"
+    "#video_mode = 0\n"
+    "#video_width = 800\n"
+    "#video_height = 600\n"
+    "#limit_fps = 60\n"
+    "#disable_sound = 1\n"
+    "#autoupdate = 0\n"
+    "#customupdate = 0\n";
+
+const char *const servers_lst =
+    "# id  folder  address  port  [plain|encrypted]  description\n"
+    "main main 127.0.0.1 2000 plain Sample server on this machine\n"
+    "test test 127.0.0.1 2001 plain Second sample server\n";
+
+const char *const rules_xml =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<rules>\n"
+    "  <title>Rules of the sample world</title>\n"
+    "  <rule><short>Be kind to other players.</short>"
+    "<long>Insults and harassment are not allowed on the sample server.</long></rule>\n"
+    "  <rule><short>Play fair.</short><long>Do not use programs that play for you.</long></rule>\n"
+    "  <info><short>This is test data.</short><long>The sample server exists only for tests.</long></info>\n"
+    "</rules>\n";
+
+const char *const extentions_xml =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<extentions>\n"
+    "  <extention><name>GL_ARB_multitexture</name><value>0</value></extention>\n"
+    "  <extention><name>GL_ARB_texture_compression</name><value>1</value></extention>\n"
+    "  <extention><name>GL_EXT_texture_compression_s3tc</name><value>2</value></extention>\n"
+    "  <extention><name>GL_ARB_vertex_buffer_object</name><value>3</value></extention>\n"
+    "  <extention><name>GL_ARB_framebuffer_object</name><value>4</value></extention>\n"
+    "  <extention><name>GL_ARB_shader_objects</name><value>5</value></extention>\n"
+    "</extentions>\n";
+
+// The starting client state of a fresh per-user folder: the default camera, every window at its default
+// place, the language already chosen and the rules not yet accepted, so the rules come first.
+const char *const client_state_json =
+    "{\"camera\":{\"x\":-60.0,\"y\":0.0,\"z\":45.0,\"zoom\":3.0},\"login\":{\"have_language\":true}}\n";
+
+// The translation files: the English texts are built in, so the English files hold no entries.
+const char *const string_files[] = {"console", "errors", "help", "options", "spells", "stats", "titles"};
+
+std::string empty_strings_file(const std::string &root)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + root + ">\n</" + root + ">\n";
+}
+
+const char *const encyclopedia_index =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<Encyclopedia>\n"
+    "</Encyclopedia>\n";
+
+// A bitmap font sheet: 14 cells of 18 x 21 pixels per row, the glyph of character 32 + p in cell p, white
+// with the glyph's coverage as alpha, drawn from a DejaVu face.
+bool font_sheet(const char *face_file, dds_writer::Image &sheet, std::string &why)
+{
+    constexpr int columns = 14, cell_width = 18, cell_height = 21, glyph_width = 12, cells = 14 * 12;
+    sheet = picture(256, 256, [](uint32_t, uint32_t, uint8_t *p) { set(p, 255, 255, 255, 0); });
+    if (!TTF_WasInit() && TTF_Init() != 0) {
+        why = TTF_GetError();
+        return false;
+    }
+    TTF_Font *face = TTF_OpenFont(face_file, 15);
+    if (face == nullptr) {
+        why = TTF_GetError();
+        return false;
+    }
+    const SDL_Colour white = {255, 255, 255, 255};
+    for (int p = 0; p < cells; ++p) {
+        uint16_t character = uint16_t(32 + p);
+        if (character >= 127 && character < 160)   // no glyphs for the control range
+            continue;
+        SDL_Surface *glyph = TTF_RenderGlyph_Blended(face, character, white);
+        if (glyph == nullptr)
+            continue;
+        SDL_Surface *rgba = SDL_ConvertSurfaceFormat(glyph, SDL_PIXELFORMAT_ABGR8888, 0);
+        SDL_FreeSurface(glyph);
+        if (rgba == nullptr)
+            continue;
+        int left = (p % columns) * cell_width + (cell_width - glyph_width) / 2 + (glyph_width - rgba->w) / 2;
+        int top = (p / columns) * cell_height;
+        for (int y = 0; y < rgba->h && y < cell_height; ++y) {
+            const uint8_t *row = static_cast<const uint8_t *>(rgba->pixels) + size_t(y) * rgba->pitch;
+            for (int x = 0; x < rgba->w; ++x) {
+                int sx = left + x, sy = top + y;
+                if (sx < 0 || sy < 0 || sx >= 256 || sy >= 256)
+                    continue;
+                sheet.rgba[(size_t(sy) * 256 + sx) * 4 + 3] = row[x * 4 + 3];
+            }
+        }
+        SDL_FreeSurface(rgba);
+    }
+    TTF_CloseFont(face);
+    return true;
+}
+
+void write_font_sheets(data_writer &out)
+{
+    dds_writer::Image sheet;
+    std::string why;
+    if (!font_sheet((std::string(dejavu_folder) + "DejaVuSansMono.ttf").c_str(), sheet, why)) {
+        out.fail("cannot draw the font sheet: " + why);
+        return;
+    }
+    std::string dds = dds_writer::write_dds(dds_writer::Format::DXT5, sheet);
+    for (const char *name : {"font", "font2", "font3", "font5", "font6", "font7"})
+        out.bytes(std::string("textures/") + name + ".dds", dds);
+}
+
+void write_textures(data_writer &out)
+{
+    using dds_writer::Format;
+    out.bytes("textures/gamebuttons.dds", dds_writer::write_dds(Format::DXT5, icon_sheet(256, 0)));
+    out.bytes("textures/gamebuttons2.dds", dds_writer::write_dds(Format::DXT5, icon_sheet(256, 90)));
+    out.bytes("textures/console.dds", dds_writer::write_dds(Format::DXT5, console_sheet()));
+    out.bytes("textures/items1.dds", dds_writer::write_dds(Format::DXT5, icon_sheet(256, 30)));
+    out.bytes("textures/items2.dds", dds_writer::write_dds(Format::DXT5, icon_sheet(256, 60)));
+    out.bytes("textures/ground_detail.dds", dds_writer::write_dds(Format::DXT1, ground_detail()));
+    out.bytes("maps/legend.dds", dds_writer::write_dds(Format::DXT1, legend()));
+    out.bmp("icon.bmp", window_icon());
+    write_font_sheets(out);
+}
+
+void write_texts(data_writer &out)
+{
+    out.text("qd.ini", qd_ini);
+    out.text("servers.lst", servers_lst);
+    out.text("extentions.xml", extentions_xml);
+    out.text("client_state.json", client_state_json);
+    out.text("languages/en/rules.xml", rules_xml);
+    out.text("languages/en/Encyclopedia/index.xml", encyclopedia_index);
+    for (const char *name : string_files)
+        out.text(std::string("languages/en/strings/") + name + ".xml", empty_strings_file(name));
+}
+
+void copy_fonts_and_shaders(data_writer &out)
+{
+    for (const char *font : fonts)
+        out.copy(fs::path(dejavu_folder) / font, std::string("fonts/") + font);
+    for (const char *shader : shaders)
+        out.copy(fs::path(QD_SAMPLE_SHADER_DIR) / shader, std::string("shaders/") + shader);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <folder>\n", argc > 0 ? argv[0] : "sample_data");
+        return 2;
+    }
+    data_writer out{fs::path(argv[1])};
+    write_texts(out);
+    write_textures(out);
+    copy_fonts_and_shaders(out);
+    return out.ok() ? 0 : 1;
+}
