@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "../tests/core/file_fixtures.h"
+#include "../tests/support/file_fixtures.h"
 #include "core/qdfilewrapper.h"
 #include "core/qdpathwrapper.h"
 

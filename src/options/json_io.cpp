@@ -349,6 +349,30 @@ const json *array_member(const json &object, const char *key)
     return value && value->is_array() ? value : nullptr;
 }
 
+// Reads the file and finds its top-level array `key`. nullptr when there is none to read, with `early` set
+// to what a loader returns then: 0 for an empty file, -1 for an unreadable one or one without the array.
+const json *read_top_array(const char *path, const std::string &name, bool &load_error, json &document,
+                           const char *key, const char *operation, int &early)
+{
+    switch (read_file(path, name, load_error, document, operation)) {
+    case read_result::empty:
+        early = 0;
+        return nullptr;
+    case read_result::failed:
+        early = -1;
+        return nullptr;
+    case read_result::parsed:
+        break;
+    }
+    const json *array = array_member(document, key);
+    if (!array) {
+        log_error(__FILE__, __LINE__, "%s:%u %s", operation, unsigned(__LINE__),
+                  ("Missing " + std::string(key) + "[]").c_str());
+        early = -1;
+    }
+    return array;
+}
+
 } // namespace JSON_IO
 
 using namespace JSON_IO;
@@ -646,19 +670,11 @@ int Recipes::open(const char *path)
 {
     if (!path)
         return -1;
-    switch (read_file(path, class_name, load_error, document, __PRETTY_FUNCTION__)) {
-    case read_result::empty:
-        return 0;
-    case read_result::failed:
-        return -1;
-    case read_result::parsed:
-        break;
-    }
-    const json *recipes = array_member(document, "recipes");
-    if (!recipes) {
-        JSON_LOG_ERROR("Missing recipes[]");
-        return -1;
-    }
+    int early = 0;
+    const json *recipes =
+        read_top_array(path, class_name, load_error, document, "recipes", __PRETTY_FUNCTION__, early);
+    if (!recipes)
+        return early;
     opened = true;
     return int(std::min<size_t>(recipes->size(), size_t(std::numeric_limits<int>::max())));
 }
@@ -777,19 +793,11 @@ int Counters::load(const char *path, const char *const *category_names, int *cou
     if (!path || num_categories < 0 || (num_categories > 0 && (!category_names || !counts || !counters)))
         return -1;
     json document;
-    switch (read_file(path, class_name, load_error, document, __PRETTY_FUNCTION__)) {
-    case read_result::empty:
-        return 0;
-    case read_result::failed:
-        return -1;
-    case read_result::parsed:
-        break;
-    }
-    const json *categories = array_member(document, "categories");
-    if (!categories) {
-        JSON_LOG_ERROR("Missing categories[]");
-        return -1;
-    }
+    int early = 0;
+    const json *categories =
+        read_top_array(path, class_name, load_error, document, "categories", __PRETTY_FUNCTION__, early);
+    if (!categories)
+        return early;
     int refused = 0;
     const size_t n = std::min<size_t>(size_t(num_categories), categories->size());
     for (size_t i = 0; i < n; ++i) {
@@ -865,19 +873,11 @@ int Quickspells::load(const char *path, int32_t *ids, int capacity)
     if (!path || capacity < 0 || (capacity > 0 && !ids))
         return -1;
     json document;
-    switch (read_file(path, class_name, load_error, document, __PRETTY_FUNCTION__)) {
-    case read_result::empty:
-        return 0;
-    case read_result::failed:
-        return -1;
-    case read_result::parsed:
-        break;
-    }
-    const json *spells = array_member(document, "quickspells");
-    if (!spells) {
-        JSON_LOG_ERROR("Missing quickspells[]");
-        return -1;
-    }
+    int early = 0;
+    const json *spells =
+        read_top_array(path, class_name, load_error, document, "quickspells", __PRETTY_FUNCTION__, early);
+    if (!spells)
+        return early;
     int refused = 0;
     const size_t n = std::min<size_t>(size_t(capacity), spells->size());
     for (size_t i = 0; i < n; ++i) {
@@ -915,19 +915,11 @@ int Channel_Colours::load(const char *path, channelcolor *table, int capacity)
     if (!path || capacity < 0 || (capacity > 0 && !table))
         return -1;
     json document;
-    switch (read_file(path, class_name, load_error, document, __PRETTY_FUNCTION__)) {
-    case read_result::empty:
-        return 0;
-    case read_result::failed:
-        return -1;
-    case read_result::parsed:
-        break;
-    }
-    const json *pairs = array_member(document, "channel_colours");
-    if (!pairs) {
-        JSON_LOG_ERROR("Missing channel_colours[]");
-        return -1;
-    }
+    int early = 0;
+    const json *pairs =
+        read_top_array(path, class_name, load_error, document, "channel_colours", __PRETTY_FUNCTION__, early);
+    if (!pairs)
+        return early;
     int refused = 0;
     const size_t n = std::min<size_t>(size_t(capacity), pairs->size());
     for (size_t i = 0; i < n; ++i) {

@@ -180,9 +180,7 @@ uint16_t get_actor_cluster()
 {
     actor *self = nullptr;
     locked_list_token *token = lock_and_get_self(&self);
-    if (token == nullptr || self == nullptr)
-        return 0;
-    const uint16_t cluster = get_actor_cluster_field(self);
-    release_locked_actors_list(token);
+    const uint16_t cluster = self != nullptr ? get_actor_cluster_field(self) : 0;
+    release_locked_actors_list(token);   // a null token (no own actor) is ignored
     return cluster;
 }

@@ -291,6 +291,29 @@ bool copy_levels(const unsigned char *data, const DdsHeader &h, uint32_t first, 
     return true;
 }
 
+// Levels first .. first + count - 1 turned into RGBA8, one call of `fill_level(stored, width, height, rgba)`
+// a level, each given the level's stored bytes and its place in the output.
+template <class FillLevel>
+bool fill_rgba_levels(const unsigned char *data, const DdsHeader &h, uint32_t first, uint32_t count,
+                      image_data *image, FillLevel fill_level)
+{
+    unsigned char *out = static_cast<unsigned char *>(image_alloc_pixels(get_dds_size(h, first, count, true)));
+    if (!out)
+        return false;
+    const unsigned char *src = data + DDS_DATA_OFFSET + get_dds_offset(h, 0, first, false);
+    unsigned char *dst = out;
+    for (uint32_t level = first; level < first + count; level++) {
+        const uint32_t w = level_dim(h.width, level), hgt = level_dim(h.height, level);
+        fill_level(src, w, hgt, dst);
+        src += get_level_size(h, level, false);
+        dst += uint64_t(w) * hgt * 4;
+    }
+    image->image = out;
+    image->format = IMAGE_FORMAT_RGBA8;
+    set_levels(image, h, first, count, true);
+    return true;
+}
+
 typedef void (*block_decoder)(const unsigned char *block, unsigned char *rgba);
 
 block_decoder decoder_of(uint32_t fourcc)
@@ -302,6 +325,22 @@ block_decoder decoder_of(uint32_t fourcc)
     case FOURCC_ATI1: return unpack_ati1;
     case FOURCC_ATI2: return unpack_ati2;
     default: return nullptr;
+    }
+}
+
+// One level of 4x4 blocks, `step` bytes each, decoded into RGBA rows of `w` pixels.
+void decode_blocks(block_decoder decode, uint32_t step, const unsigned char *src, uint32_t w, uint32_t hgt,
+                   unsigned char *dst)
+{
+    unsigned char pixels[64];
+    for (uint32_t by = 0; by < (hgt + 3) / 4; by++) {
+        for (uint32_t bx = 0; bx < (w + 3) / 4; bx++) {
+            decode(src, pixels);
+            src += step;
+            const uint32_t cols = std::min<uint32_t>(4, w - bx * 4), rows = std::min<uint32_t>(4, hgt - by * 4);
+            for (uint32_t y = 0; y < rows; y++)
+                std::memcpy(dst + ((uint64_t(by) * 4 + y) * w + bx * 4) * 4, pixels + y * 16, cols * 4);
+        }
     }
 }
 
@@ -325,50 +364,21 @@ bool decode_levels(const unsigned char *data, const DdsHeader &h, const char *na
                   name, int(h.width));
         return false;
     }
-    unsigned char *out = static_cast<unsigned char *>(image_alloc_pixels(get_dds_size(h, first, count, true)));
-    if (!out)
-        return false;
     const uint32_t step = block_bytes(h.pixel_format.fourcc);
-    const unsigned char *src = data + DDS_DATA_OFFSET + get_dds_offset(h, 0, first, false);
-    unsigned char *dst = out;
-    unsigned char pixels[64];
-    for (uint32_t level = first; level < first + count; level++) {
-        const uint32_t w = level_dim(h.width, level), hgt = level_dim(h.height, level);
-        for (uint32_t by = 0; by < (hgt + 3) / 4; by++) {
-            for (uint32_t bx = 0; bx < (w + 3) / 4; bx++) {
-                decode(src, pixels);
-                src += step;
-                const uint32_t cols = std::min<uint32_t>(4, w - bx * 4), rows = std::min<uint32_t>(4, hgt - by * 4);
-                for (uint32_t y = 0; y < rows; y++)
-                    std::memcpy(dst + ((uint64_t(by) * 4 + y) * w + bx * 4) * 4, pixels + y * 16, cols * 4);
-            }
-        }
-        dst += uint64_t(w) * hgt * 4;
-    }
-    image->image = out;
-    image->format = IMAGE_FORMAT_RGBA8;
-    set_levels(image, h, first, count, true);
-    return true;
+    return fill_rgba_levels(data, h, first, count, image,
+                            [&](const unsigned char *src, uint32_t w, uint32_t hgt, unsigned char *dst) {
+                                decode_blocks(decode, step, src, w, hgt, dst);
+                            });
 }
 
 bool unpack_levels(const unsigned char *data, const DdsHeader &h, uint32_t first, uint32_t count, image_data *image)
 {
     const DdsPixelFormat &pf = h.pixel_format;
-    unsigned char *out = static_cast<unsigned char *>(image_alloc_pixels(get_dds_size(h, first, count, true)));
-    if (!out)
-        return false;
-    const unsigned char *src = data + DDS_DATA_OFFSET + get_dds_offset(h, 0, first, false);
-    unsigned char *dst = out;
-    for (uint32_t level = first; level < first + count; level++) {
-        const uint64_t pixels = uint64_t(level_dim(h.width, level)) * level_dim(h.height, level);
-        unpack(src, int(pixels), pf.red_mask, pf.green_mask, pf.blue_mask, pf.alpha_mask, dst);
-        src += get_level_size(h, level, false);
-        dst += pixels * 4;
-    }
-    image->image = out;
-    image->format = IMAGE_FORMAT_RGBA8;
-    set_levels(image, h, first, count, true);
-    return true;
+    return fill_rgba_levels(data, h, first, count, image,
+                            [&](const unsigned char *src, uint32_t w, uint32_t hgt, unsigned char *dst) {
+                                unpack(src, int(uint64_t(w) * hgt), pf.red_mask, pf.green_mask, pf.blue_mask,
+                                       pf.alpha_mask, dst);
+                            });
 }
 
 bool fourcc_format(uint32_t fourcc, image_format &format, unsigned char &alpha, int &keep_bits)

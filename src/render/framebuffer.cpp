@@ -82,12 +82,18 @@ void attach_renderbuffer(GLuint *name, GLenum storage, GLenum attachment, int wi
     QDglFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, attachment, GL_RENDERBUFFER_EXT, *name);
 }
 
+// Options can ask for a framebuffer before (or without) a GL context; the entry points are null then.
+bool framebuffer_entry_points_loaded()
+{
+    return QDglGenFramebuffersEXT && QDglBindFramebufferEXT;
+}
+
 } // namespace
 
 void make_color_framebuffer(int width, int height, GLuint *framebuffer, GLuint *depth_buffer,
                             GLuint *stencil_buffer, GLuint *texture)
 {
-    if (width <= 0 || height <= 0 || !framebuffer || !texture)
+    if (width <= 0 || height <= 0 || !framebuffer || !texture || !framebuffer_entry_points_loaded())
         return;
     glGenTextures(1, texture);
     QDglGenFramebuffersEXT(1, framebuffer);
@@ -128,7 +134,7 @@ void free_color_framebuffer(GLuint *framebuffer, GLuint *depth_buffer, GLuint *s
 
 void make_depth_framebuffer(int width, int height, GLuint *framebuffer, GLuint *texture)
 {
-    if (width <= 0 || height <= 0 || !framebuffer || !texture)
+    if (width <= 0 || height <= 0 || !framebuffer || !texture || !framebuffer_entry_points_loaded())
         return;
     QDglGenFramebuffersEXT(1, framebuffer);
     glGenTextures(1, texture);

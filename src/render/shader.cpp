@@ -71,6 +71,24 @@ std::string object_info_log(GLhandleARB object, GLint length)
     return std::string(text.data(), static_cast<size_t>(written));
 }
 
+// Logs how a compile or link went, with the driver's own text when it gave any (a success as debug, a
+// failure as an error); true when it succeeded.
+bool report_status(GLhandleARB object, GLenum status_kind, const std::string &step)
+{
+    GLint status = 0, log_length = 0;
+    QDglGetObjectParameterivARB(object, status_kind, &status);
+    QDglGetObjectParameterivARB(object, GL_OBJECT_INFO_LOG_LENGTH_ARB, &log_length);
+    const std::string info = object_info_log(object, log_length);
+    std::string text = step + (status ? " successful" : " failed");
+    if (log_length > 1)
+        text += ": " + info;
+    if (status)
+        log_debug(__FILE__, __LINE__, "%s", text.c_str());
+    else
+        log_error(__FILE__, __LINE__, "%s", text.c_str());
+    return status != 0;
+}
+
 // Compiles one stage and attaches it; false (with the program deleted) on any failure.
 bool add_shader_stage(GLhandleARB program, GLenum kind, const char *file_name, const char *defines)
 {
@@ -92,21 +110,7 @@ bool add_shader_stage(GLhandleARB program, GLenum kind, const char *file_name, c
     qd_close(file);
     QDglCompileShaderARB(object);
 
-    GLint status = 0, log_length = 0;
-    QDglGetObjectParameterivARB(object, GL_OBJECT_COMPILE_STATUS_ARB, &status);
-    QDglGetObjectParameterivARB(object, GL_OBJECT_INFO_LOG_LENGTH_ARB, &log_length);
-    const std::string info = object_info_log(object, log_length);
-    if (log_length > 1) {
-        if (status)
-            log_debug(__FILE__, __LINE__, "Compiling shader '%s' successful: %s", file_name, info.c_str());
-        else
-            log_error(__FILE__, __LINE__, "Compiling shader '%s' failed: %s", file_name, info.c_str());
-    } else if (status) {
-        log_debug(__FILE__, __LINE__, "Compiling shader '%s' successful", file_name);
-    } else {
-        log_error(__FILE__, __LINE__, "Compiling shader '%s' failed", file_name);
-    }
-    if (!status) {
+    if (!report_status(object, GL_OBJECT_COMPILE_STATUS_ARB, "Compiling shader '" + std::string(file_name) + "'")) {
         QDglDeleteObjectARB(object);
         QDglDeleteObjectARB(program);
         return false;
@@ -128,21 +132,7 @@ GLhandleARB build_program(const shader_data &data)
         !add_shader_stage(program, GL_FRAGMENT_SHADER_ARB, data.fragment_file, data.defines))
         return 0;
     QDglLinkProgramARB(program);
-    GLint status = 0, log_length = 0;
-    QDglGetObjectParameterivARB(program, GL_OBJECT_LINK_STATUS_ARB, &status);
-    QDglGetObjectParameterivARB(program, GL_OBJECT_INFO_LOG_LENGTH_ARB, &log_length);
-    const std::string info = object_info_log(program, log_length);
-    if (log_length > 1) {
-        if (status)
-            log_debug(__FILE__, __LINE__, "Linking shaders successful: %s", info.c_str());
-        else
-            log_error(__FILE__, __LINE__, "Linking shaders failed: %s", info.c_str());
-    } else if (status) {
-        log_debug(__FILE__, __LINE__, "Linking shaders successful");
-    } else {
-        log_error(__FILE__, __LINE__, "Linking shaders failed");
-    }
-    if (!status) {
+    if (!report_status(program, GL_OBJECT_LINK_STATUS_ARB, "Linking shaders")) {
         QDglDeleteObjectARB(program);
         return 0;
     }

@@ -2,6 +2,7 @@
 #include "core/qdloggingwrapper.h"
 #include "options/qdconfig.h"
 #include "platform/platform.h"
+#include "support/argv.h"
 
 #include <gtest/gtest.h>
 
@@ -22,15 +23,7 @@ std::vector<std::string> current_words()
 // The raw command line as the platform layer rebuilds it from an argument vector, then split.
 void run_from_arguments(std::vector<std::string> args)
 {
-    std::vector<char *> argv;
-    for (std::string &a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    size_t needed = 0;
-    build_command_line(static_cast<int>(args.size()), argv.data(), nullptr, 0, &needed);
-    std::string line(needed, '\0');
-    build_command_line(static_cast<int>(args.size()), argv.data(), line.data(), needed, nullptr);
-    split_command_line(line.c_str());
+    split_command_line(qd_test::built_command_line(std::move(args)).c_str());
 }
 
 struct split_case {

@@ -3,7 +3,7 @@
 #include "core/errors.h"
 #include "core/logging.h"
 #include "core/qdpathwrapper.h"
-#include "files_env.h"
+#include "support/files_env.h"
 #include "support/test_support.h"
 
 #include <SDL_thread.h>

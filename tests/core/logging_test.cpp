@@ -4,7 +4,7 @@
 #include "core/qdloggingwrapper.h"
 #include "core/qdpathwrapper.h"
 #include "core/version.h"
-#include "files_env.h"
+#include "support/files_env.h"
 #include "support/test_support.h"
 
 #include <SDL_thread.h>

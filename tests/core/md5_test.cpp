@@ -2,7 +2,8 @@
 
 #include "core/md5.h"
 #include "core/qdpathwrapper.h"
-#include "file_fixtures.h"
+#include "support/data_folder.h"
+#include "support/file_fixtures.h"
 #include "support/test_support.h"
 
 #include <algorithm>
@@ -97,15 +98,7 @@ TEST(Md5, CloseClearsTheContext)
 
 class FileDigestTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        saved_datadir_ = datadir;
-        std::snprintf(datadir, sizeof(datadir), "%s/", data_.path().c_str());
-    }
-    void TearDown() override { std::snprintf(datadir, sizeof(datadir), "%s", saved_datadir_.c_str()); }
-
-    qd_test::TempDir data_;
-    std::string saved_datadir_;
+    qd_test::DataFolder data_;
 };
 
 TEST_F(FileDigestTest, DigestOfPlainAndCompressedFiles)

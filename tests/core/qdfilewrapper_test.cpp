@@ -11,8 +11,9 @@
 
 #include "core/fileutil.h"
 #include "core/qdpathwrapper.h"
-#include "file_fixtures.h"
-#include "files_env.h"
+#include "support/data_folder.h"
+#include "support/file_fixtures.h"
+#include "support/files_env.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -34,18 +35,13 @@ std::string contents_of(qd_file *file)
 
 // A fixture tree: per-user base folder (and configuration folder, no server chosen), the updates
 // folder, a data folder, and archives registered per test.
-class DataFiles : public testing::Test {
+class DataFiles : public qd_test::UserFolderTest {
 protected:
     void SetUp() override
     {
-        base_ = qd_test::temp_base_folder();
-        if (base_.empty())
-            GTEST_SKIP() << "the per-user folder was fixed outside the temporary folder";
-        updates_ = get_path_updates();
-        fs::remove_all(updates_);
-        fs::create_directories(updates_);
-        saved_datadir_ = datadir;
-        std::snprintf(datadir, sizeof(datadir), "%s/", data_.path().c_str());
+        UserFolderTest::SetUp();
+        if (IsSkipped())
+            return;
         init_zip_archives();
     }
     void TearDown() override
@@ -53,10 +49,9 @@ protected:
         if (base_.empty())
             return;
         clear_zip_archives();
-        fs::remove_all(updates_);
         for (const std::string &f : base_files_)
             fs::remove(base_ + f);
-        std::snprintf(datadir, sizeof(datadir), "%s", saved_datadir_.c_str());
+        UserFolderTest::TearDown();
     }
 
     enum class place { base, updates, data };
@@ -80,9 +75,9 @@ protected:
         return path;
     }
 
-    std::string base_, updates_, saved_datadir_;
     std::vector<std::string> base_files_;
-    qd_test::TempDir data_, zips_;
+    qd_test::DataFolder data_;
+    qd_test::TempDir zips_;
 };
 
 TEST_F(DataFiles, SearchOrderPicksTheDocumentedCopy)

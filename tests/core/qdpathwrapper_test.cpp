@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "core/md5.h"
-#include "files_env.h"
 #include "options/translate.h"
+#include "support/data_folder.h"
+#include "support/files_env.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -186,27 +187,24 @@ TEST_F(InTempFolder, SearchFilesAppliesToMatchingFilesOnly)
 
 // ---- the per-user folders ----
 
-class UserFolders : public testing::Test {
+class UserFolders : public qd_test::UserFolderTest {
 protected:
     void SetUp() override
     {
-        base_ = qd_test::temp_base_folder();
-        if (base_.empty())
-            GTEST_SKIP() << "the per-user folder was fixed outside the temporary folder";
-        updates_ = get_path_updates();
+        UserFolderTest::SetUp();
+        if (IsSkipped())
+            return;
         custom_ = get_path_custom();
-        for (const std::string &f : {updates_, custom_})
-            fs::remove_all(f), fs::create_directories(f);
-        saved_datadir_ = datadir;
-        std::snprintf(datadir, sizeof(datadir), "%s/", data_.path().c_str());
+        fs::remove_all(custom_);
+        fs::create_directories(custom_);
     }
     void TearDown() override
     {
         if (base_.empty())
             return;
-        for (const std::string &f : {updates_, custom_, base_ + "tmp", base_ + "maps", base_ + "probe"})
+        for (const std::string &f : {custom_, base_ + "tmp", base_ + "maps", base_ + "probe"})
             fs::remove_all(f);
-        std::snprintf(datadir, sizeof(datadir), "%s", saved_datadir_.c_str());
+        UserFolderTest::TearDown();
     }
     static void digest_of(const std::string &text, uint8_t digest[16])
     {
@@ -223,8 +221,8 @@ protected:
         std::fwrite(text.data(), 1, text.size(), f);
         std::fclose(f);
     }
-    std::string base_, updates_, custom_, saved_datadir_;
-    qd_test::TempDir data_;
+    std::string custom_;
+    qd_test::DataFolder data_;
 };
 
 TEST_F(UserFolders, FoldersAreBelowTheDocumentsFolder)

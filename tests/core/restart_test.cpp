@@ -1,5 +1,6 @@
 #include "platform/platform.h"
 
+#include "support/argv.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -30,10 +31,7 @@ std::string wait_for_file(const std::string &path)
 
 long spawn(std::vector<std::string> args)
 {
-    std::vector<char *> argv;
-    for (std::string &a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
+    std::vector<char *> argv = qd_test::argv_of(args);
     return spawn_detached(argv[0], argv.data());
 }
 
@@ -94,10 +92,7 @@ TEST(DetachedStart, RestartStartsThisProgramAgainWithTheSameArguments)
     qd_test::TempDir dir;
     std::string out = dir.file("listing");
     std::vector<std::string> args = {"whatever-the-name", "--gtest_list_tests", "--gtest_filter=DetachedStart.*"};
-    std::vector<char *> argv;
-    for (std::string &a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
+    std::vector<char *> argv = qd_test::argv_of(args);
     set_command_line(static_cast<int>(args.size()), argv.data());
     EXPECT_STREQ(get_command_line(), "whatever-the-name --gtest_list_tests --gtest_filter=DetachedStart.*");
 
@@ -137,17 +132,11 @@ TEST(RawCommandLine, WordsJoinedAndQuotedWhereTheyHoldBlanks)
         {{}, ""},
     };
     for (const joined_case &c : cases) {
-        std::vector<std::string> args = c.args;
-        std::vector<char *> argv;
-        for (std::string &a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        size_t needed = 0;
-        build_command_line(static_cast<int>(args.size()), argv.data(), nullptr, 0, &needed);
-        std::string line(needed, '\0');
-        build_command_line(static_cast<int>(args.size()), argv.data(), line.data(), needed, nullptr);
-        line.resize(needed - 1);
+        std::string line = qd_test::built_command_line(c.args);
+        line.resize(line.size() - 1);
         EXPECT_EQ(line, c.line);
+        std::vector<std::string> args = c.args;
+        std::vector<char *> argv = qd_test::argv_of(args);
         char small[5];
         build_command_line(static_cast<int>(args.size()), argv.data(), small, sizeof(small), nullptr);
         EXPECT_EQ(std::string(small), c.line.substr(0, 4)) << "cut and terminated";

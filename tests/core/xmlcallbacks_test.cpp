@@ -11,12 +11,14 @@
 
 #include <libxml/parser.h>
 
-#include "core/file_fixtures.h"
-#include "core/files_env.h"
 #include "core/qdfilewrapper.h"
 #include "core/qdpathwrapper.h"
 #include "core/xmlvalues.h"
+#include "support/data_folder.h"
+#include "support/file_fixtures.h"
+#include "support/files_env.h"
 #include "support/test_support.h"
+#include "support/xml_input.h"
 
 namespace {
 
@@ -44,37 +46,15 @@ protected:
     {
         if (qd_test::temp_base_folder().empty())
             GTEST_SKIP() << "the per-user folder is not a temporary one";
-        static const int registered = [] {
-            xmlInitParser();
-            return xml_register_qd_input_callbacks();
-        }();
-        ASSERT_GE(registered, 0);
-        std::memcpy(saved_datadir, datadir, sizeof datadir);
+        ASSERT_GE(qd_test::xml_input_registered(), 0);
         const std::string data = data_dir.path() + "/";
         ASSERT_LT(data.size(), sizeof datadir);
-        std::strcpy(datadir, data.c_str());
-        restore_datadir = true;
-        config = get_path_config();
     }
-    void TearDown() override
-    {
-        for (const std::string &path : config_files)
-            std::filesystem::remove(path);
-        if (restore_datadir)
-            std::memcpy(datadir, saved_datadir, sizeof datadir);
-    }
-    void write_config(const std::string &name, const std::string &bytes)
-    {
-        config_files.push_back(config + name);
-        qd_fixtures::write_bytes(config + name, bytes);
-    }
+    void write_config(const std::string &name, const std::string &bytes) { config_files.write(name, bytes); }
     void write_data(const std::string &name, const std::string &bytes) { data_dir.write(name, bytes); }
 
-    qd_test::TempDir data_dir;
-    std::string config;
-    std::vector<std::string> config_files;
-    char saved_datadir[sizeof datadir] = {};
-    bool restore_datadir = false;
+    qd_test::DataFolder data_dir;
+    qd_test::ConfigFiles config_files;
 };
 
 TEST_F(XmlCallbacksTest, TheConfigurationFolderComesBeforeTheDataFolder)

@@ -8,7 +8,7 @@
 #include "core/md5.h"
 #include "core/qdfilewrapper.h"
 #include "core/qdpathwrapper.h"
-#include "file_fixtures.h"
+#include "support/file_fixtures.h"
 #include "support/test_support.h"
 
 namespace {

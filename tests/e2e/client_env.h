@@ -36,15 +36,17 @@ struct client_process {
     std::string documents;   // the per-user documents folder the client was given
 };
 
-// Starts the client in `data` (its working folder, so its data folder "./") with HOME at `home`.
-// `display` empty removes every display variable.
+// Starts the client in `data` (its working folder, so its data folder "./") with HOME at `home` and the
+// documents folder at `documents` (empty: "Documents" in `home`). `display` empty removes every display
+// variable.
 inline client_process start_client_on(const std::string &data, const qd_test::TempDir &home,
-                                      const std::vector<std::string> &args, const std::string &display)
+                                      const std::vector<std::string> &args, const std::string &display,
+                                      const std::string &documents = "")
 {
     client_process run;
     run.stdout_file = home.file("stdout.txt");
     run.stderr_file = home.file("stderr.txt");
-    run.documents = home.path() + "/Documents";
+    run.documents = documents.empty() ? home.path() + "/Documents" : documents;
     std::string program = qd_test::binary_dir() + "/quenvar_dovri";
     run.pid = fork();
     if (run.pid == 0) {
@@ -108,20 +110,28 @@ inline std::string find_thread_log(const std::string &folder, const std::string 
     return "";
 }
 
-// The network thread opens its log once the main loop has started it, so its log marks the loop.
-// "" when the client ended first or the loop never started.
-inline std::string wait_for_main_loop(const client_process &run)
+// Waits until the log of `thread` appears below the run's documents folder, checking every `poll`;
+// "" when the client ended first or it never appeared.
+inline std::string wait_for_thread_log(const client_process &run, const std::string &thread,
+                                       std::chrono::milliseconds poll)
 {
     for (int i = 0; i < 3000; ++i) {
-        std::string log = find_thread_log(run.documents, "server_message");
+        std::string log = find_thread_log(run.documents, thread);
         if (!log.empty())
             return log;
         int status;
         if (waitpid(run.pid, &status, WNOHANG) == run.pid)
             return "";
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_for(poll);
     }
     return "";
+}
+
+// The network thread opens its log once the main loop has started it, so its log marks the loop.
+// "" when the client ended first or the loop never started.
+inline std::string wait_for_main_loop(const client_process &run)
+{
+    return wait_for_thread_log(run, "server_message", std::chrono::milliseconds(2));
 }
 
 // Position just after `needle` found at or after `from` in `text`, or npos.

@@ -8,6 +8,7 @@
 #include "core/fileutil.h"
 #include "core/qdfilewrapper.h"
 #include "core/qdpathwrapper.h"
+#include "fuzz_files.h"
 
 namespace {
 
@@ -17,24 +18,17 @@ std::string data_file;
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    char home[] = "/tmp/qd_fuzz_data_file_XXXXXX";
-    if (mkdtemp(home) == nullptr)
-        std::abort();
-    setenv("HOME", home, 1);
-    unsetenv("XDG_DOCUMENTS_DIR");
-    std::snprintf(datadir, sizeof(datadir), "%s/", home);
-    data_file = std::string(home) + "/f.bin";
+    const std::string home = qd_fuzz::private_home("data_file");
+    std::snprintf(datadir, sizeof(datadir), "%s/", home.c_str());
+    data_file = home + "/f.bin";
     init_zip_archives();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
 {
-    FILE *out = std::fopen(data_file.c_str(), "wb");
-    if (!out)
+    if (!qd_fuzz::write_bytes(data_file, bytes, size))
         return 0;
-    std::fwrite(bytes, 1, size, out);
-    std::fclose(out);
 
     if (qd_file *f = qd_open("f.bin")) {
         char line[64];

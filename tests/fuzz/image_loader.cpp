@@ -15,6 +15,7 @@
 #include "core/logging.h"
 #include "core/qdfilewrapper.h"
 #include "core/qdpathwrapper.h"
+#include "fuzz_files.h"
 #include "render/image.h"
 
 namespace {
@@ -53,11 +54,8 @@ std::string folder()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const std::string path = folder() + "/f.png";
-    FILE *out = std::fopen(path.c_str(), "wb");
-    if (!out)
+    if (!qd_fuzz::write_bytes(path, data, size))
         return 0;
-    std::fwrite(data, 1, size, out);
-    std::fclose(out);
     if (qd_file *file = qd_open("f.png")) {
         image_data info;
         std::memset(&info, 0, sizeof(info));

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include <sys/stat.h>
@@ -12,6 +11,7 @@
 #include <libxml/parser.h>
 
 #include "core/qdpathwrapper.h"
+#include "fuzz_files.h"
 #include "core/xmlcallbacks.h"
 #include "options/translate.h"
 
@@ -34,15 +34,7 @@ void make_folder(const std::string &path)
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    char home[] = "/tmp/qd_fuzz_translation_XXXXXX";
-    if (mkdtemp(home) == nullptr)
-        std::abort();
-    static const std::string made = home;
-    // The folder is ours alone; nothing of it is worth keeping after the run.
-    std::atexit([] { std::filesystem::remove_all(made); });
-    setenv("HOME", home, 1);
-    unsetenv("XDG_DOCUMENTS_DIR");
-    const std::string data = std::string(home) + "/data/";
+    const std::string data = qd_fuzz::private_home("translation") + "/data/";
     make_folder(data);
     make_folder(data + "languages");
     make_folder(data + "languages/en");
@@ -62,11 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const char *file = files[data[0] % file_count];
     const std::string path = strings_folder + file;
-    FILE *out = std::fopen(path.c_str(), "wb");
-    if (out == nullptr)
+    if (!qd_fuzz::write_bytes(path, data + 1, size - 1))
         return 0;
-    std::fwrite(data + 1, 1, size - 1, out);
-    std::fclose(out);
 
     static dichar option_texts;
     init_translatables();

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include <sys/stat.h>
@@ -15,6 +14,7 @@
 #include "core/xmlcallbacks.h"
 #include "core/xmlhelper.h"
 #include "core/xmlvalues.h"
+#include "fuzz_files.h"
 
 namespace {
 
@@ -49,15 +49,7 @@ void walk(const xmlNode *node, int depth)
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    char home[] = "/tmp/qd_fuzz_xml_XXXXXX";
-    if (mkdtemp(home) == nullptr)
-        std::abort();
-    static const std::string made = home;
-    // The folder is ours alone; nothing of it is worth keeping after the run.
-    std::atexit([] { std::filesystem::remove_all(made); });
-    setenv("HOME", home, 1);
-    unsetenv("XDG_DOCUMENTS_DIR");
-    data_folder = std::string(home) + "/data/";
+    data_folder = qd_fuzz::private_home("xml") + "/data/";
     std::string make = data_folder;
     if (mkdir(make.c_str(), 0700) != 0)
         std::abort();
@@ -71,11 +63,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const std::string path = data_folder + "fuzz.xml";
-    FILE *file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
+    if (!qd_fuzz::write_bytes(path, data, size))
         return 0;
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
     if (xmlDoc *doc = xmlReadFile("fuzz.xml", nullptr, 0)) {
         walk(xmlDocGetRootElement(doc), 0);
         xmlFreeDoc(doc);

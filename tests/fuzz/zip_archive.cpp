@@ -10,6 +10,7 @@
 
 #include "core/qdfilewrapper.h"
 #include "core/qdpathwrapper.h"
+#include "fuzz_files.h"
 #include "core/ziputil.h"
 
 namespace {
@@ -37,24 +38,17 @@ std::vector<std::string> entry_names(const char *path)
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    char home[] = "/tmp/qd_fuzz_zip_archive_XXXXXX";
-    if (mkdtemp(home) == nullptr)
-        std::abort();
-    setenv("HOME", home, 1);
-    unsetenv("XDG_DOCUMENTS_DIR");
-    std::snprintf(datadir, sizeof(datadir), "%s/data/", home);
-    archive_path = std::string(home) + "/a.zip";
+    const std::string home = qd_fuzz::private_home("zip_archive");
+    std::snprintf(datadir, sizeof(datadir), "%s/data/", home.c_str());
+    archive_path = home + "/a.zip";
     init_zip_archives();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
 {
-    FILE *out = std::fopen(archive_path.c_str(), "wb");
-    if (!out)
+    if (!qd_fuzz::write_bytes(archive_path, bytes, size))
         return 0;
-    std::fwrite(bytes, 1, size, out);
-    std::fclose(out);
 
     std::vector<std::string> names = entry_names(archive_path.c_str());
     load_zip_archive(archive_path.c_str());

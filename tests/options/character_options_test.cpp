@@ -1,10 +1,10 @@
 // Options kept per character, and the automatic choice of the JSON user files.
 #include "options/character_options.h"
 
-#include "core/files_env.h"
 #include "core/qdpathwrapper.h"
 #include "options/json_io.h"
 #include "options/qdconfig.h"
+#include "support/files_env.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

@@ -13,12 +13,14 @@
 
 #include <SDL_thread.h>
 
-#include "core/file_fixtures.h"
 #include "core/logging.h"
-#include "core/files_env.h"
 #include "core/qdpathwrapper.h"
 #include "core/xmlcallbacks.h"
+#include "support/data_folder.h"
+#include "support/file_fixtures.h"
+#include "support/files_env.h"
 #include "support/test_support.h"
+#include "support/xml_input.h"
 
 namespace {
 
@@ -75,16 +77,10 @@ protected:
     {
         if (qd_test::temp_base_folder().empty())
             GTEST_SKIP() << "the per-user folder is not a temporary one";
-        static const int registered = [] {
-            xmlInitParser();
-            return xml_register_qd_input_callbacks();
-        }();
-        ASSERT_GE(registered, 0);
-        std::memcpy(saved_datadir, datadir, sizeof datadir);
+        ASSERT_GE(qd_test::xml_input_registered(), 0);
         std::strcpy(saved_lang, lang);
         const std::string data = data_dir.path() + "/";
         ASSERT_LT(data.size(), sizeof datadir);
-        std::strcpy(datadir, data.c_str());
         std::strcpy(lang, "de");
         restore = true;
         free_translations();
@@ -92,12 +88,8 @@ protected:
     }
     void TearDown() override
     {
-        for (const std::string &path : config_files)
-            std::filesystem::remove(path);
-        if (restore) {
-            std::memcpy(datadir, saved_datadir, sizeof datadir);
+        if (restore)
             std::strcpy(lang, saved_lang);
-        }
         free_translations();
     }
     void write_data(const std::string &language, const std::string &file, const std::string &xml)
@@ -107,9 +99,7 @@ protected:
     }
     void write_config(const std::string &language, const std::string &file, const std::string &xml)
     {
-        const std::string path = std::string(get_path_config()) + "languages/" + language + "/strings/" + file;
-        config_files.push_back(path);
-        qd_fixtures::write_bytes(path, xml);
+        config_files.write("languages/" + language + "/strings/" + file, xml);
     }
     // The fuzz target reads a selector byte naming the file, then the file itself.
     static void seed(const std::string &file, const std::string &xml)
@@ -132,9 +122,8 @@ protected:
         return xml + "</strings>\n";
     }
 
-    qd_test::TempDir data_dir;
-    std::vector<std::string> config_files;
-    char saved_datadir[sizeof datadir] = {};
+    qd_test::DataFolder data_dir;
+    qd_test::ConfigFiles config_files;
     char saved_lang[LANG_SIZE] = {};
     bool restore = false;
 };

@@ -64,7 +64,7 @@ protected:
     std::string put_dds(const std::string &name, Format f, const Rect &r, uint32_t m, const uint8_t colour[4],
                         bool mipmaps = true)
     {
-        data_.put(name + ".dds", dds_writer::write_dds(f, tex_test::solid(r.w * m, r.h * m, colour), mipmaps));
+        data_.write(name + ".dds", dds_writer::write_dds(f, tex_test::solid(r.w * m, r.h * m, colour), mipmaps));
         return name;
     }
     // Waits for the workers and uploads; returns the composite read back from GL.
@@ -112,7 +112,7 @@ TEST_F(ActorSkins, Rgba8CompositeAtEachScale)
         part(EYES, put_dds("eyes" + k, Format::RGBA8, eyes_rect, scale, green));
         // The cape as PNG (one level) only where a single level is the scale wanted.
         if (scale == 2) {
-            data_.put("cape2.png", tex_test::encode_picture(tex_test::solid(62 * 2, 38 * 2, blue), "png"));
+            data_.write("cape2.png", tex_test::encode_picture(tex_test::solid(62 * 2, 38 * 2, blue), "png"));
             part(CAPE, "cape2");
         } else {
             part(CAPE, put_dds("cape" + k, Format::RGBA8, cape_rect, scale, blue));
@@ -122,7 +122,7 @@ TEST_F(ActorSkins, Rgba8CompositeAtEachScale)
         part(LEGS, put_dds("legs" + k, Format::RGBA8, legs_rect, scale, over));
         part(LEGS_SKIN, put_dds("legskin" + k, Format::RGBA8, legs_rect, scale, under));
         dds_writer::Image mask = tex_test::noise(40 * scale, 40 * scale, scale);
-        data_.put("legmask" + k + ".dds", dds_writer::write_dds(Format::A8, mask));
+        data_.write("legmask" + k + ".dds", dds_writer::write_dds(Format::A8, mask));
         part(LEGS_MASK, "legmask" + k);
         const int h = load_enhanced_actor(&parts_, ("actor" + k).c_str());
         ASSERT_LT(h, 256);

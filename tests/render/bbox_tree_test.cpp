@@ -48,8 +48,9 @@ std::vector<entry_key> listed(const bbox_intersect_list &list)
         EXPECT_GE(list.start[kind], expected_start) << "kind " << kind;
         for (uint32_t i = list.start[kind]; i < list.stop[kind]; ++i) {
             EXPECT_EQ(list.items[i].type, kind);
-            if (i > list.start[kind])
+            if (i > list.start[kind]) {
                 EXPECT_FALSE(comp_items(list.items[i], list.items[i - 1])) << "out of order at " << i;
+            }
             out.push_back(key_of(list.items[i]));
         }
         expected_start = list.stop[kind];

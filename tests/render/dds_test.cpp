@@ -42,8 +42,18 @@ std::string valid_dxt1(uint32_t w = 16, uint32_t h = 16, bool mipmaps = true)
 struct HeaderCase {
     const char *what;
     std::function<void(std::string &)> patch;
-    const char *message;
+    const char *message;   // what the log must hold afterwards
 };
+
+// Loads a copy of the valid DXT1 file changed by the case's patch; returns what the load logged.
+std::string load_patched(const HeaderCase &c, Loaded &img)
+{
+    std::string file = valid_dxt1();
+    c.patch(file);
+    tex_test::LogCapture log;
+    load(file, img, IMAGE_COMPRESSION_S3TC);
+    return log.text();
+}
 
 TEST(DdsHeader, MalformedHeadersAreRefusedWithTheirMessage)
 {
@@ -95,24 +105,17 @@ TEST(DdsHeader, MalformedHeadersAreRefusedWithTheirMessage)
     };
     for (const HeaderCase &c : cases) {
         SCOPED_TRACE(c.what);
-        std::string file = valid_dxt1();
-        c.patch(file);
-        tex_test::LogCapture log;
         Loaded img;
-        load(file, img, IMAGE_COMPRESSION_S3TC);
+        const std::string logged = load_patched(c, img);
         EXPECT_EQ(img.ok, 0);
         EXPECT_EQ(img.image.image, nullptr);
-        EXPECT_TRUE(log.contains(c.message)) << log.text();
+        EXPECT_NE(logged.find(c.message), std::string::npos) << logged;
     }
 }
 
 TEST(DdsHeader, WarningsDoNotStopTheLoad)
 {
-    struct {
-        const char *what;
-        std::function<void(std::string &)> patch;
-        const char *warning;
-    } cases[] = {
+    const HeaderCase cases[] = {
         {"volume without complex",
          [](std::string &f) {
              dds_writer::set_u32(f, off::caps2, 0x200000);
@@ -128,15 +131,12 @@ TEST(DdsHeader, WarningsDoNotStopTheLoad)
          },
          "DDSCAPS_COMPLEX cap should be set only if the DDS file is a cube map, a volume and/or has mipmaps."},
     };
-    for (auto &c : cases) {
+    for (const HeaderCase &c : cases) {
         SCOPED_TRACE(c.what);
-        std::string file = valid_dxt1();
-        c.patch(file);
-        tex_test::LogCapture log;
         Loaded img;
-        load(file, img, IMAGE_COMPRESSION_S3TC);
+        const std::string logged = load_patched(c, img);
         EXPECT_EQ(img.ok, 1);
-        EXPECT_TRUE(log.contains(c.warning)) << log.text();
+        EXPECT_NE(logged.find(c.message), std::string::npos) << logged;
     }
 }
 

@@ -1,9 +1,9 @@
 // Image loading: the extension order and the custom folder, SDL2_image decoding to RGBA8, alpha masks,
 // and the unpack and blend helpers.
-#include "../core/files_env.h"
 #include "core/qdfilewrapper.h"
 #include "render/dds.h"
 #include "render/image.h"
+#include "support/files_env.h"
 #include "texture_fixtures.h"
 
 namespace {
@@ -45,22 +45,22 @@ const uint8_t blue[4] = {0, 0, 255, 255};
 TEST_F(ImageFiles, ExtensionsAreTriedInTheirOrder)
 {
     // ".jpg" before ".dds" before ".png"; the name asked for may carry any extension or none.
-    data_.put("textures/a.png", tex_test::encode_picture(tex_test::solid(4, 4, red), "png"));
-    data_.put("textures/a.dds", dds_writer::write_dds(Format::RGBA8, tex_test::solid(4, 4, green), false));
+    data_.write("textures/a.png", tex_test::encode_picture(tex_test::solid(4, 4, red), "png"));
+    data_.write("textures/a.dds", dds_writer::write_dds(Format::RGBA8, tex_test::solid(4, 4, green), false));
     char found[128];
     for (const char *asked : {"textures/a", "textures/a.png", "textures/a.bmp", "textures/a.dds"}) {
         ASSERT_EQ(check_image_name(asked, sizeof(found), found), 1) << asked;
         EXPECT_STREQ(found, "textures/a.dds");
     }
-    data_.put("textures/a.jpg", tex_test::encode_picture(tex_test::solid(4, 4, blue), "jpg"));
+    data_.write("textures/a.jpg", tex_test::encode_picture(tex_test::solid(4, 4, blue), "jpg"));
     ASSERT_EQ(check_image_name("textures/a.png", sizeof(found), found), 1);
     EXPECT_STREQ(found, "textures/a.jpg");
-    data_.put("textures/b.jpeg", tex_test::encode_picture(tex_test::solid(4, 4, blue), "jpg"));
+    data_.write("textures/b.jpeg", tex_test::encode_picture(tex_test::solid(4, 4, blue), "jpg"));
     ASSERT_EQ(check_image_name("textures/b", sizeof(found), found), 1);
     EXPECT_STREQ(found, "textures/b.jpeg");
     EXPECT_EQ(check_image_name("textures/none", sizeof(found), found), 0);
     // A dot in a folder name is not an extension.
-    data_.put("dir.v2/c.png", tex_test::encode_picture(tex_test::solid(4, 4, red), "png"));
+    data_.write("dir.v2/c.png", tex_test::encode_picture(tex_test::solid(4, 4, red), "png"));
     ASSERT_EQ(check_image_name("dir.v2/c", sizeof(found), found), 1);
     EXPECT_STREQ(found, "dir.v2/c.png");
     EXPECT_EQ(get_file_name_len("./textures/paper1"), int(std::strlen("./textures/paper1")));
@@ -72,7 +72,7 @@ TEST_F(ImageFiles, CustomFolderComesFirst)
     const std::string &base = base_folder;
     if (base.empty())
         GTEST_SKIP() << "the per-user folder was fixed outside the temporary folder";
-    data_.put("textures/custom.dds", dds_writer::write_dds(Format::RGBA8, tex_test::solid(4, 4, green), false));
+    data_.write("textures/custom.dds", dds_writer::write_dds(Format::RGBA8, tex_test::solid(4, 4, green), false));
     tex_test::write_bytes(base + "textures/custom.dds",
                           dds_writer::write_dds(Format::RGBA8, tex_test::solid(4, 4, red), false));
     Picture p;
@@ -101,10 +101,10 @@ TEST_F(ImageFiles, NamesTooLongForAnExtensionAreRefused)
 TEST_F(ImageFiles, PicturesDecodeToRgba8WithTheirAlphaFlag)
 {
     dds_writer::Image img = tex_test::noise(5, 3, 9); // odd sizes: SDL's pitch differs from width * 4
-    data_.put("p.png", tex_test::encode_picture(img, "png"));
-    data_.put("o.png", tex_test::encode_picture(img, "png", false));
-    data_.put("b.bmp", tex_test::encode_picture(img, "bmp"));
-    data_.put("j.jpg", tex_test::encode_picture(tex_test::solid(8, 8, red), "jpg"));
+    data_.write("p.png", tex_test::encode_picture(img, "png"));
+    data_.write("o.png", tex_test::encode_picture(img, "png", false));
+    data_.write("b.bmp", tex_test::encode_picture(img, "bmp"));
+    data_.write("j.jpg", tex_test::encode_picture(tex_test::solid(8, 8, red), "jpg"));
     struct {
         const char *name;
         unsigned char alpha;
@@ -134,7 +134,7 @@ TEST_F(ImageFiles, PicturesDecodeToRgba8WithTheirAlphaFlag)
 TEST_F(ImageFiles, PalettePicturesAreOpaque)
 {
     const std::vector<SDL_Color> colours = {{10, 20, 30, 0}, {200, 100, 50, 0}};
-    data_.put("pal.bmp", tex_test::palette_bmp(4, 2, colours, [](uint32_t x, uint32_t) { return x % 2; }));
+    data_.write("pal.bmp", tex_test::palette_bmp(4, 2, colours, [](uint32_t x, uint32_t) { return x % 2; }));
     Picture p;
     load("pal", p);
     ASSERT_EQ(p.ok, 1);
@@ -146,10 +146,10 @@ TEST_F(ImageFiles, PalettePicturesAreOpaque)
 
 TEST_F(ImageFiles, AlphaMaskIsAppliedBottomUp)
 {
-    data_.put("m.jpg", tex_test::encode_picture(tex_test::solid(4, 2, red), "jpg"));
+    data_.write("m.jpg", tex_test::encode_picture(tex_test::solid(4, 2, red), "jpg"));
     // Row 0 of the mask (palette grey 90) gives the alpha of the picture's last row, row 1 (grey 30) its first.
     const std::vector<SDL_Color> greys = {{90, 90, 90, 0}, {30, 30, 30, 0}};
-    data_.put("m_alpha.bmp", tex_test::palette_bmp(4, 2, greys, [](uint32_t, uint32_t y) { return y; }));
+    data_.write("m_alpha.bmp", tex_test::palette_bmp(4, 2, greys, [](uint32_t, uint32_t y) { return y; }));
     Picture p;
     load("m", p);
     ASSERT_EQ(p.ok, 1);
@@ -160,8 +160,8 @@ TEST_F(ImageFiles, AlphaMaskIsAppliedBottomUp)
     }
     // A PNG mask gives its own alpha channel (mask rows again bottom-up).
     dds_writer::Image mask = tex_test::noise(4, 2, 4);
-    data_.put("n.jpg", tex_test::encode_picture(tex_test::solid(4, 2, red), "jpg"));
-    data_.put("n_alpha.png", tex_test::encode_picture(mask, "png"));
+    data_.write("n.jpg", tex_test::encode_picture(tex_test::solid(4, 2, red), "jpg"));
+    data_.write("n_alpha.png", tex_test::encode_picture(mask, "png"));
     Picture q;
     load("n", q);
     ASSERT_EQ(q.ok, 1);
@@ -171,10 +171,10 @@ TEST_F(ImageFiles, AlphaMaskIsAppliedBottomUp)
 
 TEST_F(ImageFiles, MaskOfTheWrongSizeLeavesThePictureOpaque)
 {
-    data_.put("w.png", tex_test::encode_picture(tex_test::solid(4, 4, red), "png", false));
-    data_.put("w_alpha.png", tex_test::encode_picture(tex_test::noise(4, 3, 1), "png"));
-    data_.put("v.png", tex_test::encode_picture(tex_test::solid(4, 4, red), "png", false));
-    data_.put("v_alpha.png", tex_test::encode_picture(tex_test::noise(3, 4, 1), "png"));
+    data_.write("w.png", tex_test::encode_picture(tex_test::solid(4, 4, red), "png", false));
+    data_.write("w_alpha.png", tex_test::encode_picture(tex_test::noise(4, 3, 1), "png"));
+    data_.write("v.png", tex_test::encode_picture(tex_test::solid(4, 4, red), "png", false));
+    data_.write("v_alpha.png", tex_test::encode_picture(tex_test::noise(3, 4, 1), "png"));
     tex_test::LogCapture log;
     Picture w, v;
     load("w", w);
@@ -191,8 +191,8 @@ TEST_F(ImageFiles, MaskOfTheWrongSizeLeavesThePictureOpaque)
 
 TEST_F(ImageFiles, BrokenFilesFailWithTheirMessages)
 {
-    data_.put("bad.png", "\x89PNG not really");
-    data_.put("bad2.dds", "DDS \x01\x02");
+    data_.write("bad.png", "\x89PNG not really");
+    data_.write("bad2.dds", "DDS \x01\x02");
     tex_test::LogCapture log;
     Picture a, b, c;
     load("bad", a);
@@ -203,9 +203,9 @@ TEST_F(ImageFiles, BrokenFilesFailWithTheirMessages)
     EXPECT_EQ(b.image.image, nullptr);
     const std::string text = log.text();
         // Opened files are named by the path they were found at.
-    EXPECT_NE(text.find("load_image() error: [" + data_.path("bad.png") + "]"), std::string::npos) << text;
-    EXPECT_NE(text.find("Can't load file '" + data_.path("bad.png") + "'!"), std::string::npos);
-    EXPECT_NE(text.find("Can't load file '" + data_.path("bad2.dds") + "'!"), std::string::npos);
+    EXPECT_NE(text.find("load_image() error: [" + data_.file("bad.png") + "]"), std::string::npos) << text;
+    EXPECT_NE(text.find("Can't load file '" + data_.file("bad.png") + "'!"), std::string::npos);
+    EXPECT_NE(text.find("Can't load file '" + data_.file("bad2.dds") + "'!"), std::string::npos);
     EXPECT_NE(text.find("File 'missing' not found!"), std::string::npos);
 }
 
@@ -222,9 +222,9 @@ TEST_F(ImageFiles, HugeSizesInAHeaderAreRefusedBeforeDecoding)
     const size_t sof = jpg.find("\xff\xc0");
     ASSERT_NE(sof, std::string::npos);
     jpg[sof + 5] = 0x4e, jpg[sof + 6] = 0x20;
-    data_.put("huge_png.png", png);
-    data_.put("huge_bmp.bmp", bmp);
-    data_.put("huge_jpg.jpg", jpg);
+    data_.write("huge_png.png", png);
+    data_.write("huge_bmp.bmp", bmp);
+    data_.write("huge_jpg.jpg", jpg);
     for (const char *name : {"huge_png", "huge_bmp", "huge_jpg"}) {
         SCOPED_TRACE(name);
         tex_test::LogCapture log;
@@ -239,8 +239,8 @@ TEST_F(ImageFiles, HugeSizesInAHeaderAreRefusedBeforeDecoding)
 
 TEST_F(ImageFiles, InformationWithoutPixelsAndTheFileRewound)
 {
-    data_.put("i.dds", dds_writer::write_dds(Format::DXT5, tex_test::noise(16, 8, 1)));
-    data_.put("k.png", tex_test::encode_picture(tex_test::noise(6, 2, 1), "png"));
+    data_.write("i.dds", dds_writer::write_dds(Format::DXT5, tex_test::noise(16, 8, 1)));
+    data_.write("k.png", tex_test::encode_picture(tex_test::noise(6, 2, 1), "png"));
     qd_file *f = qd_open("i.dds");
     ASSERT_NE(f, nullptr);
     image_data info{};

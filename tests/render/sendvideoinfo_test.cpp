@@ -17,6 +17,7 @@
 #include "gl_test_window.h"
 #include "net/connection.h"
 #include "support/test_support.h"
+#include "support/xml_input.h"
 
 namespace {
 
@@ -166,9 +167,7 @@ protected:
         if (!qd_gl_test::open_window(2))
             GTEST_SKIP() << "no display";
         init_opengl_extensions();
-        xmlInitParser();
-        static const bool registered = xml_register_qd_input_callbacks() >= 0;
-        (void)registered;
+        (void)qd_test::xml_input_registered();
         safe_snprintf(datadir, sizeof(datadir), "%s/", data.path().c_str());
         clear_recorded_client_messages();
         video_info_sent = 0;

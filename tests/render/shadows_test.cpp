@@ -191,9 +191,13 @@ TEST_F(ShadowFrame, ShadowedFloorIsDarker)
         if (depth_map_id != 0)
             glDeleteTextures(1, &depth_map_id);
         depth_map_id = 0;
-        if (c.frame_buffer)
-            make_shadow_framebuffer();
-        draw_frame();
+        {
+            // The driver keeps a few blocks per new fixed-function state for the life of the process.
+            qd_gl_test::driver_allocations driver;
+            if (c.frame_buffer)
+                make_shadow_framebuffer();
+            draw_frame();
+        }
         save(c.name);
         EXPECT_GT(casters_drawn, 0) << c.name << ": the box is in the shadow list";
         const float shadowed = brightness_at(7.0f, 9.0f, 0.0f);

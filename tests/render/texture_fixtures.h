@@ -14,23 +14,20 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include "../../tools/dds/dds_writer.h"
 #include "core/logging.h"
 #include "core/qdpathwrapper.h"
 #include "render/image.h"
 #include "render/load_gl_extensions.h"
+#include "support/data_folder.h"
+#include "support/file_fixtures.h"
 #include "support/test_support.h"
+#include "../../tools/dds/dds_writer.h"
 
 namespace tex_test {
 
 namespace fs = std::filesystem;
 
-inline void write_bytes(const std::string &path, const std::string &bytes)
-{
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-}
+using qd_fixtures::write_bytes;
 
 // Everything logged while it lives, read back by text().
 class LogCapture {
@@ -64,23 +61,7 @@ private:
     qd_test::TempDir dir_;
 };
 
-// Points the data folder at a fresh temporary folder for the test's lifetime.
-class DataFolder {
-public:
-    DataFolder() : saved_(datadir) { std::snprintf(datadir, sizeof(datadir), "%s/", dir_.path().c_str()); }
-    ~DataFolder() { std::snprintf(datadir, sizeof(datadir), "%s", saved_.c_str()); }
-    std::string put(const std::string &name, const std::string &bytes) const
-    {
-        const std::string path = dir_.file(name);
-        write_bytes(path, bytes);
-        return path;
-    }
-    std::string path(const std::string &name) const { return dir_.file(name); }
-
-private:
-    qd_test::TempDir dir_;
-    std::string saved_;
-};
+using qd_test::DataFolder;
 
 inline dds_writer::Image solid(uint32_t w, uint32_t h, const uint8_t rgba[4])
 {

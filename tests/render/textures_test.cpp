@@ -98,7 +98,7 @@ TEST_F(TextureCache, FullTableAnswersNoTextureAndBindsNothing)
 
 TEST_F(TextureCache, SecondBindOfTheSameTextureMakesNoGlCall)
 {
-    data_.put("textures/b.png", tex_test::encode_picture(tex_test::noise(8, 4, 2), "png"));
+    data_.write("textures/b.png", tex_test::encode_picture(tex_test::noise(8, 4, 2), "png"));
     const texture_handle h = load_texture_cached("textures/b.dds", TEXTURE_KIND_UI);
     bind_texture(h);
     const GLuint id = entry(h).id;
@@ -128,8 +128,8 @@ TEST_F(TextureCache, SecondBindOfTheSameTextureMakesNoGlCall)
 
 TEST_F(TextureCache, KindDecidesLevelsFilteringAndStorage)
 {
-    data_.put("world.dds", dds_writer::write_dds(Format::DXT1, tex_test::noise(32, 32, 1)));
-    data_.put("ui.dds", dds_writer::write_dds(Format::DXT5, tex_test::noise(32, 32, 1)));
+    data_.write("world.dds", dds_writer::write_dds(Format::DXT1, tex_test::noise(32, 32, 1)));
+    data_.write("ui.dds", dds_writer::write_dds(Format::DXT5, tex_test::noise(32, 32, 1)));
     struct {
         const char *name;
         texture_kind kind;
@@ -149,7 +149,7 @@ TEST_F(TextureCache, KindDecidesLevelsFilteringAndStorage)
         poor_man = c.poor;
         // A fresh name per case, so the kind given is the entry's first one.
         const std::string key = std::string(c.name) + "#" + std::to_string(int(c.kind)) + std::to_string(c.poor);
-        data_.put(key + ".dds", qd_test::read_file(data_.path(std::string(c.name) + ".dds")));
+        data_.write(key + ".dds", qd_test::read_file(data_.file(std::string(c.name) + ".dds")));
         const texture_handle h = load_texture_cached(key.c_str(), c.kind);
         bind_texture(h);
         ASSERT_NE(entry(h).id, 0u);
@@ -170,8 +170,8 @@ TEST_F(TextureCache, KindDecidesLevelsFilteringAndStorage)
 TEST_F(TextureCache, PicturesReachGlUnchanged)
 {
     const dds_writer::Image img = tex_test::noise(6, 3, 8); // 3-byte rows of odd width need tight unpacking
-    data_.put("pic.png", tex_test::encode_picture(img, "png"));
-    data_.put("rgb.dds", dds_writer::write_dds(Format::RGB8, img, false));
+    data_.write("pic.png", tex_test::encode_picture(img, "png"));
+    data_.write("rgb.dds", dds_writer::write_dds(Format::RGB8, img, false));
     for (const char *name : {"pic", "rgb"}) {
         SCOPED_TRACE(name);
         const texture_handle h = load_texture_cached(name, TEXTURE_KIND_FONT);
@@ -187,8 +187,8 @@ TEST_F(TextureCache, PicturesReachGlUnchanged)
 
 TEST_F(TextureCache, IdleTextureIsDroppedAndReloadedAtTheNextBind)
 {
-    data_.put("idle.png", tex_test::encode_picture(tex_test::solid(4, 4, red), "png"));
-    data_.put("busy.png", tex_test::encode_picture(tex_test::solid(4, 4, red), "png"));
+    data_.write("idle.png", tex_test::encode_picture(tex_test::solid(4, 4, red), "png"));
+    data_.write("busy.png", tex_test::encode_picture(tex_test::solid(4, 4, red), "png"));
     const texture_handle idle = load_texture_cached("idle", TEXTURE_KIND_UI);
     const texture_handle busy = load_texture_cached("busy", TEXTURE_KIND_UI);
     bind_texture(idle);
@@ -218,7 +218,7 @@ TEST_F(TextureCache, IdleTextureIsDroppedAndReloadedAtTheNextBind)
 
 TEST_F(TextureCache, UnloadKeepsHandlesAndReloadsOnDemand)
 {
-    data_.put("u.png", tex_test::encode_picture(tex_test::solid(4, 4, red), "png"));
+    data_.write("u.png", tex_test::encode_picture(tex_test::solid(4, 4, red), "png"));
     const texture_handle h = load_texture_cached("u", TEXTURE_KIND_UI);
     bind_texture(h);
     const uint32_t size = entry(h).cache_ptr->size;
@@ -235,8 +235,8 @@ TEST_F(TextureCache, UnloadKeepsHandlesAndReloadsOnDemand)
 
 TEST_F(TextureCache, AlphaFlagLoadsOnDemandAndFailuresAreReadOnce)
 {
-    data_.put("with_alpha.png", tex_test::encode_picture(tex_test::noise(4, 4, 1), "png"));
-    data_.put("opaque.jpg", tex_test::encode_picture(tex_test::solid(4, 4, red), "jpg"));
+    data_.write("with_alpha.png", tex_test::encode_picture(tex_test::noise(4, 4, 1), "png"));
+    data_.write("opaque.jpg", tex_test::encode_picture(tex_test::solid(4, 4, red), "jpg"));
     const texture_handle a = load_texture_cached("with_alpha", TEXTURE_KIND_UI);
     const texture_handle o = load_texture_cached("opaque", TEXTURE_KIND_UI);
     const texture_handle m = load_texture_cached("missing", TEXTURE_KIND_UI);
