@@ -526,3 +526,28 @@ TEST_F(BboxTree, ShadowCastersAreThoseWhoseShadowReachesTheView)
     check_bbox_tree_shadow(far_tree.get(), light, 63, view, 0, sun);
     EXPECT_TRUE(listed(far_tree->intersect[FRUSTUM_SHADOW]).empty());
 }
+
+TEST_F(BboxTree, DamagedBoxesDoNotBreakBuildsOrQueries)
+{
+    // Map files are not trusted: boxes with NaN or infinite corners must neither crash nor hang anything.
+    std::mt19937 rng(77);
+    items_ptr list(random_scene(rng, 600, 50.0f));
+    const float bad[] = {NAN, INFINITY, -INFINITY, 1e38f};
+    for (uint32_t i = 0; i < list->items.size(); i += 7)
+        list->items[i].bbox.bbox_min[i % 3] = bad[(i / 7) % 4];
+    tree_ptr tree(build_bbox_tree());
+    init_bbox_tree(tree.get(), list.get());
+    ASSERT_FALSE(tree->nodes.empty());
+    add_particle_to_abt(tree.get(), 1, box(NAN, 0, 0, 1, 1, 1), GL_ONE, GL_ONE);
+    add_particle_to_abt(tree.get(), 2, box(-INFINITY, 0, 0, INFINITY, 1, 1), GL_ONE, GL_ONE);
+    const frustum f = camera_frustum(25, 25, 20, -50, 10, 0.5f);
+    const auto seen = query(tree.get(), f);
+    EXPECT_LE(seen.size(), list->items.size() + 2);
+    tree->cur_intersect_type = FRUSTUM_SHADOW;
+    tree->intersect[FRUSTUM_SHADOW].intersect_update_needed = 1;
+    const float sun[3] = {NAN, 0, 1};
+    check_bbox_tree_shadow(tree.get(), f, 63, f, 63, sun);
+    delete_particle_from_abt(tree.get(), 1);
+    delete_particle_from_abt(tree.get(), 2);
+    EXPECT_TRUE(tree->nodes[0].dynamic_objects.empty());
+}
