@@ -51,15 +51,6 @@ void dispatch_events()
     __atomic_store_n(&in_main_event_loop, 0, __ATOMIC_RELAXED);
 }
 
-// A message record and its bytes are two malloc'd blocks from the network thread.
-void free_message(message_t *message)
-{
-    if (message == nullptr)
-        return;
-    std::free(message->data);
-    std::free(message);
-}
-
 void handle_server_messages(queue *message_queue)
 {
     if (queue_isempty(message_queue))
@@ -67,7 +58,7 @@ void handle_server_messages(queue *message_queue)
     while (auto *message = static_cast<message_t *>(queue_pop(message_queue))) {
         if (message->data != nullptr && message->length > 0)
             process_message_from_server(message->data, message->length);
-        free_message(message);
+        free_server_message(message);
     }
 }
 
@@ -95,6 +86,14 @@ void draw_frame_if_due()
 }
 
 } // namespace
+
+void free_server_message(message_t *message)
+{
+    if (message == nullptr)
+        return;
+    std::free(message->data);
+    std::free(message);
+}
 
 bool frame_due(uint32_t now, uint32_t last, int cap)
 {

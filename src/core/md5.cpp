@@ -133,7 +133,6 @@ int get_file_digest(const char *name, uint8_t digest[MD5_DIGEST_SIZE])
     }
     int64_t size = qd_get_size(file);
     const void *contents = qd_get_pointer(file);
-    // The digest interface counts 32 bits; larger contents are fed in pieces.
     if (size <= 0 || !contents) {
         qd_close(file);
         return 0;
@@ -141,6 +140,7 @@ int get_file_digest(const char *name, uint8_t digest[MD5_DIGEST_SIZE])
     md5_context context;
     MD5Open(&context);
     const auto *bytes = static_cast<const uint8_t *>(contents);
+    // The digest interface counts 32 bits; larger contents are fed in pieces.
     for (int64_t done = 0; done < size;) {
         uint32_t piece = static_cast<uint32_t>(std::min<int64_t>(size - done, 1 << 30));
         MD5Digest(&context, bytes + done, piece);

@@ -206,13 +206,6 @@ int index_find(const zip_key &key, uint32_t &entry_index)
     return best;
 }
 
-bool entry_less(const zip_slot &z, const zip_entry &a, const zip_entry &b)
-{
-    if (a.hash != b.hash)
-        return a.hash < b.hash;
-    return z.entry_name(a) < z.entry_name(b);
-}
-
 // Reads the slot's entry into a handle; the slot's lock is held by the caller.
 qd_file *read_zip_entry(zip_slot &z, const zip_entry &e)
 {
@@ -312,7 +305,8 @@ void clear_slot(int slot)
     z.names = {};
 }
 
-// Reads the archive's directory into a sorted entry table; false (logged) when it is not usable.
+// Reads the archive's directory into an entry table in the archive's order; false (logged) when it is
+// not usable. No per-archive order is kept: lookups go through the table-wide index.
 bool index_archive(const char *path, unzFile archive, zip_slot &z)
 {
     unz_global_info64 global;
@@ -351,9 +345,6 @@ bool index_archive(const char *path, unzFile archive, zip_slot &z)
         log_error(__FILE__, __LINE__, "Can't load zip file %s", path);
         return false;
     }
-    log_debug(__FILE__, __LINE__, "Sorting files from zip file '%s'.", path);
-    std::sort(z.entries.begin(), z.entries.end(),
-              [&z](const zip_entry &a, const zip_entry &b) { return entry_less(z, a, b); });
     return true;
 }
 
@@ -444,6 +435,10 @@ qd_file *read_gzip_or_plain(const char *path, int64_t hint)
             break;
         }
     }
+    // A cut-off gzip stream ends in a short read and an end-of-file flag; only the stream's error tells.
+    int stream_error = Z_OK;
+    gzerror(gz, &stream_error);
+    failed = failed || stream_error != Z_OK;
     gzclose(gz);
     if (failed) {
         log_error(__FILE__, __LINE__, "Can't read file '%s'.", path);

@@ -139,38 +139,46 @@ bool lies_under(const char *folder, const char *path)
     return std::strncmp(nf, "../", 3) != 0;
 }
 
-// Byte copy for a rename across file systems.
+enum class copy_error { none, read, write };
+
+// Copies the rest of `in` onto `out` in blocks; errno tells the cause of a failure.
+copy_error copy_stream(FILE *in, FILE *out)
+{
+    char block[4096];
+    for (;;) {
+        size_t n = std::fread(block, 1, sizeof(block), in);
+        if (n > 0 && std::fwrite(block, 1, n, out) != n)
+            return copy_error::write;
+        if (n < sizeof(block))
+            return std::ferror(in) ? copy_error::read : copy_error::none;
+    }
+}
+
+int errno_or_failure() { return errno ? errno : -1; }
+
+// Byte copy for a rename across file systems: 0, or the error number of the failure.
 int file_copy(const char *from, const char *to)
 {
     FILE *in = std::fopen(from, "rb");
     if (!in)
-        return errno ? errno : -1;
+        return errno_or_failure();
     FILE *out = std::fopen(to, "wb");
     if (!out) {
-        int e = errno ? errno : -1;
+        int e = errno_or_failure();
         std::fclose(in);
         return e;
     }
-    int result = 0;
-    char block[4096];
-    for (;;) {
-        size_t n = std::fread(block, 1, sizeof(block), in);
-        if (n > 0 && std::fwrite(block, 1, n, out) != n) {
-            log_error(__FILE__, __LINE__, "unable to copy %s to %s, write error", from, to);
-            result = errno ? errno : -1;
-            break;
-        }
-        if (n < sizeof(block)) {
-            if (std::ferror(in)) {
-                log_error(__FILE__, __LINE__, "unable to copy %s to %s, read error", from, to);
-                result = errno ? errno : -1;
-            }
-            break;
-        }
-    }
+    errno = 0;
+    copy_error copied = copy_stream(in, out);
+    // Taken before logging, which may change errno.
+    int result = copied == copy_error::none ? 0 : errno_or_failure();
+    if (copied == copy_error::read)
+        log_error(__FILE__, __LINE__, "unable to copy %s to %s, read error", from, to);
+    else if (copied == copy_error::write)
+        log_error(__FILE__, __LINE__, "unable to copy %s to %s, write error", from, to);
     std::fclose(in);
     if (std::fclose(out) != 0 && result == 0)
-        result = errno ? errno : -1;
+        result = errno_or_failure();
     return result;
 }
 
@@ -423,19 +431,7 @@ int copy_file(const char *from, const char *to)
         std::fclose(in);
         return e == EEXIST ? -1 : -3;
     }
-    bool failed = false;
-    char block[4096];
-    for (;;) {
-        size_t n = std::fread(block, 1, sizeof(block), in);
-        if (n > 0 && std::fwrite(block, 1, n, out) != n) {
-            failed = true;
-            break;
-        }
-        if (n < sizeof(block)) {
-            failed = std::ferror(in) != 0;
-            break;
-        }
-    }
+    bool failed = copy_stream(in, out) != copy_error::none;
     failed = (std::fclose(in) != 0) || failed;
     failed = (std::fclose(out) != 0) || failed;
     if (failed) {
@@ -494,8 +490,11 @@ int move_file_to_updates(const char *from, const char *to, int custom)
     if (result == 0 || errno != EXDEV)
         return result;
     result = file_copy(source, target);
-    if (result != 0)
+    if (result != 0) {
+        // A partial copy in the updates folder would be read in place of the data folder's whole one.
+        std::remove(target);
         return result;
+    }
     return std::remove(source);
 }
 

@@ -46,8 +46,9 @@ int file_remove_config(const char *name);        // 0 or -1
 int copy_file(const char *from, const char *to);
 void file_check_datadir();
 
-// The updater's files. Names from an update list are refused (logged, -1 / not removed / "download")
-// when absolute, drive-prefixed, holding a backslash or a ".." component.
+// The updater's files. A name from an update list that is absolute, drive-prefixed, or holds a backslash
+// or a ".." component is refused and logged: moving or removing it gives -1, and its update check asks
+// for no download, since the file could never be installed.
 int move_file_to_updates(const char *from, const char *to, int custom);
 int remove_file_updates(const char *name, int custom);
 // -1 for NULL; else closes the stream and gives 0 when its MD5 equals `digest`, 1 when not.

@@ -17,6 +17,7 @@
 #include "core/cache.h"
 #include "core/hash.h"
 #include "core/init.h"
+#include "core/main_loop.h"
 #include "core/qdfilewrapper.h"
 #include "core/qdloggingwrapper.h"
 #include "eye_candy/eye_candy_wrapper.h"
@@ -71,7 +72,9 @@ uint32_t mark_drained(uint32_t, void *param)
 
 void wait_for_timer_thread()
 {
-    SDL_atomic_t drained;
+    // Static, not on this stack: a marker that fires while it is being cancelled after the wait still
+    // has a flag to write to.
+    static SDL_atomic_t drained;
     SDL_AtomicSet(&drained, 0);
     SDL_TimerID marker = SDL_AddTimer(1, mark_drained, &drained);
     if (marker == 0)
@@ -80,7 +83,6 @@ void wait_for_timer_thread()
     while (!SDL_AtomicGet(&drained) && SDL_GetTicks() - start < drain_wait_ms)
         SDL_Delay(1);
     if (!SDL_AtomicGet(&drained)) {
-        // Cancel it so it never touches the flag on this stack after we return.
         SDL_RemoveTimer(marker);
         log_error(__FILE__, __LINE__, "the timer thread did not answer within %u ms", drain_wait_ms);
     }
@@ -99,14 +101,11 @@ void free_video_mode_names()
     }
 }
 
-// Server messages are malloc'd records whose bytes are a second malloc'd block; queue_destroy frees only
-// the records.
+// queue_destroy frees each record but not the bytes it points to.
 void destroy_message_queue(queue_t *message_queue)
 {
-    while (auto *message = static_cast<message_t *>(queue_pop(message_queue))) {
-        std::free(message->data);
-        std::free(message);
-    }
+    while (auto *message = static_cast<message_t *>(queue_pop(message_queue)))
+        free_server_message(message);
     queue_destroy(message_queue);
 }
 

@@ -7,7 +7,7 @@
 #include <ctime>
 #include <vector>
 
-#include "core/fileutil.h"
+#include <zlib.h>
 
 namespace {
 
@@ -33,7 +33,7 @@ bool current_entry_crc_ok(unzFile archive, uLong stored_crc)
     if (unzOpenCurrentFile(archive) != UNZ_OK)
         return false;
     std::vector<uint8_t> block(COPY_BLOCK);
-    uLong crc = crc32_calc(nullptr, 0);
+    uLong crc = crc32(0L, Z_NULL, 0);
     bool ok = true;
     for (;;) {
         int n = unzReadCurrentFile(archive, block.data(), COPY_BLOCK);

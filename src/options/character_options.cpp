@@ -56,12 +56,15 @@ void apply_stored_value(option_var &option, bool &reapply_video_mode)
         }
         break;
     }
+    // The file is the player's to edit: a stored number keeps to the option's limits, as one from qd.ini does.
     case OPT_FLOAT:
-        set_var_OPT_FLOAT(name, json_character_options_get_float(name, *static_cast<float *>(option.var)));
+        set_var_OPT_FLOAT(name, clamp_float_option(option, json_character_options_get_float(
+                                                               name, *static_cast<float *>(option.var))));
         break;
     case OPT_INT:
     case OPT_INT_F:
-        set_var_OPT_INT(name, json_character_options_get_int(name, *static_cast<int *>(option.var)));
+        set_var_OPT_INT(name, clamp_int_option(option, json_character_options_get_int(
+                                                           name, *static_cast<int *>(option.var))));
         break;
     case OPT_MULTI:
     case OPT_MULTI_H: {

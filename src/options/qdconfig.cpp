@@ -91,38 +91,6 @@ bool text_to_float(const char *text, float *out)
     return true;
 }
 
-// The limits of a number option, so that a value from outside never leaves the range the option
-// declares (the handler may narrow it further).
-int clamp_int_option(const option_var &o, int v)
-{
-    int lo = INT_MIN, hi = INT_MAX;
-    if (o.type == OPT_INT) {
-        lo = o.min_i;
-        hi = o.max_i;
-    } else if (o.type == OPT_INT_F && o.min_func_i && o.max_func_i) {
-        lo = o.min_func_i();
-        hi = o.max_func_i();
-    }
-    if (lo > hi)
-        return v;
-    return v < lo ? lo : (v > hi ? hi : v);
-}
-
-float clamp_float_option(const option_var &o, float v)
-{
-    float lo = -FLT_MAX, hi = FLT_MAX;
-    if (o.type == OPT_FLOAT) {
-        lo = o.min_f;
-        hi = o.max_f;
-    } else if (o.type == OPT_FLOAT_F && o.min_func_f && o.max_func_f) {
-        lo = o.min_func_f();
-        hi = o.max_func_f();
-    }
-    if (!(lo <= hi))
-        return v;
-    return v < lo ? lo : (v > hi ? hi : v);
-}
-
 void print_server_line(uint8_t colour, const char *text)
 {
     put_colored_text_in_buffer(colour, CHAT_SERVER, reinterpret_cast<const unsigned char *>(text), -1);
@@ -420,6 +388,38 @@ std::string config_path()
 
 } // namespace
 
+// ---- limits of values from outside ----
+
+int clamp_int_option(const option_var &o, int v)
+{
+    int lo = INT_MIN, hi = INT_MAX;
+    if (o.type == OPT_INT) {
+        lo = o.min_i;
+        hi = o.max_i;
+    } else if (o.type == OPT_INT_F && o.min_func_i && o.max_func_i) {
+        lo = o.min_func_i();
+        hi = o.max_func_i();
+    }
+    if (lo > hi)
+        return v;
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+
+float clamp_float_option(const option_var &o, float v)
+{
+    float lo = -FLT_MAX, hi = FLT_MAX;
+    if (o.type == OPT_FLOAT) {
+        lo = o.min_f;
+        hi = o.max_f;
+    } else if (o.type == OPT_FLOAT_F && o.min_func_f && o.max_func_f) {
+        lo = o.min_func_f();
+        hi = o.max_func_f();
+    }
+    if (!(lo <= hi))
+        return v;
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+
 // ---- records and registration ----
 
 int find_option(const char *key, int kind)
@@ -701,14 +701,13 @@ void write_var(FILE *file, int option_index)
         break;
     case OPT_STRING:
     case OPT_STRING_INI:
-        if (strcmp(o->name, "password") != 0) {
+    case OPT_PASSWORD:
+        if (writes_no_value(*o)) {
+            fprintf(file, "#%s= \"\"\n", o->name);
+        } else {
             const char *text = static_cast<const char *>(o->var);
             fprintf(file, "#%s= \"%.*s\"\n", o->name, static_cast<int>(strnlen(text, o->len)), text);
-            break;
         }
-        [[fallthrough]];
-    case OPT_PASSWORD:
-        fprintf(file, "#%s= \"\"\n", o->name);
         break;
     case OPT_MULTI:
     case OPT_MULTI_H: {

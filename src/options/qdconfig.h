@@ -123,6 +123,10 @@ void clear_multiselect_var(const char *name);
 void set_multiselect_var(const char *name, int index, int update_widget);
 const char *get_option_description(const char *name, int kind);
 int set_var_unsaved(const char *name, int kind);
+// A number from outside (a file, the command line, the console) limited to the range the option
+// declares; the handler may narrow it further.
+int clamp_int_option(const option_var &option, int value);
+float clamp_float_option(const option_var &option, float value);
 void free_vars();
 
 // The table: registers the 248 options read before qd.ini.

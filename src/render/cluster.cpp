@@ -1,6 +1,8 @@
 #include "render/cluster.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <vector>
 
 #include "actors/actors.h"
@@ -67,8 +69,15 @@ private:
 
 bool map_grid_size(size_t count, int &w, int &h, const char *what)
 {
-    w = CLUSTER_CELLS_PER_TILE * std::max(tile_map_size_x, 0);
-    h = CLUSTER_CELLS_PER_TILE * std::max(tile_map_size_y, 0);
+    // The map sizes come from a map file: a size whose cell count no int can hold is refused, not wrapped.
+    const int64_t wide = int64_t{CLUSTER_CELLS_PER_TILE} * std::max(tile_map_size_x, 0);
+    const int64_t high = int64_t{CLUSTER_CELLS_PER_TILE} * std::max(tile_map_size_y, 0);
+    if (wide > INT_MAX || high > INT_MAX) {
+        log_error(__FILE__, __LINE__, "%s: a map of %dx%d tiles is too large", what, tile_map_size_x, tile_map_size_y);
+        return false;
+    }
+    w = static_cast<int>(wide);
+    h = static_cast<int>(high);
     const size_t cells = static_cast<size_t>(w) * static_cast<size_t>(h);
     if (count < cells) {
         log_error(__FILE__, __LINE__, "%s of %zu cells is too short for a map of %dx%d cells", what, count, w, h);

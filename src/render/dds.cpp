@@ -78,19 +78,20 @@ uint32_t max_levels(uint32_t width, uint32_t height)
 struct MaskRow {
     uint32_t red, green, blue, alpha;
     image_format format;
+    uint32_t bpp; // the format's own pixel size
 };
 
 constexpr MaskRow mask_rows[] = {
-    {0, 0, 0, 0xff, IMAGE_FORMAT_A8},
-    {0xff, 0xff, 0xff, 0, IMAGE_FORMAT_L8},
-    {0xff, 0xff, 0xff, 0xff00, IMAGE_FORMAT_LA8},
-    {0x0f00, 0x00f0, 0x000f, 0xf000, IMAGE_FORMAT_RGBA4},
-    {0xf800, 0x07e0, 0x001f, 0, IMAGE_FORMAT_R5G6B5},
-    {0x7c00, 0x03e0, 0x001f, 0x8000, IMAGE_FORMAT_RGB5_A1},
-    {0xff, 0xff00, 0xff0000, 0, IMAGE_FORMAT_RGB8},
-    {0xff, 0xff00, 0xff0000, 0xff000000, IMAGE_FORMAT_RGBA8},
-    {0xff0000, 0xff00, 0xff, 0, IMAGE_FORMAT_BGR8},
-    {0xff0000, 0xff00, 0xff, 0xff000000, IMAGE_FORMAT_BGRA8},
+    {0, 0, 0, 0xff, IMAGE_FORMAT_A8, 8},
+    {0xff, 0xff, 0xff, 0, IMAGE_FORMAT_L8, 8},
+    {0xff, 0xff, 0xff, 0xff00, IMAGE_FORMAT_LA8, 16},
+    {0x0f00, 0x00f0, 0x000f, 0xf000, IMAGE_FORMAT_RGBA4, 16},
+    {0xf800, 0x07e0, 0x001f, 0, IMAGE_FORMAT_R5G6B5, 16},
+    {0x7c00, 0x03e0, 0x001f, 0x8000, IMAGE_FORMAT_RGB5_A1, 16},
+    {0xff, 0xff00, 0xff0000, 0, IMAGE_FORMAT_RGB8, 24},
+    {0xff, 0xff00, 0xff0000, 0xff000000, IMAGE_FORMAT_RGBA8, 32},
+    {0xff0000, 0xff00, 0xff, 0, IMAGE_FORMAT_BGR8, 24},
+    {0xff0000, 0xff00, 0xff, 0xff000000, IMAGE_FORMAT_BGRA8, 32},
 };
 
 // The image_format of an RGB layout, or -1 when its masks match no row.
@@ -102,9 +103,11 @@ int format_of_masks(const DdsPixelFormat &pf)
         // The alpha and luminance rows also accept a colour mask that holds all three colour masks.
         const bool loose = i < 3;
         auto same = [&](uint32_t mask, uint32_t want) { return mask == want || (loose && mask == all); };
+        // The stored pixel size follows the masks (complete_header); a row whose pixels are of another size
+        // would make GL read past the level or misread it, so such masks take the unpack path instead.
         if (same(pf.red_mask, row.red) && same(pf.green_mask, row.green) && same(pf.blue_mask, row.blue) &&
             pf.alpha_mask == row.alpha)
-            return row.format;
+            return pf.bpp == row.bpp ? int(row.format) : -1;
     }
     return -1;
 }

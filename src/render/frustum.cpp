@@ -51,18 +51,6 @@ void normalise_plane(frustum_plane &p)
     set_selectors(p);
 }
 
-// Column-major a x b.
-void multiply(float out[16], const float a[16], const float b[16])
-{
-    for (int col = 0; col < 4; ++col)
-        for (int row = 0; row < 4; ++row) {
-            float sum = 0.0f;
-            for (int k = 0; k < 4; ++k)
-                sum += a[k * 4 + row] * b[col * 4 + k];
-            out[col * 4 + row] = sum;
-        }
-}
-
 void read_matrices(float projection[16], float modelview[16])
 {
     glGetFloatv(GL_PROJECTION_MATRIX, projection);
@@ -113,7 +101,7 @@ bool set_edge_plane(frustum_plane &p, float nx, float ny, float nz, const float 
 void extract_frustum_planes(frustum &out, const float projection[16], const float modelview[16])
 {
     float c[16];
-    multiply(c, projection, modelview);
+    multiply_matrices(c, projection, modelview);
     auto row = [&c](int i, int k) { return c[k * 4 + i]; };
     // r3 - r0, r3 + r0, r3 + r1, r3 - r1, r3 - r2, r3 + r2: right, left, bottom, top, far, near.
     static const int axis[6] = {0, 0, 1, 1, 2, 2};
@@ -268,6 +256,17 @@ void init_reflection_portals(int count)
     reflection_portals_capacity = wanted;
 }
 
+void multiply_matrices(float out[16], const float a[16], const float b[16])
+{
+    for (int col = 0; col < 4; ++col)
+        for (int row = 0; row < 4; ++row) {
+            float sum = 0.0f;
+            for (int k = 0; k < 4; ++k)
+                sum += a[k * 4 + row] * b[col * 4 + k];
+            out[col * 4 + row] = sum;
+        }
+}
+
 float *VMInvert(float destination[16], const float source[16], bool *ok)
 {
     const float *m = source;
@@ -327,7 +326,7 @@ bool make_oblique_projection(float out[16], const float projection[16], const fl
 {
     std::copy(projection, projection + 16, out);
     float c[16], inverse[16];
-    multiply(c, projection, modelview);
+    multiply_matrices(c, projection, modelview);
     bool ok = false;
     VMInvert(inverse, c, &ok);
     if (!ok)

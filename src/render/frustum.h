@@ -64,6 +64,9 @@ void disable_reflection_clip_planes();
 bool make_reflection_portal(reflection_portal &out, uint32_t column, uint32_t row, const float eye[3],
                             float water_height);
 
+// Column-major a x b into out, which must be neither a nor b.
+void multiply_matrices(float out[16], const float a[16], const float b[16]);
+
 // The inverse by cofactors, written transposed (reading a column-major source, the destination read row
 // by row is its inverse). A singular or non-finite source gives the identity and false.
 float *VMInvert(float destination[16], const float source[16], bool *ok = nullptr);

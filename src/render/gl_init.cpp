@@ -128,7 +128,7 @@ SDL_Window *create_game_window(int width, int height)
                             window_flags());
 }
 
-// Step 3 of init_video: the desktop's colour depth picks the row of the same size.
+// The window gets the desktop's colour depth, so the mode moves to the table row of that depth.
 void choose_colour_depth()
 {
     SDL_DisplayMode mode;
@@ -161,7 +161,7 @@ void set_colour_attributes()
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 }
 
-// Steps 6 and 7: multisampling first when asked for, then without it, then without a stencil buffer.
+// A driver may refuse the multisample or stencil attributes: each is given up in turn before the run ends.
 void open_window(int width, int height)
 {
     if (fsaa > 1) {
@@ -197,7 +197,7 @@ void open_window(int width, int height)
     have_stencil = 0;
 }
 
-// Step 8: the first ladder entry whose context answers with an extension string wins.
+// Highest version first; a context that cannot even name its extensions is no use to the loader.
 void create_context()
 {
     SDL_GLContext last = nullptr;

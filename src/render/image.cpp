@@ -403,9 +403,10 @@ void free_image(image_data *image)
 
 void *image_alloc_pixels(uint64_t size)
 {
-    const uint64_t rounded = (std::max<uint64_t>(size, 1) + 15) / 16 * 16;
-    if (rounded > SIZE_MAX)
+    // Checked before rounding up: near the top of the range the rounding would wrap to a tiny size.
+    if (size > SIZE_MAX - 15)
         return nullptr;
+    const uint64_t rounded = (std::max<uint64_t>(size, 1) + 15) / 16 * 16;
     return std::aligned_alloc(16, size_t(rounded));
 }
 

@@ -387,8 +387,9 @@ void new_second()
     const int i0 = (m + 330) % GAME_MINUTES_PER_DAY;
     const int i1 = (m + 331) % GAME_MINUTES_PER_DAY;
     blend(sun_position, sun_pos[i0], sun_pos[i1], f);
-    // is_day belongs to the minute new_minute saw; the sky-dome table only covers the day's minutes.
-    if (is_day && i1 < sun_show_entries) {
+    // is_day belongs to the minute new_minute saw, which game_minute may have left since (a frozen clock
+    // set by hand); the sky-dome table only covers the day's minutes.
+    if (is_day && i0 < sun_show_entries && i1 < sun_show_entries) {
         blend(skybox_sun_position, sun_show[i0], sun_show[i1], f);
         calc_shadow_matrix();
     }

@@ -75,13 +75,7 @@ mat4 identity()
 mat4 operator*(const mat4 &a, const mat4 &b)
 {
     mat4 out{};
-    for (int col = 0; col < 4; ++col)
-        for (int row = 0; row < 4; ++row) {
-            float sum = 0.0f;
-            for (int k = 0; k < 4; ++k)
-                sum += a.m[k * 4 + row] * b.m[col * 4 + k];
-            out.m[col * 4 + row] = sum;
-        }
+    multiply_matrices(out.m, a.m, b.m);
     return out;
 }
 

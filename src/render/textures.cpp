@@ -129,8 +129,10 @@ bool load_texture_handle(texture_handle handle)
     uint64_t size = 0;
     for (uint32_t i = 0; i < image.mipmaps && i < MAX_IMAGE_LEVELS; i++)
         size += image.sizes[i];
-    entry.size = uint32_t(size);
     free_image(&image);
+    // A refused upload is read again at the next bind: counting its size each time would grow the
+    // cache's total without end, while compaction only ever gives back one entry size.
+    entry.size = entry.id != 0 ? uint32_t(size) : 0;
     cache_adj_size(texture_cache, int64_t(entry.size), &entry);
     return entry.id != 0;
 }

@@ -372,6 +372,68 @@ TEST_F(LoggingTest, EachThreadWritesItsOwnFile)
     EXPECT_FALSE(file_exists(log_path("without_log", without_log.hex_id)));
 }
 
+struct BusyWorker {
+    int number = 0;
+    std::string hex_id;
+};
+
+constexpr int busy_workers = 4;
+constexpr int busy_lines = 200;
+std::atomic<int> busy_ready{0};
+
+// Opens its log while the others open theirs, then logs a run of lines, each one twice so that the
+// repeat state is exercised too.
+int busy_worker(void *data)
+{
+    auto *worker = static_cast<BusyWorker *>(data);
+    worker->hex_id = hex_thread_id();
+    ++busy_ready;
+    for (int i = 0; i < 10000 && busy_ready.load() < busy_workers; ++i)
+        SDL_Delay(1);
+    qd::init_thread_log("busy");
+    for (int i = 0; i < busy_lines; ++i) {
+        std::string text = "worker " + std::to_string(worker->number) + " line " + std::to_string(i);
+        log_message(llt_info, text, "b.cpp", 1);
+        log_message(llt_info, text, "b.cpp", 1);
+    }
+    return 0;
+}
+
+TEST_F(LoggingTest, ThreadsLoggingAtOnceKeepTheirLinesWholeAndInTheirOwnFiles)
+{
+    start(llt_info);
+    busy_ready = 0;
+    BusyWorker workers[busy_workers];
+    SDL_Thread *threads[busy_workers] = {};
+    for (int w = 0; w < busy_workers; ++w) {
+        workers[w].number = w;
+        threads[w] = SDL_CreateThread(busy_worker, "busy", &workers[w]);
+        ASSERT_NE(threads[w], nullptr) << SDL_GetError();
+    }
+    for (int i = 0; i < busy_lines; ++i)
+        log_message(llt_info, "main line " + std::to_string(i), "m.cpp", 2);
+    for (SDL_Thread *thread : threads)
+        SDL_WaitThread(thread, nullptr);
+    Lines main_lines = finish();
+    ASSERT_EQ(main_lines.size(), static_cast<size_t>(busy_lines));
+    for (int i = 0; i < busy_lines; ++i)
+        ASSERT_EQ(main_lines[i], "[T, m.cpp:2] Info: main line " + std::to_string(i));
+    for (const BusyWorker &worker : workers) {
+        SCOPED_TRACE(worker.number);
+        Lines lines = normalised_lines(log_path("busy", worker.hex_id));
+        // Two opening lines, then each line followed by the note of its one repeat (the last note is
+        // never written, as no line follows it).
+        ASSERT_EQ(lines.size(), 2u + 2u * busy_lines - 1u);
+        for (int i = 0; i < busy_lines; ++i) {
+            ASSERT_EQ(lines[2 + 2 * i], "[T, b.cpp:1] Info: worker " + std::to_string(worker.number) + " line " +
+                                            std::to_string(i));
+            if (i + 1 < busy_lines) {
+                ASSERT_EQ(lines[3 + 2 * i], "[T] Last message repeated 1 time");
+            }
+        }
+    }
+}
+
 TEST_F(LoggingTest, StartEmptiesTheLogFolderButKeepsSubFolders)
 {
     dir_.write("log/old_1.log", "stale");

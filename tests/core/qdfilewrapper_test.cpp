@@ -222,9 +222,17 @@ TEST_F(DataFiles, ContentsEndInAZeroByte)
 TEST_F(DataFiles, CorruptGzipGivesNoHandle)
 {
     std::string gz = gzip_bytes(qd_fixtures::sample_data(5000));
-    gz[gz.size() / 2] ^= 0x55;
-    put(place::data, "bad.txt", gz);
-    EXPECT_EQ(qd_open("bad.txt"), nullptr);
+    std::string flipped = gz;
+    flipped[flipped.size() / 2] ^= 0x55;
+    // zlib hands out what a cut-off stream held without a failed read; the cut must still be seen.
+    std::string cut = gzip_bytes(qd_fixtures::sample_data(400000));
+    cut.resize(cut.size() / 2);
+    for (const std::string &bytes : {flipped, cut}) {
+        put(place::data, "bad.txt", bytes);
+        qd_file *f = qd_open("bad.txt");
+        EXPECT_EQ(f, nullptr) << "read " << qd_get_size(f) << " bytes of a damaged stream";
+        qd_close(f);
+    }
 }
 
 TEST_F(DataFiles, OverlongJoinedPathIsRefusedNotCut)

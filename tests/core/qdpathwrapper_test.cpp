@@ -363,6 +363,11 @@ TEST_F(UserFolders, MoveAcrossFileSystemsCopies)
     EXPECT_EQ(move_file_to_updates("tmp/temp000.dat", "maps/x.qdm", 0), 0);
     EXPECT_EQ(qd_test::read_file(shm + "/maps/x.qdm"), std::string(20000, 'm'));
     EXPECT_FALSE(fs::exists(base_ + "tmp/temp000.dat"));
+    // A source that cannot be read (a folder) fails the copy: no partial file is left to be read.
+    fs::create_directories(base_ + "tmp/unreadable.dat");
+    EXPECT_NE(move_file_to_updates("tmp/unreadable.dat", "maps/y.qdm", 0), 0);
+    EXPECT_FALSE(fs::exists(shm + "/maps/y.qdm"));
+    EXPECT_TRUE(fs::exists(base_ + "tmp/unreadable.dat"));
     fs::remove(link);
     fs::remove_all(shm);
 }

@@ -50,6 +50,8 @@ float co_gamma = 1.0f;
 int co_int = 5;
 int co_multi = 0;
 int co_unmarked = 0;
+int co_slots = 6;
+float co_scale = 1.0f;
 char co_text[16] = "abc";
 
 void register_test_options()
@@ -64,6 +66,8 @@ void register_test_options()
     add_var(OPT_MULTI, "co_test_multi", "cotm", &co_multi, change_int, 0, "", "", 0, {"a", "b", "c"});
     add_var(OPT_BOOL, "co_test_unmarked", "cotu", &co_unmarked, change_var, 0, "", "", 0);
     add_var(OPT_STRING, "co_test_text", "cotx", co_text, change_string, 0, "", "", 0);
+    add_var(OPT_INT, "co_test_slots", "cotsl", &co_slots, change_int, 6, "", "", 0, 1, 12);
+    add_var(OPT_FLOAT, "co_test_scale", "cotsc", &co_scale, change_float, 1.0f, "", "", 0, 0.25, 3.0, 0.01);
 }
 
 } // namespace
@@ -81,7 +85,8 @@ TEST(CharacterOptions, StoredValuesReplaceTheGeneralOnesAndSavesFollowTheMarks)
         const std::string text =
             "{\"ini_options\":[{\"name\":\"co_test_show\",\"value\":true},{\"name\":\"co_test_gamma\",\"value\":2.5},"
             "{\"name\":\"co_test_int\",\"value\":42},{\"name\":\"co_test_multi\",\"value\":7},"
-            "{\"name\":\"co_test_text\",\"value\":\"zzz\"},{\"name\":\"no_such_option\",\"value\":1}]}";
+            "{\"name\":\"co_test_text\",\"value\":\"zzz\"},{\"name\":\"no_such_option\",\"value\":1},"
+            "{\"name\":\"co_test_slots\",\"value\":1000000},{\"name\":\"co_test_scale\",\"value\":-50.0}]}";
         std::fwrite(text.data(), 1, text.size(), file);
         std::fclose(file);
     }
@@ -98,6 +103,9 @@ TEST(CharacterOptions, StoredValuesReplaceTheGeneralOnesAndSavesFollowTheMarks)
     EXPECT_EQ(co_int, 42);
     EXPECT_EQ(co_multi, 0);   // 7 is no choice of three
     EXPECT_STREQ(co_text, "abc");
+    // A hand-edited file cannot take a number beyond the option's limits.
+    EXPECT_EQ(co_slots, 12);
+    EXPECT_EQ(co_scale, 0.25f);
     for (const char *name : {"co_test_show", "co_test_gamma", "co_test_int", "co_test_multi", "co_test_text"}) {
         SCOPED_TRACE(name);
         const option_var *option = find_option_record(name, INI_FILE_VAR);
@@ -114,7 +122,8 @@ TEST(CharacterOptions, StoredValuesReplaceTheGeneralOnesAndSavesFollowTheMarks)
     EXPECT_EQ(qd_test::read_file(path),
               "{\"ini_options\":[{\"name\":\"co_test_show\",\"value\":true},{\"name\":\"co_test_int\",\"value\":43},"
               "{\"name\":\"co_test_multi\",\"value\":0},{\"name\":\"co_test_text\",\"value\":\"zzz\"},"
-              "{\"name\":\"no_such_option\",\"value\":1},{\"name\":\"co_test_unmarked\",\"value\":false}]}\n");
+              "{\"name\":\"no_such_option\",\"value\":1},{\"name\":\"co_test_slots\",\"value\":12},"
+              "{\"name\":\"co_test_scale\",\"value\":0.25},{\"name\":\"co_test_unmarked\",\"value\":false}]}\n");
 
     // A second log-in in the same run reads nothing again.
     co_int = 1;

@@ -101,7 +101,8 @@ protected:
     {
         config_files.write("languages/" + language + "/strings/" + file, xml);
     }
-    // The fuzz target reads a selector byte naming the file, then the file itself.
+    // The fuzz target reads a selector byte naming the file (its index, modulo the file count), then
+    // the file itself.
     static void seed(const std::string &file, const std::string &xml)
     {
         static const char *const files[] = {"console.xml", "errors.xml", "help.xml", "options.xml",
@@ -109,7 +110,7 @@ protected:
         for (size_t i = 0; i < std::size(files); ++i) {
             if (file == files[i]) {
                 const std::string seeds = qd_test::binary_dir() + "/fuzz_seeds/translation_file/";
-                qd_fixtures::write_bytes(seeds + std::to_string(i) + "_" + file, std::string(1, char('0' + i)) + xml);
+                qd_fixtures::write_bytes(seeds + std::to_string(i) + "_" + file, std::string(1, char(i)) + xml);
             }
         }
     }

@@ -4,6 +4,8 @@
 
 #include <set>
 #include <string>
+#include <climits>
+#include <cstdint>
 #include <vector>
 
 #include "world/map.h"
@@ -145,5 +147,11 @@ TEST(MapClusters, GridLookupsAndStoredGrids)
     destroy_clusters_array();
     EXPECT_EQ(get_cluster(1, 0), 0);
     EXPECT_EQ(get_actor_cluster(), 0);
+    // Map sizes whose cell counts overflow an int are refused, whatever buffer comes with them.
+    tile_map_size_x = INT_MAX / 2;
+    tile_map_size_y = 1;
+    set_clusters(stored.data(), SIZE_MAX);
+    EXPECT_EQ(get_cluster(0, 0), 0);
+    EXPECT_EQ(compute_clusters(floor.data(), SIZE_MAX), -1);
     tile_map_size_x = tile_map_size_y = 0;
 }

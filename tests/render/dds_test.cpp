@@ -291,6 +291,38 @@ TEST(DdsDecode, MaskLayoutsMapToTheirFormats)
     }
 }
 
+// A table row also admits colour masks equal to all three ORed; the pixel size still comes from the masks.
+// Such a file must never be handed on as a row's format whose pixels are larger than the stored ones.
+TEST(DdsDecode, MasksMatchingARowOnlyLooselyKeepTheirStoredPixelSize)
+{
+    struct {
+        const char *what;
+        uint32_t pf_flags, rgb, alpha;
+    } cases[] = {{"alpha-only high byte looks like LA8", 0x2, 0, 0xff00},
+                 {"16-bit grey looks like L8", 0x20000, 0xffff, 0},
+                 {"grey in the high byte looks like A8", 0x40, 0xff00, 0xff}};
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string file = dds_writer::write_dds(Format::LA8, tex_test::noise(8, 8, 5), false);
+        dds_writer::set_u32(file, off::pf_flags, c.pf_flags);
+        dds_writer::set_u32(file, off::red_mask, c.rgb);
+        dds_writer::set_u32(file, off::green_mask, c.rgb);
+        dds_writer::set_u32(file, off::blue_mask, c.rgb);
+        dds_writer::set_u32(file, off::alpha_mask, c.alpha);
+        Loaded img;
+        load(file, img);
+        ASSERT_EQ(img.ok, 1);
+        const uint32_t bytes_of[] = {2, 3, 2, 4, 3, 4, 2, 1, 1, 2};
+        ASSERT_LT(int(img.image.format), int(std::size(bytes_of)));
+        EXPECT_EQ(img.image.sizes[0], 8u * 8u * bytes_of[img.image.format]);
+        image_data info{};
+        ASSERT_EQ(get_dds_information_bytes(reinterpret_cast<const unsigned char *>(file.data()), file.size(),
+                                            "t.dds", &info),
+                  1);
+        EXPECT_EQ(info.format, img.image.format);
+    }
+}
+
 TEST(DdsDecode, UnknownFourccIsRefusedNotGuessed)
 {
     for (const char *cc : {"DXT2", "DXT4", "ABCD"}) {

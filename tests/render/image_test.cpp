@@ -313,6 +313,19 @@ TEST(ImagePixels, FastBlendIsTheExactIntegerFormulaForAnyCount)
     }
 }
 
+TEST(ImagePixels, PixelBuffersAreAlignedAndSizesBeyondMemoryAreRefused)
+{
+    for (uint64_t size : {uint64_t(0), uint64_t(1), uint64_t(17), uint64_t(4096)}) {
+        void *p = image_alloc_pixels(size);
+        ASSERT_NE(p, nullptr) << size;
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 16, 0u) << size;
+        image_free_pixels(p);
+    }
+    // Rounding up to whole 16-byte units must not wrap a size near the top to a tiny buffer.
+    for (uint64_t size : {UINT64_MAX, UINT64_MAX - 14, uint64_t(SIZE_MAX) - 3})
+        EXPECT_EQ(image_alloc_pixels(size), nullptr) << size;
+}
+
 TEST(ImageFuzzSeeds, WriteOnePicturePerKind)
 {
     const std::string dir = qd_test::binary_dir() + "/fuzz_seeds/image_loader/";

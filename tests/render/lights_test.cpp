@@ -120,6 +120,14 @@ TEST_F(Lights, SunMovesWithinTheMinute)
     real_game_second = 50;
     new_second();
     EXPECT_NEAR(skybox_sun_position[0], sun_show[179][0] * (1 - 50 / 60.0f) + sun_show[180][0] * 50 / 60.0f, 1e-5);
+    // A day seen by the last new_minute, then a minute set by hand while time is frozen, one before
+    // the day: the dome stays where it was instead of being read from before its table.
+    at_minute(100);
+    const float dome = skybox_sun_position[0];
+    freeze_time = 1;
+    game_minute = 29;
+    new_second();
+    EXPECT_EQ(skybox_sun_position[0], dome);
 }
 
 TEST_F(Lights, SkyColourGradients)

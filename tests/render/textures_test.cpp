@@ -252,6 +252,31 @@ TEST_F(TextureCache, AlphaFlagLoadsOnDemandAndFailuresAreReadOnce)
     EXPECT_EQ(log.count("Error loading image 'missing'"), 1u);
 }
 
+// A refused upload is read again at each bind; the memory it never took must not pile up in the cache.
+TEST_F(TextureCache, RefusedUploadsCountNoSizeHoweverOftenTheyAreRetried)
+{
+    const uint64_t saved = extensions;
+    // s3tc without the compression entry points: image textures ask for DXT1 and are refused.
+    extensions = saved & ~(1ull << arb_texture_compression);
+    data_.write("refused.png", tex_test::encode_picture(tex_test::noise(4, 4, 2), "png"));
+    const texture_handle h = load_texture_cached("refused", TEXTURE_KIND_IMAGE);
+    tex_test::LogCapture log;
+    for (int i = 0; i < 3; i++)
+        bind_texture(h);
+    extensions = saved;
+    EXPECT_TRUE(log.contains("GL_ARB_texture_compression is not supported")) << log.text();
+    EXPECT_EQ(entry(h).id, 0u);
+    EXPECT_EQ(entry(h).load_err, 0);
+    EXPECT_EQ(entry(h).size, 0u);
+    ASSERT_NE(entry(h).cache_ptr, nullptr);
+    EXPECT_EQ(entry(h).cache_ptr->size, 0u);
+    // Once the driver takes it, the size is counted once.
+    bind_texture(h);
+    EXPECT_NE(entry(h).id, 0u);
+    EXPECT_EQ(entry(h).cache_ptr->size, entry(h).size);
+    EXPECT_GT(entry(h).size, 0u);
+}
+
 TEST_F(TextureCache, BuildTextureRefusesWhatTheDriverLacks)
 {
     const uint64_t saved = extensions;
