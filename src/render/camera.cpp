@@ -325,16 +325,22 @@ void update_camera_for(const camera_actor_view *self)
     last_camera_update = cur_time;
 }
 
-void update_camera()
+// Copies what the camera needs of the own actor and releases the actors list at once, so nothing the
+// camera does afterwards (a send, above all) runs while the list is held. False when there is no own actor.
+static bool own_actor_camera_view(camera_actor_view &view)
 {
     actor *me = nullptr;
-    camera_actor_view view{};
     locked_list_token *token = lock_and_get_self(&me);
     if (token != nullptr && me != nullptr)
         get_actor_camera_view(me, &view);
-    // The list is released before anything is sent, so a send never waits on it while we hold it.
     release_locked_actors_list(token);
-    update_camera_for(me != nullptr ? &view : nullptr);
+    return me != nullptr;
+}
+
+void update_camera()
+{
+    camera_actor_view view{};
+    update_camera_for(own_actor_camera_view(view) ? &view : nullptr);
 }
 
 void clamp_camera()
@@ -408,13 +414,8 @@ void move_camera_for(const camera_actor_view *self)
 
 void move_camera()
 {
-    actor *me = nullptr;
     camera_actor_view view{};
-    locked_list_token *token = lock_and_get_self(&me);
-    if (token != nullptr && me != nullptr)
-        get_actor_camera_view(me, &view);
-    release_locked_actors_list(token);
-    move_camera_for(me != nullptr ? &view : nullptr);
+    move_camera_for(own_actor_camera_view(view) ? &view : nullptr);
 }
 
 int update_have_display(window_info *)
