@@ -112,8 +112,9 @@ void BM_FrustumQueryTree(benchmark::State &state)
 }
 BENCHMARK(BM_FrustumQueryTree)->Unit(benchmark::kMicrosecond);
 
-// Every item tested against the six planes, the visible ones copied and put in the lists' order.
-void BM_FrustumQueryBruteForce(benchmark::State &state)
+// Every item tested against the six planes and the visible ones copied; `sorted` also puts them in the
+// lists' order, as the tree's query does.
+void brute_force_query(benchmark::State &state, bool sorted)
 {
     scene &s = the_scene();
     std::vector<bbox_item> out;
@@ -123,26 +124,23 @@ void BM_FrustumQueryBruteForce(benchmark::State &state)
         for (const bbox_item &i : s.items->items)
             if (!outside(i.bbox, s.view))
                 out.push_back(i);
-        std::sort(out.begin(), out.end(), comp_items);
+        if (sorted)
+            std::sort(out.begin(), out.end(), comp_items);
         benchmark::DoNotOptimize(out.data());
     }
     state.counters["listed"] = out.size();
+}
+
+void BM_FrustumQueryBruteForce(benchmark::State &state)
+{
+    brute_force_query(state, true);
 }
 BENCHMARK(BM_FrustumQueryBruteForce)->Unit(benchmark::kMicrosecond);
 
 // The plane tests alone, without putting the result in order: the brute force's lower bound.
 void BM_FrustumTestEveryItemUnsorted(benchmark::State &state)
 {
-    scene &s = the_scene();
-    std::vector<bbox_item> out;
-    out.reserve(item_count);
-    for (auto _ : state) {
-        out.clear();
-        for (const bbox_item &i : s.items->items)
-            if (!outside(i.bbox, s.view))
-                out.push_back(i);
-        benchmark::DoNotOptimize(out.data());
-    }
+    brute_force_query(state, false);
 }
 BENCHMARK(BM_FrustumTestEveryItemUnsorted)->Unit(benchmark::kMicrosecond);
 
