@@ -4,19 +4,14 @@
 // shaders, which are copied from the source tree.
 //
 //   sample_data <folder>     writes the folder (made when missing), overwriting what it writes
-#include "dds_writer.h"
+//
+// Each area of the data lives in a file of its own here and adds itself with SAMPLE_DATA_PART.
+#include "sample_data.h"
 
-#include <SDL.h>
 #include <SDL_ttf.h>
 
-#include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <vector>
-
-namespace fs = std::filesystem;
+#include <algorithm>
+#include <cstring>
 
 #ifndef QD_SAMPLE_SHADER_DIR
 #error "QD_SAMPLE_SHADER_DIR names the folder of the water shaders"
@@ -24,88 +19,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using namespace sample_data;
+
 const char *const dejavu_folder = "/usr/share/fonts/truetype/dejavu/";
 const char *const fonts[] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSansMono.ttf", "DejaVuSerif.ttf"};
 const char *const shaders[] = {"water_fs.glsl", "reflectiv_water_fs.glsl", "new_water.vert", "new_water.frag"};
-
-class data_writer {
-public:
-    explicit data_writer(fs::path root) : root_(std::move(root)) {}
-
-    bool ok() const { return ok_; }
-
-    void text(const std::string &name, const std::string &contents) { bytes(name, contents); }
-
-    void bytes(const std::string &name, const std::string &contents)
-    {
-        fs::path path = prepare(name);
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
-        if (!out)
-            fail("cannot write " + path.string());
-    }
-
-    void copy(const fs::path &from, const std::string &name)
-    {
-        fs::path path = prepare(name);
-        std::error_code ec;
-        fs::copy_file(from, path, fs::copy_options::overwrite_existing, ec);
-        if (ec)
-            fail("cannot copy " + from.string() + " to " + path.string() + ": " + ec.message());
-    }
-
-    void bmp(const std::string &name, const dds_writer::Image &image)
-    {
-        fs::path path = prepare(name);
-        SDL_Surface *surface = SDL_CreateRGBSurfaceWithFormatFrom(
-            const_cast<uint8_t *>(image.rgba.data()), int(image.width), int(image.height), 32, int(image.width * 4),
-            SDL_PIXELFORMAT_ABGR8888);
-        if (surface == nullptr || SDL_SaveBMP(surface, path.string().c_str()) != 0)
-            fail("cannot write " + path.string() + ": " + SDL_GetError());
-        SDL_FreeSurface(surface);
-    }
-
-    void fail(const std::string &message)
-    {
-        std::fprintf(stderr, "sample_data: %s\n", message.c_str());
-        ok_ = false;
-    }
-
-private:
-    fs::path prepare(const std::string &name)
-    {
-        fs::path path = root_ / name;
-        std::error_code ec;
-        fs::create_directories(path.parent_path(), ec);
-        if (ec)
-            fail("cannot make " + path.parent_path().string() + ": " + ec.message());
-        return path;
-    }
-
-    fs::path root_;
-    bool ok_ = true;
-};
-
-// A picture of w x h made by `colour(x, y, rgba)`.
-template <typename Colour> dds_writer::Image picture(uint32_t w, uint32_t h, Colour colour)
-{
-    dds_writer::Image image;
-    image.width = w;
-    image.height = h;
-    image.rgba.resize(size_t(w) * h * 4);
-    for (uint32_t y = 0; y < h; ++y)
-        for (uint32_t x = 0; x < w; ++x)
-            colour(x, y, &image.rgba[(size_t(y) * w + x) * 4]);
-    return image;
-}
-
-void set(uint8_t *p, int r, int g, int b, int a = 255)
-{
-    p[0] = uint8_t(r);
-    p[1] = uint8_t(g);
-    p[2] = uint8_t(b);
-    p[3] = uint8_t(a);
-}
 
 // An icon sheet: a grid of 32-pixel framed cells in changing hues, so each cell is told apart.
 dds_writer::Image icon_sheet(uint32_t size, int hue_shift)
@@ -271,7 +189,7 @@ void write_font_sheets(data_writer &out)
         out.bytes(std::string("textures/") + name + ".dds", dds);
 }
 
-void write_textures(data_writer &out)
+SAMPLE_DATA_PART(core_textures)
 {
     using dds_writer::Format;
     out.bytes("textures/gamebuttons.dds", dds_writer::write_dds(Format::DXT5, icon_sheet(256, 0)));
@@ -285,7 +203,7 @@ void write_textures(data_writer &out)
     write_font_sheets(out);
 }
 
-void write_texts(data_writer &out)
+SAMPLE_DATA_PART(core_texts)
 {
     out.text("qd.ini", qd_ini);
     out.text("servers.lst", servers_lst);
@@ -297,7 +215,7 @@ void write_texts(data_writer &out)
         out.text(std::string("languages/en/strings/") + name + ".xml", empty_strings_file(name));
 }
 
-void copy_fonts_and_shaders(data_writer &out)
+SAMPLE_DATA_PART(fonts_and_shaders)
 {
     for (const char *font : fonts)
         out.copy(fs::path(dejavu_folder) / font, std::string("fonts/") + font);
@@ -307,15 +225,39 @@ void copy_fonts_and_shaders(data_writer &out)
 
 } // namespace
 
+namespace sample_data {
+
+namespace {
+struct part {
+    std::string name;
+    part_writer write;
+};
+
+std::vector<part> &parts()
+{
+    static std::vector<part> all;
+    return all;
+}
+} // namespace
+
+bool register_part(const char *name, part_writer write)
+{
+    parts().push_back({name, write});
+    return true;
+}
+
+} // namespace sample_data
+
 int main(int argc, char **argv)
 {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <folder>\n", argc > 0 ? argv[0] : "sample_data");
         return 2;
     }
-    data_writer out{fs::path(argv[1])};
-    write_texts(out);
-    write_textures(out);
-    copy_fonts_and_shaders(out);
+    sample_data::data_writer out{sample_data::fs::path(argv[1])};
+    auto &all = sample_data::parts();
+    std::sort(all.begin(), all.end(), [](const auto &a, const auto &b) { return a.name < b.name; });
+    for (const auto &p : all)
+        p.write(out);
     return out.ok() ? 0 : 1;
 }
