@@ -60,7 +60,6 @@ void get_actor_camera_view(const actor *, camera_actor_view *out)
         *out = camera_actor_view{};
 }
 void display_actors(int, int) {}
-int get_actor_bone_id(actor *, int) { return -1; }
 
 void cal_get_actor_bone_local_position(actor *, int, const float *, float *out)
 {
@@ -68,8 +67,6 @@ void cal_get_actor_bone_local_position(actor *, int, const float *, float *out)
         out[0] = out[1] = out[2] = 0.0f;
 }
 
-int load_vertex_programs() { return 0; }
-void unload_vertex_programs() {}
 
 // Option variables; registration sets them to their defaults again.
 float view_mode_instance_banner_height = 5.0f;
@@ -88,4 +85,3 @@ int im_other_player_banner_bg = 0;
 int im_other_player_show_banner_on_damage = 0;
 dynamic_banner_colour_t dynamic_banner_colour = {1, 1, 1};
 int custom_clothing = 1;
-int use_animation_program = 1;

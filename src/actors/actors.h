@@ -2,7 +2,28 @@
 #pragma once
 #include <cstdint>
 
-struct actor;              // one actor record; touched only while the list is locked
+#include "actors/gpu_skinning.h"
+#include "actors/skeletons.h"
+
+class CalModel;
+
+// One actor record; touched only while the list is locked.
+// TODO(actors): the record's other fields (commands, movement, emotes, texts, range mode), filled by the
+// actor messages, the command queue and animation; here are those that the models and skinning use.
+struct actor {
+    int actor_id = 0;
+    int actor_type = 0;         // index into actors_defs
+    CalModel *calmodel = nullptr;
+    float bbox_min[3] = {};     // the posed model's bounding box, in model space
+    float bbox_max[3] = {};
+    float scale = 1.0f;         // the server's scale of this actor
+    int cur_weapon = 0;         // worn weapon row (enhanced actors)
+    int cur_shield = 0;         // worn shield row; 11 = none
+    int is_enhanced_model = 0;
+    struct enhanced_actor *body_parts = nullptr;
+    uint8_t ghost = 0;
+    uint32_t buffs = 0;
+};
 
 // TODO(actors): the worn-parts record of player-like actors, laid out as the actor definitions fill it; the
 // actor code that fills it is still missing. The skin compositor reads the 25 names from pants_tex on.
@@ -44,10 +65,7 @@ uint16_t get_actor_cluster_field(const actor *a);
 struct camera_actor_view;
 void get_actor_camera_view(const actor *a, camera_actor_view *out);
 void display_actors(int banners, int render_pass);
-int get_actor_bone_id(actor *a, int bone_slot);
 void cal_get_actor_bone_local_position(actor *a, int bone_id, const float *shift, float *out);
-int load_vertex_programs();   // 1 on success
-void unload_vertex_programs();
 
 // Option variables registered by options/qdconfig.
 extern float view_mode_instance_banner_height;
@@ -69,4 +87,3 @@ struct dynamic_banner_colour_t {
 };
 extern dynamic_banner_colour_t dynamic_banner_colour;
 extern int custom_clothing;
-extern int use_animation_program;

@@ -1,6 +1,7 @@
 #include "core/init.h"
 
 #include "actors/actor_defs.h"
+#include "actors/emotes.h"
 #include "books/books.h"
 #include "books/dialogues.h"
 #include "books/encyclopedia.h"
@@ -98,6 +99,8 @@ namespace {
 constexpr int exit_fatal = 1;
 constexpr int exit_no_net = 2;
 constexpr int exit_no_rules = 3;
+
+const char *const failed_actor_defs = "Failed to read actor defs. See logs, going to exit.";
 
 constexpr uint32_t q3d_cache_items = 1500;
 constexpr uint32_t q3d_cache_time_limit_ms = 300000;
@@ -253,7 +256,10 @@ void load_definitions()
     stage(STAGE_ACTOR_DEFS);
     clear_actors_defs();
     log_debug(__FILE__, __LINE__, "Init actor defs");
-    init_actor_defs();
+    if (init_actor_defs() != 1) {
+        log_error(__FILE__, __LINE__, "%s", failed_actor_defs);
+        fatal_exit(failed_actor_defs, exit_fatal);
+    }
     log_debug(__FILE__, __LINE__, "Init actor defs done");
     read_emotes_defs();
     missiles_init_defs();

@@ -1,6 +1,7 @@
 #include "core/shutdown.h"
 
 #include "actors/actor_defs.h"
+#include "actors/emotes.h"
 #include "actors/actors.h"
 #include "books/dialogues.h"
 #include "books/encyclopedia.h"
