@@ -210,6 +210,7 @@ uint32_t load_vertex_program(const char *file_name)
     const int64_t size = file ? qd_get_size(file) : 0;
     if (file == nullptr || size <= 0) {
         qd_close(file);
+        use_animation_program = 0;
         return 0;
     }
     std::string text(static_cast<const char *>(qd_get_pointer(file)), size_t(size));
@@ -230,10 +231,13 @@ uint32_t load_vertex_program(const char *file_name)
     } else {
         QDglProgramStringARB(GL_VERTEX_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB, GLsizei(text.size()), text.data());
         GLint native = 0;
-        if (glGetError() != GL_NO_ERROR) {
+        const bool gl_error = glGetError() != GL_NO_ERROR;
+        if (!gl_error)
+            QDglGetProgramivARB(GL_VERTEX_PROGRAM_ARB, GL_PROGRAM_UNDER_NATIVE_LIMITS_ARB, &native);
+        if (gl_error) {
             log_error(__FILE__, __LINE__, "GL error at actor animation program");
             result = 0;
-        } else if (QDglGetProgramivARB(GL_VERTEX_PROGRAM_ARB, GL_PROGRAM_UNDER_NATIVE_LIMITS_ARB, &native), native != 1) {
+        } else if (native != 1) {
             log_error(__FILE__, __LINE__, "Actor animation program not supported by OpenGL");
             result = 0;
         }

@@ -295,7 +295,7 @@ void write_models(data_writer &out)
     save_animation(out, "actors/walk.caf",
                    make_animation(h, 1.0f, {{14, 1, 0, 0, 0.6f}, {17, 1, 0, 0, -0.6f}, {7, 1, 0, 0, -0.4f}, {11, 1, 0, 0, 0.4f}}, 9));
     // The right arm lifted sideways to the horizontal and held there.
-    save_animation(out, "actors/raise_arm.caf", make_animation(h, 0.5f, {{11, 0, 1, 0, -1.5707963f}}, 2));
+    save_animation(out, "actors/raise_arm.caf", make_animation(h, 0.5f, {{11, 0, 1, 0, 1.5707963f}}, 2));
     save_animation(out, "actors/attack.caf", make_animation(h, 0.8f, {{11, 1, 0, 0, 1.2f}, {12, 1, 0, 0, 0.6f}}, 5));
     save_animation(out, "actors/die.caf", make_animation(h, 1.2f, {{0, 1, 0, 0, 1.5f}}, 2));
     save_animation(out, "actors/look.caf", make_animation(h, 1.5f, {{5, 0, 0, 1, 0.8f}}, 5));

@@ -60,6 +60,7 @@ MOV col, consts.y;
 # Attribute 4 is the glow colour, or -1 for none: a colour (or a ghost's alpha) modulates the result.
 SGE flag.x, iGlow.x, consts.x;
 MUL t, col, iGlow;
-LRP result.color, flag.x, t, col;
+SUB t, t, col;
+MAD result.color, flag.x, t, col;
 MOV result.texcoord[0], iTex;
 END
