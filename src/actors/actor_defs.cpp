@@ -5,6 +5,7 @@
 #include "actors/skeletons.h"
 #include "core/asc.h"
 #include "core/hash.h"
+#include "core/qdfilewrapper.h"
 #include "core/qdloggingwrapper.h"
 #include "core/xmlvalues.h"
 #include "sound/sound.h"
@@ -15,6 +16,7 @@
 #include <libxml/parser.h>
 #include <libxml/xmlversion.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -1056,13 +1058,11 @@ int parse_actor_defs(xmlNode *node)
     return ok;
 }
 
-int read_actor_defs(const char *dir, const char *file)
+int read_actor_defs_from_memory(const char *bytes, int size, const char *url)
 {
-    char path[120];
-    safe_snprintf(path, sizeof(path), "%s/%s", dir, file);
     xmlParserCtxtPtr context = xmlNewParserCtxt();
     if (context == nullptr) {
-        log_error(__FILE__, __LINE__, "Unable to read actor definition file %s", path);
+        log_error(__FILE__, __LINE__, "Unable to read actor definition file %s", url);
         return 0;
     }
 #if LIBXML_VERSION >= 21100
@@ -1071,12 +1071,13 @@ int read_actor_defs(const char *dir, const char *file)
     // This libxml2 has a fixed amplification check of its own, which stays on without XML_PARSE_HUGE.
     (void)max_entity_amplification;
 #endif
-    xmlDocPtr doc = xmlCtxtReadFile(context, path, nullptr, XML_PARSE_NOENT | XML_PARSE_NONET);
+    // Included files come through the file layer's libxml2 callbacks, never from the network.
+    xmlDocPtr doc = xmlCtxtReadMemory(context, bytes, size, url, nullptr, XML_PARSE_NOENT | XML_PARSE_NONET);
     int ok = 0;
     if (doc == nullptr) {
-        log_error(__FILE__, __LINE__, "Unable to read actor definition file %s", path);
+        log_error(__FILE__, __LINE__, "Unable to read actor definition file %s", url);
     } else if (xmlNode *root = xmlDocGetRootElement(doc); root == nullptr) {
-        log_error(__FILE__, __LINE__, "Unable to parse actor definition file %s", path);
+        log_error(__FILE__, __LINE__, "Unable to parse actor definition file %s", url);
     } else if (!is_named(root, "actors")) {
         log_error(__FILE__, __LINE__, "Unknown key \"%s\" (\"actors\" expected).", name_of(root));
     } else {
@@ -1085,6 +1086,22 @@ int read_actor_defs(const char *dir, const char *file)
     if (doc != nullptr)
         xmlFreeDoc(doc);
     xmlFreeParserCtxt(context);
+    return ok;
+}
+
+int read_actor_defs(const char *dir, const char *file)
+{
+    char path[120];
+    safe_snprintf(path, sizeof(path), "%s/%s", dir, file);
+    qd_file *in = qd_open(path);
+    const int64_t size = in ? qd_get_size(in) : 0;
+    if (in == nullptr || size > INT32_MAX) {
+        qd_close(in);
+        log_error(__FILE__, __LINE__, "Unable to read actor definition file %s", path);
+        return 0;
+    }
+    const int ok = read_actor_defs_from_memory(static_cast<const char *>(qd_get_pointer(in)), int(size), path);
+    qd_close(in);
     return ok;
 }
 

@@ -239,6 +239,8 @@ extern float glow_colors[NUM_GLOW_MODES][3];
 // the start-up on 0.
 int init_actor_defs();
 int read_actor_defs(const char *dir, const char *file);
+// The same for a file already in memory; `url` is its name, against which included files are found.
+int read_actor_defs_from_memory(const char *bytes, int size, const char *url);
 int parse_actor_defs(xmlNode *node);
 int parse_actor_script(xmlNode *node);
 int parse_actor_nodes(actor_def *def, xmlNode *node, xmlNode *defaults);

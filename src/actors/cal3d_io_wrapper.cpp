@@ -405,6 +405,11 @@ animation_map &animations()
 
 } // namespace
 
+bool cal3d_animation_fits(CalCoreModel *model, CalCoreAnimation *animation)
+{
+    return animation_fits_skeleton(animation, skeleton_bones(model));
+}
+
 void set_invert_v_coord()
 {
     CalLoader::setLoadingMode(LOADER_INVERT_V_COORD);
@@ -436,7 +441,7 @@ int CalCoreModel_QDLoadCoreAnimation(CalCoreModel *model, const char *file, floa
     CalCoreAnimationPtr animation = CalAnimationCache::loadAnimation(file, scale);
     if (!animation)
         return -1;
-    if (!animation_fits_skeleton(animation.get(), skeleton_bones(model))) {
+    if (!cal3d_animation_fits(model, animation.get())) {
         refuse_bones(file);
         return -1;
     }

@@ -45,6 +45,10 @@ enum class cal3d_file_kind { skeleton, mesh, animation, material };
 // inside it; cal3d itself trusts both. On false, `why` says what is wrong.
 bool check_cal3d_file(cal3d_file_kind kind, const void *bytes, int64_t size, std::string &why);
 
+// True when every track of the animation moves a bone of the model's skeleton (cal3d indexes the bones
+// with the track's id unchecked); true for a model without skeleton.
+bool cal3d_animation_fits(CalCoreModel *model, CalCoreAnimation *animation);
+
 void set_invert_v_coord();
 
 int CalCoreModel_QDLoadCoreSkeleton(CalCoreModel *model, const char *file);   // 1 or 0

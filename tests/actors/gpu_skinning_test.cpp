@@ -232,7 +232,7 @@ frame draw(actor &a)
     cal_render_actor_shader(&a, 1, 0, 1);
     disable_actor_animation_program();
     glDisable(GL_LIGHT0);
-    frame f;
+    frame f{};
     glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, f.rgb.data());
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     return f;

@@ -203,6 +203,13 @@ TEST_F(ClientLifecycle, FatalStartUpErrorsEndWithTheirCodeAndMessage)
          },
          true, 1, "Fatal error while loading data files."},
         {"no display", [](const std::string &) {}, false, 1, "No display found"},
+        {"no actor definitions", [](const std::string &d) { fs::remove(d + "/actor_defs/actor_defs.xml"); }, true, 1,
+         "Failed to read actor defs. See logs, going to exit."},
+        {"a faulty actor definition",
+         [](const std::string &d) {
+             std::ofstream(d + "/actor_defs/horses.xml") << "<actor type=\"horse\" id=\"200\"><wings/></actor>";
+         },
+         true, 1, "Failed to read actor defs. See logs, going to exit."},
     };
     for (const fatal_case &c : cases) {
         SCOPED_TRACE(c.name);
