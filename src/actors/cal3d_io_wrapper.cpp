@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <list>
 #include <map>
 #include <new>
 #include <stdexcept>
@@ -397,13 +398,35 @@ struct animation_key_less {
 
 using animation_map = std::map<std::pair<std::string, float>, CalCoreAnimationPtr, animation_key_less>;
 
+// cal3d 0.11 frees a core animation without its tracks; the cache, which outlives every use of its
+// animations, frees them when the process ends.
+struct animation_cache {
+    animation_map map;
+    ~animation_cache()
+    {
+        for (auto &[key, animation] : map)
+            if (animation)
+                cal3d_free_animation_tracks(animation.get());
+    }
+};
+
 animation_map &animations()
 {
-    static animation_map cache;
-    return cache;
+    static animation_cache cache;
+    return cache.map;
 }
 
 } // namespace
+
+void cal3d_free_animation_tracks(CalCoreAnimation *animation)
+{
+    std::list<CalCoreTrack *> &tracks = animation->getListCoreTrack();
+    for (CalCoreTrack *track : tracks) {
+        track->destroy();
+        delete track;
+    }
+    tracks.clear();
+}
 
 bool cal3d_animation_fits(CalCoreModel *model, CalCoreAnimation *animation)
 {

@@ -49,6 +49,10 @@ bool check_cal3d_file(cal3d_file_kind kind, const void *bytes, int64_t size, std
 // with the track's id unchecked); true for a model without skeleton.
 bool cal3d_animation_fits(CalCoreModel *model, CalCoreAnimation *animation);
 
+// cal3d 0.11 leaves a core animation's tracks behind when it frees one: whoever drops the last reference
+// of an animation that no model uses any more frees its tracks first.
+void cal3d_free_animation_tracks(CalCoreAnimation *animation);
+
 void set_invert_v_coord();
 
 int CalCoreModel_QDLoadCoreSkeleton(CalCoreModel *model, const char *file);   // 1 or 0

@@ -191,6 +191,9 @@ protected:
         SampleData::TearDown();
     }
     bool opened = false;
+    // The driver compiles the programs and keeps what it made past the window's end; the code of this
+    // module that runs without GL is checked for leaks by the tests above.
+    qd_gl_test::driver_allocations driver;
 };
 
 constexpr int width = 640, height = 480;

@@ -79,15 +79,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     const int mesh = CalCoreModel_QDLoadCoreMesh(def.coremodel.get(), "fuzz.bin");
     int animation = -1;
     // Not through the cache, which would keep the first input under this name for every run.
-    if (CalCoreAnimation *loaded = CalLoader_QDLoadCoreAnimation(nullptr, "fuzz.bin")) {
-        if (cal3d_animation_fits(def.coremodel.get(), loaded))
-            animation = def.coremodel->addCoreAnimation(loaded);
-        cal3d::explicitDecRef(loaded);
-    }
+    CalCoreAnimation *loaded = CalLoader_QDLoadCoreAnimation(nullptr, "fuzz.bin");
+    if (loaded != nullptr && cal3d_animation_fits(def.coremodel.get(), loaded))
+        animation = def.coremodel->addCoreAnimation(loaded);
     CalCoreModel_QDLoadCoreMaterial(def.coremodel.get(), "fuzz.bin");
     use_model(def.coremodel.get(), mesh, animation);
     max_bones_per_mesh = 17;
     build_buffers(&def);
     clear_buffers(&def);
+    def.coremodel.reset();
+    if (loaded != nullptr) {
+        cal3d_free_animation_tracks(loaded);
+        cal3d::explicitDecRef(loaded);
+    }
     return 0;
 }

@@ -276,6 +276,12 @@ void save_mesh(data_writer &out, const std::string &name, const std::vector<tube
 void save_animation(data_writer &out, const std::string &name, CalCoreAnimationPtr animation)
 {
     save(out, name, [&](const std::string &path) { return CalSaver::saveCoreAnimation(path, animation.get()); });
+    // cal3d 0.11 frees an animation without its tracks.
+    for (CalCoreTrack *track : animation->getListCoreTrack()) {
+        track->destroy();
+        delete track;
+    }
+    animation->getListCoreTrack().clear();
 }
 
 void write_models(data_writer &out)
