@@ -238,7 +238,9 @@ bool check_animation(byte_reader &in, std::string &why)
         return fail(why, "bad track count");
     for (int t = 0; t < tracks; ++t) {
         int bone = 0, keyframes = 0;
-        if (!in.i32(bone) || bone < 0 || !in.count(keyframes, 32) || !in.skip(int64_t(keyframes) * 32))
+        // cal3d refuses an empty track only after the tracks before it were read, and then loses them.
+        if (!in.i32(bone) || bone < 0 || !in.count(keyframes, 32) || keyframes == 0 ||
+            !in.skip(int64_t(keyframes) * 32))
             return fail(why, "bad track");
     }
     return true;

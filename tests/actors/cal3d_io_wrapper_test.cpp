@@ -157,6 +157,7 @@ TEST_F(ModelFiles, DamagedFilesFailWithoutHarm)
         {"track count past the file", cal3d_file_kind::animation, animation(0x20000000)},
         {"keyframe count past the file", cal3d_file_kind::animation, animation(1, 1, 0x10000000)},
         {"negative track bone", cal3d_file_kind::animation, animation(1, -1)},
+        {"track without keyframes", cal3d_file_kind::animation, animation(1, 1, 0)},
         {"map count past the file", cal3d_file_kind::material, material(0x40000000)},
         {"not a cal3d file", cal3d_file_kind::mesh, "<xml>not binary</xml>"},
         {"empty file", cal3d_file_kind::animation, ""},
