@@ -1,7 +1,12 @@
 // Cutting the client's byte stream into frames.
 #include "local_server/frame.h"
 
+#include "support/test_support.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -84,6 +89,30 @@ TEST(FrameReader, AppendFrameWritesTheLengthOfDataPlusOne)
     local_server::append_frame(out, 60, "ab");
     local_server::append_frame(out, 9, nullptr, 0);
     EXPECT_EQ(out, (bytes{60, 3, 0, 'a', 'b', 9, 1, 0}));
+}
+
+} // namespace
+
+namespace {
+
+// Client streams (a first byte that picks the read sizes, then the bytes) start the corpus of the frame
+// reader's fuzz target.
+TEST(FrameReader, StreamsSeedTheFuzzCorpus)
+{
+    const std::string folder = qd_test::binary_dir() + "/fuzz_seeds/local_server_frames/";
+    std::filesystem::create_directories(folder);
+    const bytes connect = {0,  10, 15, 0, 10, 0, 31, 0, 1, 9, 7, 0, 127, 0, 0, 1, 0x07, 0xd0,
+                           228, 2, 0, 0, 9, 1, 0, 14, 1, 0};
+    const bytes log_in = {7, 140, 17, 0, 't', 'e', 's', 't', 'e', 'r', ' ', 'p', 'a', 's', 's', 'w', 'o', 'r', 'd', 0,
+                          1, 5, 0, 26, 0, 23, 0};
+    const bytes broken = {3, 14, 1, 0, 0, 0, 0, 14, 1, 0};
+    const bytes cut = {1, 0, 0xff, 0xff, 'x', 'y'};
+    int n = 0;
+    for (const bytes &seed : {connect, log_in, broken, cut}) {
+        std::ofstream out(folder + "stream" + std::to_string(n++), std::ios::binary);
+        out.write(reinterpret_cast<const char *>(seed.data()), std::streamsize(seed.size()));
+        EXPECT_TRUE(out.good());
+    }
 }
 
 } // namespace
