@@ -192,8 +192,9 @@ io_result transport::write(const uint8_t *data, size_t size)
 
 void transport::close()
 {
-    if (fd_ < 0)
+    if (fd_ < 0 || closed_)
         return;
+    closed_ = true;
     if (ssl_ != nullptr && handshake_done_ && !ssl_fatal_) {
         ERR_clear_error();
         SSL_shutdown(ssl_);

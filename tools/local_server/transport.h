@@ -61,6 +61,7 @@ private:
     SSL *ssl_ = nullptr;
     bool handshake_done_ = false;
     bool ssl_fatal_ = false;
+    bool closed_ = false;
     std::string error_;
 };
 
