@@ -47,7 +47,12 @@ const char *no_name() { return ""; }
 
 } // namespace
 
-options_hook_table options_hooks = {no_step, no_step, no_name, no_step};
+options_hook_table options_hooks = {
+    .ini_read = no_step,
+    .save_local_data = no_step,
+    .lowercase_username = no_name,
+    .reapply_video_mode = no_step,
+};
 
 namespace {
 
