@@ -38,7 +38,8 @@ clean)
     file src/main.cpp '#include "app/top.h"'
     file src/net/protocol.h '// the table of message numbers'
     file tools/dds/dds_writer.h '#include "core/ticks.h"'
-    file tools/sample_data/sample.cpp '#include "dds_writer.h"' '#include "platform/platform.h"'
+    file tools/sample_data/sample.cpp '#include "dds_writer.h"' '#include "platform/platform.h"' \
+        '#include "local_server/server.h"'
     file tools/local_server/server.cpp '#include "net/protocol.h"' '#include "server.h"'
     file tools/local_server/server.h '#pragma once'
     run "$tree"
@@ -56,7 +57,7 @@ faults)
     expected=(
         'src/core/clock.h:4: "render/frame.h" goes up from core (layer 2) to render (layer 4)'
         'src/gadgets: "gadgets" is in no layer of the rules'
-        'tools/sample_data/writer.cpp:2: "render/frame.h" is of render; tools/sample_data may include core, platform, tools/dds'
+        'tools/sample_data/writer.cpp:2: "render/frame.h" is of render; tools/sample_data may include core, platform, tools/dds, tools/local_server'
     )
     for line in "${expected[@]}"; do
         grep -qxF -- "$line" <<<"$output" || fail "missing fault: $line"
