@@ -1,5 +1,6 @@
 // The process entry: the raw command line is rebuilt from the arguments so that the word split and
 // the last-word rules see what the system would show.
+#include "app/entry.h"
 #include "core/command_line.h"
 #include "platform/platform.h"
 

@@ -2,6 +2,7 @@
 
 #include "core/asc.h"
 #include "core/qdfilewrapper.h"
+#include "core/qdpathwrapper.h"
 #include "options/translate.h"
 
 // TODO(books): parsing the rules and the rules window. Until then the rules count as read when the

@@ -1,14 +1,11 @@
 // chat/chat.h: chat channels, the chat window and tab bar, channel names and colours, private-message
 // log and seen URLs.
 #pragma once
+#include "options/user_file_records.h"   // channelcolor
+
 #include <cstdint>
 
 constexpr int MAX_CHANNEL_COLORS = 64;
-
-struct channelcolor {
-    uint32_t nr;     // channel number, 0 in an empty entry
-    int32_t color;   // -1 when the channel has no colour of its own
-};
 extern channelcolor channel_colors[MAX_CHANNEL_COLORS];
 
 // The number of chat lines: value and its limits, which the option takes over.

@@ -1,19 +1,10 @@
 #include "chat/console.h"
 
-#include "books/questlog.h"
-#include "character/counters.h"
-#include "chat/chat.h"
-#include "core/qdcfg.h"
-#include "game/hud.h"
-#include "items/item_lists.h"
-#include "items/manufacture.h"
-#include "options/character_options.h"
-#include "options/qdconfig.h"
-
 // TODO(chat): the console window, command table, history, aliases, local-data save and AFK state.
 
 int afk_time = 0;
 uint32_t last_action_time = 0;
+time_t last_save_time = 0;
 
 int create_console_root_window(int, int) { return -1; }
 
@@ -32,20 +23,6 @@ void init_text_aliases() {}
 int command_log_conn_data(char *, int) { return 1; }
 int command_save_res(char *, int) { return 1; }
 int command_reset_res(char *, int) { return 1; }
-void save_local_data()
-{
-    save_bin_cfg();
-    save_quickspells();
-    save_recipes();
-    if (write_ini_on_exit)
-        write_qd_ini();
-    // TODO(chat): the notepad when it is open, and the quest log once it has a save of its own.
-    flush_counters();
-    save_item_lists();
-    save_channel_colors();
-    save_character_options();
-    check_using_json_files();
-}
 void auto_save_local_and_server() {}
 void check_afk_state() {}
 

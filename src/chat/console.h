@@ -2,9 +2,11 @@
 // saving the local data and the away-from-keyboard state.
 #pragma once
 #include <cstdint>
+#include <ctime>
 
 extern int afk_time;                 // away delay in ms, 0 for off
 extern uint32_t last_action_time;    // tick of the player's last input while afk_time is not 0
+extern time_t last_save_time;        // wall-clock seconds of start-up or the last periodic save
 
 int create_console_root_window(int width, int height);
 void toggle_console_scrollbar(int *var);
@@ -17,7 +19,7 @@ void init_text_aliases();
 int command_log_conn_data(char *text, int len);
 int command_save_res(char *text, int len);
 int command_reset_res(char *text, int len);
-void save_local_data();
+// save_local_data, which saves every per-character file, is in options/character_options.h.
 void auto_save_local_and_server();
 void check_afk_state();
 

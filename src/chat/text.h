@@ -1,14 +1,11 @@
 // chat/text.h: the text buffers every subsystem prints into, and the chat log file.
 #pragma once
+#include "core/print_sink.h"   // the colour indices and channels, and the sink start-up points at this
+
 #include <cstdint>
 
-// Colour indices into the text colours (a line starts with the code 127 + index).
-enum text_colour : uint8_t {
-    c_red1 = 0, c_yellow1 = 2, c_green1 = 3, c_grey1 = 6, c_red2 = 7, c_yellow2 = 9, c_green2 = 10,
-};
-constexpr uint8_t CHAT_SERVER = 3;   // the server channel
-
-// Prints one line for the player; a negative length means up to the terminating zero.
+// Prints one line for the player; a negative length means up to the terminating zero. Code below the chat
+// prints through print_to_player (core/print_sink.h) instead.
 int put_colored_text_in_buffer(uint8_t colour, uint8_t channel, const unsigned char *text, int len);
 void init_text_buffers();
 void cleanup_text_buffers();

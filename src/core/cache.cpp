@@ -5,14 +5,13 @@
 #include <cstring>
 #include <new>
 
-#include "chat/text.h"
-#include "core/main_loop.h"
 #include "core/asc.h"
-#include "game/gamewin.h"
-#include "options/translate.h"
-#include "ui/qdwindows.h"
+#include "core/loop_state.h"
+#include "core/print_sink.h"
 
 cache *cache_system = nullptr;
+char cache_size_str[CACHE_TEXT_SIZE];
+char cache_items_str[CACHE_TEXT_SIZE];
 
 namespace {
 
@@ -31,8 +30,6 @@ cache_clock_func clock_now = main_loop_clock;
 cache_shown_func game_view_shown = nullptr;
 
 uint32_t now() { return clock_now(); }
-
-int default_game_view_shown() { return get_show_window(game_root_win); }
 
 uint32_t add_saturating(uint32_t size, int64_t delta)
 {
@@ -277,7 +274,7 @@ void cache_system_maint()
     if (time == 0 || cache_system == nullptr || cache_system->time_limit == 0 ||
         time - cache_system->time < cache_system->time_limit)
         return;
-    const bool shown = game_view_shown != nullptr ? game_view_shown() != 0 : default_game_view_shown() != 0;
+    const bool shown = game_view_shown != nullptr && game_view_shown() != 0;
     if (shown) {
         for_each_held_cache([time](cache *held) {
             if (held->time_limit != 0 && held->free_item != nullptr)
@@ -328,7 +325,7 @@ void cache_dump_sizes(const cache *c)
     for (const std::string &line : cache_size_report(c)) {
         const auto *bytes = reinterpret_cast<const unsigned char *>(line.c_str());
         const int length = static_cast<int>(line.size());
-        put_colored_text_in_buffer(CACHE_REPORT_COLOUR, CHAT_SERVER, bytes, length);
-        write_to_log(CHAT_SERVER, bytes, length);
+        print_to_player(CACHE_REPORT_COLOUR, CHAT_SERVER, bytes, length);
+        print_to_chat_log(CHAT_SERVER, bytes, length);
     }
 }

@@ -32,12 +32,18 @@ struct cache {
 
 extern cache *cache_system;  // the cache of caches
 
+// The translatable words of the size report ("Cache size", "items"), registered with the help texts.
+constexpr int CACHE_TEXT_SIZE = 20;
+extern char cache_size_str[CACHE_TEXT_SIZE];
+extern char cache_items_str[CACHE_TEXT_SIZE];
+
 // The clock of every cache operation; the main loop's current time unless a test injects its own.
 typedef uint32_t (*cache_clock_func)();
 void cache_set_clock(cache_clock_func clock);  // nullptr restores the main loop's clock
-// Idle items are removed only while the game's root window is shown; tests may answer that themselves.
+// Idle items are removed only while the game's root window is shown, which only the window manager above
+// knows: start-up installs its answer, tests install their own. Without one the view counts as hidden.
 typedef int (*cache_shown_func)();
-void cache_set_game_view_check(cache_shown_func shown);  // nullptr restores the window manager's answer
+void cache_set_game_view_check(cache_shown_func shown);
 
 void cache_system_init(uint32_t capacity);
 cache *cache_init(const char *name, uint32_t capacity, cache_free_func free_item);

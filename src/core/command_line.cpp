@@ -1,13 +1,6 @@
 #include "core/command_line.h"
 
-#include "core/asc.h"
-#include "core/init.h"
-#include "core/main_loop.h"
 #include "core/qdloggingwrapper.h"
-#include "options/qdconfig.h"
-#include "options/translate.h"
-#include "platform/platform.h"
-#include "render/fsaa.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -25,8 +18,6 @@ namespace {
 std::vector<char> words_buffer;
 std::vector<char *> words;
 const char *const empty_text = "";
-
-constexpr size_t switch_buffer_size = 200;
 
 bool is_separator(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
@@ -99,33 +90,6 @@ void check_log_level_on_command_line()
     }
 }
 
-void read_command_line_into(option_switch_sink sink)
-{
-    if (sink == nullptr)
-        return;
-    for (int i = 1; i < gargc; ++i) {
-        const char *word = gargv[i];
-        if (word[0] != '-')
-            continue;
-        if (word[1] == '-') {
-            sink(word + 2, COMMAND_LINE_LONG_VAR);
-            continue;
-        }
-        char text[switch_buffer_size];
-        bool alone = std::strchr(word, '=') != nullptr || i + 1 >= gargc || gargv[i + 1][0] == '-';
-        if (alone)
-            safe_strncpy(text, word, sizeof(text));
-        else
-            safe_snprintf(text, sizeof(text), "%s %s", word, gargv[i + 1]);
-        sink(text + 1, COMMAND_LINE_SHORT_VAR);
-    }
-}
-
-void read_command_line()
-{
-    read_command_line_into(check_var);
-}
-
 const char *check_server_id_on_command_line()
 {
     if (gargc < 2)
@@ -135,29 +99,4 @@ const char *check_server_id_on_command_line()
     if (len > 0 && last[len - 1] == '"')
         return empty_text;
     return last;
-}
-
-int run_entry_sequence()
-{
-    init_logging("log");
-    check_log_level_on_command_line();
-    init_translatables();
-    init_fsaa_modes();
-    init_vars();
-    enter_debug_mark(__FILE__, __LINE__, "init stuff");
-    init_stuff();
-    leave_debug_mark(__FILE__, __LINE__, "init stuff");
-    start_rendering();
-    free_command_line();
-    if (restart_required > 0)
-        restart_detached_copy();
-    return 0;
-}
-
-int Main(int argc, char **argv)
-{
-    free_command_line();
-    gargc = argc;
-    gargv = argv;
-    return run_entry_sequence();
 }

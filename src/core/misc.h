@@ -1,36 +1,18 @@
-// core/misc.h: screenshots, the pick ray under the mouse with its ray-box test, circles as GL vertices,
-// and small text, file and memory utilities.
+// core/misc.h: circles as GL vertices, and small text, file and memory utilities. The screenshots and the
+// pick ray under the mouse need the window and are in render/screenshot.h and render/click_line.h.
 #pragma once
-#include <SDL.h>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 #include <zlib.h>
 
-struct click_line_t {
-    float origin_x, origin_y, origin_z;
-    float direction_x, direction_y, direction_z; // unit vector
-    float length;
-};
-extern click_line_t click_line;
-extern int read_mouse_now;
-
-void makeScreenShot();
-// The steps of makeScreenShot: the first free "qdscreen%03d.png" in the folder (made when missing),
-// 1 when one may be written; and the drawable written there as PNG, 0 on success.
-int next_screenshot_name(const char *folder, char *path, size_t size);
-int save_screenshot(const char *path);
-// Writes the surface as a PNG through libpng; 0 on success, -1 with SDL's error text set.
-int IMG_SavePNG_RW(SDL_Surface *surface, SDL_RWops *stream);
-
-void get_click_line(click_line_t *line);
-void set_click_line();
-// 1 when click_line may cross the box, 0 when it certainly does not.
-int click_line_bbox_intersection(float min_x, float min_y, float min_z, float max_x, float max_y,
-                                 float max_z);
-// Same test for any ray.
-int line_bbox_intersection(const click_line_t &line, float min_x, float min_y, float min_z, float max_x,
-                           float max_y, float max_z);
+// The words of the file errors the utilities log ("Error", "Can't open file"); the translations register
+// them with the "errors.xml" texts.
+constexpr size_t REG_ERROR_STR_SIZE = 15;
+constexpr size_t CANT_OPEN_FILE_SIZE = 30;
+extern char reg_error_str[REG_ERROR_STR_SIZE];
+extern char cant_open_file[CANT_OPEN_FILE_SIZE];
 
 struct circle_vertex {
     float x, y;

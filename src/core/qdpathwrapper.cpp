@@ -16,17 +16,23 @@
 #include "core/asc.h"
 #include "core/md5.h"
 #include "core/qdloggingwrapper.h"
-#include "net/servers.h"
-#include "options/qdconfig.h"
-#include "options/translate.h"
 #include "platform/platform.h"
 
+const char ini_filename[] = "qd.ini";
 char datadir[256] = "./";
 int use_perserver_updates_dir = 0;
+char lang[LANG_SIZE] = "en";
+char configdir[CONFIGDIR_SIZE] = "";
 
 namespace {
 
 constexpr char CFG_DIR_NAME[] = "Quenvar Dovri";
+constexpr char NO_PROFILE_NAME[] = "<unset>";
+
+// The chosen server profile; every thread composes the configuration folder from it.
+std::mutex profile_mutex;
+std::string profile_dir;
+std::string profile_name = NO_PROFILE_NAME;
 
 // Formats into `buffer` and reports whether the whole text fitted.
 bool join(char *buffer, size_t size, const char *format, ...) QD_PRINTF(3, 4);
@@ -190,12 +196,20 @@ const char *get_path_config_base()
     return base_folder;
 }
 
+void set_path_server_profile(const char *dir, const char *name)
+{
+    std::lock_guard<std::mutex> lock(profile_mutex);
+    profile_dir = dir ? dir : "";
+    profile_name = name && *name ? name : NO_PROFILE_NAME;
+}
+
 const char *get_path_config()
 {
     thread_local char config_folder[QD_PATH_MAX];
     const char *base = get_path_config_base();
-    const char *server = get_server_dir();
-    if (!server || !*server || !join(config_folder, sizeof(config_folder), "%s%s/", base, server))
+    std::lock_guard<std::mutex> lock(profile_mutex);
+    if (profile_dir.empty() ||
+        !join(config_folder, sizeof(config_folder), "%s%s/", base, profile_dir.c_str()))
         safe_strncpy(config_folder, base, sizeof(config_folder));
     return config_folder;
 }
@@ -206,8 +220,13 @@ const char *get_path_updates()
     static std::once_flag once;
     std::call_once(once, [] {
         const char *base = get_path_config_base();
+        std::string server;
+        {
+            std::lock_guard<std::mutex> lock(profile_mutex);
+            server = profile_name;
+        }
         bool ok = use_perserver_updates_dir
-                      ? join(updates_folder, sizeof(updates_folder), "%supdates/%s/", base, get_server_name())
+                      ? join(updates_folder, sizeof(updates_folder), "%supdates/%s/", base, server.c_str())
                       : join(updates_folder, sizeof(updates_folder), "%supdates/%d_%d_%d/", base, 1, 9, 7);
         if (!ok) {
             log_error(__FILE__, __LINE__, "Updates folder name too long below \"%s\"", base);

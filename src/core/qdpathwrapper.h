@@ -9,10 +9,24 @@
 
 constexpr size_t QD_PATH_MAX = 260;
 
+// The option file "qd.ini" in the configuration folder (written and read by options/qdconfig).
+extern const char ini_filename[];
+
 // The data folder (option "data_dir"); ends with exactly one slash after file_check_datadir().
 extern char datadir[256];
 // Option "use_perserver_updates_dir": read once, when the updates folder is first named.
 extern int use_perserver_updates_dir;
+// The language option "language": the folder under "languages" whose translations and language files are
+// read ("en"). The option table registers it; it lives here because open_file_lang looks in its folder.
+constexpr size_t LANG_SIZE = 10;
+extern char lang[LANG_SIZE];
+// The chosen server's configuration folder as start-up found it, ending in "/".
+constexpr size_t CONFIGDIR_SIZE = 256;
+extern char configdir[CONFIGDIR_SIZE];
+
+// The chosen server profile's folder (below the per-user base) and id, handed down by the server list
+// when it chooses or forgets a profile; an empty folder means none is chosen ("<unset>" for the id).
+void set_path_server_profile(const char *dir, const char *name);
 
 // Each returns a terminated folder name ending in "/"; never NULL.
 const char *get_path_config_base();

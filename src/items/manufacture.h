@@ -1,20 +1,10 @@
 // items/manufacture.h: manufacture and its saved recipes.
 #pragma once
+#include "options/user_file_records.h"   // recipe_item, recipe_entry, unset_item_uid
+
 #include <cstdint>
 
-constexpr uint16_t unset_item_uid = 65535;   // the item has no unique id
 constexpr int max_num_recipe_entries = 500;
-
-struct recipe_item {
-    uint16_t id;        // unset_item_uid when the item has no unique id
-    int32_t image_id;
-    int32_t quantity;
-};
-
-struct recipe_entry {
-    recipe_item items[6];
-    char *name;   // heap text, null when unnamed
-};
 
 extern recipe_entry *recipes_store;
 extern int num_recipe_entries;

@@ -10,8 +10,6 @@
 // the network thread only waits for the done flag, nothing is sent and no message arrives.
 
 int log_conn_data = 0;
-int real_game_minute = 0;
-int real_game_second = 0;
 
 int get_message_from_server(void *thread_data)
 {

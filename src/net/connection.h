@@ -1,6 +1,8 @@
-// net/connection.h: the connection to the game server, the network thread's body and the server's
-// game clock.
+// net/connection.h: the connection to the game server and the network thread's body. The server's game
+// clock (real_game_minute, real_game_second) is in core/loop_state.h.
 #pragma once
+#include "core/loop_state.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -19,8 +21,6 @@ struct message_t {
 };
 
 extern int log_conn_data;
-extern int real_game_minute;   // 0..359
-extern int real_game_second;   // 0..59
 
 int get_message_from_server(void *thread_data);   // body of the thread "NetworkThread"
 void process_message_from_server(const unsigned char *in_data, int data_length);

@@ -200,6 +200,7 @@ void set_server_details()
     }
     log_debug(__FILE__, __LINE__, "Using the server profile: %s", servers[index].id.c_str());
     cur_server = index;
+    set_path_server_profile(servers[index].dir.c_str(), servers[index].id.c_str());
     prepare_config_folder();
 }
 
@@ -208,6 +209,7 @@ void free_servers()
     servers.clear();
     servers.shrink_to_fit();
     cur_server = -1;
+    set_path_server_profile(nullptr, nullptr);
 }
 
 const char *get_server_dir() { return cur_server >= 0 ? servers[cur_server].dir.c_str() : ""; }

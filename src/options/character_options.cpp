@@ -1,15 +1,12 @@
 #include "options/character_options.h"
 
-#include "chat/console.h"
-#include "chat/text.h"
 #include "core/asc.h"
+#include "core/print_sink.h"
 #include "core/qdloggingwrapper.h"
 #include "core/qdpathwrapper.h"
-#include "net/login.h"
 #include "options/json_io.h"
 #include "options/qdconfig.h"
 #include "options/translate.h"
-#include "render/gl_init.h"
 
 #include <sys/stat.h>
 
@@ -119,7 +116,7 @@ void save_after_switch()
     if (use_json_user_files)
         load_character_options();
     save_local_data();
-    put_colored_text_in_buffer(c_green1, CHAT_SERVER, reinterpret_cast<const unsigned char *>(local_only_save_str), -1);
+    print_to_player(c_green1, CHAT_SERVER, reinterpret_cast<const unsigned char *>(local_only_save_str), -1);
 }
 
 } // namespace
@@ -142,7 +139,7 @@ int get_use_json_user_files()
         first_query_done = true;
         option_var *option = find_option_record(json_switch_name, INI_FILE_VAR);
         if (use_json_user_files == 0 && option && !option->explicitly_set) {
-            use_json_user_files = prefer_json_user_files(get_path_config(), get_lowercase_username());
+            use_json_user_files = prefer_json_user_files(get_path_config(), options_hooks.lowercase_username());
             option->saved = 0;   // qd.ini records the decision
         }
     }
@@ -156,7 +153,7 @@ void load_character_options()
     if (!get_use_json_user_files() || !ready_for_user_files || already_loaded)
         return;
     char path[128];
-    const char *user = get_lowercase_username();
+    const char *user = options_hooks.lowercase_username();
     if (safe_snprintf(path, sizeof(path), "%scharacter_options_%s.json", get_path_config(), user ? user : "") >=
         int(sizeof(path))) {
         log_error(__FILE__, __LINE__, "character options file name too long");
@@ -177,7 +174,7 @@ void load_character_options()
     }
     // The user-defined width and height are registered after "video_mode", so only now are they loaded.
     if (reapply_video_mode)
-        switch_video(video_mode, full_screen);
+        options_hooks.reapply_video_mode();
 }
 
 void save_character_options()
@@ -196,7 +193,11 @@ void save_character_options()
         log_error(__FILE__, __LINE__, "%s: %s \"%s\"\n", reg_error_str, cant_open_file, "character options");
 }
 
-// Declared with the other option handlers in options/qdconfig.h.
+void save_local_data()
+{
+    options_hooks.save_local_data();
+}
+
 void change_use_json_user_files(int *var)
 {
     if (!var)

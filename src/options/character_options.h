@@ -20,5 +20,12 @@ void load_character_options();
 void save_character_options();
 // At the end of every save of the local data: switches to the JSON user files once they are ready.
 void check_using_json_files();
-// change_use_json_user_files, the option's handler, is declared with the other handlers in
-// options/qdconfig.h and defined with these functions.
+// The handler of "use_json_user_files_v1": once the files are ready, the switch saves all local data again
+// in the form now chosen.
+void change_use_json_user_files(int *var);
+
+// Saves the local per-character files of every subsystem: the client state, the quick spells, the recipes,
+// qd.ini (with "write_ini_on_exit"), the counters, the item lists, the channel colours and the character
+// options, then check_using_json_files. That reaches nearly every subsystem, so the work is the client's
+// top's (options_hooks.save_local_data); shutdown, the JSON switch and the console's saves call this.
+void save_local_data();

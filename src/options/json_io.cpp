@@ -1,11 +1,9 @@
 #include "options/json_io.h"
 
-#include "character/counters.h"
-#include "chat/chat.h"
-#include "chat/text.h"
 #include "core/misc.h"
+#include "core/print_sink.h"
 #include "core/qdloggingwrapper.h"
-#include "items/manufacture.h"
+#include "options/user_file_records.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,8 +54,8 @@ void set_console_message_observer(std::function<void(const std::string &)> obser
 void console_message(const std::string &name, const std::string &message)
 {
     const std::string line = "Problem with " + name + ": " + message;
-    put_colored_text_in_buffer(notice_colour, CHAT_SERVER, reinterpret_cast<const unsigned char *>(line.c_str()),
-                               static_cast<int>(line.size()));
+    print_to_player(notice_colour, CHAT_SERVER, reinterpret_cast<const unsigned char *>(line.c_str()),
+                    static_cast<int>(line.size()));
     if (console_observer())
         console_observer()(line);
 }

@@ -14,10 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
-struct recipe_item;    // items: one ingredient slot
-struct recipe_entry;   // items: one saved recipe
-struct Counter;        // character: one counter of a category
-struct channelcolor;   // chat: one channel colour entry
+#include "options/user_file_records.h"
 
 // ---- C interface over the program-wide instances ----
 

@@ -1,5 +1,6 @@
 // options/qdconfig.cpp: option records and lookups, values by name (qd.ini, command line, console), the
-// rewrite of qd.ini, the setters by name and the checks that settle the options at start-up.
+// rewrite of qd.ini, the setters by name, the plain handlers, the scale values and the checks that settle
+// the options at start-up.
 #include "options/qdconfig.h"
 
 #include <cerrno>
@@ -12,27 +13,52 @@
 #include <optional>
 #include <string>
 
-#include "chat/text.h"
 #include "core/asc.h"
+#include "core/command_line.h"
+#include "core/print_sink.h"
 #include "core/qdloggingwrapper.h"
 #include "core/qdpathwrapper.h"
-#include "net/servers.h"
 #include "options/translate.h"
-#include "render/actor_textures.h"
-#include "render/gl_init.h"
-#include "render/textures.h"
 
 var_struct our_vars;
-const char ini_filename[] = "qd.ini";
 int do_defer = 1;
 int options_set = 0;
 int delay_poor_man = 0;
+int delay_update_highdpi_auto_scaling = 0;
+int poor_man = 0;
+int rotate_chat_log_config_var = 0;
+
+float ui_scale = 1.0f;
+float local_ui_scale = 1.0f;
+float name_font_local_scale = 1.0f;
+float chat_font_local_scale = 1.0f;
+float local_minimap_size_coefficient = 0.7f;
+float qdconf_custom_scale = 1.0f;
+int local_encyclopedia_font = 0;
+int disable_auto_highdpi_scale = 0;
+// The font options hold an int each; the font table's entries are wider.
+// TODO(ui): point the font options straight at font_idxs once the table holds ints.
+int font_option_idxs[FONT_OPTION_COUNT] = {};
+
+namespace {
+
+void no_step() {}
+const char *no_name() { return ""; }
+
+} // namespace
+
+options_hook_table options_hooks = {
+    .ini_read = no_step,
+    .save_local_data = no_step,
+    .lowercase_username = no_name,
+    .reapply_video_mode = no_step,
+};
 
 namespace {
 
 // qd.ini is read and rewritten in pieces of at most this many characters.
 constexpr int INI_PIECE_SIZE = 256;
-constexpr const char *AUTOSET_DEF_SERVER = "autoset_def_server_index";
+constexpr size_t switch_buffer_size = 200;
 
 struct deferred_value {
     int option;
@@ -40,9 +66,6 @@ struct deferred_value {
     std::optional<std::string> value;
 };
 std::vector<deferred_value> defers;
-
-// The default-server index the server list hands out; the option "autoset_def_server_index" edits it.
-int def_server_index = 0;
 
 bool is_bool_type(int type) { return type == OPT_BOOL || type == OPT_BOOL_INI; }
 bool is_int_type(int type) { return type == OPT_INT || type == OPT_INT_F || type == OPT_INT_INI; }
@@ -93,7 +116,7 @@ bool text_to_float(const char *text, float *out)
 
 void print_server_line(uint8_t colour, const char *text)
 {
-    put_colored_text_in_buffer(colour, CHAT_SERVER, reinterpret_cast<const unsigned char *>(text), -1);
+    print_to_player(colour, CHAT_SERVER, reinterpret_cast<const unsigned char *>(text), -1);
 }
 
 option_var *record(int index)
@@ -288,19 +311,8 @@ int read_qd_ini_stream(FILE *file)
             check_var(piece + 1, INI_FILE_VAR);
     delay_poor_man = 0;
     delay_update_highdpi_auto_scaling = 0;
-    action_poor_man(&poor_man);
     fclose(file);
-
-    if (find_option(AUTOSET_DEF_SERVER, INI_FILE_VAR) >= 0)
-        return 1; // registered by an earlier read
-    def_server_index = get_def_server_index();
-    add_var(OPT_MULTI, AUTOSET_DEF_SERVER, "adefsrvi", &def_server_index, change_def_server,
-            static_cast<float>(def_server_index), "Default Server ID",
-            "Set the default server ID when starting the client; stored in a file of the users top level config "
-            "folder and shared across all configurations.  If not set the main server ID is used.  Command line "
-            "options will overide these values.",
-            4, {});
-    populate_def_server_options(AUTOSET_DEF_SERVER);
+    options_hooks.ini_read();
     return 1;
 }
 
@@ -682,6 +694,33 @@ int write_qd_ini_to(const char *path)
     return write_qd_ini_file(path);
 }
 
+void read_command_line_into(option_switch_sink sink)
+{
+    if (sink == nullptr)
+        return;
+    for (int i = 1; i < gargc; ++i) {
+        const char *word = gargv[i];
+        if (word[0] != '-')
+            continue;
+        if (word[1] == '-') {
+            sink(word + 2, COMMAND_LINE_LONG_VAR);
+            continue;
+        }
+        char text[switch_buffer_size];
+        bool alone = std::strchr(word, '=') != nullptr || i + 1 >= gargc || gargv[i + 1][0] == '-';
+        if (alone)
+            safe_strncpy(text, word, sizeof(text));
+        else
+            safe_snprintf(text, sizeof(text), "%s %s", word, gargv[i + 1]);
+        sink(text + 1, COMMAND_LINE_SHORT_VAR);
+    }
+}
+
+void read_command_line()
+{
+    read_command_line_into(check_var);
+}
+
 void write_var(FILE *file, int option_index)
 {
     option_var *o = record(option_index);
@@ -858,57 +897,6 @@ void check_options()
         reapply_option(name);
 }
 
-void change_poor_man(int *var)
-{
-    *var = !*var;
-    if (!delay_poor_man)
-        action_poor_man(var);
-}
-
-namespace {
-
-// The low-end preset's options, in the order they are switched; "far_plane" is the last.
-const char *const poor_man_options[] = {
-    "show_reflection", "shadows_on", "clouds_shadows", "use_shadow_mapping", "special_effects", "use_eye_candy",
-    "render_fog", "show_weather", "use_frame_buffer", "skybox_show_clouds", "skybox_show_sun",
-    "skybox_show_moons", "skybox_show_stars",
-};
-constexpr float POOR_MAN_FAR_PLANE = 50.0f;
-
-} // namespace
-
-void action_poor_man(int *var)
-{
-    unload_texture_cache();
-    max_actor_texture_handles = actor_texture_slots();
-    const bool on = var && *var;
-    for (const char *name : poor_man_options) {
-        option_var *o = find_option_record(name, INI_FILE_VAR);
-        if (!o || !o->var)
-            continue;
-        *static_cast<int *>(o->var) = on ? 0 : static_cast<int>(o->initial_val);
-    }
-    option_var *far = find_option_record("far_plane", INI_FILE_VAR);
-    if (far && far->var) {
-        float *plane = static_cast<float *>(far->var);
-        if (on && *plane > POOR_MAN_FAR_PLANE) {
-            *plane = POOR_MAN_FAR_PLANE;
-            refresh_projection();
-        } else if (!on) {
-            *plane = far->initial_val;
-            refresh_projection();
-        }
-    }
-    frame_buffer_refresh();
-}
-
-void set_user_defined_video_mode()
-{
-    set_var_OPT_INT("video_width", window_width);
-    set_var_OPT_INT("video_height", window_height);
-    set_var_OPT_MULTI("video_mode", 0);
-}
-
 void restore_starting_video_mode()
 {
     auto initial = [](const char *name) {
@@ -936,4 +924,93 @@ void change_language(const char *new_lang)
     if (strcmp(text, current) != 0)
         safe_strncpy(current, text, static_cast<size_t>(size));
     o->saved = 0;
+}
+
+// ---- plain handlers ----
+
+void change_var(int *var)
+{
+    *var = !*var;
+}
+
+void change_int(int *var, int value)
+{
+    if (value >= 0)
+        *var = value;
+}
+
+void change_float(float *var, const float *value)
+{
+    *var = *value;
+}
+
+void change_string(char *var, const char *value, int len)
+{
+    if (len <= 0)
+        return;
+    safe_strncpy(var, value ? value : "", static_cast<size_t>(len));
+}
+
+// ---- chat-log rotation ----
+
+int get_rotate_chat_log()
+{
+    static int remembered = -1;
+    if (remembered < 0)
+        remembered = file_exists_config(ROTATE_CHAT_LOG_MARKER) == 1 ? 1 : 0;
+    return remembered;
+}
+
+// ---- scale values ----
+
+float get_global_scale()
+{
+    return ui_scale;
+}
+
+void set_custom_scale_unsaved(float *var)
+{
+    if (!var)
+        return;
+    int index = find_option_by_var(var);
+    if (index >= 0)
+        our_vars.list[index]->saved = 0;
+}
+
+int command_set_default_fonts(char *, int)
+{
+    struct row {
+        const char *font, *size, *def;
+        bool ui_size;
+    };
+    static const row rows[] = {
+        {"ui_font", "ui_text_size", "def_ui_font", false},
+        {"name_font", "name_text_size", "def_name_font", true},
+        {"chat_font", "chat_text_size", "def_chat_font", true},
+        {"note_font", "note_text_size", "def_note_font", false},
+        {"book_font", "book_text_size", "def_book_font", false},
+        {"rules_font", "rules_text_size", "def_rules_font", false},
+        {"encyclopedia_font", "encyclopedia_text_size", "def_encyclopedia_font", false},
+    };
+    for (const row &r : rows) {
+        option_var *def = find_option_record(r.def, INI_FILE_VAR);
+        int font = find_option(r.font, INI_FILE_VAR);
+        option_var *size = find_option_record(r.size, INI_FILE_VAR);
+        if (!def || font < 0 || !size)
+            continue;
+        const char *text = static_cast<const char *>(def->var);
+        if (!text[0] || check_multi_select(text, font) != 1)
+            continue;
+        our_vars.list[font]->saved = 0;
+        // TODO(ui): select the entry in the font's list widget while the options window exists.
+        float value = r.ui_size ? ui_scale : 1.0f;
+        call_option_float_handler(size, &value);
+        size->saved = 0;
+    }
+    if (option_var *marks = find_option_record("mapmark_text_size_1", INI_FILE_VAR)) {
+        float one = 1.0f;
+        call_option_float_handler(marks, &one);
+        marks->saved = 0;
+    }
+    return 1;
 }

@@ -1,7 +1,10 @@
-// options/qdconfig.h: the option table (every user-adjustable setting registered once with its change
-// handler), the option file qd.ini, options from the command line and the console, the change handlers
-// and the checks that settle the options at start-up.
+// options/qdconfig.h: the option records (every user-adjustable setting registered once with its change
+// handler), the option file qd.ini, options from the command line and the console, the plain handlers
+// and the checks that settle the options at start-up. The table itself, with the handlers that reach
+// into the other subsystems, belongs to the client's top (app/qdconfig_handlers.h).
 #pragma once
+#include "core/qdpathwrapper.h"   // ini_filename
+
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
@@ -129,11 +132,7 @@ int clamp_int_option(const option_var &option, int value);
 float clamp_float_option(const option_var &option, float value);
 void free_vars();
 
-// The table: registers the 248 options read before qd.ini.
-void init_vars();
-
 // Option file and command-line options.
-extern const char ini_filename[];
 int check_var(const char *text, int source); // 1 applied or deferred, -1 otherwise
 int check_multi_select(const char *value, int option_index);
 int read_qd_ini();
@@ -148,6 +147,12 @@ void set_var_OPT_MULTI(const char *name, uint32_t index);
 // 1, or 0 for a null stream. write_qd_ini on an explicit path.
 int read_qd_ini_from(FILE *file);
 int write_qd_ini_to(const char *path);
+// The option switches of the command line (gargc/gargv), each handed to check_var with its source.
+void read_command_line();
+// The switch texts read_command_line hands to the option parser, with their sources; the parser is a
+// parameter so the rule can be checked on its own.
+using option_switch_sink = int (*)(const char *text, int source);
+void read_command_line_into(option_switch_sink sink);
 // Calls an option's handler in the form of its type.
 void call_option_bool_handler(option_var *option);
 void call_option_int_handler(option_var *option, int value);
@@ -163,49 +168,15 @@ extern int delay_update_highdpi_auto_scaling;
 void options_loaded();
 void check_deferred_options();
 void check_options();
-void change_poor_man(int *var);
-void action_poor_man(int *var);
-void set_user_defined_video_mode();
 void restore_starting_video_mode();
 void change_language(const char *new_lang);
 void reapply_option(const char *name);
 // The low-end preset's switch "poor_man" and the chat-log rotation switch "rotate_chat_log".
 extern int poor_man;
 extern int rotate_chat_log_config_var;
-// Shared steps of the handlers: free and rebuild the shadow and reflection frame buffers; recompute the
-// projection and mark the scene tree stale when the window exists; the actor texture slots to keep.
-void frame_buffer_refresh();
-void refresh_projection();
-int actor_texture_slots();
-
-// The graphics facts the capability-checked handlers ask. The real set asks the rendering core; tests
-// install their own with set_option_capabilities (nullptr restores the real one).
-enum option_gl_ext : int {
-    OPT_EXT_POINT_SPRITE,
-    OPT_EXT_COMPILED_VERTEX_ARRAY,
-    OPT_EXT_VERTEX_BUFFER_OBJECT,
-    OPT_EXT_TEXTURE_ENV_COMBINE,
-    OPT_EXT_FRAMEBUFFER_OBJECT,
-    OPT_EXT_SHADOW,
-    OPT_EXT_TEXTURE_NON_POWER_OF_TWO,
-    OPT_EXT_VERTEX_PROGRAM,
-};
-struct option_capabilities {
-    virtual ~option_capabilities() = default;
-    virtual bool known() const = 0;        // the GL extensions have been loaded
-    virtual bool window_exists() const = 0;
-    virtual bool has(option_gl_ext ext) const = 0;
-    virtual bool gl_version(int major, int minor) const = 0;
-    virtual int texture_units() const = 0;
-    virtual int colour_bits() const = 0;
-    virtual int max_renderbuffer_size() const = 0;
-    virtual int drawable_width() const = 0;
-    virtual int drawable_height() const = 0;
-    virtual int glsl_version() const = 0;
-    virtual int max_water_shader_quality() const = 0;
-};
-void set_option_capabilities(const option_capabilities *caps);
-const option_capabilities &option_caps();
+// 1 when the chat-log rotation marker file exists; tested once per run.
+int get_rotate_chat_log();
+inline constexpr char ROTATE_CHAT_LOG_MARKER[] = "rotate_chat_log_enabled";   // in the configuration folder
 
 // Plain handlers.
 void change_var(int *var);
@@ -213,65 +184,7 @@ void change_int(int *var, int value);
 void change_float(float *var, const float *value);
 void change_string(char *var, const char *value, int len);
 
-// Named handlers of this module.
-void change_sky_var(int *var);
-void change_custom_clothing(int *var);
-void change_separate_flag(int *var);
-void change_enable_chat_show_hide(int *var);
-void change_console_input_at_top(int *var);
-void change_quickspells_relocatable(int *var);
-void change_quickbar_relocatable(int *var);
-void change_show_action_bar(int *var);
-void change_focus_clickthrough(int *var);
-void change_windows_autoscale(int *var);
-void change_use_ttf(int *var);
-void change_custom_update(int *var);
-void change_global_filters(int *var);
-void change_small_actor_texture_cache(int *var);
-void change_sdl_cursor(int *var);
-void change_screensaver(int *var);
-void toggle_full_screen_mode(int *var);
-void change_projection_bool(int *var);
-void toggle_ext_cam(int *var);
-void toggle_follow_cam(int *var);
-void toggle_follow_cam_behind(int *var);
-void change_point_particles(int *var);
-void change_compiled_vertex_array(int *var);
-void change_vertex_buffers(int *var);
-void change_new_selection(int *var);
-void change_eye_candy(int *var);
-void change_clouds_shadows(int *var);
-void change_frame_buffer(int *var);
-void change_shadow_mapping(int *var);
-void change_use_animation_program(int *var);
-void change_shadows(int *var);
-void change_reflection(int *var);
-void change_150_water_shader(int *var);
-void change_rotate_chat_log(int *var);
-void change_fps(int *var, int value);
-void set_afk_time(int *var, int value);
-void set_buff_icon_size(int *var, int value);
-void change_max_chat_lines(int *var, int value);
-void change_particles_percentage(int *var, int value);
-void change_water_shader_quality(int *var, int value);
-void switch_vidmode(int *var, int value);
-void change_fsaa(int *var, int value);
-void change_def_server(int *var, int value);
-void change_shadow_map_size(int *var, int value);
-void change_sound_level(float *var, const float *value);
-void change_min_ec_framerate(float *var, const float *value);
-void change_max_ec_framerate(float *var, const float *value);
-void change_tilt_float(float *var, const float *value);
-void change_projection_float(float *var, const float *value);
-void change_gamma(float *var, const float *value);
-void change_dir_name(char *var, const char *value, int len);
-void change_use_json_user_files(int *var);
-int int_zero_func();
-int int_max_water_shader_quality();
-// 1 when the chat-log rotation marker file exists; tested once per run.
-int get_rotate_chat_log();
-
-// Scaling, font and window-placement handlers (the user-interface toolkit applies them).
+// The scale values the scaling handlers keep (app/qdconfig_scaling.cpp applies them).
 extern float ui_scale; // the scale in force: local_ui_scale times the high-DPI factor unless that is off
 extern int disable_auto_highdpi_scale;
 float get_global_scale();
@@ -281,30 +194,22 @@ extern float chat_font_local_scale;
 extern float local_minimap_size_coefficient;
 extern float qdconf_custom_scale;
 extern int local_encyclopedia_font;
-extern int font_option_idxs[6]; // the font options of categories 0 to 5
-void change_ui_scale(float *var, const float *value);
-void change_text_zoom(float *var, const float *value);
-void change_name_zoom(float *var, const float *value);
-void change_chat_zoom(float *var, const float *value);
-void change_font(int *var, int value);
-void change_disable_auto_highdpi_scale(int *var);
-void change_minimap_scale(float *var, const float *value);
-void change_win_scale_factor(float *var, const float *value);
-void change_qdconf_win_scale_factor(float *var, const float *value);
-void change_cursor_scale_factor(int *var, int value);
-void change_dark_channeltext(int *var, int value);
-void change_windows_on_top(int *var);
-void change_windowed_chat(int *var, int value);
-void update_highdpi_auto_scaling();
-void step_win_scale_factor(int up, float *var);
-void reset_win_scale_factor(int use_default, float *var);
-void limit_win_scale_to_default(float *var);
+constexpr int FONT_OPTION_COUNT = 6;
+extern int font_option_idxs[FONT_OPTION_COUNT]; // the font options of categories 0 to 5
 void set_custom_scale_unsaved(float *var);
+// The console command "set_default_fonts": every font option back to its "def_*_font" value.
 int command_set_default_fonts(char *text, int len);
-// The options window.
-void display_qdconfig_win();
-void check_for_config_window_scale(); // once per frame: performs a requested rebuild
-void calc_config_windows_autoscale();
-// Validators of the options window's text fields.
-void validate_ttf_directory();
-void validate_language();
+
+// What the option layer needs of the client above it, installed by the client's top at start-up
+// (app/hooks.cpp). Until then every entry does nothing, or answers an empty name.
+struct options_hook_table {
+    // Once qd.ini has been read whole: applies the low-end preset and registers the default-server option.
+    void (*ini_read)();
+    // Saves the local per-character files of every subsystem (save_local_data, options/character_options.h).
+    void (*save_local_data)();
+    // The logged-in character's name in lower case, which names the per-character files.
+    const char *(*lowercase_username)();
+    // Opens the window again in video_mode, once per-character options changed the user-defined size.
+    void (*reapply_video_mode)();
+};
+extern options_hook_table options_hooks;

@@ -15,11 +15,14 @@
 
 #include "core/asc.h"
 #include "core/qdloggingwrapper.h"
+#include "core/qdpathwrapper.h"
 
 #define QD_DEFINE_TRANSLATABLE(group, id, array, size, text) char array[size];
-QD_ERRORS_STRINGS(QD_DEFINE_TRANSLATABLE)
+#define QD_DEFINED_IN_CORE(group, id, array, size, text)
+QD_ERRORS_STRINGS(QD_DEFINE_TRANSLATABLE, QD_DEFINED_IN_CORE)
 QD_CONSOLE_STRINGS(QD_DEFINE_TRANSLATABLE)
-QD_HELP_STRINGS(QD_DEFINE_TRANSLATABLE)
+QD_HELP_STRINGS(QD_DEFINE_TRANSLATABLE, QD_DEFINED_IN_CORE)
+#undef QD_DEFINED_IN_CORE
 QD_TITLES_STRINGS(QD_DEFINE_TRANSLATABLE)
 #undef QD_DEFINE_TRANSLATABLE
 
@@ -29,7 +32,6 @@ QD_SIGIL_STRINGS(QD_DEFINE_SIGIL)
 
 char totalxp_str[TOTALXP_STR_SIZE];
 attribute_names attributes;
-char lang[LANG_SIZE] = "en";
 
 namespace {
 
@@ -339,7 +341,7 @@ void register_strings(group_set &set, const char *group, const char *id, char *t
 void init_errors()
 {
 #define QD_REGISTER(group, id, array, size, text) register_strings(sets->errors, group, id, array, text, size);
-    QD_ERRORS_STRINGS(QD_REGISTER)
+    QD_ERRORS_STRINGS(QD_REGISTER, QD_REGISTER)
 #undef QD_REGISTER
 }
 
@@ -354,7 +356,7 @@ void init_console()
 void init_help()
 {
 #define QD_REGISTER(group, id, array, size, text) register_strings(sets->help_str, group, id, array, text, size);
-    QD_HELP_STRINGS(QD_REGISTER)
+    QD_HELP_STRINGS(QD_REGISTER, QD_REGISTER)
 #undef QD_REGISTER
 }
 

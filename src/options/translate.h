@@ -34,9 +34,8 @@ struct attribute_names {
 
 extern attribute_names attributes;
 
-// The language option "language": the folder under "languages" whose translations are loaded ("en").
-constexpr size_t LANG_SIZE = 10;
-extern char lang[LANG_SIZE];
+// The language option `lang` (the folder under "languages" whose translations are loaded) is kept with the
+// file layer, in core/qdpathwrapper.h.
 
 // One group (an XML element of a translation file) with its registered entries.
 struct translatable_group;
@@ -68,9 +67,10 @@ const char *get_named_string(const char *group, const char *name);
 void free_translations();
 
 // The English defaults. Within a group the entries are registered in the listed order; the arrays belong
-// to the subsystems that print them and are defined with the registrations.
-// "errors.xml": X(group, id, array, size, English default)
-#define QD_ERRORS_STRINGS(X) \
+// to the subsystems that print them and are defined with the registrations, except the CORE entries:
+// core prints them and includes nothing above it, so it defines them itself (core/misc.h, core/cache.h).
+// "errors.xml": X(group, id, array, size, English default), CORE(the same)
+#define QD_ERRORS_STRINGS(X, CORE) \
     X("actors", "load", cant_load_actor, 30, "Can't load actor") \
     X("actors", "frame", cant_find_frame, 30, "Can't find frame") \
     X("actors", "unk_frame", unknown_frame, 20, "Unknown frame") \
@@ -85,7 +85,7 @@ void free_translations();
     X("actors", "cape", error_cape, 15, "cape") \
     X("actors", "dupnpc", duplicate_npc_actor, 50, "Duplicate actor name") \
     X("load", "obj", cant_load_2d_object, 30, "Can't load 2d object") \
-    X("load", "file", cant_open_file, 30, "Can't open file") \
+    CORE("load", "file", cant_open_file, 30, "Can't open file") \
     X("load", "cursors", cursors_file_str, 30, "Can't open cursors file.") \
     X("load", "font", cant_load_font, 30, "Unable to load font") \
     X("load", "fatal", fatal_error_str, 10, "Fatal") \
@@ -103,7 +103,7 @@ void free_translations();
     X("load", "encyclerror", cant_load_encycl, 70, "Failed to load encyclopedia, check your installation.") \
     X("load", "file_write_error", file_write_error_str, 20, "Can't write to file") \
     X("misc", "no_walk_sitlock", no_walk_with_sitlock, 100, "Sitlock is enabled. Disable it or stand before walking.") \
-    X("misc", "error", reg_error_str, 15, "Error") \
+    CORE("misc", "error", reg_error_str, 15, "Error") \
     X("misc", "objerr", object_error_str, 30, "Object error") \
     X("misc", "nasty", nasty_error_str, 50, "Something nasty happened while trying to process: %s") \
     X("misc", "corrupt", corrupted_object, 100, "Object seems to be corrupted. Skipping the object. Warning: This might cause further problems.") \
@@ -367,8 +367,8 @@ void free_translations();
     X("cmd", "summon_attack_short", cmd_summon_attack_short, 10, "sa") \
     X("cmd", "summon_attack", cmd_summon_attack, 20, "summon_attack")
 
-// "help.xml": X(group, id, array, size, English default)
-#define QD_HELP_STRINGS(X) \
+// "help.xml": X(group, id, array, size, English default), CORE(the same)
+#define QD_HELP_STRINGS(X, CORE) \
     X("afk", "going", going_afk, 30, "Going AFK") \
     X("afk", "not", not_afk, 50, "Not AFK any more") \
     X("afk", "back", new_messages, 100, "You have %d new messages from the following people: ") \
@@ -450,8 +450,8 @@ void free_translations();
     X("misc", "abort", abort_str, 10, "Abort") \
     X("misc", "sigils", sig_too_few_sigs, 50, "This spell requires at least 2 sigils") \
     X("misc", "switch", switch_video_mode, 50, "Switches to video mode %s") \
-    X("misc", "cachei", cache_items_str, 20, "items") \
-    X("misc", "caches", cache_size_str, 20, "Cache size") \
+    CORE("misc", "cachei", cache_items_str, 20, "items") \
+    CORE("misc", "caches", cache_size_str, 20, "Cache size") \
     X("misc", "appropr_name", use_appropriate_name, 500, "Use an appropriate name:\nPlease do not create a name that is obscene or offensive, contains more than 3 digits, is senseless or stupid (i.e. djrtq47fa), or is made with the intent of impersonating another player.\nTake into consideration that the name you choose does affect the atmosphere of the game. Inappropriate names can and will be locked.") \
     X("misc", "edit_quantity", quantity_edit_str, 100, "Right-click on the quantity you wish to edit") \
     X("misc", "equip_here", equip_here_str, 100, "Place an item in these boxes to equip it") \
@@ -830,9 +830,9 @@ void free_translations();
     X("skills", "overall", overall, "Overall", "oa")
 
 #define QD_DECLARE_TRANSLATABLE(group, id, array, size, text) extern char array[size];
-QD_ERRORS_STRINGS(QD_DECLARE_TRANSLATABLE)
+QD_ERRORS_STRINGS(QD_DECLARE_TRANSLATABLE, QD_DECLARE_TRANSLATABLE)
 QD_CONSOLE_STRINGS(QD_DECLARE_TRANSLATABLE)
-QD_HELP_STRINGS(QD_DECLARE_TRANSLATABLE)
+QD_HELP_STRINGS(QD_DECLARE_TRANSLATABLE, QD_DECLARE_TRANSLATABLE)
 QD_TITLES_STRINGS(QD_DECLARE_TRANSLATABLE)
 #undef QD_DECLARE_TRANSLATABLE
 

@@ -9,16 +9,16 @@
 
 #include <SDL.h>
 
-#include "actors/actors.h"
 #include "core/asc.h"
 #include "core/hash.h"
-#include "core/main_loop.h"
+#include "core/loop_state.h"
 #include "core/qdfilewrapper.h"
 #include "core/qdloggingwrapper.h"
-#include "net/queue.h"
+#include "core/queue.h"
 #include "options/qdconfig.h"
 #include "render/image.h"
 #include "render/load_gl_extensions.h"
+#include "render/render_hooks.h"
 #include "render/textures.h"
 
 int max_actor_texture_handles = 32;
@@ -83,13 +83,8 @@ bool valid_slot(unsigned handle)
 void build_name_block(const enhanced_actor *parts, name_block &block, uint32_t &key)
 {
     std::memset(&block, 0, sizeof(block));
-    if (parts) {
-        const char *const names[ACTOR_PART_NAMES] = {
-            parts->pants_tex,  parts->pants_mask, parts->boots_tex,  parts->boots_mask, parts->torso_tex,
-            parts->arms_tex,   parts->torso_mask, parts->arms_mask,  parts->hands_tex,  parts->head_tex,
-            parts->hands_mask, parts->head_mask,  parts->head_base,  parts->body_base,  parts->arms_base,
-            parts->legs_base,  parts->boots_base, parts->hair_tex,   parts->eyes_tex,   parts->weapon_tex,
-            parts->shield_tex, parts->helmet_tex, parts->neck_tex,   parts->cape_tex,   parts->hands_tex_save};
+    const char *names[ACTOR_PART_NAMES] = {};
+    if (parts && render_hooks.actor_part_names(parts, names)) {
         for (unsigned i = 0; i < ACTOR_PART_NAMES; i++) {
             const size_t len = strnlen(names[i], ACTOR_PART_NAME_SIZE - 1);
             char bounded[ACTOR_PART_NAME_SIZE];

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+// The actors' record of a player-like actor's worn parts. Its layout belongs to the actors above; the
+// compositor reads its 25 picture names through render_hooks.actor_part_names.
 struct enhanced_actor;
 
 constexpr unsigned ACTOR_TEXTURE_SLOTS = 256;

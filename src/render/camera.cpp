@@ -1,24 +1,9 @@
 #include "render/camera.h"
 
-#include "actors/actors.h"
-#include "chat/console.h"
-#include "character/new_character.h"
-#include "character/spells.h"
-#include "commands/invasion.h"
-#include "core/main_loop.h"
-#include "eye_candy/eye_candy_wrapper.h"
-#include "game/gamewin.h"
-#include "game/hud.h"
-#include "items/items.h"
-#include "net/connection.h"
-#include "options/qdconfig.h"
+#include "core/loop_state.h"
 #include "render/bbox_tree.h"
 #include "render/gl_init.h"
-#include "render/shadows.h"
-#include "sky/cursors.h"
-#include "sky/skybox.h"
-#include "ui/qdwindows.h"
-#include "world/map.h"
+#include "render/render_hooks.h"
 
 #include <GL/gl.h>
 #include <SDL.h>
@@ -57,7 +42,6 @@ float normal_camera_deceleration = 0.2f;
 
 namespace {
 
-constexpr uint32_t half_second_ms = 500;
 constexpr double degrees_per_radian = 57.29577951308232;
 constexpr float radians_per_degree = 0.017453292f;
 constexpr float min_zoom = 0.3f;
@@ -72,42 +56,6 @@ constexpr unsigned char TURN_RIGHT = 12;
 
 float recorded_x = 0.0f, recorded_y = 0.0f, recorded_z = 0.0f;   // the focus at the last counted change
 int follow_stopped = 0;
-
-void run_half_second_tasks()
-{
-    static bool first_frame = true;
-    static uint32_t last_run = 0;
-    uint32_t now = SDL_GetTicks();
-    if (first_frame) {
-        first_frame = false;
-        last_run = now;
-        return;
-    }
-    if (now - last_run <= half_second_ms)
-        return;
-    check_harvesting_effect();
-    auto_save_local_and_server();
-    check_afk_state();
-    update_hud_timer();
-    check_then_do_buff_duration_request();
-    check_if_testing_server_connection();
-    used_item_counter_timer();
-    check_minimised_or_restore_window();
-    check_for_windows_autoscale();
-    check_for_config_window_scale();
-    update_play_invasion_window();
-    last_run = now;
-}
-
-void draw_dragged_thing()
-{
-    if (item_dragged != -1)
-        drag_item(item_dragged, 0, 0);
-    else if (use_item != -1 && current_cursor == CURSOR_USE_WITEM)
-        drag_item(use_item, 0, cursor_scale_factor <= 1 ? 1 : 0);
-    else if (storage_item_dragged != -1)
-        drag_item(storage_item_dragged, 1, 0);
-}
 
 float wrap_180(float angle)
 {
@@ -160,9 +108,10 @@ void keep_eye_above_ground(const camera_actor_view &self)
     const float s = std::sin(-rz * radians_per_degree), k = std::cos(-rz * radians_per_degree);
     const int x = to_cell(2.0f * (d * t * s - camera_x));
     const int y = to_cell(-2.0f * (d * t * k + camera_y));
-    const float g = get_tile_walkable(x, y) ? get_tile_height(static_cast<float>(x), static_cast<float>(y))
-                                            : get_tile_height(static_cast<float>(self.x_tile_pos),
-                                                              static_cast<float>(self.y_tile_pos));
+    const float g = render_hooks.tile_walkable(x, y)
+                        ? render_hooks.tile_height(static_cast<float>(x), static_cast<float>(y))
+                        : render_hooks.tile_height(static_cast<float>(self.x_tile_pos),
+                                                   static_cast<float>(self.y_tile_pos));
     if (!(g + eye_clearance > d * c - camera_z))
         return;
     const float u = camera_z + g + eye_clearance;
@@ -227,49 +176,13 @@ void mouse_look_turn(const camera_actor_view *self)
         return;
     const float a = wrap_180(wrap_180(rz) + camera_kludge);
     if (a > turn_request_angle) {
-        my_tcp_send(&TURN_LEFT, 1);
+        render_hooks.send_to_server(&TURN_LEFT, 1);
     } else if (a < -turn_request_angle) {
-        my_tcp_send(&TURN_RIGHT, 1);
+        render_hooks.send_to_server(&TURN_RIGHT, 1);
     }
 }
 
 } // namespace
-
-void draw_scene()
-{
-    if (qd_gl_window != nullptr) {
-        glClearColor(skybox_fog_color[0], skybox_fog_color[1], skybox_fog_color[2], 0.0f);
-        GLbitfield clear = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
-        if (shadows_on && have_stencil)
-            clear |= GL_STENCIL_BUFFER_BIT;
-        glClear(clear);
-    }
-    if (!have_display) {
-        new_zoom_level = zoom_level;
-        hide_moved_hud_windows();
-    }
-    if (qd_gl_window != nullptr) {
-        glLoadIdentity();
-        Enter2DMode();
-        display_windows(1);
-        glColor3f(1.0f, 1.0f, 1.0f);
-        draw_dragged_thing();
-        draw_special_cursors();
-        Leave2DMode();
-    }
-    if (qdwin_mouse >= 0) {
-        if (qdwin_mouse != current_cursor)
-            change_cursor(qdwin_mouse);
-        qdwin_mouse = -1;
-    }
-    if (qd_gl_window != nullptr)
-        SDL_GL_SwapWindow(qd_gl_window);
-    run_half_second_tasks();
-    if (draw_delay != 0) {
-        SDL_Delay(static_cast<uint32_t>(draw_delay));
-        draw_delay = 0;
-    }
-}
 
 void update_camera_for(const camera_actor_view *self)
 {
@@ -319,28 +232,18 @@ void update_camera_for(const camera_actor_view *self)
     hold_camera = rz;
     if (fol_cam)
         follow_camera(self);
-    if (have_mouse)
+    if (render_hooks.game_window_has_mouse())
         mouse_look_turn(self);
     adjust_view = 0;
     last_camera_update = cur_time;
 }
 
-// Copies what the camera needs of the own actor and releases the actors list at once, so nothing the
-// camera does afterwards (a send, above all) runs while the list is held. False when there is no own actor.
-static bool own_actor_camera_view(camera_actor_view &view)
-{
-    actor *me = nullptr;
-    locked_list_token *token = lock_and_get_self(&me);
-    if (token != nullptr && me != nullptr)
-        get_actor_camera_view(me, &view);
-    release_locked_actors_list(token);
-    return me != nullptr;
-}
-
+// The hook copies what the camera needs of the own actor and releases the actors list at once, so nothing
+// the camera does afterwards (a send, above all) runs while the list is held.
 void update_camera()
 {
     camera_actor_view view{};
-    update_camera_for(own_actor_camera_view(view) ? &view : nullptr);
+    update_camera_for(render_hooks.own_actor_camera_view(&view) ? &view : nullptr);
 }
 
 void clamp_camera()
@@ -358,7 +261,7 @@ void clamp_camera()
         camera_tilt_duration = 0;
         camera_tilt_speed = 0.0f;
     }
-    if (have_mouse) {
+    if (render_hooks.game_window_has_mouse()) {
         camera_rotation_duration = camera_tilt_duration = 0;
         camera_rotation_speed = camera_tilt_speed = 0.0f;
     }
@@ -381,7 +284,8 @@ void move_camera_for(const camera_actor_view *self)
         return;
     const float focus_x = self->x_pos + 0.25f;
     const float focus_y = self->y_pos + 0.25f;
-    const float ground = get_tile_height(static_cast<float>(self->x_tile_pos), static_cast<float>(self->y_tile_pos));
+    const float ground =
+        render_hooks.tile_height(static_cast<float>(self->x_tile_pos), static_cast<float>(self->y_tile_pos));
     float focus_z = ground + 1.0f;
     if (first_person || ext_cam) {
         if (self->attached)
@@ -415,12 +319,12 @@ void move_camera_for(const camera_actor_view *self)
 void move_camera()
 {
     camera_actor_view view{};
-    move_camera_for(own_actor_camera_view(view) ? &view : nullptr);
+    move_camera_for(render_hooks.own_actor_camera_view(&view) ? &view : nullptr);
 }
 
 int update_have_display(window_info *)
 {
-    have_display = static_cast<uint8_t>(get_show_window(game_root_win) || get_show_window(newchar_root_win));
+    have_display = static_cast<uint8_t>(render_hooks.scene_window_shown() != 0);
     return 0;
 }
 

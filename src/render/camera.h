@@ -1,4 +1,5 @@
-// render/camera.h: the camera variables and the top of every frame (draw_scene).
+// render/camera.h: the camera variables and steps. The frame that uses them is the client's top's
+// (draw_scene, app/frame.h).
 #pragma once
 #include <cstdint>
 
@@ -33,7 +34,6 @@ extern int fol_cam_behind;
 extern float normal_camera_rotation_speed;
 extern float normal_camera_deceleration;
 
-void draw_scene();   // one frame
 void update_camera();
 void clamp_camera();
 void move_camera();

@@ -5,9 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "actors/actors.h"
 #include "core/qdloggingwrapper.h"
-#include "world/map.h"
+#include "render/render_hooks.h"
 
 int16_t current_cluster = 0;
 
@@ -70,10 +69,11 @@ private:
 bool map_grid_size(size_t count, int &w, int &h, const char *what)
 {
     // The map sizes come from a map file: a size whose cell count no int can hold is refused, not wrapped.
-    const int64_t wide = int64_t{CLUSTER_CELLS_PER_TILE} * std::max(tile_map_size_x, 0);
-    const int64_t high = int64_t{CLUSTER_CELLS_PER_TILE} * std::max(tile_map_size_y, 0);
+    const int tiles_x = render_hooks.map_tiles_x(), tiles_y = render_hooks.map_tiles_y();
+    const int64_t wide = int64_t{CLUSTER_CELLS_PER_TILE} * std::max(tiles_x, 0);
+    const int64_t high = int64_t{CLUSTER_CELLS_PER_TILE} * std::max(tiles_y, 0);
     if (wide > INT_MAX || high > INT_MAX) {
-        log_error(__FILE__, __LINE__, "%s: a map of %dx%d tiles is too large", what, tile_map_size_x, tile_map_size_y);
+        log_error(__FILE__, __LINE__, "%s: a map of %dx%d tiles is too large", what, tiles_x, tiles_y);
         return false;
     }
     w = static_cast<int>(wide);
@@ -187,9 +187,5 @@ void destroy_clusters_array()
 
 uint16_t get_actor_cluster()
 {
-    actor *self = nullptr;
-    locked_list_token *token = lock_and_get_self(&self);
-    const uint16_t cluster = self != nullptr ? get_actor_cluster_field(self) : 0;
-    release_locked_actors_list(token);   // a null token (no own actor) is ignored
-    return cluster;
+    return render_hooks.own_actor_cluster();
 }

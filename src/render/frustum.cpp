@@ -10,8 +10,7 @@
 #include "render/bbox_tree.h"
 #include "render/gl_init.h"
 #include "render/lights.h"
-#include "sky/water.h"
-#include "world/map.h"
+#include "render/render_hooks.h"
 
 frustum main_frustum = {};
 frustum shadow_frustum = {};
@@ -153,7 +152,7 @@ void calculate_reflection_frustum(float water_height)
     frustum_plane &far_side = reflection_frustum.planes[FRUSTUM_FAR];
     const float squared = far_side.plane[0] * far_side.plane[0] + far_side.plane[1] * far_side.plane[1] +
                           far_side.plane[2] * far_side.plane[2];
-    far_side.plane[3] += (far_reflection_plane - far_plane) * squared;
+    far_side.plane[3] += (render_hooks.far_reflection_plane() - far_plane) * squared;
     frustum_plane &water = reflection_frustum.planes[FRUSTUM_WATER];
     water.plane[0] = water.plane[1] = 0.0f;
     water.plane[2] = 1.0f;
@@ -184,14 +183,15 @@ bool make_reflection_portal(reflection_portal &out, uint32_t column, uint32_t ro
     float x0 = static_cast<float>(tile_world_size * column), x1 = x0 + tile_world_size;
     float y0 = static_cast<float>(tile_world_size * row), y1 = y0 + tile_world_size;
     // Water on the map's rim reaches on beyond the edge.
+    const float extension = render_hooks.water_tiles_extension();
     if (column == 0)
-        x0 -= water_tiles_extension;
-    else if (static_cast<int>(column) == tile_map_size_x - 1)
-        x1 += water_tiles_extension;
+        x0 -= extension;
+    else if (static_cast<int>(column) == render_hooks.map_tiles_x() - 1)
+        x1 += extension;
     if (row == 0)
-        y0 -= water_tiles_extension;
-    else if (static_cast<int>(row) == tile_map_size_y - 1)
-        y1 += water_tiles_extension;
+        y0 -= extension;
+    else if (static_cast<int>(row) == render_hooks.map_tiles_y() - 1)
+        y1 += extension;
     const float dz = eye[2] - water_height;
     reflection_portal portal{};
     const bool ok = set_edge_plane(portal.planes[0], 0.0f, dz * (x1 - x0), (eye[1] - y1) * (x0 - x1), eye) &&

@@ -9,18 +9,17 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "chat/text.h"
 #include "core/asc.h"
 #include "core/errors.h"
+#include "core/print_sink.h"
 #include "core/qdloggingwrapper.h"
 #include "core/qdpathwrapper.h"
 #include "options/qdconfig.h"
 #include "options/translate.h"
 #include "render/camera.h"
 #include "render/fsaa.h"
+#include "render/render_hooks.h"
 #include "render/textures.h"
-#include "game/hud.h"
-#include "ui/qdwindows.h"
 
 video_mode_t video_modes[video_modes_count] = {
     {640, 480, 16, nullptr},   {640, 480, 32, nullptr},   {800, 600, 16, nullptr},
@@ -95,7 +94,7 @@ bool sdl_newer_than_2_0_4()
 
 void print_line(uint8_t colour, const char *text)
 {
-    put_colored_text_in_buffer(colour, CHAT_SERVER, reinterpret_cast<const unsigned char *>(text), -1);
+    print_to_player(colour, CHAT_SERVER, reinterpret_cast<const unsigned char *>(text), -1);
 }
 
 [[noreturn]] void fatal_video_error(const char *logged, const char *shown, bool also_stderr)
@@ -402,8 +401,8 @@ void init_video()
         fix_window_size_and_position(2);
     update_window_size_and_scale();
     if (!full_screen && width > 0 && height > 0)
-        move_windows_proportionally(static_cast<float>(window_width) / width,
-                                    static_cast<float>(window_height) / height);
+        render_hooks.move_windows_proportionally(static_cast<float>(window_width) / width,
+                                                 static_cast<float>(window_height) / height);
     set_swap_interval();
     update_SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH();
     if (enable_screensaver)
@@ -476,7 +475,7 @@ void update_window_size_and_scale()
     if (win_h > 0)
         window_highdpi_scale_height = static_cast<float>(draw_h) / win_h;
     if (old_w != window_highdpi_scale_width || old_h != window_highdpi_scale_height)
-        update_highdpi_auto_scaling();
+        render_hooks.highdpi_scale_changed();
     if (log_next_window_resize) {
         char size_text[50];
         char message[200];
@@ -511,7 +510,9 @@ void resize_root_window()
 {
     if (window_height == 0)
         window_height = 1;
-    const double aspect = static_cast<double>(window_width - hud_x) / (window_height - hud_y);
+    int hud_width = 0, hud_height = 0;
+    render_hooks.hud_size(&hud_width, &hud_height);
+    const double aspect = static_cast<double>(window_width - hud_width) / (window_height - hud_height);
     const double h = perspective * near_plane;
 
     glMatrixMode(GL_PROJECTION);

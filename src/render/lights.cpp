@@ -6,15 +6,12 @@
 #include <cmath>
 #include <memory>
 
-#include "eye_candy/eye_candy_wrapper.h"
-#include "net/connection.h"
+#include "core/loop_state.h"
 #include "render/bbox_tree.h"
 #include "render/cluster.h"
 #include "render/gl_init.h"
+#include "render/render_hooks.h"
 #include "render/shadows.h"
-#include "sky/skybox.h"
-#include "sky/weather.h"
-#include "world/map.h"
 
 local_light *lights_list[MAX_LIGHTS] = {};
 int num_lights = 0;
@@ -120,9 +117,9 @@ void build_gradient(float table[LIGHT_LEVELS][4], const float keys[4][3])
 
 void update_sky()
 {
-    skybox_update_positions();
-    if (skybox_update_delay > 0)
-        skybox_update_colors();
+    render_hooks.update_sky_positions();
+    if (render_hooks.sky_update_delay() > 0)
+        render_hooks.update_sky_colours();
 }
 
 } // namespace
@@ -168,9 +165,9 @@ void init_lights()
     glLightfv(GL_LIGHT7, GL_DIFFUSE, zero);
     glLightf(GL_LIGHT7, GL_CONSTANT_ATTENUATION, 0.0f);
     glEnable(GL_LIGHT7);
-    ec_add_light(GL_LIGHT4);
-    ec_add_light(GL_LIGHT5);
-    ec_add_light(GL_LIGHT6);
+    render_hooks.add_effect_light(GL_LIGHT4);
+    render_hooks.add_effect_light(GL_LIGHT5);
+    render_hooks.add_effect_light(GL_LIGHT6);
     glEnable(GL_LIGHTING);
     glNormal3f(0.0f, 0.0f, 1.0f);
 }
@@ -273,9 +270,11 @@ void disable_local_lights()
 
 void draw_global_light()
 {
+    const float *sky_ambient = render_hooks.sky_ambient_colour();
+    const float *sky_diffuse = render_hooks.sky_diffuse_colour();
     for (int i = 0; i < 4; ++i) {
-        ambient_light[i] = std::max(skybox_light_ambient_color[i], 0.0f);
-        diffuse_light[i] = std::max(skybox_light_diffuse_color[i], 0.0f);
+        ambient_light[i] = std::max(sky_ambient[i], 0.0f);
+        diffuse_light[i] = std::max(sky_diffuse[i], 0.0f);
     }
     const bool no_sun = sun_position[0] == 0.0f && sun_position[1] == 0.0f && sun_position[2] == 0.0f &&
                         sun_position[3] == 0.0f;
@@ -289,7 +288,9 @@ void draw_global_light()
 
 void draw_dungeon_light()
 {
-    const GLfloat ambient[4] = {std::max(ambient_r, 0.0f), std::max(ambient_g, 0.0f), std::max(ambient_b, 0.0f), 1.0f};
+    const float *map_ambient = render_hooks.map_ambient();
+    const GLfloat ambient[4] = {std::max(map_ambient[0], 0.0f), std::max(map_ambient[1], 0.0f),
+                                std::max(map_ambient[2], 0.0f), 1.0f};
     const GLfloat no_diffuse[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     std::copy(default_sun, default_sun + 4, global_light_position);
     if (!have_gl())
@@ -349,12 +350,12 @@ void build_global_light_table()
 
 void new_minute()
 {
-    if (!freeze_time)
+    if (!render_hooks.time_frozen())
         game_minute = real_game_minute;
     // The minute comes from the server: it only ever indexes the tables after being brought into the day.
     const int m = normal_minute(game_minute);
     light_level = light_level_of_minute(m);
-    if (minute_is_day(m) && !dungeon) {
+    if (minute_is_day(m) && !render_hooks.is_dungeon()) {
         is_day = 1;
         disable_local_lights();
         std::copy(sun_pos[m - first_day_minute], sun_pos[m - first_day_minute] + 4, sun_position);
@@ -375,11 +376,12 @@ void new_minute()
 
 void new_second()
 {
-    if (!freeze_time)
+    if (!render_hooks.time_frozen())
         game_second = real_game_second;
-    if (skybox_update_delay > 0 && real_game_second % skybox_update_delay != 0) {
-        if (weather_get_intensity() > 0.0f)
-            skybox_update_colors();
+    const int update_delay = render_hooks.sky_update_delay();
+    if (update_delay > 0 && real_game_second % update_delay != 0) {
+        if (render_hooks.weather_intensity() > 0.0f)
+            render_hooks.update_sky_colours();
         return;
     }
     const int m = normal_minute(game_minute);

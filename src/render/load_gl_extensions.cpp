@@ -8,9 +8,9 @@
 #include <new>
 #include <string>
 
-#include "chat/text.h"
 #include "core/asc.h"
 #include "core/errors.h"
+#include "core/print_sink.h"
 #include "core/qdloggingwrapper.h"
 #include "options/translate.h"
 #include "render/gl_init.h"
@@ -186,7 +186,7 @@ char *copy_to_malloc(const std::string &text)
 
 void print_problem(const char *text)
 {
-    put_colored_text_in_buffer(c_red2, CHAT_SERVER, reinterpret_cast<const unsigned char *>(text), -1);
+    print_to_player(c_red2, CHAT_SERVER, reinterpret_cast<const unsigned char *>(text), -1);
 }
 
 [[noreturn]] void fatal_extension_error(const char *text)
@@ -216,7 +216,7 @@ void report_extensions()
         }
         char line[1024];
         safe_snprintf(line, sizeof(line), format, extension_table[bit].name);
-        put_colored_text_in_buffer(colour, CHAT_SERVER, reinterpret_cast<const unsigned char *>(line), -1);
+        print_to_player(colour, CHAT_SERVER, reinterpret_cast<const unsigned char *>(line), -1);
         log_debug(__FILE__, __LINE__, "%s", line);
     }
 }

@@ -9,7 +9,7 @@
 #include "core/qdrand.h"
 #include "render/gl_init.h"
 #include "render/load_gl_extensions.h"
-#include "sky/water.h"
+#include "render/render_hooks.h"
 
 namespace {
 
@@ -160,7 +160,7 @@ void upload_noise(const std::vector<uint8_t> &texels, int size, const noise_form
 {
     if (!QDglTexImage3D) {
         log_error(__FILE__, __LINE__, "Unable to generate a water noise texture, disabling water ripples");
-        disable_water_ripples();
+        render_hooks.disable_water_ripples();
         return;
     }
     QDglTexImage3D(GL_TEXTURE_3D, 0, formats.internal_format, size, size, size, 0, formats.format,
@@ -170,7 +170,7 @@ void upload_noise(const std::vector<uint8_t> &texels, int size, const noise_form
     QDglTexImage3D(GL_TEXTURE_3D, 0, GL_RG, size, size, size, 0, GL_RG, GL_UNSIGNED_BYTE, texels.data());
     if (glGetError() != GL_NO_ERROR) {
         log_error(__FILE__, __LINE__, "Unable to generate a water noise texture, disabling water ripples");
-        disable_water_ripples();
+        render_hooks.disable_water_ripples();
         return;
     }
     const GLint swizzle[4] = {GL_RED, GL_RED, GL_RED, GL_GREEN};

@@ -14,10 +14,10 @@
 #include "core/extendedexception.h"
 #include "core/qdloggingwrapper.h"
 #include "core/xmlhelper.h"
-#include "net/connection.h"
 #include "options/qdconfig.h"
 #include "render/gl_init.h"
 #include "render/load_gl_extensions.h"
+#include "render/render_hooks.h"
 
 int video_info_sent = 0;
 
@@ -173,12 +173,12 @@ void send_video_info()
     unsigned char message[1 + video_info_data_size];
     message[0] = SEND_VIDEO_INFO;
     build_video_info_data(in, field, message + 1);
-    if (my_tcp_send(message, sizeof(message)) < static_cast<int>(sizeof(message))) {
+    if (render_hooks.send_to_server(message, sizeof(message)) < static_cast<int>(sizeof(message))) {
         log_error(__FILE__, __LINE__, "Error sending video info");
     } else {
         video_info_sent = 1;
         set_var_unsaved("video_info_sent", INI_FILE_VAR);
     }
-    my_tcp_flush();
+    render_hooks.flush_to_server();
     xmlFreeDoc(doc);
 }

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "actors/actors.h"
-#include "core/init.h"
 #include "render/bbox_tree.h"
 #include "render/camera.h"
 #include "render/framebuffer.h"
@@ -12,12 +10,8 @@
 #include "render/gl_init.h"
 #include "render/lights.h"
 #include "render/load_gl_extensions.h"
+#include "render/render_hooks.h"
 #include "render/textures.h"
-#include "sky/cursors.h"
-#include "sky/water.h"
-#include "sky/weather.h"
-#include "world/map.h"
-#include "world/objects.h"
 
 int shadow_map_size = 1024;
 GLuint shadow_fbo = 0;
@@ -38,10 +32,9 @@ GLenum shadow_unit = GL_TEXTURE2;
 
 namespace {
 
-void draw_caster_actors(int banners, int pass)
-{
-    display_actors(banners, pass);
-}
+void draw_nothing() {}
+void draw_no_actors(int, int) {}
+void draw_no_material(unsigned int, unsigned int) {}
 
 constexpr int actors_lit_pass = 0;
 constexpr int actors_caster_pass = 2;
@@ -54,9 +47,8 @@ constexpr double degrees_per_radian = 57.295776;
 } // namespace
 
 shadow_scene_passes scene_passes = {
-    draw_lake_tiles,       draw_tile_map,           display_2d_objects,
-    display_objects,       display_ground_objects,  display_alpha_objects,
-    display_blended_objects, draw_caster_actors,    draw_3d_object_shadow_material,
+    draw_nothing, draw_nothing, draw_nothing, draw_nothing, draw_nothing,
+    draw_nothing, draw_nothing, draw_no_actors, draw_no_material,
 };
 
 namespace {
@@ -158,7 +150,7 @@ void bind_framebuffer(GLuint framebuffer)
 
 const float *light_source()
 {
-    return (is_day || !lightning_falling) ? sun_position : lightning_position;
+    return (is_day || !render_hooks.lightning_falling()) ? sun_position : render_hooks.lightning_position();
 }
 
 void make_window_depth_texture()
@@ -205,7 +197,7 @@ void draw_shadow_mapped_scene(int water_visible)
     shadow_unit = GL_TEXTURE0;
     base_unit = GL_TEXTURE1;
     detail_unit = GL_TEXTURE2;
-    if (use_fog)
+    if (render_hooks.fog_on())
         glDisable(GL_FOG);
     active_texture(shadow_unit);
     glEnable(depth_texture_target);
@@ -216,20 +208,20 @@ void draw_shadow_mapped_scene(int water_visible)
     glEnable(GL_TEXTURE_2D);
     last_texture = -1;
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    if (use_fog)
+    if (render_hooks.fog_on())
         glEnable(GL_FOG);
     glNormal3f(0.0f, 0.0f, 1.0f);
     if (water_visible)
         scene_passes.water();
     scene_passes.terrain();
     scene_passes.objects_2d();
-    anything_under_the_mouse(0, under_mouse_nothing);
+    render_hooks.mark_under_mouse(0, under_mouse_nothing);
     scene_passes.solid_objects();
     scene_passes.ground_objects();
     scene_passes.actors(1, actors_shadow_mapped_pass);
     scene_passes.alpha_objects();
     scene_passes.blended_objects();
-    if (use_fog)
+    if (render_hooks.fog_on())
         glDisable(GL_FOG);
     switch_unit_off(shadow_unit, depth_texture_target);
     switch_unit_off(detail_unit, GL_TEXTURE_2D);
@@ -252,7 +244,7 @@ void draw_stencil_shadowed_scene(int water_visible)
     setup_cloud_texturing();
     scene_passes.terrain();
     scene_passes.objects_2d();
-    anything_under_the_mouse(0, under_mouse_nothing);
+    render_hooks.mark_under_mouse(0, under_mouse_nothing);
     display_3d_ground_objects();
 
     // The casters, flattened onto the ground along the light, mark the stencil.
@@ -275,7 +267,7 @@ void draw_stencil_shadowed_scene(int water_visible)
     glDisable(GL_LIGHTING);
     glDepthMask(GL_FALSE);
     glDisable(GL_DEPTH_TEST);
-    if (use_fog)
+    if (render_hooks.fog_on())
         glEnable(GL_FOG);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -382,7 +374,7 @@ void render_light_view()
     glScissor(1, 1, shadow_map_size - 2, shadow_map_size - 2);
     glDisable(GL_LIGHTING);
     glEnable(GL_DEPTH_TEST);
-    if (use_fog)
+    if (render_hooks.fog_on())
         glDisable(GL_FOG);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glMatrixMode(GL_PROJECTION);
@@ -488,8 +480,8 @@ void setup_shadow_mapping()
     GLfloat shadow_colour[4];
     for (int i = 0; i < 3; ++i) {
         shadow_colour[i] = ambient_light[i] + 0.2f;
-        if (!is_day && lightning_falling)
-            shadow_colour[i] = std::max(shadow_colour[i], lightning_ambient_color[i] + 0.2f);
+        if (!is_day && render_hooks.lightning_falling())
+            shadow_colour[i] = std::max(shadow_colour[i], render_hooks.lightning_ambient_colour()[i] + 0.2f);
     }
     shadow_colour[3] = 1.0f;
     // The eye planes are given in the camera's space without the integer part of its translation, which
@@ -500,14 +492,9 @@ void setup_shadow_mapping()
         glTranslatef(0.0f, 0.0f, -zoom_level * camera_distance);
     glRotatef(rx, 1.0f, 0.0f, 0.0f);
     if (first_person) {
-        actor *me = nullptr;
-        locked_list_token *token = lock_and_get_self(&me);
-        if (me != nullptr) {
-            float bone[3] = {0.0f, 0.0f, 0.0f};
-            cal_get_actor_bone_local_position(me, get_actor_bone_id(me, 0), nullptr, bone);
-            glTranslatef(bone[0], bone[1], 0.0f);
-        }
-        release_locked_actors_list(token);
+        float head[3] = {0.0f, 0.0f, 0.0f};
+        if (render_hooks.own_actor_head_position(head))
+            glTranslatef(head[0], head[1], 0.0f);
     }
     glRotatef(rz, 0.0f, 0.0f, 1.0f);
     glTranslatef(camera_x - std::trunc(camera_x), camera_y - std::trunc(camera_y), camera_z - std::trunc(camera_z));
@@ -531,7 +518,7 @@ void setup_shadow_mapping()
 void setup_cloud_texturing()
 {
     active_texture(detail_unit);
-    if (dungeon || !clouds_shadows) {
+    if (render_hooks.is_dungeon() || !clouds_shadows) {
         glDisable(GL_TEXTURE_2D);
         glBindTexture(GL_TEXTURE_2D, 0);
     } else {
@@ -552,7 +539,7 @@ namespace {
 
 void with_cloud_detail(void (*pass)())
 {
-    const bool clouds = !dungeon && clouds_shadows;
+    const bool clouds = !render_hooks.is_dungeon() && clouds_shadows;
     if (clouds) {
         active_texture(detail_unit);
         glEnable(GL_TEXTURE_2D);
@@ -583,7 +570,7 @@ void display_3d_ground_objects()
 
 void display_3d_non_ground_objects()
 {
-    anything_under_the_mouse(0, under_mouse_3d_object);
+    render_hooks.mark_under_mouse(0, under_mouse_3d_object);
     glEnable(GL_CULL_FACE);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnable(GL_COLOR_MATERIAL);

@@ -34,8 +34,9 @@ void display_3d_ground_objects();
 void display_3d_non_ground_objects();
 void draw_sun_shadowed_scene(int water_visible);
 
-// The passes the shadowed scene draws, each through the subsystem that owns the things drawn; the
-// defaults are those owners' functions (tests draw their own geometry through them).
+// The passes the shadowed scene draws, each through the subsystem that owns the things drawn, which sits
+// above the renderer: start-up installs those owners' functions (app/hooks.cpp), tests their own geometry.
+// Until then every pass draws nothing.
 struct shadow_scene_passes {
     void (*water)();
     void (*terrain)();

@@ -11,13 +11,27 @@
 #include "core/asc.h"
 #include "core/cache.h"
 #include "core/hash.h"
-#include "core/main_loop.h"
+#include "core/loop_state.h"
 #include "core/qdloggingwrapper.h"
 #include "options/qdconfig.h"
 #include "render/actor_textures.h"
 #include "render/load_gl_extensions.h"
 
 int last_texture = -1;
+
+texture_handle icons_text = TEXTURE_HANDLE_NONE;
+texture_handle hud_text = TEXTURE_HANDLE_NONE;
+texture_handle cons_text = TEXTURE_HANDLE_NONE;
+texture_handle legend_text = TEXTURE_HANDLE_NONE;
+texture_handle ground_detail_text = TEXTURE_HANDLE_NONE;
+texture_handle items_text[ITEMS_TEXT_COUNT] = {
+    TEXTURE_HANDLE_NONE, TEXTURE_HANDLE_NONE, TEXTURE_HANDLE_NONE, TEXTURE_HANDLE_NONE, TEXTURE_HANDLE_NONE,
+    TEXTURE_HANDLE_NONE, TEXTURE_HANDLE_NONE, TEXTURE_HANDLE_NONE, TEXTURE_HANDLE_NONE, TEXTURE_HANDLE_NONE,
+    TEXTURE_HANDLE_NONE, TEXTURE_HANDLE_NONE, TEXTURE_HANDLE_NONE, TEXTURE_HANDLE_NONE, TEXTURE_HANDLE_NONE,
+    TEXTURE_HANDLE_NONE, TEXTURE_HANDLE_NONE, TEXTURE_HANDLE_NONE, TEXTURE_HANDLE_NONE, TEXTURE_HANDLE_NONE,
+    TEXTURE_HANDLE_NONE, TEXTURE_HANDLE_NONE, TEXTURE_HANDLE_NONE, TEXTURE_HANDLE_NONE, TEXTURE_HANDLE_NONE,
+    TEXTURE_HANDLE_NONE, TEXTURE_HANDLE_NONE, TEXTURE_HANDLE_NONE, TEXTURE_HANDLE_NONE, TEXTURE_HANDLE_NONE,
+    TEXTURE_HANDLE_NONE, TEXTURE_HANDLE_NONE};
 
 namespace {
 

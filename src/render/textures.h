@@ -68,6 +68,16 @@ void free_texture_cache();
 // Deletes a GL texture made through build_texture, forgetting it as last_texture.
 void release_gl_texture(GLuint id);
 
+// The interface sheets start-up loads; the HUD, the console, the item windows, the map window and the
+// cloud shadows draw them. TEXTURE_HANDLE_NONE until loaded.
+constexpr int ITEMS_TEXT_COUNT = 32;
+extern texture_handle icons_text;
+extern texture_handle hud_text;
+extern texture_handle cons_text;
+extern texture_handle legend_text;
+extern texture_handle ground_detail_text;
+extern texture_handle items_text[ITEMS_TEXT_COUNT];
+
 // For tests and reports: the entry of a handle, or nullptr for a bad one.
 const texture_cache_entry *get_texture_cache_entry(texture_handle handle);
 uint32_t get_texture_handles_used();

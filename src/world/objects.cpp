@@ -3,6 +3,7 @@
 // TODO(world): object files, instances and their drawing passes. Until then no object exists.
 
 object3d *objects_list[MAX_OBJ_3D] = {};
+cache *cache_q3d = nullptr;
 
 void destroy_all_2d_objects() {}
 void destroy_all_2d_object_defs() {}

@@ -1,11 +1,13 @@
 // world/objects.h: 2D and 3D objects of the map, their definitions and the 3D-object cache's callbacks.
 #pragma once
 
+struct cache;
 struct object3d;   // one 3D object instance
 struct e3d_object; // one cached 3D-object model
 
 constexpr int MAX_OBJ_3D = 15000;
 extern object3d *objects_list[MAX_OBJ_3D];
+extern cache *cache_q3d;   // the 3D-object cache "Q3d cache", made at start-up
 
 void destroy_all_2d_objects();
 void destroy_all_2d_object_defs();

@@ -3,7 +3,7 @@
 #include "client_env.h"
 #include "x_capture.h"
 
-#include "core/misc.h"
+#include "render/screenshot.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Reads arbitrary bytes as qd.cfg, as its reader does (at most 292 bytes), and applies what it accepts.
-#include "core/qdcfg.h"
+#include "app/qdcfg.h"
 
 #include <algorithm>
 

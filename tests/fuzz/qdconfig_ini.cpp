@@ -6,7 +6,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "options/qdconfig.h"
+#include "app/hooks.h"
+#include "app/qdconfig_handlers.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ const std::string &setup()
         std::string f = scratch_folder();
         // Handlers that keep files (the chat-log marker, the default server) stay inside the scratch folder.
         setenv("HOME", f.c_str(), 1);
+        install_hooks();   // the handlers run as in the client, the low-end preset after each file too
         init_vars();
         return f;
     }();

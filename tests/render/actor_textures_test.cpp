@@ -6,7 +6,7 @@
 #include <GL/glext.h>
 
 #include "actors/actors.h"
-#include "core/main_loop.h"
+#include "app/main_loop.h"
 #include "options/qdconfig.h"
 #include "render/actor_textures.h"
 #include "render/textures.h"

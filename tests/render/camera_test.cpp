@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "core/main_loop.h"
+#include "app/main_loop.h"
 #include "game/gamewin.h"
 #include "net/connection.h"
 #include "render/bbox_tree.h"

@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <string>
 
-#include "core/misc.h"
 #include "gl_test_window.h"
 #include "render/bbox_tree.h"
 #include "render/camera.h"
 #include "render/frustum.h"
 #include "render/lights.h"
+#include "render/screenshot.h"
 #include "render/textures.h"
 #include "sky/weather.h"
 

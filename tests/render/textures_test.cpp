@@ -3,8 +3,8 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include "app/main_loop.h"
 #include "core/cache.h"
-#include "core/main_loop.h"
 #include "options/qdconfig.h"
 #include "render/dds.h"
 #include "render/textures.h"

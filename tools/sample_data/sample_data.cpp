@@ -91,7 +91,8 @@ const char *const qd_ini =
 const char *const servers_lst =
     "# id  folder  address  port  [plain|encrypted]  description\n"
     "main main 127.0.0.1 2000 plain Sample server on this machine\n"
-    "test test 127.0.0.1 2001 plain Second sample server\n";
+    "test test 127.0.0.1 2001 plain Second sample server\n"
+    "local local 127.0.0.1 2002 encrypted Local game server (tools/local_server)\n";
 
 const char *const rules_xml =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

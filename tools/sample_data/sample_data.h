@@ -34,6 +34,22 @@ public:
             fail("cannot write " + path.string());
     }
 
+    // A file that only its owner may read (private keys): it is made private while still empty.
+    void secret(const std::string &name, const std::string &contents)
+    {
+        fs::path path = prepare(name);
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        std::error_code ec;
+        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
+        if (ec) {
+            fail("cannot make " + path.string() + " private: " + ec.message());
+            return;
+        }
+        out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
+        if (!out)
+            fail("cannot write " + path.string());
+    }
+
     void copy(const fs::path &from, const std::string &name)
     {
         fs::path path = prepare(name);

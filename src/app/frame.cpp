@@ -1,0 +1,99 @@
+#include "app/frame.h"
+
+#include "app/main_loop.h"
+#include "app/qdconfig_handlers.h"
+#include "character/spells.h"
+#include "chat/console.h"
+#include "commands/invasion.h"
+#include "eye_candy/eye_candy_wrapper.h"
+#include "game/gamewin.h"
+#include "game/hud.h"
+#include "items/items.h"
+#include "net/connection.h"
+#include "render/camera.h"
+#include "render/gl_init.h"
+#include "render/shadows.h"
+#include "sky/cursors.h"
+#include "sky/skybox.h"
+#include "ui/qdwindows.h"
+
+#include <GL/gl.h>
+#include <SDL.h>
+
+namespace {
+
+constexpr uint32_t half_second_ms = 500;
+
+void run_half_second_tasks()
+{
+    static bool first_frame = true;
+    static uint32_t last_run = 0;
+    uint32_t now = SDL_GetTicks();
+    if (first_frame) {
+        first_frame = false;
+        last_run = now;
+        return;
+    }
+    if (now - last_run <= half_second_ms)
+        return;
+    check_harvesting_effect();
+    auto_save_local_and_server();
+    check_afk_state();
+    update_hud_timer();
+    check_then_do_buff_duration_request();
+    check_if_testing_server_connection();
+    used_item_counter_timer();
+    check_minimised_or_restore_window();
+    check_for_windows_autoscale();
+    check_for_config_window_scale();
+    update_play_invasion_window();
+    last_run = now;
+}
+
+void draw_dragged_thing()
+{
+    if (item_dragged != -1)
+        drag_item(item_dragged, 0, 0);
+    else if (use_item != -1 && current_cursor == CURSOR_USE_WITEM)
+        drag_item(use_item, 0, cursor_scale_factor <= 1 ? 1 : 0);
+    else if (storage_item_dragged != -1)
+        drag_item(storage_item_dragged, 1, 0);
+}
+
+} // namespace
+
+void draw_scene()
+{
+    if (qd_gl_window != nullptr) {
+        glClearColor(skybox_fog_color[0], skybox_fog_color[1], skybox_fog_color[2], 0.0f);
+        GLbitfield clear = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+        if (shadows_on && have_stencil)
+            clear |= GL_STENCIL_BUFFER_BIT;
+        glClear(clear);
+    }
+    if (!have_display) {
+        new_zoom_level = zoom_level;
+        hide_moved_hud_windows();
+    }
+    if (qd_gl_window != nullptr) {
+        glLoadIdentity();
+        Enter2DMode();
+        display_windows(1);
+        glColor3f(1.0f, 1.0f, 1.0f);
+        draw_dragged_thing();
+        draw_special_cursors();
+        Leave2DMode();
+    }
+    if (qdwin_mouse >= 0) {
+        if (qdwin_mouse != current_cursor)
+            change_cursor(qdwin_mouse);
+        qdwin_mouse = -1;
+    }
+    if (qd_gl_window != nullptr)
+        SDL_GL_SwapWindow(qd_gl_window);
+    run_half_second_tasks();
+    if (draw_delay != 0) {
+        SDL_Delay(static_cast<uint32_t>(draw_delay));
+        draw_delay = 0;
+    }
+}

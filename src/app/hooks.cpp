@@ -1,0 +1,172 @@
+// app/hooks.cpp: every hook of the lower layers, filled with the subsystems that answer it.
+#include "app/hooks.h"
+
+#include "actors/actors.h"
+#include "app/qdcfg.h"
+#include "app/qdconfig_handlers.h"
+#include "character/counters.h"
+#include "character/new_character.h"
+#include "chat/chat.h"
+#include "chat/console.h"
+#include "chat/text.h"
+#include "core/cache.h"
+#include "core/print_sink.h"
+#include "eye_candy/eye_candy_wrapper.h"
+#include "game/gamewin.h"
+#include "game/hud.h"
+#include "items/item_lists.h"
+#include "items/manufacture.h"
+#include "net/connection.h"
+#include "net/login.h"
+#include "options/character_options.h"
+#include "options/qdconfig.h"
+#include "render/actor_textures.h"
+#include "render/camera.h"
+#include "render/gl_init.h"
+#include "render/render_hooks.h"
+#include "render/shadows.h"
+#include "sky/cursors.h"
+#include "sky/skybox.h"
+#include "sky/water.h"
+#include "sky/weather.h"
+#include "ui/qdwindows.h"
+#include "world/map.h"
+#include "world/objects.h"
+
+namespace {
+
+// save_local_data: the per-character files of every subsystem, in the order they are saved.
+void save_local_files()
+{
+    save_bin_cfg();
+    save_quickspells();
+    save_recipes();
+    if (write_ini_on_exit)
+        write_qd_ini();
+    // TODO(chat): the notepad when it is open, and the quest log once it has a save of its own.
+    flush_counters();
+    save_item_lists();
+    save_channel_colors();
+    save_character_options();
+    check_using_json_files();
+}
+
+int game_view_shown() { return get_show_window(game_root_win); }
+
+const options_hook_table option_layer_hooks = {
+    .ini_read = after_qd_ini_read,
+    .save_local_data = save_local_files,
+    .lowercase_username = get_lowercase_username,
+    .reapply_video_mode = [] { switch_video(video_mode, full_screen); },
+};
+
+// The own actor's values are copied while the list is locked and the lock is released before returning.
+bool own_actor_camera_view(camera_actor_view *view)
+{
+    actor *me = nullptr;
+    locked_list_token *token = lock_and_get_self(&me);
+    if (token != nullptr && me != nullptr)
+        get_actor_camera_view(me, view);
+    release_locked_actors_list(token);
+    return me != nullptr;
+}
+
+uint16_t own_actor_cluster()
+{
+    actor *me = nullptr;
+    locked_list_token *token = lock_and_get_self(&me);
+    const uint16_t cluster = me != nullptr ? get_actor_cluster_field(me) : 0;
+    release_locked_actors_list(token);   // a null token (no own actor) is ignored
+    return cluster;
+}
+
+bool own_actor_head_position(float position[3])
+{
+    actor *me = nullptr;
+    locked_list_token *token = lock_and_get_self(&me);
+    if (me != nullptr)
+        cal_get_actor_bone_local_position(me, get_actor_bone_id(me, 0), nullptr, position);
+    release_locked_actors_list(token);
+    return me != nullptr;
+}
+
+bool actor_part_names(const enhanced_actor *parts, const char *names[25])
+{
+    const char *const fields[] = {
+        parts->pants_tex,  parts->pants_mask, parts->boots_tex,  parts->boots_mask, parts->torso_tex,
+        parts->arms_tex,   parts->torso_mask, parts->arms_mask,  parts->hands_tex,  parts->head_tex,
+        parts->hands_mask, parts->head_mask,  parts->head_base,  parts->body_base,  parts->arms_base,
+        parts->legs_base,  parts->boots_base, parts->hair_tex,   parts->eyes_tex,   parts->weapon_tex,
+        parts->shield_tex, parts->helmet_tex, parts->neck_tex,   parts->cape_tex,   parts->hands_tex_save};
+    static_assert(sizeof(fields) / sizeof(fields[0]) == ACTOR_PART_NAMES);
+    for (unsigned i = 0; i < ACTOR_PART_NAMES; ++i)
+        names[i] = fields[i];
+    return true;
+}
+
+const float *map_ambient()
+{
+    static float ambient[3];   // main thread only, like the lights that read it
+    ambient[0] = ambient_r;
+    ambient[1] = ambient_g;
+    ambient[2] = ambient_b;
+    return ambient;
+}
+
+const render_hook_table renderer_hooks = {
+    .map_tiles_x = [] { return tile_map_size_x; },
+    .map_tiles_y = [] { return tile_map_size_y; },
+    .water_tiles_extension = [] { return water_tiles_extension; },
+    .is_dungeon = [] { return int{dungeon}; },
+    .map_ambient = map_ambient,
+    .tile_height = get_tile_height,
+    .tile_walkable = get_tile_walkable,
+    .time_frozen = [] { return int{freeze_time}; },
+    .sky_update_delay = [] { return skybox_update_delay; },
+    .update_sky_positions = skybox_update_positions,
+    .update_sky_colours = skybox_update_colors,
+    .sky_ambient_colour = [] { return static_cast<const float *>(skybox_light_ambient_color); },
+    .sky_diffuse_colour = [] { return static_cast<const float *>(skybox_light_diffuse_color); },
+    .weather_intensity = weather_get_intensity,
+    .lightning_falling = [] { return lightning_falling; },
+    .lightning_position = [] { return static_cast<const float *>(lightning_position); },
+    .lightning_ambient_colour = [] { return static_cast<const float *>(lightning_ambient_color); },
+    .fog_on = [] { return use_fog; },
+    .far_reflection_plane = [] { return far_reflection_plane; },
+    .disable_water_ripples = disable_water_ripples,
+    .mark_under_mouse = anything_under_the_mouse,
+    .own_actor_camera_view = own_actor_camera_view,
+    .own_actor_cluster = own_actor_cluster,
+    .own_actor_head_position = own_actor_head_position,
+    .actor_part_names = actor_part_names,
+    .send_to_server = my_tcp_send,
+    .flush_to_server = my_tcp_flush,
+    .add_effect_light = ec_add_light,
+    .game_window_has_mouse = [] { return have_mouse; },
+    .scene_window_shown = [] { return get_show_window(game_root_win) || get_show_window(newchar_root_win) ? 1 : 0; },
+    .hud_size =
+        [](int *width, int *height) {
+            *width = hud_x;
+            *height = hud_y;
+        },
+    .move_windows_proportionally = move_windows_proportionally,
+    .highdpi_scale_changed = update_highdpi_auto_scaling,
+};
+
+const shadow_scene_passes scene_owners = {
+    draw_lake_tiles,         draw_tile_map,  display_2d_objects,
+    display_objects,         display_ground_objects, display_alpha_objects,
+    display_blended_objects, display_actors, draw_3d_object_shadow_material,
+};
+
+} // namespace
+
+void install_hooks()
+{
+    set_print_sink(put_colored_text_in_buffer);
+    set_chat_log_sink(write_to_log);
+    cache_set_game_view_check(game_view_shown);
+    options_hooks = option_layer_hooks;
+    render_hooks = renderer_hooks;
+    scene_passes = scene_owners;
+}

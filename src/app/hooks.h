@@ -1,0 +1,8 @@
+// app/hooks.h: the hooks through which the lower layers reach the subsystems above them. Start-up installs
+// them before anything else runs; a program or test that drives the lower layers the way the client does
+// installs them the same way.
+#pragma once
+
+// The print sink (the chat's text buffers), the caches' view check, the option layer's hooks, the
+// renderer's hooks and the shadowed scene's drawing passes.
+void install_hooks();

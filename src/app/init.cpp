@@ -1,0 +1,502 @@
+#include "app/init.h"
+
+#include "actors/actor_defs.h"
+#include "actors/emotes.h"
+#include "app/qdcfg.h"
+#include "app/timers.h"
+#include "books/books.h"
+#include "books/dialogues.h"
+#include "books/encyclopedia.h"
+#include "books/rules.h"
+#include "character/knowledge.h"
+#include "character/spells.h"
+#include "character/stats.h"
+#include "chat/buddy.h"
+#include "chat/chat.h"
+#include "chat/console.h"
+#include "chat/filter.h"
+#include "chat/text.h"
+#include "core/asc.h"
+#include "core/cache.h"
+#include "core/command_line.h"
+#include "core/errors.h"
+#include "core/fileutil.h"
+#include "core/qdfilewrapper.h"
+#include "core/qdloggingwrapper.h"
+#include "core/qdpathwrapper.h"
+#include "core/qdrand.h"
+#include "core/xmlcallbacks.h"
+#include "eye_candy/eye_candy_wrapper.h"
+#include "game/gamewin.h"
+#include "game/hud.h"
+#include "game/keys.h"
+#include "game/loading_win.h"
+#include "game/opening.h"
+#include "net/connection.h"
+#include "net/login.h"
+#include "net/servers.h"
+#include "net/update.h"
+#include "options/qdconfig.h"
+#include "options/translate.h"
+#include "platform/platform.h"
+#include "render/bbox_tree.h"
+#include "render/gl_init.h"
+#include "render/image.h"
+#include "render/lights.h"
+#include "render/load_gl_extensions.h"
+#include "render/shadows.h"
+#include "render/textures.h"
+#include "sky/cursors.h"
+#include "sky/particles.h"
+#include "sky/skybox.h"
+#include "sky/water.h"
+#include "sky/weather.h"
+#include "sound/sound.h"
+#include "ui/font.h"
+#include "ui/named_colours.h"
+#include "ui/popup.h"
+#include "ui/qdwindows.h"
+#include "world/map.h"
+#include "world/mines.h"
+#include "world/missiles.h"
+#include "world/objects.h"
+
+#include <SDL.h>
+#include <SDL_net.h>
+#include <libxml/parser.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+SDL_TimerID draw_scene_timer = 0;
+SDL_TimerID misc_timer = 0;
+
+int no_lang_in_config = 0;
+int have_rules = 0;
+
+namespace {
+
+constexpr int exit_fatal = 1;
+constexpr int exit_no_net = 2;
+constexpr int exit_no_rules = 3;
+
+const char *const failed_actor_defs = "Failed to read actor defs. See logs, going to exit.";
+
+constexpr uint32_t q3d_cache_items = 1500;
+constexpr uint32_t q3d_cache_time_limit_ms = 300000;
+constexpr uint32_t cache_system_size = 32;
+
+constexpr uint8_t c_grey_startup = 24;   // the colour of the two folder lines
+constexpr uint8_t server_channel = 3;
+constexpr int first_cursor = 7;
+constexpr int rules_countdown_half_seconds = 15;
+
+// Fixed texts of the stages that have no translatable text.
+constexpr const char *init_particles_text = "init particles";
+constexpr const char *init_item_textures_text = "init item textures";
+constexpr const char *init_portraits_text = "init portraits";
+constexpr const char *init_textures_text = "init textures";
+
+struct stage_row {
+    const char *text;   // points at the translatable text's array, whose value changes with the language
+    float increment;
+};
+
+constexpr stage_row stage_rows[LOADING_STAGE_COUNT] = {
+    {init_opengl_str, 5},       {init_random_str, 4},       {load_ignores_str, 1},
+    {load_filters_str, 2},      {load_lists_str, 2},        {load_cursors_str, 5},
+    {bld_glow_str, 3},          {init_lists_str, 2},        {init_particles_text, 4},
+    {init_audio_str, 1},        {init_actor_defs_str, 4},   {load_map_tiles_str, 4},
+    {init_lights_str, 4},       {init_logs_str, 4},         {read_config_str, 2},
+    {init_weather_str, 3},      {load_icons_str, 4},        {load_textures_str, 4},
+    {init_item_textures_text, 5}, {init_portraits_text, 5}, {init_textures_text, 5},
+    {init_network_str, 5},      {init_timers_str, 5},       {load_encyc_str, 5},
+    {init_display_str, 5},      {prep_op_win_str, 7},
+};
+
+constexpr float sum_increments()
+{
+    float sum = 0;
+    for (const stage_row &row : stage_rows)
+        sum += row.increment;
+    return sum;
+}
+static_assert(sum_increments() == 100, "the loading bar must end at exactly 100 percent");
+
+void stage(loading_stage s)
+{
+    update_loading_win(stage_rows[s].text, stage_rows[s].increment);
+}
+
+// Every fatal start-up error: logged, on standard error, SDL down, the message box, and out at once.
+[[noreturn]] void fatal_exit(const char *shown, int code)
+{
+    SDL_Quit();
+    fatal_error_window(__FILE__, __LINE__, "%s", shown);
+    std::exit(code);
+}
+
+void change_to_data_folder()
+{
+    if (chdir(datadir) != 0)
+        log_error(__FILE__, __LINE__, "%s() chdir(\"%s\") failed: %s\n", "init_stuff", datadir, std::strerror(errno));
+}
+
+void read_option_file()
+{
+    if (read_qd_ini())
+        return;
+    char message[80];
+    safe_snprintf(message, sizeof(message), "Failure reading %s", ini_filename);
+    std::fprintf(stderr, "%s\n", message);
+    log_error(__FILE__, __LINE__, "%s", message);
+    fatal_exit(message, exit_fatal);
+}
+
+void default_language()
+{
+    if (lang[0] != '\0')
+        return;
+    no_lang_in_config = 1;
+    safe_strncpy(lang, "en", sizeof(lang));
+    log_info(__FILE__, __LINE__, "No language set so defaulting to [%s] and using language selection window", lang);
+}
+
+void load_fonts()
+{
+    if (initialize_fonts())
+        return;
+    log_error(__FILE__, __LINE__, "%s\n", fatal_data_error);
+    std::fprintf(stderr, "%s:%d: %s\n", __FILE__, __LINE__, fatal_data_error);
+    fatal_exit(fatal_data_error, exit_fatal);
+}
+
+// Nothing but a friendlier message than the video driver's when there is no display to open on.
+void require_display()
+{
+    if (display_available())
+        return;
+    const char *message = "No display found: set DISPLAY (X11) or WAYLAND_DISPLAY to the display to open the window on.";
+    log_error(__FILE__, __LINE__, "%s", message);
+    std::fprintf(stderr, "%s\n", message);
+    fatal_exit(message, exit_fatal);
+}
+
+uint32_t compact_q3d(void *object)
+{
+    free_q3d_va(static_cast<e3d_object *>(object));
+    return 0;   // TODO(world): the bytes freed, once 3D objects record their sizes
+}
+
+void create_root_windows()
+{
+    create_game_root_window(window_width, window_height);
+    create_console_root_window(window_width, window_height);
+    create_map_root_window(window_width, window_height);
+    create_login_root_window(window_width, window_height);
+    create_loading_win(window_width, window_height, 0);
+    show_window(loading_win);
+}
+
+void load_lists()
+{
+    stage(STAGE_IGNORES);
+    load_ignores();
+    stage(STAGE_FILTERS);
+    load_filters();
+    stage(STAGE_LISTS);
+    load_harvestable_list();
+    load_entrable_list();
+    load_knowledge_list();
+    load_mines_config();
+    stage(STAGE_CURSORS);
+    load_cursors();
+    build_cursors();
+    change_cursor(first_cursor);
+    stage(STAGE_GLOW_TABLE);
+    build_glow_color_table();
+}
+
+void init_scene_lists()
+{
+    stage(STAGE_INIT_LISTS);
+    stage(STAGE_PARTICLES);
+    for (texture_handle &tile : tile_list)
+        tile = TEXTURE_HANDLE_NONE;
+    for (local_light *&light : lights_list)
+        light = nullptr;
+    main_bbox_tree = build_bbox_tree();
+    init_particles();
+}
+
+void load_definitions()
+{
+    stage(STAGE_AUDIO);
+    load_sound_config_data("sound/sound_config.xml");
+    stage(STAGE_ACTOR_DEFS);
+    clear_actors_defs();
+    log_debug(__FILE__, __LINE__, "Init actor defs");
+    if (init_actor_defs() != 1) {
+        log_error(__FILE__, __LINE__, "%s", failed_actor_defs);
+        fatal_exit(failed_actor_defs, exit_fatal);
+    }
+    log_debug(__FILE__, __LINE__, "Init actor defs done");
+    read_emotes_defs();
+    missiles_init_defs();
+    stage(STAGE_MAP_TILES);
+    load_map_tiles();
+    stage(STAGE_LIGHTS);
+    build_global_light_table();
+    build_sun_pos_table();
+    reset_material();
+    log_debug(__FILE__, __LINE__, "Init lights");
+    init_lights();
+    log_debug(__FILE__, __LINE__, "Init done");
+    disable_local_lights();
+}
+
+void load_item_textures()
+{
+    for (int n = 1; n <= ITEMS_TEXT_COUNT; ++n) {
+        char name[256];
+        char found[256];
+        safe_snprintf(name, sizeof(name), "textures/items%d.dds", n);
+        if (check_image_name(name, sizeof(found), found))
+            items_text[n - 1] = load_texture_cached(name, TEXTURE_KIND_UI);
+    }
+}
+
+void load_interface_textures()
+{
+    stage(STAGE_ICONS);
+    icons_text = load_texture_cached("textures/gamebuttons.dds", TEXTURE_KIND_UI);
+    hud_text = load_texture_cached("textures/gamebuttons2.dds", TEXTURE_KIND_UI);
+    stage(STAGE_TEXTURES);
+    cons_text = load_texture_cached("textures/console.dds", TEXTURE_KIND_UI);
+    stage(STAGE_ITEM_TEXTURES);
+    load_item_textures();
+    stage(STAGE_PORTRAITS);
+    load_dialogue_portraits();
+    stage(STAGE_MISC_TEXTURES);
+    legend_text = load_texture_cached("maps/legend.dds", TEXTURE_KIND_UI);
+    ground_detail_text = load_texture_cached("textures/ground_detail.dds", TEXTURE_KIND_UI);
+    init_login_screen();
+    init_spells();
+}
+
+void start_networking()
+{
+    stage(STAGE_NETWORK);
+    if (SDLNet_Init() == -1) {
+        log_error(__FILE__, __LINE__, "%s: %s\n", failed_sdl_net_init, SDLNet_GetError());
+        std::fprintf(stderr, "%s: %s\n", failed_sdl_net_init, SDLNet_GetError());
+        SDLNet_Quit();
+        fatal_exit(failed_sdl_net_init, exit_no_net);
+    }
+}
+
+void start_timer_subsystem()
+{
+    stage(STAGE_TIMERS);
+    if (SDL_InitSubSystem(SDL_INIT_TIMER) != 0) {
+        log_error(__FILE__, __LINE__, "%s: %s\n", failed_sdl_timer_init, SDL_GetError());
+        std::fprintf(stderr, "%s: %s\n", failed_sdl_timer_init, SDL_GetError());
+        fatal_exit(failed_sdl_timer_init, exit_fatal);
+    }
+}
+
+void read_encyclopedia()
+{
+    stage(STAGE_ENCYCLOPEDIA);
+    char name[250];
+    safe_snprintf(name, sizeof(name), "languages/%s/Encyclopedia/index.xml", lang);
+    if (!qd_file_exists(name))
+        safe_snprintf(name, sizeof(name), "languages/%s/Encyclopedia/index.xml", "en");
+    ReadXML(name);
+}
+
+void read_rules_or_exit()
+{
+    have_rules = read_rules();
+    if (have_rules)
+        return;
+    log_error(__FILE__, __LINE__, "%s", rules_not_found);
+    std::fprintf(stderr, "%s\n", rules_not_found);
+    fatal_exit(rules_not_found, exit_no_rules);
+}
+
+void start_timers()
+{
+    stage(STAGE_TIMERS_STARTED);
+    draw_scene_timer = SDL_AddTimer(FAST_TIMER_FIRST_MS, my_timer, nullptr);
+    misc_timer = SDL_AddTimer(MISC_TIMER_MS, check_misc, nullptr);
+    if (draw_scene_timer == 0 || misc_timer == 0)
+        log_error(__FILE__, __LINE__, "SDL_AddTimer failed: %s", SDL_GetError());
+}
+
+void print_folder_lines()
+{
+    char line[300];
+    safe_snprintf(line, sizeof(line), datadir_location_str, datadir);
+    print_to_player(c_grey_startup, server_channel, reinterpret_cast<const unsigned char *>(line), -1);
+    const char *config = get_path_config();
+    if (config[0] != '\0') {
+        safe_snprintf(line, sizeof(line), config_location_str, config);
+        print_to_player(c_grey_startup, server_channel, reinterpret_cast<const unsigned char *>(line), -1);
+    }
+}
+
+void choose_sound_state()
+{
+    if (!have_sound_config)
+        turn_sound_off();
+    else if (sound_on)
+        turn_sound_on();
+}
+
+void show_first_screen()
+{
+    if (!have_saved_langsel || no_lang_in_config) {
+        display_langsel_win();
+    } else if (has_accepted) {
+        show_window(opening_root_win);
+        connect_to_server();
+    } else {
+        create_rules_root_window(window_width, window_height, opening_root_win, rules_countdown_half_seconds);
+        show_window(rules_root_win);
+    }
+}
+
+// From the folders to the option file and the command line: what fixes where everything else is read.
+void init_folders_and_options()
+{
+    change_to_data_folder();
+    last_save_time = std::time(nullptr);
+    init_crc_tables();
+    init_zip_archives();
+    init_text_buffers();
+    load_server_list("servers.lst");
+    set_server_details();
+    initial_sound_init();
+    safe_strncpy(configdir, get_path_config(), sizeof(configdir));
+    read_option_file();
+    read_command_line();
+    default_language();
+    options_loaded();
+    file_check_datadir();
+    xmlInitParser();
+    xml_register_qd_input_callbacks();
+    init_chat_channels();
+    init_named_colours();
+    load_fonts();
+    check_deferred_options();
+    load_translatables();
+}
+
+void init_window_and_caches()
+{
+    require_display();
+    init_video();
+    cache_system_init(cache_system_size);
+    init_texture_cache();
+    cache_q3d = init_q3d_cache();
+    read_mapinfo();
+    create_root_windows();
+
+    stage(STAGE_GL_EXTENSIONS);
+    log_debug(__FILE__, __LINE__, "Init extensions.");
+    init_gl_extensions();
+    log_debug(__FILE__, __LINE__, "Init extensions done");
+    log_debug(__FILE__, __LINE__, "Init eyecandy");
+    ec_init();
+    log_debug(__FILE__, __LINE__, "Init eyecandy done");
+    init_custom_update();
+    check_options();
+}
+
+void init_data_and_state()
+{
+    stage(STAGE_RANDOM_SEED);
+    qd_srand(static_cast<unsigned>(std::time(nullptr)));
+    load_lists();
+    init_scene_lists();
+    load_definitions();
+    stage(STAGE_LOGS);
+    clear_conn_log();
+    stage(STAGE_CLIENT_STATE);
+    read_client_state();
+    stage(STAGE_WEATHER);
+    weather_init();
+    build_levels_table();
+    load_interface_textures();
+}
+
+void init_services()
+{
+    start_networking();
+    start_timer_subsystem();
+    read_encyclopedia();
+    read_key_config();
+    init_buddy();
+    init_channel_names();
+    if (auto_update)
+        init_update();
+    if (custom_update)
+        start_custom_update();
+    read_rules_or_exit();
+    init_attribf();
+    init_statsinfo_array();
+    init_floating_messages();
+    init_books();
+}
+
+void init_first_screen()
+{
+    start_timers();
+    print_folder_lines();
+    stage(STAGE_OPENING_WINDOW);
+    create_opening_root_window(window_width, window_height);
+    if (use_windowed_chat == 2)
+        display_chat();
+    init_commands("commands.lst");
+    init_text_aliases();
+    choose_sound_state();
+    destroy_loading_win();
+    show_first_screen();
+    if (use_frame_buffer)
+        make_reflection_framebuffer(window_width, window_height);
+    skybox_init_gl();
+    popup_init();
+    check_flip_fbo_texture();
+    print_gl_errors(__FILE__, __LINE__);
+    log_debug(__FILE__, __LINE__, "Init done!");
+}
+
+} // namespace
+
+loading_stage_info get_loading_stage(loading_stage s)
+{
+    if (s < 0 || s >= LOADING_STAGE_COUNT)
+        return {"", 0.0f};
+    return {stage_rows[s].text, stage_rows[s].increment};
+}
+
+cache *init_q3d_cache()
+{
+    cache *c = cache_init("Q3d cache", q3d_cache_items, nullptr);
+    cache_set_compact(c, compact_q3d);
+    cache_set_time_limit(c, q3d_cache_time_limit_ms);
+    return c;
+}
+
+void init_stuff()
+{
+    init_folders_and_options();
+    init_window_and_caches();
+    init_data_and_state();
+    init_services();
+    init_first_screen();
+}

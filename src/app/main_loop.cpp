@@ -1,0 +1,180 @@
+#include "app/main_loop.h"
+
+#include "actors/actors.h"
+#include "app/events.h"
+#include "app/frame.h"
+#include "app/init.h"
+#include "app/shutdown.h"
+#include "character/new_character.h"
+#include "character/stats.h"
+#include "chat/chat.h"
+#include "chat/console.h"
+#include "core/cache.h"
+#include "core/qdloggingwrapper.h"
+#include "core/queue.h"
+#include "net/connection.h"
+#include "render/camera.h"
+#include "render/gl_init.h"
+#include "render/lights.h"
+#include "sky/weather.h"
+#include "ui/qdwindows.h"
+#include "world/map.h"
+
+#include <SDL.h>
+#include <cstdio>
+#include <cstdlib>
+
+uint32_t last_time = 0;
+int max_fps = 0;
+int limit_fps = 0;
+uint32_t last_frame_and_command_update = 0;
+int in_main_event_loop = 0;
+
+namespace {
+
+constexpr uint32_t game_second_ms = 1000;
+constexpr int last_game_second = 59;
+
+// Read by the network thread, so written atomically.
+int loop_done = 0;
+
+void set_done(int value) { __atomic_store_n(&loop_done, value, __ATOMIC_RELEASE); }
+
+void dispatch_events()
+{
+    __atomic_store_n(&in_main_event_loop, 1, __ATOMIC_RELAXED);
+    SDL_Event event;
+    while (!loop_done && SDL_PollEvent(&event))
+        set_done(HandleEvent(&event));
+    __atomic_store_n(&in_main_event_loop, 0, __ATOMIC_RELAXED);
+}
+
+void handle_server_messages(queue *message_queue)
+{
+    if (queue_isempty(message_queue))
+        return;
+    while (auto *message = static_cast<message_t *>(queue_pop(message_queue))) {
+        if (message->data != nullptr && message->length > 0)
+            process_message_from_server(message->data, message->length);
+        free_server_message(message);
+    }
+}
+
+void advance_actors()
+{
+    if (!have_a_map || !actor_tick_due(cur_time, last_frame_and_command_update))
+        return;
+    locked_list_token *actors = get_locked_actors_list();
+    next_command(actors);
+    release_locked_actors_list(actors);
+    move_to_next_frame();
+    last_frame_and_command_update = cur_time;
+}
+
+void draw_frame_if_due()
+{
+    if (!frame_due(cur_time, last_time, max_fps)) {
+        SDL_Delay(1);
+        return;
+    }
+    weather_update();
+    animate_actors();
+    draw_scene();
+    last_time = cur_time;
+}
+
+} // namespace
+
+void free_server_message(message_t *message)
+{
+    if (message == nullptr)
+        return;
+    std::free(message->data);
+    std::free(message);
+}
+
+bool frame_due(uint32_t now, uint32_t last, int cap)
+{
+    if (cap == 0)
+        return true;
+    uint32_t elapsed = now - last;
+    return elapsed != 0 && static_cast<int64_t>(game_second_ms / elapsed) <= cap;
+}
+
+bool actor_tick_due(uint32_t now, uint32_t last_tick)
+{
+    return last_tick + ACTOR_TICK_MS < now;
+}
+
+int catch_up_game_seconds(uint32_t now, int &game_second, uint32_t &next_second, void (*on_second)())
+{
+    if (!(next_second < now))
+        return 0;
+    int ran = 0;
+    while (game_second < last_game_second) {
+        ++game_second;
+        if (on_second != nullptr)
+            on_second();
+        ++ran;
+        next_second += game_second_ms;
+        if (!(next_second < now))
+            break;
+    }
+    return ran;
+}
+
+void apply_window_visibility(bool hidden_or_minimised, bool shown_or_maximised)
+{
+    if (hidden_or_minimised) {
+        max_fps = MINIMISED_MAX_FPS;
+        return;
+    }
+    if (shown_or_maximised && max_fps != limit_fps) {
+        max_fps = limit_fps;
+        if (!get_show_window(newchar_root_win))
+            update_all_actors(0);
+    }
+}
+
+void check_minimised_or_restore_window()
+{
+    if (qd_gl_window == nullptr)
+        return;
+    uint32_t flags = SDL_GetWindowFlags(qd_gl_window);
+    apply_window_visibility((flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0,
+                            (flags & (SDL_WINDOW_SHOWN | SDL_WINDOW_MAXIMIZED)) != 0);
+}
+
+int start_rendering()
+{
+    queue *message_queue = nullptr;
+    if (!queue_initialise(&message_queue))
+        log_error(__FILE__, __LINE__, "no message queue: server messages cannot be received");
+    set_done(0);
+    message_thread_data thread_data = {message_queue, &loop_done};
+    SDL_Thread *network_thread = nullptr;
+    if (message_queue != nullptr) {
+        network_thread = SDL_CreateThread(get_message_from_server, "NetworkThread", &thread_data);
+        if (network_thread == nullptr)
+            log_error(__FILE__, __LINE__, "cannot start the network thread: %s", SDL_GetError());
+    }
+
+    while (!loop_done) {
+        dispatch_events();
+        cur_time = SDL_GetTicks();
+        update_session_distance();
+        handle_server_messages(message_queue);
+        my_tcp_flush();
+        advance_actors();
+        catch_up_game_seconds(cur_time, real_game_second, next_second_time, new_second);
+        weather_sound_control();
+        draw_frame_if_due();
+        if (cache_system != nullptr)
+            cache_system_maint();
+        if (exit_now)
+            set_done(1);
+    }
+
+    shut_down(network_thread, message_queue);
+    return 0;
+}

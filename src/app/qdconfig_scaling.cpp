@@ -1,0 +1,257 @@
+// app/qdconfig_scaling.cpp: the handlers that size and place the user interface (scales, text sizes,
+// fonts, per-window scale factors, windows on top, the chat style) and the options window's validators.
+// TODO(ui): the options window and the window-placement parts of these handlers come with the toolkit;
+// what is here stores the values and applies them through the window manager's existing calls.
+#include <cmath>
+#include <cstring>
+
+#include "app/qdconfig_handlers.h"
+#include "chat/chat.h"
+#include "chat/console.h"
+#include "game/hud.h"
+#include "render/gl_init.h"
+#include "sky/cursors.h"
+#include "ui/font.h"
+#include "ui/qdwindows.h"
+#include "world/minimap.h"
+
+static_assert(FONT_OPTION_COUNT == ENCYCLOPEDIA_FONT, "one font option per category before the encyclopedia's");
+
+namespace {
+
+constexpr float MIN_WIN_SCALE = 0.25f;
+constexpr float MAX_WIN_SCALE = 3.0f;
+constexpr float WIN_SCALE_STEP = 0.01f;
+// The HUD strips at scale 1.
+constexpr float HUD_WIDTH = 64.0f;
+constexpr float HUD_HEIGHT = 49.0f;
+
+float highdpi_factor()
+{
+    return disable_auto_highdpi_scale ? 1.0f : get_highdpi_scale();
+}
+
+void apply_win_scale(float *var)
+{
+    update_windows_custom_scale(var);
+}
+
+void mark_unsaved(const float *var)
+{
+    int index = find_option_by_var(var);
+    if (index >= 0)
+        our_vars.list[index]->saved = 0;
+}
+
+void apply_ui_scale()
+{
+    ui_scale = local_ui_scale * highdpi_factor();
+    HUD_MARGIN_X = static_cast<int>(std::ceil(HUD_WIDTH * ui_scale));
+    HUD_MARGIN_Y = static_cast<int>(std::ceil(HUD_HEIGHT * ui_scale));
+    if (hud_x != 0)
+        hud_x = HUD_MARGIN_X;
+    if (hud_y != 0)
+        hud_y = HUD_MARGIN_Y;
+    update_windows_scale(ui_scale);
+    update_console_input_size_and_position();
+}
+
+} // namespace
+
+void change_ui_scale(float *var, const float *value)
+{
+    *var = *value;
+    apply_ui_scale();
+}
+
+void change_text_zoom(float *var, const float *value)
+{
+    if (*value <= 0.0f)
+        return;
+    *var = *value < 0.1f ? 0.1f : *value;
+    for (int category = 0; category < NUM_FONT_CATEGORIES; ++category)
+        if (var == &font_scales[category])
+            change_windows_font(category);
+}
+
+void change_name_zoom(float *var, const float *value)
+{
+    if (*value < 0.0f)
+        return;
+    *var = *value;
+    font_scales[NAME_FONT] = *value * highdpi_factor();
+    change_windows_font(NAME_FONT);
+}
+
+void change_chat_zoom(float *var, const float *value)
+{
+    if (*value < 0.0f)
+        return;
+    *var = *value;
+    font_scales[CHAT_FONT] = *value * highdpi_factor();
+    change_windows_font(CHAT_FONT);
+    update_console_input_zoom();
+}
+
+void change_font(int *var, int value)
+{
+    if (value < 0)
+        return;
+    *var = value;
+    if (var == &local_encyclopedia_font) {
+        font_idxs[ENCYCLOPEDIA_FONT] = get_fixed_width_font_number(static_cast<size_t>(value));
+        change_windows_font(ENCYCLOPEDIA_FONT);
+        return;
+    }
+    for (int category = 0; category < ENCYCLOPEDIA_FONT; ++category) {
+        if (var != &font_option_idxs[category])
+            continue;
+        font_idxs[category] = static_cast<size_t>(value);
+        change_windows_font(category);
+        if (category == UI_FONT) {
+            font_idxs[MAPMARK_FONT] = static_cast<size_t>(value);
+            change_windows_font(MAPMARK_FONT);
+        }
+    }
+}
+
+void update_highdpi_auto_scaling()
+{
+    if (chat_font_local_scale >= 0.0f) {
+        font_scales[CHAT_FONT] = chat_font_local_scale * highdpi_factor();
+        change_windows_font(CHAT_FONT);
+        update_console_input_zoom();
+    }
+    if (name_font_local_scale >= 0.0f) {
+        font_scales[NAME_FONT] = name_font_local_scale * highdpi_factor();
+        change_windows_font(NAME_FONT);
+    }
+    apply_ui_scale();
+    float minimap = local_minimap_size_coefficient;
+    change_minimap_scale(&local_minimap_size_coefficient, &minimap);
+}
+
+void change_disable_auto_highdpi_scale(int *var)
+{
+    *var = !*var;
+    if (!delay_update_highdpi_auto_scaling)
+        update_highdpi_auto_scaling();
+}
+
+void change_minimap_scale(float *var, const float *value)
+{
+    *var = *value;
+    minimap_size_coefficient = *value * highdpi_factor();
+    // TODO(ui): rebuild the minimap window (managed window 19) when its coefficient changed.
+}
+
+void change_win_scale_factor(float *var, const float *value)
+{
+    *var = *value;
+    apply_win_scale(var);
+}
+
+void change_qdconf_win_scale_factor(float *var, const float *value)
+{
+    *var = *value;
+    // TODO(ui): ask the options window to be rebuilt when it exists.
+}
+
+void change_cursor_scale_factor(int *var, int value)
+{
+    if (value < 1 || static_cast<float>(value) > max_cursor_scale_factor)
+        return;
+    *var = value;
+    if (current_cursor >= 0) {
+        build_cursors();
+        change_cursor(current_cursor);
+    }
+}
+
+void change_dark_channeltext(int *var, int value)
+{
+    *var = value;
+    // TODO(chat): set the console input line's text colour to 0.6 (Medium), 0.16 (Dark) or 1.0.
+}
+
+void change_windows_on_top(int *var)
+{
+    *var = !*var;
+    // TODO(ui): move the on-top-responsive managed windows between the game root window and the top level.
+}
+
+void change_windowed_chat(int *var, int value)
+{
+    const int old = *var;
+    *var = value;
+    // TODO(ui): show or hide the tab bar and the chat window for the new mode.
+    if (value != old && (old == 1 || old == 2))
+        convert_tabs(value);
+    enable_chat_shown();
+}
+
+void step_win_scale_factor(int up, float *var)
+{
+    if (!var)
+        return;
+    const float next = *var + (up ? WIN_SCALE_STEP : -WIN_SCALE_STEP);
+    if (next >= MIN_WIN_SCALE && next <= MAX_WIN_SCALE) {
+        *var = next;
+        apply_win_scale(var);
+    }
+    mark_unsaved(var);
+}
+
+void reset_win_scale_factor(int use_default, float *var)
+{
+    if (!var)
+        return;
+    int index = find_option_by_var(var);
+    if (index < 0) {
+        *var = 1.0f;
+        apply_win_scale(var);
+        return;
+    }
+    option_var &o = *our_vars.list[index];
+    *var = use_default ? o.default_val : o.initial_val;
+    apply_win_scale(var);
+    o.saved = 0;
+}
+
+void limit_win_scale_to_default(float *var)
+{
+    int index = find_option_by_var(var);
+    if (index < 0)
+        return;
+    option_var &o = *our_vars.list[index];
+    if (o.default_val < *var) {
+        *var = o.default_val;
+        apply_win_scale(var);
+        o.saved = 0;
+    }
+}
+
+void display_qdconfig_win()
+{
+    // TODO(ui): build the options window (managed window 18) on first use, then show and select it.
+}
+
+void check_for_config_window_scale()
+{
+    // TODO(ui): rebuild the options window when a rebuild was requested and it is hidden.
+}
+
+void calc_config_windows_autoscale()
+{
+    // TODO(ui): fit the options window to the screen through its own scale and rebuild it.
+}
+
+void validate_ttf_directory()
+{
+    // TODO(ui): colour the "ttf_directory" field red when its text names no existing folder.
+}
+
+void validate_language()
+{
+    // TODO(ui): colour the "language" field red unless it names a two-letter folder under "languages".
+}

@@ -1,0 +1,82 @@
+#include "app/timers.h"
+
+#include "app/events.h"
+#include "app/main_loop.h"
+#include "books/rules.h"
+#include "items/items.h"
+#include "net/connection.h"
+#include "net/update.h"
+#include "sky/water.h"
+#include "sound/sound.h"
+#include "world/map.h"
+
+#include <SDL.h>
+#include <algorithm>
+
+uint32_t my_timer_clock = 0;
+int normal_animation_timer = 0;
+int normal_animation_loop_count = 2;
+
+namespace {
+
+constexpr int min_animation_loop_count = 2;
+constexpr int64_t min_fast_interval_ms = 10;
+constexpr float water_step_u = 0.0004f;
+constexpr float water_step_v = 0.0002f;
+
+void post_user_event(int code)
+{
+    SDL_Event event = {};
+    event.type = SDL_USEREVENT;
+    event.user.code = code;
+    SDL_PushEvent(&event);
+}
+
+} // namespace
+
+void reset_timer_state()
+{
+    my_timer_clock = 0;
+    normal_animation_timer = 0;
+    normal_animation_loop_count = min_animation_loop_count;
+}
+
+uint32_t fast_timer_step(uint32_t interval, uint32_t now)
+{
+    update_sound(static_cast<int>(interval));
+    update_item_sound(static_cast<int>(interval));
+
+    my_timer_clock = my_timer_clock == 0 ? now : my_timer_clock + FAST_TIMER_CADENCE_MS;
+
+    if (normal_animation_timer > normal_animation_loop_count && have_a_map) {
+        normal_animation_timer = 0;
+        post_user_event(EVENT_UPDATE_PARTICLES);
+        water_movement_u += water_step_u;
+        water_movement_v += water_step_v;
+    }
+    ++normal_animation_timer;
+
+    // A main thread busy with events gets particle updates less often.
+    if (__atomic_load_n(&in_main_event_loop, __ATOMIC_RELAXED))
+        ++normal_animation_loop_count;
+    else if (normal_animation_loop_count > min_animation_loop_count)
+        --normal_animation_loop_count;
+
+    int64_t next = static_cast<int64_t>(my_timer_clock) + FAST_TIMER_CADENCE_MS - static_cast<int64_t>(now);
+    return static_cast<uint32_t>(std::max(next, min_fast_interval_ms));
+}
+
+uint32_t my_timer(uint32_t interval, void *)
+{
+    return fast_timer_step(interval, SDL_GetTicks());
+}
+
+uint32_t check_misc(uint32_t, void *)
+{
+    check_heart_beat();
+    if (countdown > 0)
+        --countdown;
+    if (update_countdown > 0)
+        --update_countdown;
+    return MISC_TIMER_MS;
+}

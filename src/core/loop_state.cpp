@@ -1,0 +1,9 @@
+#include "core/loop_state.h"
+
+uint32_t cur_time = 0;
+uint32_t next_second_time = 0;
+int exit_now = 0;
+int real_game_minute = 0;
+int real_game_second = 0;
+int mouse_x = 0, mouse_y = 0;
+int left_click = 0, right_click = 0, middle_click = 0;

@@ -1,0 +1,34 @@
+// core/loop_state.h: what the main loop and event dispatch (app/) publish to every subsystem: the pass's
+// tick, the exit flag, the game clock, the pointer and its buttons, the click-flag bits handed to click
+// handlers and the codes of the user events that other threads post to the main thread.
+#pragma once
+#include <cstdint>
+
+extern uint32_t cur_time;           // SDL tick taken once per main-loop pass, after event dispatch
+extern uint32_t next_second_time;   // tick at which the next game second falls due
+extern int exit_now;                // 1 ends the main loop after the current pass
+
+// The server's game clock; the main loop advances the second, server messages set both.
+extern int real_game_minute;   // 0..359
+extern int real_game_second;   // 0..59
+
+extern int mouse_x, mouse_y;   // drawable pixels, y from the top
+// Consecutive events with the button held: 1 for the press itself, 0 while released.
+extern int left_click, right_click, middle_click;
+
+// Bits of click_flags beyond the key modifiers.
+constexpr uint32_t CLICK_MODIFIER_MASK = 0x3C3;   // shift, control and alt, left and right
+constexpr uint32_t CLICK_WHEEL_DOWN = 0x00800000;
+constexpr uint32_t CLICK_WHEEL_UP = 0x01000000;
+constexpr uint32_t CLICK_LEFT = 0x04000000;
+constexpr uint32_t CLICK_MIDDLE = 0x08000000;
+constexpr uint32_t CLICK_RIGHT = 0x10000000;
+
+// User event codes (SDL_USEREVENT, in the event's code field).
+enum user_event_code : int {
+    EVENT_MOVEMENT_TIMER = 0,
+    EVENT_UPDATE_PARTICLES = 1,
+    EVENT_UPDATES_DOWNLOADED = 2,
+    EVENT_DOWNLOAD_COMPLETE = 3,
+    EVENT_CUSTOM_UPDATE_COMPLETE = 4,
+};

@@ -1,0 +1,53 @@
+// A living-world server on a free port, run on a thread of its own for the length of a test.
+#pragma once
+#include "local_server/server.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+namespace ls_test {
+
+// The account "tester" with the password "password": salt "salt", one PBKDF2-SHA256 round, whose digest
+// is the published test vector for those inputs.
+inline const char *tester_account()
+{
+    return "# one account\n"
+           "tester pbkdf2-sha256 1 73616c74 120fb6cffcf8b32c43e7225256c4f837a86548c92ccc35480805987cb70be17b\n";
+}
+
+class running_server {
+public:
+    // Starts a server with the tester account and the given TLS files (none: TLS refused).
+    bool start(const std::string &certificate = "", const std::string &key = "")
+    {
+        local_server::server_settings settings;
+        settings.accounts_file = folder_.write("accounts.txt", tester_account());
+        settings.certificate_file = certificate;
+        settings.key_file = key;
+        std::string error;
+        if (!server_.open(settings, 0, error)) {
+            ADD_FAILURE() << error;
+            return false;
+        }
+        thread_ = std::thread([this] { server_.run(); });
+        return true;
+    }
+    ~running_server()
+    {
+        if (thread_.joinable()) {
+            server_.stop();
+            thread_.join();
+        }
+    }
+    uint16_t port() const { return server_.port(); }
+
+private:
+    qd_test::TempDir folder_;
+    local_server::game_server server_;
+    std::thread thread_;
+};
+
+} // namespace ls_test

@@ -1,0 +1,220 @@
+// The living world over real connections: the connection sequence, log-in answers, the welcome, chat,
+// walking, and what other players see.
+#include "server_fixture.h"
+#include "test_client.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace ls_test;
+
+// SEND_VERSION as the client sends it: protocol 10.31, client 1.9.7.0, address 127.0.0.1, port 2000.
+const bytes version = {10, 0, 31, 0, 1, 9, 7, 0, 127, 0, 0, 1, 0x07, 0xd0};
+const bytes tester_login = text_bytes(std::string("tester password") + '\0');
+
+class LocalServer : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(server.start()); }
+
+    // Connects and logs in as the tester; the welcome is read up to the last welcome line.
+    void log_in(client &c)
+    {
+        ASSERT_TRUE(c.ok());
+        ASSERT_TRUE(c.send(140, tester_login));
+        ASSERT_EQ(c.next().type, 250);
+        msg last = c.next_of(0);   // the welcome lines come last; read to the fourth
+        for (int i = 0; i < 3; ++i)
+            last = c.next_of(0);
+        ASSERT_EQ(last.type, 0);
+    }
+
+    running_server server;
+};
+
+TEST_F(LocalServer, AnswersNothingToTheConnectionSequenceAndPongToPing)
+{
+    client c(server.port());
+    ASSERT_TRUE(c.ok());
+    ASSERT_TRUE(c.send(10, version));
+    ASSERT_TRUE(c.send(228, {0}));   // PROXY_HELLO
+    ASSERT_TRUE(c.send(9));          // ANNOUNCE_NOT_LOGGED_IN
+    ASSERT_TRUE(c.send(14));         // HEART_BEAT
+    ASSERT_TRUE(c.send(13, {4, 3, 2, 1}));
+    msg m = c.next();
+    EXPECT_EQ(m.type, 11);   // PONG, and nothing before it
+    EXPECT_EQ(m.data, (bytes{4, 3, 2, 1}));
+}
+
+TEST_F(LocalServer, AnotherProtocolVersionIsNotSupported)
+{
+    client c(server.port());
+    bytes old = version;
+    old[2] = 30;
+    ASSERT_TRUE(c.send(10, old));
+    msg m = c.next();
+    EXPECT_EQ(m.type, 241);
+    EXPECT_TRUE(m.data.empty());
+    ASSERT_TRUE(c.send(13, {1, 0, 0, 0}));   // the connection stays open
+    EXPECT_EQ(c.next().type, 11);
+}
+
+TEST_F(LocalServer, RefusedLogInsGetTheirAnswers)
+{
+    struct row {
+        const char *name;
+        bytes login;
+        int type;
+        std::string text;
+    } rows[] = {
+        {"unknown name", text_bytes(std::string("nobody password") + '\0'), 249, ""},
+        {"wrong password", text_bytes(std::string("tester Password") + '\0'), 251, "Wrong password!"},
+        {"no zero byte", text_bytes("tester password"), 251, "Invalid log-in message."},
+        {"no space", text_bytes(std::string("testerpassword") + '\0'), 251, "Invalid log-in message."},
+        {"no name", text_bytes(std::string(" password") + '\0'), 251, "Invalid log-in message."},
+    };
+    for (const row &r : rows) {
+        client c(server.port());
+        ASSERT_TRUE(c.send(140, r.login)) << r.name;
+        msg m = c.next();
+        EXPECT_EQ(m.type, r.type) << r.name;
+        EXPECT_EQ(std::string(m.data.begin(), m.data.end()), r.text) << r.name;
+        ASSERT_TRUE(c.send(13, {9, 9, 9, 9}));   // still connected, still not in the world
+        EXPECT_EQ(c.next().type, 11) << r.name;
+    }
+}
+
+TEST_F(LocalServer, WelcomesAPlayerIntoTheWorld)
+{
+    client c(server.port());
+    ASSERT_TRUE(c.send(140, tester_login));
+    EXPECT_EQ(c.next().data, bytes{});   // LOG_IN_OK without data
+    msg minute = c.next();
+    EXPECT_EQ(minute.type, 5);
+    EXPECT_EQ(minute.data, (bytes{60, 0}));   // the world starts at game minute 60
+    msg you = c.next();
+    EXPECT_EQ(you.type, 3);
+    EXPECT_EQ(you.data, (bytes{100, 0}));    // the first player is actor 100
+    msg map = c.next();
+    EXPECT_EQ(map.type, 7);
+    EXPECT_EQ(map.data, text_bytes(std::string("./maps/sample.qdm") + '\0'));
+
+    std::vector<std::string> names;
+    msg actor;
+    for (int i = 0; i < 4; ++i) {
+        actor = c.next();
+        ASSERT_EQ(actor.type, 1);
+        ASSERT_GE(actor.data.size(), 18u);
+        names.emplace_back(reinterpret_cast<const char *>(actor.data.data() + 17));
+        if (i < 3) {
+            EXPECT_EQ(actor.data[16], 2) << names.back();   // kind: non-player character
+        }
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Guard", "Merchant", "Wanderer", "tester"}));
+    const bytes own = {
+        100, 0,      // actor id
+        24, 0,       // cell x 24
+        24, 0,       // cell y 24
+        0, 0,        // no buffs
+        0, 0,        // facing north
+        1,           // actor type
+        0,           // frame
+        100, 0,      // maximum health
+        100, 0,      // health
+        1,           // kind: player
+        't', 'e', 's', 't', 'e', 'r', 0,
+    };
+    EXPECT_EQ(actor.data, own);
+
+    msg channels = c.next();
+    EXPECT_EQ(channels.type, 71);
+    EXPECT_EQ(channels.data, (bytes{0, 1, 0, 0, 0, 2, 0, 0, 0}));
+    // Welcome lines on the server channel, local chat and both numbered channels, each in a colour.
+    for (uint8_t channel : {3, 0, 5, 6}) {
+        msg line = c.next();
+        ASSERT_EQ(line.type, 0);
+        ASSERT_GE(line.data.size(), 3u);
+        EXPECT_EQ(line.data[0], channel);
+        EXPECT_GE(line.data[1], 127);
+        EXPECT_LE(line.data[1], 154);
+    }
+}
+
+TEST_F(LocalServer, AnswersTimeAndDateAsTheClientReadsThem)
+{
+    client c(server.port());
+    ASSERT_TRUE(c.send(231));
+    msg time = c.next();
+    ASSERT_EQ(time.type, 0);
+    EXPECT_EQ(std::string(time.data.begin(), time.data.begin() + 19), "\x03\x82Game Time: 01:00:");
+    ASSERT_TRUE(c.send(230));
+    msg date = c.next();
+    EXPECT_EQ(std::string(date.data.begin(), date.data.end()), "\x03\x82Game Date: 01-01-0001");
+}
+
+TEST_F(LocalServer, EchoesChatToEveryPlayerButNotCommands)
+{
+    client a(server.port()), b(server.port());
+    log_in(a);
+    log_in(b);
+    msg arrival = a.next_of(1);   // A sees B arrive as actor 101
+    ASSERT_GE(arrival.data.size(), 2u);
+    EXPECT_EQ(arrival.data[0] | (arrival.data[1] << 8), 101);
+
+    ASSERT_TRUE(a.send(0, text_bytes("#il")));
+    ASSERT_TRUE(a.send(0, text_bytes(std::string("hello") + '\0')));
+    const std::string line = std::string("\x00\x85tester: \x85hello", 16);
+    for (client *c : {&a, &b}) {
+        msg m = c->next_of(0);
+        EXPECT_EQ(std::string(m.data.begin(), m.data.end()), line);
+    }
+}
+
+TEST_F(LocalServer, MoveToWalksTheOwnActorCellByCell)
+{
+    client c(server.port());
+    log_in(c);
+    ASSERT_TRUE(c.send(1, {26, 0, 23, 0}));   // two east, one south of the start (24, 24)
+    std::vector<uint8_t> codes;
+    while (codes.size() < 2) {
+        msg m = c.next_of(2);
+        ASSERT_EQ(m.type, 2);
+        ASSERT_EQ(m.data.size(), 3u);
+        if (m.data[0] == 100 && m.data[1] == 0)
+            codes.push_back(m.data[2]);
+    }
+    EXPECT_EQ(codes, (std::vector<uint8_t>{23, 22}));   // south-east, then east
+
+    ASSERT_TRUE(c.send(8));   // RESEND_ALL_ACTORS
+    for (;;) {
+        msg m = c.next_of(1);
+        ASSERT_EQ(m.type, 1);
+        if (m.data[0] == 100) {
+            EXPECT_EQ(m.data[2] | (m.data[3] << 8), 26);
+            EXPECT_EQ(m.data[4] | (m.data[5] << 8), 23);
+            EXPECT_EQ(m.data[8] | (m.data[9] << 8), 90);   // facing east after the last step
+            break;
+        }
+    }
+}
+
+TEST_F(LocalServer, APlayerWhoLeavesIsRemovedForTheOthers)
+{
+    client b(server.port());
+    {
+        client a(server.port());
+        log_in(a);
+        log_in(b);
+    }
+    msg m = b.next_of(6);
+    EXPECT_EQ(m.data, (bytes{100, 0}));
+}
+
+TEST_F(LocalServer, ALengthFieldOfZeroEndsTheConnection)
+{
+    client c(server.port());
+    ASSERT_TRUE(c.send_raw({14, 1, 0, 14, 0, 0}));
+    EXPECT_TRUE(c.closed_by_server());
+}
+
+} // namespace

@@ -1,0 +1,18 @@
+// Every test binary runs with the hooks the client installs at start-up, so the lower layers reach the
+// subsystems above them as they do in the client. A test that needs other answers installs its own.
+#include "app/hooks.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ClientHooks : public ::testing::Environment {
+public:
+    void SetUp() override { install_hooks(); }
+};
+
+// GoogleTest takes the environment over and deletes it at the end of the run.
+[[maybe_unused]] const ::testing::Environment *const client_hooks =
+    ::testing::AddGlobalTestEnvironment(new ClientHooks);
+
+} // namespace

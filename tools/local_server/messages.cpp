@@ -1,0 +1,130 @@
+#include "messages.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace local_server {
+
+void raw_text(bytes &out, uint8_t channel, std::string_view text)
+{
+    bytes data;
+    put_u8(data, channel);
+    text = text.substr(0, MAX_FRAME_DATA - 1);
+    data.insert(data.end(), text.begin(), text.end());
+    append_frame(out, server_msg::RAW_TEXT, data.data(), data.size());
+}
+
+void add_new_actor(bytes &out, const actor_info &actor)
+{
+    bytes data;
+    put_u16(data, uint16_t(actor.id));
+    put_u16(data, actor.x & 0x7ff);
+    put_u16(data, actor.y & 0x7ff);
+    put_u16(data, 0);   // buff bits 10-18
+    put_u16(data, uint16_t(actor.facing));
+    put_u8(data, actor.type);
+    put_u8(data, actor.frame);
+    put_u16(data, actor.max_health);
+    put_u16(data, actor.health);
+    put_u8(data, actor.kind);
+    std::string_view name = std::string_view(actor.name).substr(0, 255);
+    data.insert(data.end(), name.begin(), name.end());
+    data.push_back(0);
+    append_frame(out, server_msg::ADD_NEW_ACTOR, data.data(), data.size());
+}
+
+void add_actor_command(bytes &out, int16_t actor, uint8_t command)
+{
+    const uint8_t data[] = {uint8_t(uint16_t(actor) & 0xff), uint8_t(uint16_t(actor) >> 8), command};
+    append_frame(out, server_msg::ADD_ACTOR_COMMAND, data, sizeof data);
+}
+
+void you_are(bytes &out, int16_t actor)
+{
+    bytes data;
+    put_u16(data, uint16_t(actor));
+    append_frame(out, server_msg::YOU_ARE, data.data(), data.size());
+}
+
+void new_minute(bytes &out, int16_t minute)
+{
+    bytes data;
+    put_u16(data, uint16_t(minute));
+    append_frame(out, server_msg::NEW_MINUTE, data.data(), data.size());
+}
+
+void remove_actors(bytes &out, const std::vector<int16_t> &actors)
+{
+    bytes data;
+    for (size_t i = 0; i < actors.size() && data.size() + 2 <= MAX_FRAME_DATA; ++i)
+        put_u16(data, uint16_t(actors[i]));
+    append_frame(out, server_msg::REMOVE_ACTORS, data.data(), data.size());
+}
+
+void change_map(bytes &out, std::string_view map_name)
+{
+    // The client reads the name as a text; the zero byte ends it whatever the reader's limit.
+    bytes data(map_name.begin(), map_name.begin() + std::ptrdiff_t(std::min<size_t>(map_name.size(), 1023)));
+    data.push_back(0);
+    append_frame(out, server_msg::CHANGE_MAP, data.data(), data.size());
+}
+
+void pong(bytes &out, uint32_t tick)
+{
+    bytes data;
+    put_u32(data, tick);
+    append_frame(out, server_msg::PONG, data.data(), data.size());
+}
+
+void ping_request(bytes &out, uint32_t sequence)
+{
+    bytes data;
+    put_u32(data, sequence);
+    append_frame(out, server_msg::PING_REQUEST, data.data(), data.size());
+}
+
+void active_channels(bytes &out, uint8_t active, const std::vector<uint32_t> &channels)
+{
+    bytes data;
+    put_u8(data, active);
+    for (size_t i = 0; i < channels.size() && data.size() + 4 <= MAX_FRAME_DATA; ++i)
+        put_u32(data, channels[i]);
+    append_frame(out, server_msg::GET_ACTIVE_CHANNELS, data.data(), data.size());
+}
+
+void lets_encrypt(bytes &out, bool agreed)
+{
+    const uint8_t data[] = {uint8_t(agreed ? 1 : 0)};
+    append_frame(out, server_msg::LETS_ENCRYPT, data, sizeof data);
+}
+
+void client_version_not_supported(bytes &out)
+{
+    append_frame(out, server_msg::CLIENT_VERSION_NOT_SUPPORTED, nullptr, 0);
+}
+
+void char_doesnt_exist(bytes &out) { append_frame(out, server_msg::CHAR_DOESNT_EXIST, nullptr, 0); }
+
+void log_in_ok(bytes &out) { append_frame(out, server_msg::LOG_IN_OK, nullptr, 0); }
+
+void log_in_not_ok(bytes &out, std::string_view reason)
+{
+    append_frame(out, server_msg::LOG_IN_NOT_OK, reason.substr(0, MAX_FRAME_DATA));
+}
+
+void game_time_text(bytes &out, int minute_of_day, int second)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%cGame Time: %02d:%02d:%02d", colour::green1, minute_of_day / 60,
+                  minute_of_day % 60, second);
+    raw_text(out, channel::SERVER, text);
+}
+
+void game_date_text(bytes &out, int day, int month, int year)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%cGame Date: %02d-%02d-%04d", colour::green1, day, month, year);
+    raw_text(out, channel::SERVER, text);
+}
+
+} // namespace local_server

@@ -1,0 +1,45 @@
+// Writers of the server messages that the local server sends: each appends one whole frame to `out`.
+#pragma once
+#include "frame.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace local_server {
+
+// What ADD_NEW_ACTOR tells about an actor (no buffs, no scale, no attachment: the server uses none).
+struct actor_info {
+    int16_t id = 0;
+    uint16_t x = 0, y = 0;   // cell, at most 2047 (11 bits on the wire)
+    int16_t facing = 0;      // degrees
+    uint8_t type = 0;
+    uint8_t frame = 0;       // pose at arrival
+    uint16_t max_health = 0, health = 0;
+    uint8_t kind = 0;        // 1 player, 2 non-player character
+    std::string name;
+};
+
+void raw_text(bytes &out, uint8_t channel, std::string_view text);
+void add_new_actor(bytes &out, const actor_info &actor);
+void add_actor_command(bytes &out, int16_t actor, uint8_t command);
+void you_are(bytes &out, int16_t actor);
+void new_minute(bytes &out, int16_t minute);
+void remove_actors(bytes &out, const std::vector<int16_t> &actors);
+void change_map(bytes &out, std::string_view map_name);
+void pong(bytes &out, uint32_t tick);
+void ping_request(bytes &out, uint32_t sequence);
+void active_channels(bytes &out, uint8_t active, const std::vector<uint32_t> &channels);
+void lets_encrypt(bytes &out, bool agreed);
+void client_version_not_supported(bytes &out);
+void char_doesnt_exist(bytes &out);
+void log_in_ok(bytes &out);
+void log_in_not_ok(bytes &out, std::string_view reason);
+
+// The server's answers to GET_TIME and GET_DATE: RAW_TEXT lines on the server channel that the client
+// recognises ("Game Time" with the seconds from byte 18 on, "Game Date" with day-month-year).
+void game_time_text(bytes &out, int minute_of_day, int second);
+void game_date_text(bytes &out, int day, int month, int year);
+
+} // namespace local_server

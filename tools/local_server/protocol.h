@@ -1,0 +1,80 @@
+// The message numbers of the game protocol, both directions, as the server speaks it. Kept apart from the
+// client's own table on purpose: a number wrong on either side shows up as a failed exchange.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace local_server {
+
+// Server to client.
+namespace server_msg {
+constexpr uint8_t RAW_TEXT = 0;
+constexpr uint8_t ADD_NEW_ACTOR = 1;
+constexpr uint8_t ADD_ACTOR_COMMAND = 2;
+constexpr uint8_t YOU_ARE = 3;
+constexpr uint8_t SYNC_CLOCK = 4;
+constexpr uint8_t NEW_MINUTE = 5;
+constexpr uint8_t REMOVE_ACTORS = 6;
+constexpr uint8_t CHANGE_MAP = 7;
+constexpr uint8_t DESTROY_ALL_ACTORS = 9;
+constexpr uint8_t PONG = 11;
+constexpr uint8_t PING_REQUEST = 60;
+constexpr uint8_t GET_ACTIVE_CHANNELS = 71;
+constexpr uint8_t ZK_COMPRESSED_PACKET = 228;
+constexpr uint8_t LETS_ENCRYPT = 234;
+constexpr uint8_t UPDATE_YOUR_CLIENT = 240;
+constexpr uint8_t CLIENT_VERSION_NOT_SUPPORTED = 241;
+constexpr uint8_t CHAR_DOESNT_EXIST = 249;
+constexpr uint8_t LOG_IN_OK = 250;
+constexpr uint8_t LOG_IN_NOT_OK = 251;
+} // namespace server_msg
+
+// Client to server.
+namespace client_msg {
+constexpr uint8_t SEND_RAW_TEXT = 0;
+constexpr uint8_t MOVE_TO = 1;
+constexpr uint8_t SEND_PM = 2;
+constexpr uint8_t SIT_DOWN = 7;
+constexpr uint8_t RESEND_ALL_ACTORS = 8;
+constexpr uint8_t ANNOUNCE_NOT_LOGGED_IN = 9;
+constexpr uint8_t SEND_VERSION = 10;
+constexpr uint8_t TURN_LEFT = 11;
+constexpr uint8_t TURN_RIGHT = 12;
+constexpr uint8_t PING = 13;
+constexpr uint8_t HEART_BEAT = 14;
+constexpr uint8_t PING_RESPONSE = 60;
+constexpr uint8_t LOG_IN = 140;
+constexpr uint8_t CREATE_CHAR = 141;
+constexpr uint8_t PROXY_HELLO = 228;
+constexpr uint8_t GET_DATE = 230;
+constexpr uint8_t GET_TIME = 231;
+constexpr uint8_t REQUEST_ENCRYPTION = 234;
+} // namespace client_msg
+
+// Chat channels of RAW_TEXT.
+namespace channel {
+constexpr uint8_t LOCAL = 0;
+constexpr uint8_t SERVER = 3;
+constexpr uint8_t CHANNEL1 = 5;   // the first numbered-channel slot
+constexpr uint8_t CHANNEL2 = 6;
+} // namespace channel
+
+// Colour codes that start a text (127 + colour index).
+namespace colour {
+constexpr char red1 = '\x7f';
+constexpr char green1 = '\x82';
+constexpr char grey1 = '\x85';
+} // namespace colour
+
+// Actor command codes (ADD_ACTOR_COMMAND): the eight one-cell moves, north first, clockwise.
+constexpr uint8_t MOVE_N = 20;
+
+// The protocol version that SEND_VERSION must carry.
+constexpr uint16_t PROTOCOL_FIRST = 10;
+constexpr uint16_t PROTOCOL_SECOND = 31;
+
+// A frame: type, u16 little-endian length (data bytes + 1), data.
+constexpr size_t FRAME_HEADER = 3;
+constexpr size_t MAX_FRAME_DATA = 65534;
+
+} // namespace local_server

@@ -1,0 +1,427 @@
+#include "server.h"
+
+#include "log.h"
+#include "messages.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+namespace local_server {
+
+namespace {
+
+constexpr size_t max_sessions = 64;
+constexpr size_t max_unsent = 16u << 20;   // a client that reads nothing is dropped past this
+constexpr auto ping_interval = std::chrono::seconds(30);
+constexpr auto longest_wait = std::chrono::milliseconds(100);
+const std::vector<uint32_t> welcome_channels = {1, 2};
+
+std::string text_of(const bytes &data)
+{
+    auto end = std::find(data.begin(), data.end(), uint8_t(0));
+    return std::string(data.begin(), end);
+}
+
+// A name from the network as it may go into the log: control bytes would forge lines.
+std::string printable(const std::string &text)
+{
+    std::string shown = text.substr(0, 64);
+    for (char &c : shown)
+        if (static_cast<unsigned char>(c) < 32 || c == 127)
+            c = '?';
+    return shown;
+}
+
+} // namespace
+
+struct game_server::session {
+    int id = 0;
+    std::unique_ptr<transport> link;
+    frame_reader reader;
+    outbox out;
+    enum class phase { plain, tls_agreed, tls_handshake, encrypted } stage = phase::plain;
+    bool blocked_on_write = false;   // the last write or handshake step waits for room in the socket
+    bool dead = false;
+    bool logged_in = false;
+    int16_t actor = -1;
+    std::string name;
+    uint32_t ping_sequence = 0;
+    bool ping_outstanding = false;
+    steady::time_point next_ping;
+};
+
+game_server::game_server() = default;
+
+game_server::~game_server()
+{
+    for (int fd : wake_)
+        if (fd >= 0)
+            ::close(fd);
+}
+
+bool game_server::open(const server_settings &settings, uint16_t port, std::string &error)
+{
+    if (!settings.accounts_file.empty() && !accounts_.load(settings.accounts_file, error))
+        return false;
+    if (!settings.certificate_file.empty()) {
+        tls_ = make_server_context(settings.certificate_file, settings.key_file, error);
+        if (!tls_)
+            return false;
+    }
+    if (pipe2(wake_, O_NONBLOCK | O_CLOEXEC) != 0) {
+        error = std::string("cannot make the wake-up pipe: ") + std::strerror(errno);
+        return false;
+    }
+    if (!listener_.open(port, error))
+        return false;
+    steady::time_point now = steady::now();
+    world_ = std::make_unique<world>(now, settings.map_name);
+    next_minute_ = world_->clock().next_minute(now);
+    log_line("%zu account(s), TLS %s, map %s", accounts_.size(), tls_ ? "offered" : "refused",
+             settings.map_name.c_str());
+    return true;
+}
+
+void game_server::stop()
+{
+    stop_ = true;
+    char byte = 1;
+    [[maybe_unused]] ssize_t ignored = ::write(wake_[1], &byte, 1);
+}
+
+void game_server::run()
+{
+    std::vector<pollfd> fds;
+    while (!stop_) {
+        steady::time_point now = steady::now();
+        tick(now);
+        for (auto &s : sessions_)
+            if (!s->dead)
+                flush(*s);
+        sessions_.erase(std::remove_if(sessions_.begin(), sessions_.end(), [](const auto &s) { return s->dead; }),
+                        sessions_.end());
+
+        fds.assign({{wake_[0], POLLIN, 0}, {listener_.fd(), POLLIN, 0}});
+        for (auto &s : sessions_) {
+            short events = s->stage == session::phase::tls_agreed ? 0 : POLLIN;
+            if (s->blocked_on_write)
+                events |= POLLOUT;
+            fds.push_back({s->link->fd(), events, 0});
+        }
+        steady::time_point wake_at = std::min({world_->next_move(), next_minute_, now + longest_wait});
+        for (auto &s : sessions_)
+            if (s->logged_in)
+                wake_at = std::min(wake_at, s->next_ping);
+        auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(wake_at - now).count();
+        int ready = ::poll(fds.data(), fds.size(), int(std::clamp<long long>(wait + 1, 0, 100)));
+        if (ready < 0 && errno != EINTR) {
+            log_line("poll failed: %s", std::strerror(errno));
+            break;
+        }
+        if (ready <= 0)
+            continue;
+        if (fds[0].revents != 0) {
+            char drain[64];
+            while (::read(wake_[0], drain, sizeof drain) > 0) {
+            }
+        }
+        now = steady::now();
+        size_t polled = fds.size() - 2;
+        for (size_t i = 0; i < polled; ++i)
+            if (fds[i + 2].revents != 0 && !sessions_[i]->dead)
+                service(*sessions_[i], now);
+        if (fds[1].revents != 0)
+            accept_all();
+    }
+    for (auto &s : sessions_)
+        s->link->close();
+    sessions_.clear();
+    log_line("stopped");
+}
+
+void game_server::accept_all()
+{
+    for (int fd = listener_.accept_one(); fd >= 0; fd = listener_.accept_one()) {
+        if (sessions_.size() >= max_sessions) {
+            log_line("refusing a connection: %zu clients already", sessions_.size());
+            ::close(fd);
+            continue;
+        }
+        auto s = std::make_unique<session>();
+        s->id = next_session_++;
+        s->link = std::make_unique<transport>(fd);
+        log_line("connection %d opened", s->id);
+        sessions_.push_back(std::move(s));
+    }
+}
+
+void game_server::tick(steady::time_point now)
+{
+    std::vector<std::pair<int16_t, uint8_t>> moves;
+    world_->advance(now, moves);
+    if (!moves.empty()) {
+        bytes frames;
+        for (auto [actor, command] : moves)
+            add_actor_command(frames, actor, command);
+        send_to_players(frames);
+    }
+    if (now >= next_minute_) {
+        bytes frame;
+        new_minute(frame, int16_t(world_->clock().minute_of_day(now)));
+        send_to_players(frame);
+        next_minute_ = world_->clock().next_minute(now);
+    }
+    for (auto &s : sessions_) {
+        if (!s->logged_in || s->dead || now < s->next_ping)
+            continue;
+        if (s->ping_outstanding)
+            log_line("connection %d: no answer to PING_REQUEST %u", s->id, s->ping_sequence);
+        ping_request(s->out.buffer(), ++s->ping_sequence);
+        s->ping_outstanding = true;
+        s->next_ping = now + ping_interval;
+    }
+}
+
+void game_server::send_to_players(const bytes &frames, const session *except)
+{
+    for (auto &s : sessions_) {
+        if (!s->logged_in || s->dead || s.get() == except)
+            continue;
+        bytes &out = s->out.buffer();
+        out.insert(out.end(), frames.begin(), frames.end());
+        if (s->out.pending() > max_unsent)
+            drop(*s, "the client reads nothing");
+    }
+}
+
+void game_server::drop(session &s, const std::string &reason)
+{
+    if (s.dead)
+        return;
+    s.dead = true;
+    log_line("connection %d closed: %s", s.id, reason.c_str());
+    s.link->close();
+    if (s.logged_in) {
+        s.logged_in = false;
+        world_->remove_player(s.actor);
+        bytes frame;
+        remove_actors(frame, {s.actor});
+        send_to_players(frame, &s);
+    }
+}
+
+void game_server::service(session &s, steady::time_point now)
+{
+    if (s.stage == session::phase::tls_handshake) {
+        io_result step = s.link->handshake();
+        s.blocked_on_write = step.state == io::want_write;
+        if (step.state == io::failed || step.state == io::closed) {
+            drop(s, s.link->error());
+            return;
+        }
+        if (step.state != io::done)
+            return;
+        s.stage = session::phase::encrypted;
+        log_line("connection %d: TLS set up, %s", s.id, s.link->tls_summary().c_str());
+    }
+    if (s.stage == session::phase::plain || s.stage == session::phase::encrypted)
+        read_all(s, now);
+}
+
+void game_server::read_all(session &s, steady::time_point now)
+{
+    uint8_t buffer[16384];
+    for (;;) {
+        io_result got = s.link->read(buffer, sizeof buffer);
+        if (got.state == io::want_read)
+            return;
+        if (got.state == io::want_write) {
+            s.blocked_on_write = true;
+            return;
+        }
+        if (got.state != io::done) {
+            drop(s, s.link->error());
+            return;
+        }
+        s.reader.feed(buffer, got.count);
+        frame f;
+        frame_reader::status status;
+        while ((status = s.reader.next(f)) == frame_reader::status::frame) {
+            handle(s, f, now);
+            if (s.dead || s.stage == session::phase::tls_agreed)
+                break;
+        }
+        if (s.dead)
+            return;
+        if (status == frame_reader::status::malformed) {
+            drop(s, "malformed frame (length field 0)");
+            return;
+        }
+        if (s.stage == session::phase::tls_agreed) {
+            // The client waits for LETS_ENCRYPT before its handshake; bytes already here break the order.
+            if (s.reader.buffered() > 0)
+                drop(s, "bytes after REQUEST_ENCRYPTION, before the answer");
+            return;
+        }
+    }
+}
+
+void game_server::flush(session &s)
+{
+    if (s.stage == session::phase::tls_handshake)
+        return;
+    io_result put = s.out.flush(*s.link);
+    s.blocked_on_write = put.state == io::want_write;
+    if (put.state == io::closed || put.state == io::failed) {
+        drop(s, s.link->error());
+        return;
+    }
+    if (s.stage == session::phase::tls_agreed && s.out.pending() == 0) {
+        // LETS_ENCRYPT has left in the clear; everything from here on is TLS.
+        if (!s.link->begin_tls(tls_.get())) {
+            drop(s, s.link->error());
+            return;
+        }
+        s.stage = session::phase::tls_handshake;
+        service(s, steady::now());
+    }
+}
+
+void game_server::handle_encryption_request(session &s)
+{
+    bool agree = tls_ && s.stage == session::phase::plain && !s.logged_in;
+    lets_encrypt(s.out.buffer(), agree);
+    log_line("connection %d: encryption %s", s.id, agree ? "agreed" : "refused");
+    if (agree)
+        s.stage = session::phase::tls_agreed;
+}
+
+void game_server::handle(session &s, const frame &f, steady::time_point now)
+{
+    const bytes &d = f.data;
+    bytes &out = s.out.buffer();
+    switch (f.type) {
+    case client_msg::REQUEST_ENCRYPTION:
+        handle_encryption_request(s);
+        break;
+    case client_msg::SEND_VERSION:
+        if (d.size() != 14) {
+            log_line("connection %d: SEND_VERSION of %zu bytes ignored", s.id, d.size());
+        } else {
+            uint16_t first = get_u16(&d[0]), second = get_u16(&d[2]);
+            log_line("connection %d: client %u.%u.%u.%u, protocol %u.%u", s.id, d[4], d[5], d[6], d[7], first,
+                     second);
+            if (first != PROTOCOL_FIRST || second != PROTOCOL_SECOND)
+                client_version_not_supported(out);
+        }
+        break;
+    case client_msg::PROXY_HELLO:
+    case client_msg::ANNOUNCE_NOT_LOGGED_IN:
+    case client_msg::HEART_BEAT:
+        break;
+    case client_msg::PING:
+        if (d.size() >= 4)
+            pong(out, get_u32(d.data()));
+        break;
+    case client_msg::PING_RESPONSE:
+        // The echo carries our frame from its length field on: 5, 0, then the sequence number.
+        if (d.size() >= 6 && get_u16(d.data()) == 5 && get_u32(&d[2]) == s.ping_sequence)
+            s.ping_outstanding = false;
+        break;
+    case client_msg::LOG_IN:
+        handle_log_in(s, d, now);
+        break;
+    case client_msg::GET_TIME:
+        game_time_text(out, world_->clock().minute_of_day(now), world_->clock().second(now));
+        break;
+    case client_msg::GET_DATE: {
+        int day, month, year;
+        world_->clock().date(now, day, month, year);
+        game_date_text(out, day, month, year);
+        break;
+    }
+    case client_msg::SEND_RAW_TEXT: {
+        std::string text = text_of(d);
+        if (!s.logged_in || text.empty() || text[0] == '#')   // no server commands here
+            break;
+        bytes line;
+        raw_text(line, channel::LOCAL, std::string(1, colour::grey1) + s.name + ": " + colour::grey1 + text);
+        send_to_players(line);
+        break;
+    }
+    case client_msg::MOVE_TO:
+        if (s.logged_in && d.size() >= 4 && !world_->walk_to(s.actor, get_u16(&d[0]), get_u16(&d[2]), now))
+            log_line("connection %d: MOVE_TO %u,%u is off the map", s.id, get_u16(&d[0]), get_u16(&d[2]));
+        break;
+    case client_msg::RESEND_ALL_ACTORS:
+        if (s.logged_in)
+            for (const actor_info &actor : world_->actors())
+                add_new_actor(out, actor);
+        break;
+    default:
+        log_line("connection %d: client message %u (%zu bytes) ignored", s.id, f.type, d.size());
+        break;
+    }
+}
+
+void game_server::handle_log_in(session &s, const bytes &data, steady::time_point now)
+{
+    if (s.logged_in) {
+        log_line("connection %d: second LOG_IN ignored", s.id);
+        return;
+    }
+    // The user name, one space, the password, one zero byte.
+    auto space = std::find(data.begin(), data.end(), uint8_t(' '));
+    auto end = space == data.end() ? data.end() : std::find(space + 1, data.end(), uint8_t(0));
+    if (space == data.begin() || space == data.end() || end == data.end()) {
+        log_line("connection %d: malformed LOG_IN", s.id);
+        log_in_not_ok(s.out.buffer(), "Invalid log-in message.");
+        return;
+    }
+    std::string name(data.begin(), space), password(space + 1, end), canonical;
+    switch (accounts_.check(name, password, canonical)) {
+    case accounts::verdict::unknown_name:
+        log_line("connection %d: log-in refused, no account \"%s\"", s.id, printable(name).c_str());
+        char_doesnt_exist(s.out.buffer());
+        return;
+    case accounts::verdict::wrong_password:
+        log_line("connection %d: log-in of %s refused, wrong password", s.id, printable(name).c_str());
+        log_in_not_ok(s.out.buffer(), "Wrong password!");
+        return;
+    case accounts::verdict::accepted:
+        s.name = canonical;
+        welcome(s, now);
+        return;
+    }
+}
+
+void game_server::welcome(session &s, steady::time_point now)
+{
+    s.actor = world_->add_player(s.name);
+    s.logged_in = true;
+    s.next_ping = now + ping_interval;
+    log_line("connection %d: %s logged in as actor %d", s.id, s.name.c_str(), s.actor);
+    bytes &out = s.out.buffer();
+    log_in_ok(out);
+    new_minute(out, int16_t(world_->clock().minute_of_day(now)));
+    you_are(out, s.actor);
+    change_map(out, world_->map_name());
+    for (const actor_info &actor : world_->actors())
+        add_new_actor(out, actor);
+    active_channels(out, 0, welcome_channels);
+    raw_text(out, channel::SERVER, std::string(1, colour::green1) + "Welcome to the local game server, " + s.name + "!");
+    raw_text(out, channel::LOCAL, std::string(1, colour::grey1) + "Guard: " + colour::grey1 + "Hello, " + s.name +
+                                      ". Click the ground to walk.");
+    raw_text(out, channel::CHANNEL1, std::string(1, colour::grey1) + "[Guard]: Channel 1 is for questions.");
+    raw_text(out, channel::CHANNEL2, std::string(1, colour::grey1) + "[Merchant]: Channel 2 is for trade.");
+    bytes arrival;
+    add_new_actor(arrival, *world_->find(s.actor));
+    send_to_players(arrival, &s);
+}
+
+} // namespace local_server

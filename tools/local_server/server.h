@@ -1,0 +1,63 @@
+// The living-world server: any number of clients on one poll loop, each through framing, the optional
+// TLS upgrade and log-in into the shared world (clock, actors, local chat).
+#pragma once
+#include "accounts.h"
+#include "frame.h"
+#include "listener.h"
+#include "transport.h"
+#include "world.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace local_server {
+
+struct server_settings {
+    std::string accounts_file;                       // empty: nobody can log in
+    std::string certificate_file, key_file;          // empty: REQUEST_ENCRYPTION is refused
+    std::string map_name = "./maps/sample.qdm";
+};
+
+class game_server {
+public:
+    game_server();
+    ~game_server();
+    game_server(const game_server &) = delete;
+    game_server &operator=(const game_server &) = delete;
+
+    // Reads the accounts and the certificate and starts listening; false with `error` set.
+    bool open(const server_settings &settings, uint16_t port, std::string &error);
+    uint16_t port() const { return listener_.port(); }
+    // Serves until stop(); call once.
+    void run();
+    // From any thread, or a signal handler.
+    void stop();
+
+private:
+    struct session;
+    void tick(steady::time_point now);
+    void service(session &s, steady::time_point now);
+    void read_all(session &s, steady::time_point now);
+    void flush(session &s);
+    void handle(session &s, const frame &f, steady::time_point now);
+    void handle_log_in(session &s, const bytes &data, steady::time_point now);
+    void handle_encryption_request(session &s);
+    void welcome(session &s, steady::time_point now);
+    void send_to_players(const bytes &frames, const session *except = nullptr);
+    void drop(session &s, const std::string &reason);
+    void accept_all();
+
+    listener listener_;
+    accounts accounts_;
+    ssl_ctx_ptr tls_;
+    std::unique_ptr<world> world_;
+    std::vector<std::unique_ptr<session>> sessions_;
+    steady::time_point next_minute_;
+    int next_session_ = 1;
+    int wake_[2] = {-1, -1};
+    std::atomic<bool> stop_{false};
+};
+
+} // namespace local_server
