@@ -1,7 +1,7 @@
 // CPU skinning of 200 actors of the sample type per frame: every actor's model is advanced by one frame
 // of its walk and its body skinned by cal3d's software renderer (vertices and normals of every submesh),
 // against the same frame with the vertices skinned by a plain loop over the same bones and influences.
-// Target: under 2 ms per frame.
+// One iteration is one frame; the target is under 2 ms.
 #include <benchmark/benchmark.h>
 
 #include <cal3d/cal3d.h>
@@ -111,8 +111,6 @@ void BM_SoftwareRenderer(benchmark::State &state)
             benchmark::DoNotOptimize(normals.data());
         }
     }
-    state.counters["ms_per_frame"] = benchmark::Counter(double(state.iterations()) * 1e-3,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["vertices_per_actor"] = double(w.vertices);
 }
 BENCHMARK(BM_SoftwareRenderer)->Unit(benchmark::kMillisecond);
@@ -158,8 +156,6 @@ void BM_PlainLoop(benchmark::State &state)
             benchmark::DoNotOptimize(normals.data());
         }
     }
-    state.counters["ms_per_frame"] = benchmark::Counter(double(state.iterations()) * 1e-3,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMillisecond);
 
