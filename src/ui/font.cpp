@@ -40,19 +40,26 @@ const float TextDrawOptions::default_foreground_color[3] = {1.0f, 1.0f, 1.0f};
 const float TextDrawOptions::default_background_color[3] = {0.0f, 0.0f, 0.0f};
 const float TextDrawOptions::default_selection_color[3] = {1.0f, 0.635f, 0.0f};
 
+namespace {
+void text_colour_of(const float *rgb)
+{
+    font_tables::text_colour(rgb[0], rgb[1], rgb[2]);
+}
+} // namespace
+
 void TextDrawOptions::use_foreground_color() const
 {
-    glColor3fv(foreground_color[0] < 0.0f ? default_foreground_color : foreground_color);
+    text_colour_of(foreground_color[0] < 0.0f ? default_foreground_color : foreground_color);
 }
 
 void TextDrawOptions::use_background_color() const
 {
-    glColor3fv(background_color[0] < 0.0f ? default_background_color : background_color);
+    text_colour_of(background_color[0] < 0.0f ? default_background_color : background_color);
 }
 
 void TextDrawOptions::use_selection_color() const
 {
-    glColor3fv(selection_color);
+    text_colour_of(selection_color);
 }
 
 const std::array<int, NUM_GLYPH_POSITIONS> Font::letter_freqs = font_tables::letter_freqs();
@@ -67,7 +74,7 @@ void Font::set_color(int index)
     if (index < 0 || index >= NUM_TEXT_COLOURS)
         return;
     const color_rgb &c = colors_list[index];
-    glColor3f(c.r1 / 255.0f, c.g1 / 255.0f, c.b1 / 255.0f);
+    font_tables::text_colour(c.r1 / 255.0f, c.g1 / 255.0f, c.b1 / 255.0f);
 }
 
 Font::Font(const FontOption &option)

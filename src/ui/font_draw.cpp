@@ -1,18 +1,119 @@
 // Text drawing with a Font: clipping, alignment, shadow, selection, the help box, the console's separator
-// and text in the 3D scene. A whole text is one GL_QUADS batch; colour changes happen inside it.
+// and text in the 3D scene. A whole text is one GL_QUADS batch; colour changes happen inside it. The batch
+// is gathered in a vertex array and drawn with one call when the text is done, since the driver's
+// immediate mode costs far more per glyph than the rest of the drawing.
 #include "ui/font.h"
 
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <tuple>
+#include <vector>
 
 #include "render/gl_init.h"
+#include "render/load_gl_extensions.h"
 #include "ui/font_tables.h"
 
 namespace quenvar_dovri {
 
 namespace {
+
+// The layout of GL_T2F_C4UB_V3F.
+struct batch_vertex {
+    GLfloat u, v;
+    GLubyte rgba[4];
+    GLfloat x, y, z;
+};
+static_assert(sizeof(batch_vertex) == 24, "GL_T2F_C4UB_V3F is 24 bytes a vertex");
+
+struct quad_batch {
+    int depth = 0;
+    GLfloat colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};   // the text colour in force, GL's after the batch
+    GLubyte packed[4] = {255, 255, 255, 255};
+    std::vector<batch_vertex> vertices;   // kept between texts, so drawing allocates only while warming up
+
+    void set_colour(GLfloat r, GLfloat g, GLfloat b, GLfloat a)
+    {
+        const GLfloat rgba[4] = {r, g, b, a};
+        for (int i = 0; i < 4; ++i) {
+            colour[i] = rgba[i];
+            packed[i] = static_cast<GLubyte>(std::lround(std::clamp(rgba[i], 0.0f, 1.0f) * 255.0f));
+        }
+    }
+    void vertex(float x, float y, float z, float u, float v)
+    {
+        vertices.push_back({u, v, {packed[0], packed[1], packed[2], packed[3]}, x, y, z});
+    }
+};
+
+quad_batch &batch()
+{
+    static quad_batch b;
+    return b;
+}
+
+void begin_batch()
+{
+    quad_batch &b = batch();
+    if (b.depth++ > 0)
+        return;
+    GLfloat current[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    glGetFloatv(GL_CURRENT_COLOR, current);
+    b.set_colour(current[0], current[1], current[2], current[3]);
+    b.vertices.clear();
+}
+
+// Draws the gathered quads from client memory: no buffer object bound, unit 0's coordinates, the
+// caller's array state restored afterwards.
+void draw_batch(const std::vector<batch_vertex> &vertices)
+{
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    if (QDglBindBuffer)
+        QDglBindBuffer(GL_ARRAY_BUFFER, 0);
+    else if (QDglBindBufferARB)
+        QDglBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+    if (QDglClientActiveTexture)
+        QDglClientActiveTexture(GL_TEXTURE0);
+    else if (QDglClientActiveTextureARB)
+        QDglClientActiveTextureARB(GL_TEXTURE0_ARB);
+    if (QDglDisableVertexAttribArray)
+        QDglDisableVertexAttribArray(0);
+    glInterleavedArrays(GL_T2F_C4UB_V3F, 0, vertices.data());
+    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(vertices.size()));
+    glPopClientAttrib();
+}
+
+void end_batch()
+{
+    quad_batch &b = batch();
+    if (b.depth == 0 || --b.depth > 0)
+        return;
+    if (!b.vertices.empty())
+        draw_batch(b.vertices);
+    b.vertices.clear();
+    glColor4fv(b.colour);
+}
+
+void quad(float left, float top, float right, float bottom, float z, const glyph_metrics &m)
+{
+    quad_batch &b = batch();
+    if (b.depth == 0) {   // inside a caller's own glBegin(GL_QUADS)
+        glTexCoord2f(m.u_start, m.v_start);
+        glVertex3f(left, top, z);
+        glTexCoord2f(m.u_start, m.v_end);
+        glVertex3f(left, bottom, z);
+        glTexCoord2f(m.u_end, m.v_end);
+        glVertex3f(right, bottom, z);
+        glTexCoord2f(m.u_end, m.v_start);
+        glVertex3f(right, top, z);
+        return;
+    }
+    b.vertex(left, top, z, m.u_start, m.v_start);
+    b.vertex(left, bottom, z, m.u_start, m.v_end);
+    b.vertex(right, bottom, z, m.u_end, m.v_end);
+    b.vertex(right, top, z, m.u_end, m.v_start);
+}
 
 using font_tables::rnd;
 
@@ -57,6 +158,15 @@ int aligned_left(hor_alignment alignment, int x, int width)
 }
 
 } // namespace
+
+void font_tables::text_colour(float r, float g, float b)
+{
+    quad_batch &qb = batch();
+    if (qb.depth > 0)
+        qb.set_colour(r, g, b, 1.0f);
+    else
+        glColor3f(r, g, b);
+}
 
 int Font::ellipsis_width(float zoom) const
 {
@@ -110,7 +220,7 @@ void Font::draw(const unsigned char *text, size_t len, int x, int y, const TextD
         draw_help_background(aligned_left(options.alignment, x, text_width), y, text_width, text_height);
 
     begin_glyphs(*this);
-    glBegin(GL_QUADS);
+    begin_batch();
     const int line_step = rnd(static_cast<float>(line_skip) * scale_y * (zoom * options.line_spacing));
     const bool use_ellipsis = (options.flags & TextDrawOptions::ELLIPSIS) != 0;
     int lines = 0;
@@ -145,7 +255,7 @@ void Font::draw(const unsigned char *text, size_t len, int x, int y, const TextD
         start = end + 1;
         y += line_step;
     }
-    glEnd();
+    end_batch();
     end_glyphs(*this);
 }
 
@@ -298,14 +408,8 @@ int Font::draw_char(unsigned char c, int x, int y, float zoom, bool ignore_color
     const int right = left + rnd(static_cast<float>(spacing + m.width) * (scale_x * zoom));
     const int top = y - outline_size;
     const int bottom = y + rnd(zoom * scale_y * static_cast<float>(line_height)) + outline_size;
-    glTexCoord2f(m.u_start, m.v_start);
-    glVertex3i(left, top, 0);
-    glTexCoord2f(m.u_start, m.v_end);
-    glVertex3i(left, bottom, 0);
-    glTexCoord2f(m.u_end, m.v_end);
-    glVertex3i(right, bottom, 0);
-    glTexCoord2f(m.u_end, m.v_start);
-    glVertex3i(right, top, 0);
+    quad(static_cast<float>(left), static_cast<float>(top), static_cast<float>(right), static_cast<float>(bottom),
+         0.0f, m);
     return rnd(static_cast<float>(spacing + m.advance) * (scale_x * zoom));
 }
 
@@ -335,25 +439,19 @@ void Font::draw_console_separator(int x, int y, const TextDrawOptions &options) 
     if (ca <= 0)   // nothing would move the row on
         return;
     auto caret = [&](int left) {
-        glTexCoord2f(m.u_start, m.v_start);
-        glVertex3i(left, y, 0);
-        glTexCoord2f(m.u_start, m.v_end);
-        glVertex3i(left, y + ch, 0);
-        glTexCoord2f(m.u_end, m.v_end);
-        glVertex3i(left + cw, y + ch, 0);
-        glTexCoord2f(m.u_end, m.v_start);
-        glVertex3i(left + cw, y, 0);
+        quad(static_cast<float>(left), static_cast<float>(y), static_cast<float>(left + cw),
+             static_cast<float>(y + ch), 0.0f, m);
     };
     glEnable(GL_ALPHA_TEST);
     glAlphaFunc(GL_GREATER, ALPHA_CUTOFF);
     bind_texture();
-    glBegin(GL_QUADS);
+    begin_batch();
     for (; x + cw <= options.max_width; x += 3 * ca) {
         caret(x);
         if (x + ca + cw <= options.max_width)
             caret(x + ca);
     }
-    glEnd();
+    end_batch();
     glDisable(GL_ALPHA_TEST);
 }
 
@@ -366,7 +464,7 @@ void Font::draw_ortho_ingame_string(const unsigned char *text, size_t len, float
     const int ls = rnd(static_cast<float>(line_skip) * (zoom_y * scale_y));
     const float o = static_cast<float>(outline_size);
     begin_glyphs(*this);
-    glBegin(GL_QUADS);
+    begin_batch();
     float pen = x;
     int lines = 0;
     for (size_t i = 0; i < len; ++i) {
@@ -379,9 +477,7 @@ void Font::draw_ortho_ingame_string(const unsigned char *text, size_t len, float
             continue;
         }
         if (is_colour_code(c)) {
-            glEnd();
             set_color(c - COLOUR_CODE_FIRST);
-            glBegin(GL_QUADS);
             continue;
         }
         const int pos = get_position(c);
@@ -390,18 +486,11 @@ void Font::draw_ortho_ingame_string(const unsigned char *text, size_t len, float
         const glyph_metrics &m = metrics[static_cast<size_t>(pos)];
         const float left = pen + static_cast<float>(m.x_offset);
         const float right = left + static_cast<float>(rnd(static_cast<float>(spacing + m.width) * (zoom_x * scale_x)));
-        const float bottom = y - o, top = y + static_cast<float>(lh) + o;
-        glTexCoord2f(m.u_start, m.v_end);
-        glVertex3f(left, bottom, z);
-        glTexCoord2f(m.u_end, m.v_end);
-        glVertex3f(right, bottom, z);
-        glTexCoord2f(m.u_end, m.v_start);
-        glVertex3f(right, top, z);
-        glTexCoord2f(m.u_start, m.v_start);
-        glVertex3f(left, top, z);
+        // y grows upwards: the quad's top edge (v_start) is the larger y.
+        quad(left, y + static_cast<float>(lh) + o, right, y - o, z, m);
         pen += static_cast<float>(rnd(static_cast<float>(spacing + m.advance) * (zoom_x * scale_x)));
     }
-    glEnd();
+    end_batch();
     end_glyphs(*this);
 }
 

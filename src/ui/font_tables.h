@@ -10,10 +10,23 @@
 
 namespace quenvar_dovri::font_tables {
 
-// Nearest integer, halves away from zero.
+// The GL colour for text: inside a glyph batch it applies to the quads that follow and becomes the GL
+// colour when the batch ends; outside one it is set at once.
+void text_colour(float r, float g, float b);
+
+// Nearest integer, halves away from zero. Every glyph drawn rounds a few products, so this stays inline
+// instead of calling the library: the truncation and the fraction left are exact for these magnitudes.
 inline int rnd(float x)
 {
-    return static_cast<int>(std::lround(x));
+    if (!(std::fabs(x) < 1.0e9f))
+        return static_cast<int>(std::lround(x));
+    int whole = static_cast<int>(x);
+    const float fraction = x - static_cast<float>(whole);
+    if (fraction >= 0.5f)
+        ++whole;
+    else if (fraction <= -0.5f)
+        --whole;
+    return whole;
 }
 
 using position_table = std::array<int, NUM_GLYPH_POSITIONS>;
