@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -134,10 +135,15 @@ protected:
 
 TEST_F(TextFrame, BitmapAndTrueTypeTextWhereTheMeasuresPutIt)
 {
+    font_idxs[UI_FONT] = uint32_t(sans_);
+    const Font &ttf = FontManager::get_instance().get(UI_FONT, 1.0f);   // its atlas is made here
+    ASSERT_TRUE(ttf.get_flags() & quenvar_dovri::FONT_TTF);
     font_idxs[UI_FONT] = 1;
     font_idxs[CHAT_FONT] = 1;
     const Font &bitmap = FontManager::get_instance().get(UI_FONT, 1.0f);
     ASSERT_EQ(bitmap.get_font_name(), "Type 1 - font");
+    // The driver keeps a few blocks per new fixed-function state for the life of the process.
+    std::optional<qd_gl_test::driver_allocations> driver(std::in_place);
 
     // 1. Colour codes: A and B in red2, C and D in green3.
     const std::string coloured = std::string(1, char(red2)) + "AB" + char(green3) + "CD";
@@ -162,14 +168,13 @@ TEST_F(TextFrame, BitmapAndTrueTypeTextWhereTheMeasuresPutIt)
     draw_console_separator(20, 200, 85, 1.0f);
     // 7. TrueType, outlined: red2 "Hm" and a clipped green line.
     font_idxs[UI_FONT] = uint32_t(sans_);
-    const Font &ttf = FontManager::get_instance().get(UI_FONT, 1.0f);
-    ASSERT_TRUE(ttf.get_flags() & quenvar_dovri::FONT_TTF);
     const std::string ttf_text = std::string(1, char(red2)) + "Hm";
     draw_text(300, 100, bytes(ttf_text), ttf_text.size(), UI_FONT, TDO_END);
     const std::string ttf_clipped = "HHHHHHHHHH";
     draw_text(300, 160, bytes(ttf_clipped), ttf_clipped.size(), UI_FONT, TDO_MAX_WIDTH, 30, TDO_FOREGROUND, 0.0, 1.0,
               0.0, TDO_END);
     read_frame();
+    driver.reset();
 
     {
         SCOPED_TRACE("colour codes");
@@ -291,8 +296,11 @@ TEST_F(TextFrame, TextInTheSceneStopsAtItsLineLimit)
     glOrtho(0, window_width, 0, window_height, -1, 1);
     glMatrixMode(GL_MODELVIEW);
     const std::string text = std::string(1, char(red2)) + "A\nB";
-    draw_ortho_ingame_string(100.0f, 300.0f, 0.0f, bytes(text), 1, NAME_FONT, 1.0f, 1.0f);
-    read_frame();
+    {
+        qd_gl_test::driver_allocations driver;
+        draw_ortho_ingame_string(100.0f, 300.0f, 0.0f, bytes(text), 1, NAME_FONT, 1.0f, 1.0f);
+        read_frame();
+    }
 
     // The quad spans y 300..319 upwards: 'A' ink rows 2..15 below its top, so rows (from the top of the
     // window) window_height - 319 + 2 .. + 15.
