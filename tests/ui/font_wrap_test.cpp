@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "font_fixtures.h"
@@ -190,6 +192,26 @@ TEST_F(Wrapping, SmallColouredTextInABox)
     EXPECT_EQ(buffer[4], 0xEE);
     put_small_colored_text_in_box_zoomed(2, bytes(long_text), int(long_text.size()), 500, buffer, 0, 1.0f);
     EXPECT_EQ(buffer[0], 0x81);
+}
+
+// Inputs of the soft-break fuzz target: width / 4, zoom step, category and font, cursor (0 none), then text.
+TEST(SoftBreakFuzzSeeds, WriteSeedCorpus)
+{
+    const std::string folder = qd_test::binary_dir() + "/fuzz_seeds/soft_breaks/";
+    std::filesystem::create_directories(folder);
+    const std::string seeds[] = {
+        std::string("\x10\x03\x00\x05", 4) + "hello world and more words",
+        std::string("\x02\x03\x01\x00", 4) + "narrow\r\nlines\n",
+        std::string("\x40\x07\x0b\x20") + "\x86" "coloured\x87 text with a very long wordwithoutanyspaces",
+        std::string("\xf0\x00\x4c\x01", 4) + "negative width\rsoft\rbreaks",
+        std::string("\x7f\x0f\x02\xff") + std::string(200, 'x') + "\n\n",
+    };
+    int n = 0;
+    for (const std::string &seed : seeds) {
+        std::ofstream out(folder + "seed" + std::to_string(n++), std::ios::binary);
+        out << seed;
+        EXPECT_TRUE(out.good());
+    }
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "support/data_folder.h"
@@ -152,6 +154,25 @@ TEST_F(NamedColours, PlainEntriesReadTheProgramsTable)
     qdglGetColour4v("banner.mana.full", rgba);
     EXPECT_FLOAT_EQ(rgba[0], 0.4f);
     EXPECT_FLOAT_EQ(rgba[3], 0.0f);
+}
+
+TEST(NamedColoursFuzzSeeds, WriteSeedCorpus)
+{
+    const std::string folder = qd_test::binary_dir() + "/fuzz_seeds/named_colours/";
+    std::filesystem::create_directories(folder);
+    const std::string seeds[] = {
+        colours_file("<colour name=\"minimap.npc\" r=\"1\" g=\"1\" b=\"1\"/>"
+                     "<colour name=\"x.y\" r=\"0.5abc\" g=\"2\" b=\"0\" a=\"0.3\"/>"),
+        colours_file("<Colour name=\"null\" r=\"1\" g=\"0\" b=\"0\"/><!-- c --><other/>", "NAMED_COLOURS"),
+        colours_file("<colour r=\"1\"/><colour name=\"caf\xc3\xa9\" r=\"-1\" g=\"abc\" b=\"1e40\"/>"),
+        "<named_colours><colour name=",
+    };
+    int n = 0;
+    for (const std::string &seed : seeds) {
+        std::ofstream out(folder + "seed" + std::to_string(n++), std::ios::binary);
+        out << seed;
+        EXPECT_TRUE(out.good());
+    }
 }
 
 } // namespace
