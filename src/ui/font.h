@@ -339,6 +339,14 @@ private:
 extern uint32_t *const font_idxs;
 extern float *const font_scales;
 
+// The variable of a category's font choice option: its entry of font_idxs, which the option layer reads
+// and writes as an int (an unsigned entry may be accessed through its signed counterpart).
+inline int *font_choice_var(font_cat cat)
+{
+    static_assert(sizeof(int) == sizeof(uint32_t));
+    return reinterpret_cast<int *>(&font_idxs[cat]);
+}
+
 // Font manager entry points.
 int initialize_fonts();   // 0 when no usable font could be loaded
 void enable_ttf();

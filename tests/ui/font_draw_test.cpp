@@ -14,7 +14,7 @@
 
 #include "../render/gl_test_window.h"
 #include "core/cache.h"
-#include "core/misc.h"
+#include "render/screenshot.h"
 #include "font_fixtures.h"
 #include "render/textures.h"
 

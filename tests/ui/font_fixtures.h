@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/asc.h"
+#include "app/qdconfig_handlers.h"
 #include "options/qdconfig.h"
 #include "support/data_folder.h"
 #include "support/file_fixtures.h"
