@@ -166,6 +166,7 @@ TEST_F(TextFrame, BitmapAndTrueTypeTextWhereTheMeasuresPutIt)
     // 6. The console separator up to x = 85, in the current colour.
     glColor3f(1, 1, 1);
     draw_console_separator(20, 200, 85, 1.0f);
+    draw_console_separator(20, 400, 600, 0.01f);   // carets of no width or advance: returns, draws nothing
     // 7. TrueType, outlined: red2 "Hm" and a clipped green line.
     font_idxs[UI_FONT] = uint32_t(sans_);
     const std::string ttf_text = std::string(1, char(red2)) + "Hm";
@@ -242,6 +243,7 @@ TEST_F(TextFrame, BitmapAndTrueTypeTextWhereTheMeasuresPutIt)
         expect_pixel(80, 203, white, "fourth caret");
         expect_pixel(88, 203, background, "past the last caret");
         expect_pixel(100, 203, background, "where a fifth would be");
+        expect_pixel(21, 400, background, "carets of zoom 0.01");
     }
     {
         SCOPED_TRACE("TrueType");

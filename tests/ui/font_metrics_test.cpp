@@ -199,6 +199,9 @@ TEST_F(BitmapFonts, HeightsAndLineCounts)
     } fits[] = {{0, 0}, {18, 0}, {19, 1}, {36, 1}, {37, 2}, {54, 2}, {55, 3}};
     for (const auto &c : fits)
         EXPECT_EQ(f.max_nr_lines(c.height, 1.0f), c.lines) << c.height;
+    // A zoom so small that a line step rounds to 0 pixels must not divide by it.
+    EXPECT_EQ(f.vertical_advance(0.02f), 0);
+    EXPECT_EQ(f.max_nr_lines(10, 0.02f), 1);
 }
 
 TEST_F(BitmapFonts, DimensionsOfSeveralLines)
