@@ -2,14 +2,17 @@
 #include "app/hooks.h"
 
 #include "actors/actors.h"
+#include "actors/emotes.h"
 #include "app/qdcfg.h"
 #include "app/qdconfig_handlers.h"
 #include "character/counters.h"
 #include "character/new_character.h"
 #include "chat/chat.h"
+#include "chat/chat_hooks.h"
 #include "chat/console.h"
 #include "chat/text.h"
 #include "core/cache.h"
+#include "core/hash.h"
 #include "core/print_sink.h"
 #include "eye_candy/eye_candy_wrapper.h"
 #include "game/gamewin.h"
@@ -153,6 +156,30 @@ const render_hook_table renderer_hooks = {
     .highdpi_scale_changed = update_highdpi_auto_scaling,
 };
 
+int emote_of_word(const char *word)
+{
+    hash_node *node = emote_cmds != nullptr ? hash_get(emote_cmds, reinterpret_cast<hash_key>(word)) : nullptr;
+    const auto *command = node != nullptr ? static_cast<const emote_command *>(node->item) : nullptr;
+    return command != nullptr && command->emote != nullptr ? command->emote->id : -1;
+}
+
+void set_sky_time(double game_hours)
+{
+    skybox_time_d = game_hours;
+    skybox_update_positions();
+}
+
+// TODO(actors): the own actor's name, sending emotes, the own tile, sitting and text over a speaker's head.
+// TODO(sky): tile highlights. TODO(character): counters, kill and death texts, harvesting, the harvest
+// name, summons, achievements, poisoning, research and astrology. TODO(items): item ids and the trade
+// log. TODO(books): whether the book window is open. TODO(game): the "locate me" answer and walking to the
+// attacked creature. Until each exists its entry keeps the chat's default answer.
+void install_chat_hooks()
+{
+    chat_hooks.emote_word_id = emote_of_word;
+    chat_hooks.set_sky_time = set_sky_time;
+}
+
 const shadow_scene_passes scene_owners = {
     draw_lake_tiles,         draw_tile_map,  display_2d_objects,
     display_objects,         display_ground_objects, display_alpha_objects,
@@ -165,6 +192,8 @@ void install_hooks()
 {
     set_print_sink(put_colored_text_in_buffer);
     set_chat_log_sink(write_to_log);
+    set_message_filter(skip_message);
+    install_chat_hooks();
     cache_set_game_view_check(game_view_shown);
     options_hooks = option_layer_hooks;
     render_hooks = renderer_hooks;

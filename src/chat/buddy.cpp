@@ -4,6 +4,8 @@
 
 void init_buddy() {}
 void destroy_buddy_queue() {}
+void clear_buddy() {}
+void add_buddy_confirmation(const char *) {}
 
 // Option variables; registration sets them to their defaults again.
 int buddy_log_notice = 1;

@@ -56,3 +56,6 @@ void check_heart_beat() {}
 void connect_to_server() {}
 void cleanup_tcp() {}
 void check_if_testing_server_connection() {}
+int is_disconnected() { return 1; }
+int set_date(const char *) { return 0; }
+void set_real_game_second_valid() {}

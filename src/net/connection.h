@@ -35,3 +35,8 @@ void check_heart_beat();
 void connect_to_server();
 void cleanup_tcp();
 void check_if_testing_server_connection();
+// TODO(net): the connection's state and the game clock's date; until the connection exists the client is
+// never connected, a date is never awaited and the second is never marked known.
+int is_disconnected();
+int set_date(const char *text);   // 1 when the client itself had asked for the date
+void set_real_game_second_valid();

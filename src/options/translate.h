@@ -248,6 +248,7 @@ void free_translations();
     X("filter", "norem", not_removed_from_filter, 50, "Word not removed from the filter list!") \
     X("filter", "not", not_filtering, 75, "You are NOT filtering %s in the first place!") \
     X("filter", "rem", removed_from_filter, 50, "OK, %s was removed from your filter list!") \
+    X("filter", "remshipped", removed_shipped_filter, 100, "OK, %s is no longer filtered until the client restarts (it is on the shipped list).") \
     X("filter", "none", no_filters_str, 50, "You are filtering nothing!") \
     X("filter", "cur", filters_str, 50, "You are currently filtering") \
     X("ignore", "toolong", name_too_long, 75, "Name too long, the max limit is 15 characters.") \

@@ -37,6 +37,8 @@ void disable_sound(int *var)
 
 int get_index_for_sound_type_name(const char *) { return -1; }
 unsigned int add_sound_object(int, int, int, int) { return 0; }
+// TODO(sound): the warnings of "sound_warnings.txt" matched against the line.
+void check_sound_alerts(const unsigned char *, int) {}
 
 // Option variables; registration sets them to their defaults again.
 int no_sound = 0;

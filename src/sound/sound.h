@@ -19,6 +19,8 @@ void toggle_music(int *var);
 void disable_sound(int *var);
 int get_index_for_sound_type_name(const char *name);   // -1 when none
 unsigned int add_sound_object(int type, int x, int y, int me);
+// Plays the first sound warning whose text occurs in the line (case-insensitive).
+void check_sound_alerts(const unsigned char *text, int len);
 
 // Option variables registered by options/qdconfig.
 extern int no_sound;
