@@ -2,6 +2,7 @@
 
 #include "chat/text.h"
 #include "core/asc.h"
+#include "core/fileutil.h"
 #include "core/misc.h"
 #include "core/qdloggingwrapper.h"
 #include "core/qdpathwrapper.h"
@@ -250,7 +251,8 @@ int add_to_filter_list(const char *line, char local, char save)
         if (entry.word_len > 0 && strcasecmp(entry.word, word.c_str()) == 0)
             return -1;
     if (save) {
-        if (FILE *file = open_file_config_no_local(local_file, "a")) {
+        if (FILE *file = open_file_config_no_local(local_file, "a+")) {
+            end_last_line(file);
             std::fprintf(file, "%s = %s\n", word.c_str(), replacement.c_str());
             std::fclose(file);
         } else {

@@ -3,6 +3,7 @@
 #include "chat/console.h"
 #include "chat/text.h"
 #include "core/asc.h"
+#include "core/fileutil.h"
 #include "core/misc.h"
 #include "core/qdloggingwrapper.h"
 #include "core/qdpathwrapper.h"
@@ -59,7 +60,8 @@ int add_ignored(const char *name, int local, int save)
     if (slot == MAX_IGNORES)
         return -2;
     if (save) {
-        if (FILE *file = open_file_config_no_local(local_file, "a")) {
+        if (FILE *file = open_file_config_no_local(local_file, "a+")) {
+            end_last_line(file);
             std::fprintf(file, "%s\n", cut);
             std::fclose(file);
         } else {

@@ -60,7 +60,7 @@ uint32_t rate_limit_last_time[RATE_LIMITED] = {};
 const char *const month_names[12] = {"Frostwane", "Seedtide", "Rainmoot",   "Bloomrise", "Sunhigh",  "Goldleaf",
                                      "Fruitfall", "Harvestend", "Leafdrop", "Mistfall",  "Snowdeep", "Yearsend"};
 
-constexpr unsigned char SERVER_CODE = 130;    // the colour code of the server's game texts (yellow1)
+constexpr unsigned char SERVER_CODE = 130;    // green1: the colour code of the server's game texts
 constexpr unsigned char LOCAL_CODE = 133;     // grey1: local chat
 constexpr int DATE_DIGIT_SEARCH = 100;
 constexpr int GAME_TIME_SECOND_AT = 18;
