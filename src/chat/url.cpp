@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <strings.h>
 
@@ -120,15 +121,18 @@ bool openable(const char *url)
     return false;
 }
 
+// What a "BrowserThread" owns: its copies of the program and of the address.
+struct browser_request {
+    std::string program;
+    std::string url;
+};
+
 int browser_thread(void *data)
 {
-    char *url = static_cast<char *>(data);
+    const std::unique_ptr<browser_request> request(static_cast<browser_request *>(data));
     init_thread_log("web_link");
-    char program[sizeof(browser_name)];
-    safe_strncpy(program, browser_name, sizeof(program));
-    if (run_program_with_argument(program, url) < 0)
-        log_error(__FILE__, __LINE__, "Failed to start the browser [%s]", program);
-    std::free(url);
+    if (run_program_with_argument(request->program.c_str(), request->url.c_str()) < 0)
+        log_error(__FILE__, __LINE__, "Failed to start the browser [%s]", request->program.c_str());
     return 0;
 }
 
@@ -194,15 +198,13 @@ int open_web_link(const char *url)
     }
     if (browser_name[0] == 0)
         return open_url_default(url);
-    char *copy = strdup(url);
-    if (copy == nullptr)
-        return 0;
-    SDL_Thread *thread = SDL_CreateThread(browser_thread, "BrowserThread", copy);
+    auto request = std::make_unique<browser_request>(browser_request{browser_name, url});
+    SDL_Thread *thread = SDL_CreateThread(browser_thread, "BrowserThread", request.get());
     if (thread == nullptr) {
         log_error(__FILE__, __LINE__, "Failed to start the thread of the browser: %s", SDL_GetError());
-        std::free(copy);
         return 0;
     }
+    (void)request.release();   // the thread frees it
     SDL_DetachThread(thread);
     return 1;
 }

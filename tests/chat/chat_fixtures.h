@@ -60,6 +60,9 @@ struct recorded {
     int you_sit = 0;
     int highlights = 0;
     double sky_time = -1.0;
+    std::string seen_name;
+    std::vector<std::string> death_texts, research_texts, astrology_texts;
+    int consume_research = 0, consume_astrology = 0, death_recognised = 0;
     std::string own_name = "Alice";
     bool has_own_actor = true;
     int disconnected = 0;
@@ -122,6 +125,21 @@ inline void install_recorders()
     chat_hooks.copy_next_locate_me = [] { return rec().locate_me; };
     chat_hooks.clear_copy_next_locate_me = [] { rec().locate_me = 0; };
     chat_hooks.check_move_to_attacked = [] { return rec().move_to_attacked; };
+    chat_hooks.achievements_player_name = [](const char *name, int len) {
+        rec().seen_name.assign(name, static_cast<size_t>(len));
+    };
+    chat_hooks.is_death_message = [](const char *t) {
+        rec().death_texts.emplace_back(t);
+        return rec().death_recognised;
+    };
+    chat_hooks.get_true_knowledge_info = [](const char *t) {
+        rec().research_texts.emplace_back(t);
+        return rec().consume_research;
+    };
+    chat_hooks.is_astrology_message = [](const char *t) {
+        rec().astrology_texts.emplace_back(t);
+        return rec().consume_astrology;
+    };
 }
 
 // Each test starts with an empty display buffer, no logging, default chat options, empty lists and the
