@@ -41,10 +41,28 @@ constexpr int STORAGE_ITEMS_START = 33;   // colour code, heading, newline
 constexpr size_t MAX_LINE_USED = 127;
 constexpr size_t MAX_ADDED_LINE = 255;
 
+// ASCII letters, as the C locale's isalpha; inline because every word of every server line is tested.
 bool is_letter(char c)
 {
-    return std::isalpha(static_cast<unsigned char>(c)) != 0;
+    return static_cast<unsigned char>((static_cast<unsigned char>(c) | 0x20) - 'a') < 26;
 }
+
+char lower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c | 0x20) : c;
+}
+
+// strncasecmp of the C locale over n bytes of two texts known to hold them.
+bool same_ignoring_case(const char *a, const char *b, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    return true;
+}
+
+// One past the last entry in use, so matching does not walk the free tail of the table.
+int filter_list_end = 0;
 
 bool considered(const filter_entry &entry)
 {
@@ -110,29 +128,26 @@ int letter_run(const char *text, int len)
     return n;
 }
 
-bool matches(const filter_entry &entry, const char *text, int len)
+// Whether the entry matches the word at text; run is the number of letters that start the text.
+bool matches(const filter_entry &entry, const char *text, int len, int run)
 {
     const int word_len = entry.word_len;
     switch (entry.wildcard) {
     case 0:
-        return word_len <= len && strncasecmp(text, entry.word, static_cast<size_t>(word_len)) == 0 &&
-               (word_len == len || !is_letter(text[word_len]));
+        return word_len <= len && lower(text[0]) == lower(entry.word[0]) &&
+               same_ignoring_case(text, entry.word, word_len) && (word_len == len || !is_letter(text[word_len]));
     case 2:
-        return word_len - 1 <= len && strncasecmp(text, entry.word, static_cast<size_t>(word_len - 1)) == 0;
-    case 1: {
-        if (word_len == 1)
-            return false;
-        const int run = letter_run(text, len);
-        return run >= word_len - 1 &&
-               strncasecmp(text + run - (word_len - 1), entry.word + 1, static_cast<size_t>(word_len - 1)) == 0;
-    }
+        return word_len - 1 <= len && same_ignoring_case(text, entry.word, word_len - 1);
+    case 1:
+        return word_len != 1 && run >= word_len - 1 &&
+               same_ignoring_case(text + run - (word_len - 1), entry.word + 1, word_len - 1);
     case 3: {
         const int middle = word_len - 2;
         if (middle <= 0)   // "*" or "**" would match every word
             return false;
-        const int run = letter_run(text, len);
-        for (int i = 0; i < run; ++i)
-            if (i + middle <= len && strncasecmp(text + i, entry.word + 1, static_cast<size_t>(middle)) == 0)
+        const char first = lower(entry.word[1]);
+        for (int i = 0; i < run && i + middle <= len; ++i)
+            if (lower(text[i]) == first && same_ignoring_case(text + i, entry.word + 1, middle))
                 return true;
         return false;
     }
@@ -194,6 +209,7 @@ void clear_filter_list()
     for (filter_entry &entry : filter_list)
         entry = filter_entry{};
     filtered_so_far = 0;
+    filter_list_end = 0;
 }
 
 int load_filters_list(const char *file_name, char local)
@@ -267,6 +283,7 @@ int add_to_filter_list(const char *line, char local, char save)
     entry.wildcard = wildcard_kind(entry.word);
     entry.is_local = local ? 1 : 0;
     ++filtered_so_far;
+    filter_list_end = std::max(filter_list_end, slot + 1);
     return 1;
 }
 
@@ -292,8 +309,9 @@ int check_if_filtered(const char *text, int len)
 {
     if (text == nullptr || len <= 0)
         return -1;
-    for (int i = 0; i < MAX_FILTERS; ++i)
-        if (considered(filter_list[i]) && matches(filter_list[i], text, len))
+    const int run = letter_run(text, len);
+    for (int i = 0; i < filter_list_end; ++i)
+        if (considered(filter_list[i]) && matches(filter_list[i], text, len, run))
             return i;
     return -1;
 }

@@ -9,6 +9,7 @@
 #include "core/qdpathwrapper.h"
 #include "options/translate.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -29,6 +30,7 @@ int save_ignores = 1;
 namespace {
 
 constexpr int MAX_TEXT_NAME = 15;
+int ignore_list_end = 0;   // one past the last entry in use: every received line is checked
 const char local_file[] = "local_ignores.txt";
 const char global_file[] = "global_ignores.txt";
 
@@ -40,7 +42,7 @@ void log_open_failure()
 
 int find_ignored(const char *name)
 {
-    for (int i = 0; i < MAX_IGNORES; ++i)
+    for (int i = 0; i < ignore_list_end; ++i)
         if (ignore_list[i].used && strcasecmp(ignore_list[i].name, name) == 0)
             return i;
     return -1;
@@ -73,6 +75,7 @@ int add_ignored(const char *name, int local, int save)
     entry.used = 1;
     entry.is_local = (local || save) ? 1 : 0;
     ++ignored_so_far;
+    ignore_list_end = std::max(ignore_list_end, slot + 1);
     return 1;
 }
 
@@ -180,6 +183,7 @@ void clear_ignore_list()
     for (ignore_entry &entry : ignore_list)
         entry = ignore_entry{};
     ignored_so_far = 0;
+    ignore_list_end = 0;
 }
 
 void load_ignores_list(const char *path, int local)

@@ -243,10 +243,10 @@ int put_colored_text_in_buffer(uint8_t colour, uint8_t channel, const unsigned c
         return 1;
     if (colour >= NUM_TEXT_COLOURS)
         colour = c_grey1;
-    if (view_chat_text_as_overtext && channel == CHAT_LOCAL && text[0] == DEFAULT_CODE)
-        show_over_speaker(text, len < 0 ? static_cast<int>(std::strlen(reinterpret_cast<const char *>(text))) : len);
-
     size_t length = len < 0 ? std::strlen(reinterpret_cast<const char *>(text)) : static_cast<size_t>(len);
+    if (view_chat_text_as_overtext && channel == CHAT_LOCAL && length > 0 && text[0] == DEFAULT_CODE)
+        show_over_speaker(text, static_cast<int>(std::min<size_t>(length, INT32_MAX)));
+
     // Longer lines are cut: the record keeps room to rewrap everything it holds.
     length = std::min<size_t>(length, MAX_TEXT_MESSAGE_LENGTH - TIMESTAMP_ROOM - CHANNEL_LABEL_ROOM - 1);
     last_server_message_time = cur_time;

@@ -6,6 +6,8 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <ctime>
 #include <functional>
 #include <string>
@@ -320,6 +322,39 @@ TEST_F(ServerText, AHelpRequestStopsTheEncyclopediaOpening)
     through(grey1 + "#help request from Bob", CHAT_MOD);
     EXPECT_EQ(auto_open_encyclopedia, 0);
     EXPECT_EQ(through("", CHAT_SERVER), "");
+}
+
+} // namespace
+
+namespace {
+
+// Inputs of the chat-text fuzz target: channel, option flags, colour, width / 4, then the server line.
+TEST(ChatTextFuzzSeeds, WriteSeedCorpus)
+{
+    const std::string folder = qd_test::binary_dir() + "/fuzz_seeds/chat_text/";
+    std::filesystem::create_directories(folder);
+    const std::string seeds[] = {
+        std::string("\x03\x00\x06\x10", 4) + "\x82" "Game Date: 12-3-57",
+        std::string("\x03\x01\x06\x10", 4) + "\x82" "Game Time: 12:34:56",
+        std::string("\x03\x08\x06\x02", 4) + "\x82" "You started to harvest Tiger Lily.",
+        std::string("\x03\x08\x06\x02", 4) + "\x82" "Bob wants to trade with you.",
+        std::string("\x03\x00\x06\x30", 4) + "\x85" "Items you have in your storage:\nIron Sword: 1\nShield: 2",
+        std::string("\x00\x45\x06\x04", 4) + "\x85" "Fuzzer: wave wave",
+        std::string("\x00\x2c\x06\x04", 4) + "\x85" "Carl: darn it fuzzer, singing www.example.com/x?y",
+        std::string("\x00\x00\x06\x04", 4) + "\x85" "(*) Bob summoned a rabbit",
+        std::string("\x01\x08\x00\x04", 4) + "\x85" "[PM from Ann: hi http://a.example]",
+        std::string("\x01\x00\x00\x04", 4) + "\x85" "[PM to Bob: hello]",
+        std::string("\x08\x00\x00\x04", 4) + "\x85" "[Mod PM from Mod: behave]",
+        std::string("\x06\x04\x1b\x01", 4) + "[Bob]: " "\x85" "HELLO THERE EVERYONE",
+        std::string("\x02\x00\x06\x04", 4) + "\x85" "#GM from Bob: guild text",
+        std::string("\x04\x00\x06\x04", 4) + "\x85" "#Mod Chat from Mod: #help request",
+    };
+    int n = 0;
+    for (const std::string &seed : seeds) {
+        std::ofstream out(folder + "seed" + std::to_string(n++), std::ios::binary);
+        out << seed;
+        EXPECT_TRUE(out.good());
+    }
 }
 
 } // namespace
