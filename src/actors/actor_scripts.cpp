@@ -688,28 +688,32 @@ bool bleeds(const actor *a)
            std::strcmp(a->actor_name, "Phantom Warrior") != 0;
 }
 
-void add_blood(actor *a, int damage)
+} // namespace
+
+bool blood_from_damage(actor *a, int damage, blood_splash *out)
 {
     // A maximum of 0 gives no measure of the hit.
-    if (!use_eye_candy || !enable_blood || !bleeds(a) || a->max_health == 0 || a->calmodel == nullptr)
-        return;
+    if (a == nullptr || out == nullptr || !use_eye_candy || !enable_blood || !bleeds(a) || a->max_health == 0 ||
+        a->calmodel == nullptr)
+        return false;
     CalSkeleton *skeleton = a->calmodel->getSkeleton();
     if (skeleton == nullptr)
-        return;
+        return false;
     std::vector<float> points(skeleton->getVectorBone().size() * 3 + 3);
     const int count = skeleton->getBonePoints(points.data());
     if (count <= 0)
-        return;
+        return false;
     const float b = float(damage) / std::sqrt(float(a->max_health));
-    const float amount = std::trunc(std::pow(b, 0.75f)) + 0.5f;
+    out->amount = std::trunc(std::pow(b, 0.75f)) + 0.5f;
     const float *p = &points[size_t(qd_rand() % count) * 3];
-    const float scale = amount * 2.3475777e-6f;
-    const float dx = float(qd_rand()) * scale, dy = float(qd_rand()) * scale, dz = float(qd_rand()) * scale;
-    ec_create_impact_blood(float(a->x_pos) + 0.25f + p[0], float(a->y_pos) + 0.25f + p[1], ec_get_z(a) + p[2], dx,
-                           dy, dz, poor_man ? 6 : 10, amount);
+    const float scale = out->amount * 2.3475777e-6f;
+    for (float &component : out->direction)
+        component = float(qd_rand()) * scale;
+    out->position[0] = float(a->x_pos) + 0.25f + p[0];
+    out->position[1] = float(a->y_pos) + 0.25f + p[1];
+    out->position[2] = ec_get_z(a) + p[2];
+    return true;
 }
-
-} // namespace
 
 void get_actor_damage(int actor_id, int damage)
 {
@@ -734,7 +738,10 @@ void get_actor_damage(int actor_id, int damage)
             actor_hooks.increment_death_counter(a, token);
     }
     a->last_range_attacker_id = -1;
-    add_blood(a, damage);
+    blood_splash blood{};
+    if (blood_from_damage(a, damage, &blood))
+        ec_create_impact_blood(blood.position[0], blood.position[1], blood.position[2], blood.direction[0],
+                               blood.direction[1], blood.direction[2], poor_man ? 6 : 10, blood.amount);
     release_locked_actors_list(token);
 }
 

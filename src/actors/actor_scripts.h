@@ -60,6 +60,15 @@ void move_and_rotate_actor(actor *a, int elapsed, locked_list_token *token);
 void update_all_actors(int notify);
 void move_self_forward();
 
+// The blood a hit makes on an actor: where it starts, where it flies and how much; false when the options,
+// the actor or its health make none.
+struct blood_splash {
+    float position[3];
+    float direction[3];
+    float amount;
+};
+bool blood_from_damage(actor *a, int damage, blood_splash *out);
+
 void get_actor_damage(int actor_id, int damage);
 void get_actor_heal(int actor_id, int amount);
 void get_actor_health(int actor_id, int value);
