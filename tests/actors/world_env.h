@@ -15,6 +15,7 @@
 #include "core/loop_state.h"
 #include "net/connection.h"
 #include "options/translate.h"
+#include "support/actor_messages.h"
 
 namespace qd_actors_test {
 
@@ -33,70 +34,8 @@ inline void put_text(bytes &b, const std::string &text, bool zero = true)
         b.push_back(0);
 }
 
-// What the dispatcher does with the actor messages: the minimum data length of each type and the calls it
-// makes. (The dispatcher itself belongs to the connection.)
-inline void dispatch(int type, const bytes &data)
-{
-    const int p = int(data.size());
-    const uint8_t *d = data.data();
-    auto i16 = [&](int at) { return int(int16_t(uint16_t(d[at] | (d[at + 1] << 8)))); };
-    auto u16 = [&](int at) { return int(uint16_t(d[at] | (d[at + 1] << 8))); };
-    switch (type) {
-    case 1:   // ADD_NEW_ACTOR
-        if (p >= 15)
-            add_actor_from_server(d, p);
-        break;
-    case 2:   // ADD_ACTOR_COMMAND
-        for (int at = 0; at + 3 <= p; at += 3)
-            add_command_to_actor(i16(at), d[at + 2]);
-        break;
-    case 3:   // YOU_ARE
-        if (p >= 2) {
-            yourself = i16(0);
-            set_self();
-        }
-        break;
-    case 6:   // REMOVE_ACTORS
-        for (int at = 0; at + 2 <= p; at += 2)
-            remove_and_destroy_actor_from_list(i16(at));
-        break;
-    case 9:   // DESTROY_ALL_ACTORS
-        destroy_all_actors();
-        break;
-    case 47:   // GET_ACTOR_DAMAGE
-        for (int at = 0; at + 4 <= p; at += 4)
-            get_actor_damage(u16(at), u16(at + 2));
-        break;
-    case 48:   // GET_ACTOR_HEAL
-        for (int at = 0; at + 4 <= p; at += 4)
-            get_actor_heal(u16(at), u16(at + 2));
-        break;
-    case 51:   // ADD_NEW_ENHANCED_ACTOR
-        if (p >= 30)
-            add_enhanced_actor_from_server(d, p);
-        break;
-    case 52:   // ACTOR_WEAR_ITEM
-        if (p >= 4)
-            actor_wear_item(u16(0), d[2], d[3]);
-        break;
-    case 53:   // ACTOR_UNWEAR_ITEM
-        if (p >= 3)
-            unwear_item_from_actor(u16(0), d[2]);
-        break;
-    case 58:   // NPC_SAY_OVERTEXT
-        if (p >= 3) {
-            const std::string text(reinterpret_cast<const char *>(d + 2), size_t(std::min(p - 2, 1023)));
-            add_displayed_text_to_actor_id(u16(0), text.c_str());
-        }
-        break;
-    case 73:   // GET_ACTOR_HEALTH
-        if (p >= 4)
-            get_actor_health(u16(0), u16(2));
-        break;
-    default:
-        break;
-    }
-}
+// The actor messages as the dispatcher hands them over.
+using qd_actor_messages::dispatch;
 
 // ADD_NEW_ACTOR data, field by field as the message lays them out.
 struct simple_actor_fields {
