@@ -63,13 +63,40 @@ actor *&LockedActorsList::under_mouse_ref()
     return under_mouse;
 }
 
-std::vector<int> LockedActorsList::ids()
+uint64_t &LockedActorsList::changes()
 {
-    std::vector<int> keys;
-    keys.reserve(list().size());
+    static uint64_t count = 0;
+    return count;
+}
+
+bool LockedActorsList::still_listed(int id, const actor *a)
+{
+    auto entry = list().find(id);
+    return entry != list().end() && entry->second.get() == a;
+}
+
+std::deque<LockedActorsList::snapshot> &LockedActorsList::snapshot_lease::buffers()
+{
+    thread_local std::deque<snapshot> pool;
+    return pool;
+}
+
+size_t &LockedActorsList::snapshot_lease::depth()
+{
+    thread_local size_t level = 0;
+    return level;
+}
+
+LockedActorsList::snapshot_lease::snapshot_lease()
+{
+    if (depth() == buffers().size())
+        buffers().emplace_back();
+    entries_ = &buffers()[depth()];
+    entries_->clear();
     for (const auto &entry : list())
-        keys.push_back(entry.first);
-    return keys;
+        if (entry.second.get() != nullptr)
+            entries_->emplace_back(entry.first, entry.second.get());
+    ++depth();   // only once the buffer is filled, so a failed fill leaves the depth as it was
 }
 
 void LockedActorsList::remove_and_destroy(std::unordered_map<int, ActorWrapper>::iterator entry)
@@ -85,6 +112,7 @@ void LockedActorsList::remove_and_destroy(std::unordered_map<int, ActorWrapper>:
     // Unlinked before it is destroyed, so nothing that the release calls can find it half gone.
     ActorWrapper gone = std::move(entry->second);
     list().erase(entry);
+    ++changes();
     if (attachment_id >= 0) {
         auto attachment = list().find(attachment_id);
         if (attachment != list().end())
@@ -120,6 +148,7 @@ void LockedActorsList::clear()
     // Moved out first: releasing an actor must not meet a list that is half destroyed.
     std::unordered_map<int, ActorWrapper> gone;
     gone.swap(list());
+    ++changes();
 }
 
 namespace {
@@ -157,6 +186,7 @@ int LockedActorsList::add(actor *a, actor *attachment)
     }
     a->attached_actor = -1;
     list().emplace(a->actor_id, std::move(owned));
+    ++changes();
     if (a->actor_id == yourself)
         self_ref() = a;
     if (attachment != nullptr) {
@@ -183,6 +213,7 @@ int LockedActorsList::add_attachment(int parent_id, actor *attachment)
         return 0;
     remove_and_destroy(attachment->actor_id);
     list().emplace(attachment->actor_id, ActorWrapper(attachment));
+    ++changes();
     link(parent, attachment);
     return 1;
 }

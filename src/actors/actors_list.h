@@ -8,8 +8,10 @@
 // takes the list's lock again to look at our actor and then the connection's lock.
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 struct actor;
@@ -75,16 +77,35 @@ private:
     static actor *&self_ref();
     static actor *&under_mouse_ref();
     static void remove_and_destroy(std::unordered_map<int, ActorWrapper>::iterator entry);
-    static std::vector<int> ids();
+
+    // The entries as they were when a walk began. Walks nest (a callback may walk the list again), so each
+    // depth keeps a buffer of its own, reused from walk to walk.
+    using snapshot = std::vector<std::pair<int, actor *>>;
+    class snapshot_lease {
+    public:
+        snapshot_lease();
+        ~snapshot_lease() { --depth(); }
+        snapshot_lease(const snapshot_lease &) = delete;
+        snapshot_lease &operator=(const snapshot_lease &) = delete;
+        const snapshot &entries() const { return *entries_; }
+
+    private:
+        static std::deque<snapshot> &buffers();
+        static size_t &depth();
+        snapshot *entries_;
+    };
+    // Counts the changes of the list, so a walk knows when its snapshot may hold removed entries.
+    static uint64_t &changes();
+    static bool still_listed(int id, const actor *a);
 };
 
 template <typename F> void LockedActorsList::for_each(F f)
 {
-    for (int id : ids()) {
-        auto entry = list().find(id);
-        if (entry != list().end() && entry->second.get() != nullptr)
-            f(entry->second.get());
-    }
+    const snapshot_lease lease;
+    const uint64_t at_start = changes();
+    for (const auto &[id, a] : lease.entries())
+        if (changes() == at_start || still_listed(id, a))
+            f(a);
 }
 
 } // namespace quenvar_dovri

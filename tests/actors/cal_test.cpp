@@ -194,8 +194,9 @@ TEST_F(Animation, IdleGroupsChooseOneOrNoneOfEachGroup)
             for (int i = 0; i < group.count; ++i)
                 known = known || chosen == group.anim[i].anim_index;
             EXPECT_TRUE(known) << "group " << k;
-            if (chosen >= 0)
+            if (chosen >= 0) {
                 EXPECT_TRUE(cycle_kept(h, chosen)) << "blended in";
+            }
         }
     }
     // Any animation ends the idle blend.
