@@ -40,8 +40,6 @@ struct last_summoned {
 };
 last_summoned last_summoned_var;
 
-bool is_colour_code(unsigned char c) { return c >= 127 && c <= 154; }
-
 void set_new_actor_defaults(actor *a)
 {
     a->attached_actor = -1;

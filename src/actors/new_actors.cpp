@@ -80,7 +80,7 @@ std::string player_name_of(const char *full, size_t &rest)
 {
     size_t i = 0;
     const size_t length = std::strlen(full);
-    while (i < length && static_cast<unsigned char>(full[i]) >= 127 && static_cast<unsigned char>(full[i]) <= 154)
+    while (i < length && is_colour_code(static_cast<unsigned char>(full[i])))
         ++i;
     std::string name;
     while (i < length && name.size() < size_t(player_name_chars) && has_glyph(static_cast<unsigned char>(full[i])))
@@ -105,9 +105,9 @@ void read_guild_tag(const char *full, size_t rest, enhanced_actor &parts)
     if (length < 3 || length > 6 || tag[0] != ' ')
         return;
     const auto code = static_cast<unsigned char>(tag[1]);
-    if (code < 127 || code > 154)
+    if (!is_colour_code(code))
         return;
-    parts.guild_tag_colour = code - 127u;
+    parts.guild_tag_colour = code - COLOUR_CODE_FIRST;
     unsigned int id = 0, weight = 1;
     for (size_t k = 2; k < length; ++k, weight *= 256u)
         id += unsigned(int(static_cast<signed char>(tag[k]))) * weight;
@@ -309,7 +309,7 @@ void store_enhanced_name(actor *a, const std::string &name, int actor_type)
     }
     if (a->kind != NPC) {
         size_t i = 0;
-        while (i < name.size() && static_cast<unsigned char>(name[i]) >= 127 && static_cast<unsigned char>(name[i]) <= 154)
+        while (i < name.size() && is_colour_code(static_cast<unsigned char>(name[i])))
             ++i;
         std::string tab;
         while (i < name.size() && tab.size() < size_t(tab_name_chars) && static_cast<unsigned char>(name[i]) < 128 &&

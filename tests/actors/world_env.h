@@ -15,6 +15,7 @@
 #include "core/loop_state.h"
 #include "net/connection.h"
 #include "options/translate.h"
+#include "ui/font.h"
 #include "support/actor_messages.h"
 
 namespace qd_actors_test {
@@ -141,6 +142,9 @@ protected:
             return true;
         }();
         (void)texts;
+        // Texts over heads are wrapped in the chat font: the sample's bitmap fonts.
+        static const bool fonts = quenvar_dovri::FontManager::get_instance().initialize();
+        ASSERT_TRUE(fonts);
         ASSERT_EQ(init_actor_defs(), 1);
         read_emotes_defs();
         yourself = -1;
