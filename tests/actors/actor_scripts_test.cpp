@@ -292,6 +292,41 @@ TEST_F(CommandQueue, MoveTimeFollowsTheMovesBehindIt)
     }
 }
 
+// A type the client has no definition for has no step time, and the server may send a scale of 0: the
+// actor still walks to finite places.
+TEST_F(CommandQueue, StepTimeOrScaleOfZeroStaysFinite)
+{
+    simple_actor_fields undefined;
+    undefined.id = 6;
+    undefined.type = 77;
+    dispatch(1, simple_actor_message(undefined));
+    bytes flat = simple_actor_message({});
+    put_u16(flat, 0);   // scale 0
+    dispatch(1, flat);
+    start_clock();
+    dispatch(2, commands(6, {20, 20}));
+    dispatch(2, commands(5, {21, 21}));
+    for (int frame = 0; frame < 50; ++frame) {
+        run_for(20);
+        with_actor(6, [&](actor *a) {
+            EXPECT_TRUE(std::isfinite(a->x_pos) && std::isfinite(a->y_pos)) << "frame " << frame;
+        });
+        with_actor(5, [&](actor *a) {
+            EXPECT_TRUE(std::isfinite(a->cur_anim.duration_scale)) << "frame " << frame;
+            EXPECT_TRUE(std::isfinite(a->anim_time)) << "frame " << frame;
+        });
+        if (HasFailure())
+            break;
+    }
+    with_actor(6, [](actor *a) {
+        EXPECT_EQ(a->step_duration, 0);
+        EXPECT_TRUE(std::isfinite(a->x_pos) && std::isfinite(a->y_pos) && std::isfinite(a->z_pos));
+        EXPECT_EQ(a->y_tile_pos, 14);
+        EXPECT_DOUBLE_EQ(a->y_pos, 7.0);
+    });
+    EXPECT_EQ(with_actor(5, [](actor *a) { return a->x_tile_pos; }), 12);
+}
+
 TEST_F(CommandQueue, TurnsTakeTheShorterWayAHalfTurnDownwards)
 {
     struct row {
