@@ -16,6 +16,7 @@
 #include "core/xmlcallbacks.h"
 #include "fuzz_files.h"
 #include "options/translate.h"
+#include "ui/font.h"
 
 #ifndef QD_SAMPLE_DATA_GENERATOR
 #error "QD_SAMPLE_DATA_GENERATOR names the sample data generator"
@@ -40,6 +41,10 @@ inline void load_actor_world(const std::string &name)
     if (init_actor_defs() != 1)
         std::abort();
     read_emotes_defs();
+    // Texts over heads are wrapped in the chat font, as in the client, where the fonts exist before any
+    // server message.
+    if (!quenvar_dovri::FontManager::get_instance().initialize())
+        std::abort();
     cur_time = 100000;
 }
 
