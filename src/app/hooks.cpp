@@ -1,8 +1,12 @@
 // app/hooks.cpp: every hook of the lower layers, filled with the subsystems that answer it.
 #include "app/hooks.h"
 
+#include "actors/actor_hooks.h"
+#include "actors/actor_scripts.h"
 #include "actors/actors.h"
+#include "actors/actors_list.h"
 #include "actors/emotes.h"
+#include "character/buffs.h"
 #include "app/qdcfg.h"
 #include "app/qdconfig_handlers.h"
 #include "character/counters.h"
@@ -11,12 +15,14 @@
 #include "chat/chat_hooks.h"
 #include "chat/console.h"
 #include "chat/text.h"
+#include "core/asc.h"
 #include "core/cache.h"
 #include "core/hash.h"
 #include "core/print_sink.h"
 #include "eye_candy/eye_candy_wrapper.h"
 #include "game/gamewin.h"
 #include "game/hud.h"
+#include "game/hud_statsbar_window.h"
 #include "items/item_lists.h"
 #include "items/manufacture.h"
 #include "net/connection.h"
@@ -35,6 +41,8 @@
 #include "ui/qdwindows.h"
 #include "world/map.h"
 #include "world/objects.h"
+
+#include <string>
 
 namespace {
 
@@ -169,13 +177,32 @@ void set_sky_time(double game_hours)
     skybox_update_positions();
 }
 
-// TODO(actors): the own actor's name, sending emotes, the own tile, sitting and text over a speaker's head.
-// TODO(sky): tile highlights. TODO(character): counters, kill and death texts, harvesting, the harvest
+void speech_over_head(const char *name, const unsigned char *text, int len)
+{
+    const std::string said(reinterpret_cast<const char *>(text), static_cast<size_t>(len));
+    add_displayed_text_to_actor_name(name, said.c_str());
+}
+
+bool own_actor_name(char *name, size_t size)
+{
+    actor *me = nullptr;
+    locked_list_token *token = lock_and_get_self(&me);
+    if (me != nullptr)
+        safe_strncpy(name, me->actor_name, size);
+    release_locked_actors_list(token);
+    return me != nullptr;
+}
+
+// TODO(actors): sending emotes. TODO(sky): tile highlights. TODO(character): counters, kill and death texts, harvesting, the harvest
 // name, summons, achievements, poisoning, research and astrology. TODO(items): item ids and the trade
 // log. TODO(books): whether the book window is open. TODO(game): the "locate me" answer and walking to the
 // attacked creature. Until each exists its entry keeps the chat's default answer.
 void install_chat_hooks()
 {
+    chat_hooks.add_displayed_text_to_actor_name = speech_over_head;
+    chat_hooks.own_actor_name = own_actor_name;
+    chat_hooks.self_tile_position = self_tile_position;
+    chat_hooks.you_sit = [] { return you_sit; };
     chat_hooks.emote_word_id = emote_of_word;
     chat_hooks.set_sky_time = set_sky_time;
 }
@@ -184,6 +211,14 @@ const shadow_scene_passes scene_owners = {
     draw_lake_tiles,         draw_tile_map,  display_2d_objects,
     display_objects,         display_ground_objects, display_alpha_objects,
     display_blended_objects, display_actors, draw_3d_object_shadow_material,
+};
+
+const actor_hook_table actor_owners = {
+    .update_actor_buffs_locked = update_actor_buffs_locked,
+    .increment_death_counter = increment_death_counter,
+    .check_to_auto_disable_ranging_lock = check_to_auto_disable_ranging_lock,
+    .set_last_damage = set_last_damage,
+    .set_last_heal = set_last_heal,
 };
 
 } // namespace
@@ -198,4 +233,5 @@ void install_hooks()
     options_hooks = option_layer_hooks;
     render_hooks = renderer_hooks;
     scene_passes = scene_owners;
+    actor_hooks = actor_owners;
 }

@@ -16,6 +16,7 @@ void init_commands(const char *filename);
 void command_cleanup();
 void history_destroy();
 void init_text_aliases();
+void add_name_to_tablist(const char *name);   // a name for tab completion, kept once
 int command_log_conn_data(char *text, int len);
 int command_save_res(char *text, int len);
 int command_reset_res(char *text, int len);
@@ -24,7 +25,6 @@ void auto_save_local_and_server();
 
 void clear_console();                 // after the display buffer was cleared
 int get_total_nr_lines();             // the console's wrapped lines
-void add_name_to_tablist(const char *name);   // a name for the input line's completion
 void history_grep(const char *text, int len);  // scrolls the console to the last line holding the text
 
 // Option variables registered by options/qdconfig.

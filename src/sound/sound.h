@@ -22,6 +22,15 @@ unsigned int add_sound_object(int type, int x, int y, int me);
 // Plays the first sound warning whose text occurs in the line (case-insensitive).
 void check_sound_alerts(const unsigned char *text, int len);
 
+// Sounds of the actors. Cookies name one playing sound; 0 is none.
+struct actor;
+unsigned int add_sound_object_gain(int type, int x, int y, int me, float gain);   // x, y in half-cells
+void stop_sound(unsigned int cookie);
+int check_sound_loops(unsigned int cookie);   // 1 while that sound is listed and loops endlessly
+void handle_walking_sound(actor *a, int default_sound);
+void add_battlecry_sound(actor *a);
+void add_death_sound(actor *a);
+
 // Option variables registered by options/qdconfig.
 extern int no_sound;
 extern char sound_device[30];
