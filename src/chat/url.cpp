@@ -192,7 +192,8 @@ int open_web_link(const char *url)
     if (url == nullptr || url[0] == 0)
         return 0;
     if (!openable(url)) {
-        std::string refused = std::string("Not opening \"") + url + "\": only http, https, ftp and sftp addresses are opened.";
+        std::string refused(std::strlen(url) + sizeof(urlcmd_refused_str), '\0');
+        safe_snprintf(refused.data(), refused.size(), urlcmd_refused_str, url);
         print(c_red2, refused.c_str());
         return 0;
     }

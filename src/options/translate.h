@@ -493,6 +493,7 @@ void free_translations();
     X("misc", "invalid_url", urlcmd_invalid_str, 30, "Invalid URL number") \
     X("misc", "afk_url", urlcmd_afk_str, 30, "URL seen while AFK:") \
     X("misc", "clear_url", urlcmd_clear_str, 30, "clear") \
+    X("misc", "url_refused", urlcmd_refused_str, 120, "Not opening \"%s\": only http, https, ftp and sftp addresses are opened.") \
     X("misc", "open_urlwin", urlwin_open_str, 50, "Click to open; right+click for options") \
     X("misc", "clear_urlwin", urlwin_clear_str, 30, "Clear the URL list") \
     X("misc", "reset", reset_str, 6, "Reset") \
