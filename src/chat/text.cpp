@@ -204,8 +204,12 @@ void build_stored_line(bytes &out, const unsigned char *text, size_t len, uint8_
 
 void init_text_buffers()
 {
-    for (text_message &slot : display_text_buffer)
+    // Lines printed before start-up got here are let go rather than leaked.
+    for (text_message &slot : display_text_buffer) {
+        std::free(slot.data);
         reset_slot(slot);
+    }
+    std::free(input_text_line.data);
     input_text_line = text_message{};
     input_text_line.chan_idx = CHAT_ALL;
     input_text_line.wrap_zoom = 1.0f;
