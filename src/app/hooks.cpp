@@ -14,6 +14,7 @@
 #include "eye_candy/eye_candy_wrapper.h"
 #include "game/gamewin.h"
 #include "game/hud.h"
+#include "game/keys.h"
 #include "items/item_lists.h"
 #include "items/manufacture.h"
 #include "net/connection.h"
@@ -30,6 +31,7 @@
 #include "sky/water.h"
 #include "sky/weather.h"
 #include "ui/qdwindows.h"
+#include "ui/ui_hooks.h"
 #include "world/map.h"
 #include "world/objects.h"
 
@@ -153,6 +155,34 @@ const render_hook_table renderer_hooks = {
     .highdpi_scale_changed = update_highdpi_auto_scaling,
 };
 
+// TODO(net): the connection's send_ping_request once it has one; until then the same message goes out here.
+void send_ping_request()
+{
+    const unsigned char ping_response = 60;
+    my_tcp_send(&ping_response, 1);
+}
+
+window_scale_key_kind window_scale_key(uint32_t key_code, uint16_t modifiers)
+{
+    if (key_def_matches(K_WINSCALEUP, key_code, modifiers))
+        return WINDOW_SCALE_KEY_UP;
+    if (key_def_matches(K_WINSCALEDOWN, key_code, modifiers))
+        return WINDOW_SCALE_KEY_DOWN;
+    if (key_def_matches(K_WINSCALEDEF, key_code, modifiers))
+        return WINDOW_SCALE_KEY_DEFAULT;
+    if (key_def_matches(K_WINSCALEINIT, key_code, modifiers))
+        return WINDOW_SCALE_KEY_INITIAL;
+    return WINDOW_SCALE_KEY_NONE;
+}
+
+const ui_hook_table toolkit_hooks = {
+    .send_ping_request = send_ping_request,
+    .hide_all_windows = hide_all_windows,
+    .step_win_scale_factor = step_win_scale_factor,
+    .reset_win_scale_factor = reset_win_scale_factor,
+    .window_scale_key = window_scale_key,
+};
+
 const shadow_scene_passes scene_owners = {
     draw_lake_tiles,         draw_tile_map,  display_2d_objects,
     display_objects,         display_ground_objects, display_alpha_objects,
@@ -169,4 +199,5 @@ void install_hooks()
     options_hooks = option_layer_hooks;
     render_hooks = renderer_hooks;
     scene_passes = scene_owners;
+    ui_hooks = toolkit_hooks;
 }
