@@ -12,6 +12,7 @@
 #include "app/events.h"
 #include "core/loop_state.h"
 #include "font_fixtures.h"
+#include "options/translate.h"
 #include "render/gl_init.h"
 #include "ui/context_menu.h"
 #include "ui/qdwindows.h"
@@ -69,6 +70,12 @@ class Screen : public testing::Test {
 protected:
     void SetUp() override
     {
+        // The title-bar menu's lines and its help text are translatable texts with English defaults.
+        static const bool translatables = [] {
+            init_translatables();
+            return true;
+        }();
+        (void)translatables;
         ASSERT_TRUE(font_test::start_fonts(false));
         window_width = 800;
         window_height = 600;
