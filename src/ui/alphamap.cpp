@@ -5,6 +5,7 @@
 
 #include <GL/gl.h>
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -14,7 +15,19 @@ constexpr int top_cap = 16;       // where the side bands fade in at the top
 constexpr float strip_outer = 0.1f, strip_inner = 0.5f, strip_v = 0.25f;
 constexpr float corner_centre = 0.5f, corner_edge = 1.0f;
 
+constexpr char texture_file[] = "textures/alphaborder.dds";
+constexpr char texture_name[] = "textures/alphaborder";   // as the texture cache keeps it
+
 texture_handle border_texture = TEXTURE_HANDLE_NONE;
+
+// The handle of the texture; asked for on first use, and again when the texture cache was started over.
+texture_handle texture()
+{
+    const texture_cache_entry *entry = get_texture_cache_entry(border_texture);
+    if (entry == nullptr || std::strcmp(entry->file_name, texture_name) != 0)
+        border_texture = load_texture_cached(texture_file, TEXTURE_KIND_IMAGE);
+    return border_texture;
+}
 
 struct corner {
     float u, v;
@@ -75,9 +88,8 @@ void draw_window_alphaborder(window_info *win)
 {
     if (win == nullptr)
         return;
-    if (border_texture == TEXTURE_HANDLE_NONE)
-        border_texture = load_texture_cached("textures/alphaborder.dds", TEXTURE_KIND_IMAGE);
-    if (border_texture == TEXTURE_HANDLE_NONE)
+    const texture_handle handle = texture();
+    if (handle == TEXTURE_HANDLE_NONE)
         return;   // asked again next time
     glColor3fv(win->back_color);
     glBegin(GL_LINE_LOOP);
@@ -90,7 +102,7 @@ void draw_window_alphaborder(window_info *win)
     glEnable(GL_BLEND);
     glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_ALPHA);   // the texture's alpha darkens what lies behind
     glEnable(GL_TEXTURE_2D);
-    bind_texture(border_texture);
+    bind_texture(handle);
     const int cap = std::min(top_cap, win->len_y);
     glBegin(GL_QUADS);
     side(0, -side_band, cap, win->len_y);

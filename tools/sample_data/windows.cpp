@@ -42,18 +42,21 @@ dds_writer::Image interface_sheet()
 }
 
 // Black with the shadow's darkness as alpha: left of u = 0.5 the profile across a band, rising from
-// u = 0.1 (outside) to u = 0.5 (beside the window); in u, v >= 0.5 a quarter disc round (0.5, 0.5).
+// u = 0.1 (outside) to u = 0.5 (beside the window); in u, v >= 0.5 a quarter disc round (0.5, 0.5). Each
+// region fades into its neighbours as the disc does, so that filtering at u = 0.5 or v = 0.5, where the
+// window's corners sample, finds no step.
 dds_writer::Image alpha_border()
 {
     constexpr uint32_t size = 64;
     constexpr float darkest = 0.6f;
     return picture(size, size, [](uint32_t x, uint32_t y, uint8_t *p) {
         const float u = (float(x) + 0.5f) / size, v = (float(y) + 0.5f) / size;
+        const float below_centre = std::max(0.0f, v - 0.5f) / 0.5f;
         float t = 0.0f;
         if (u < 0.5f) {
-            t = std::clamp((u - 0.1f) / 0.4f, 0.0f, 1.0f);
-        } else if (v >= 0.5f) {
-            const float d = std::hypot((u - 0.5f) / 0.5f, (v - 0.5f) / 0.5f);
+            t = std::min(std::clamp((u - 0.1f) / 0.4f, 0.0f, 1.0f), 1.0f - below_centre);
+        } else {
+            const float d = std::hypot((u - 0.5f) / 0.5f, below_centre);
             t = std::clamp(1.0f - d, 0.0f, 1.0f);
         }
         set(p, 0, 0, 0, int(std::lround(255.0f * darkest * t * t)));
