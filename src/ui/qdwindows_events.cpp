@@ -199,7 +199,8 @@ int drag_in_window(window_info &win, int x, int y, uint32_t flags, int dx, int d
         if (!still_in(id, w) || (w->flags & WIDGET_DISABLED) || !under(*w, mx, my))
             continue;
         if (widget_handle_drag(w, mx - w->pos_x, my - w->pos_y, flags, dx, dy)) {
-            cur_drag_widget = w;
+            // A widget that went away in its own callback holds nothing.
+            cur_drag_widget = still_in(id, w) ? w : nullptr;
             return 1;
         }
     }

@@ -6,6 +6,9 @@
 
 #include "net/connection.h"
 
+#include <filesystem>
+#include <fstream>
+
 namespace {
 
 using namespace window_test;
@@ -334,6 +337,44 @@ TEST_F(DispatchOrder, ScaleKeysOverAWindowWithItsOwnScale)
     ASSERT_EQ(recorded.scale_resets.size(), 1u);
     EXPECT_EQ(recorded.scale_resets[0], std::make_pair(0, &own));
     EXPECT_EQ(handled, std::vector<std::string>{"key scaled"});
+}
+
+} // namespace
+
+namespace {
+
+// Inputs of the window-events fuzz target (six bytes per event: kind, a, x, y, d, modifiers; x and y
+// scaled from 0..255 to 800 x 600). Its screen: Alpha at (60, 60) 320 x 240 with a close button at
+// (10, 40), Beta at (200, 180) 250 x 200, a resizeable window at (500, 300).
+TEST(WindowEventsFuzzSeeds, WriteSeedCorpus)
+{
+    const std::string folder = qd_test::binary_dir() + "/fuzz_seeds/window_events/";
+    std::filesystem::create_directories(folder);
+    const auto at = [](int x, int y) { return std::string{char(x * 256 / 800), char(y * 256 / 600)}; };
+    const auto ev = [&](int kind, int a, int x, int y, int d = 0, int mods = 0) {
+        return std::string{char(kind), char(a)} + at(x, y) + std::string{char(d), char(mods)};
+    };
+    const std::string seeds[] = {
+        // A frame, then Alpha's close box.
+        ev(6, 0, 100, 100) + ev(0, 0, 60 + 310, 60 + 10) + ev(1, 0, 60 + 310, 60 + 10),
+        // Dragging Alpha by its title bar, then the resize corner.
+        ev(0, 0, 150, 52) + ev(2, 1, 160, 55, 0x32) + ev(2, 1, 170, 58, 0x32) + ev(1, 0, 170, 58) +
+            ev(0, 0, 375, 295) + ev(2, 1, 380, 300, 0x22) + ev(1, 0, 380, 300),
+        // A right click for Alpha's menu, a frame with the pointer on it, a choice.
+        ev(0, 2, 100, 200) + ev(1, 2, 100, 200) + ev(6, 0, 110, 226) + ev(0, 0, 110, 226) + ev(1, 0, 110, 226),
+        // The wheel and control-wheel over Alpha, keys over the resizeable window, text.
+        ev(3, 1, 200, 200) + ev(3, 0xff, 200, 200, 0, 0x40) + ev(4, 2, 550, 350, 0, 0x40) + ev(4, 1, 550, 350) +
+            ev(5, 'x', 550, 350),
+        // Beta's scroll bar dragged (its callback destroys it), options switched, the close button.
+        ev(0, 0, 410, 250) + ev(2, 1, 410, 260, 0x03) + ev(2, 1, 410, 300, 0x07) + ev(1, 0, 410, 300) + ev(7, 0, 0, 0) +
+            ev(7, 2, 0, 0) + ev(6, 0, 0, 0) + ev(0, 0, 60 + 30, 60 + 50) + ev(1, 0, 60 + 30, 60 + 50),
+    };
+    int n = 0;
+    for (const std::string &seed : seeds) {
+        std::ofstream out(folder + "seed" + std::to_string(n++), std::ios::binary);
+        out << seed;
+        EXPECT_TRUE(out.good());
+    }
 }
 
 } // namespace
