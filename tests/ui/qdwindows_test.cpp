@@ -4,6 +4,7 @@
 #include "window_fixtures.h"
 
 #include <cstdlib>
+#include <unistd.h>
 #include <set>
 
 namespace {
@@ -46,7 +47,8 @@ TEST_F(WindowTable, SlotZeroIsOnlyEverTheFirstWindows)
             const int c = plain(10, 10, 50, 50);   // slot 1 is free again, slot 0 is never looked at
             const int d = plain(10, 10, 50, 50);
             const bool ok = first == 0 && a == 1 && b == 2 && c == 1 && d == 2 && windows_list.num_windows == 3;
-            std::exit(ok ? 0 : 1);
+            // Without the process's exit handlers, which would stop the test display it shares.
+            _exit(ok ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
 }
