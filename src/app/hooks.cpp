@@ -2,6 +2,7 @@
 #include "app/hooks.h"
 
 #include "actors/actors.h"
+#include "books/dialogues.h"
 #include "app/qdcfg.h"
 #include "app/qdconfig_handlers.h"
 #include "character/counters.h"
@@ -14,7 +15,9 @@
 #include "eye_candy/eye_candy_wrapper.h"
 #include "game/gamewin.h"
 #include "game/hud.h"
+#include "game/loading_win.h"
 #include "items/item_lists.h"
+#include "items/items.h"
 #include "items/manufacture.h"
 #include "net/connection.h"
 #include "net/login.h"
@@ -32,6 +35,7 @@
 #include "ui/qdwindows.h"
 #include "world/map.h"
 #include "world/objects.h"
+#include "world/objects_2d.h"
 
 namespace {
 
@@ -159,6 +163,20 @@ const shadow_scene_passes scene_owners = {
     display_blended_objects, display_actors, draw_3d_object_shadow_material,
 };
 
+const map_switch_hook_table map_switch_owners = {
+    .open_loading_window =
+        [] {
+            create_loading_win(window_width, window_height, 1);
+            show_window(loading_win);
+        },
+    .update_loading_window = update_loading_win,
+    .close_loading_window = destroy_loading_win,
+    .close_dialogue = close_dialogue,
+    .close_storage_window = close_storagewin,
+    .show_game_window = [] { show_window(game_root_win); },
+    .hide_game_window = [] { hide_window(game_root_win); },
+};
+
 } // namespace
 
 void install_hooks()
@@ -169,4 +187,5 @@ void install_hooks()
     options_hooks = option_layer_hooks;
     render_hooks = renderer_hooks;
     scene_passes = scene_owners;
+    map_switch_hooks = map_switch_owners;
 }

@@ -34,4 +34,6 @@ int my_tcp_flush();
 void check_heart_beat();
 void connect_to_server();
 void cleanup_tcp();
+// Runs the disconnect sequence with the reason ("Grue?" for null); nothing when not connected.
+void force_server_disconnect(const char *reason);
 void check_if_testing_server_connection();

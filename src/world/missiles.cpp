@@ -3,3 +3,4 @@
 // TODO(world): missile definitions and flying missiles.
 
 void missiles_init_defs() {}
+void missiles_clear() {}

@@ -2,3 +2,4 @@
 #pragma once
 
 void missiles_init_defs();
+void missiles_clear();   // on a map switch
