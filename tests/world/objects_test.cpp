@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "sky/skybox.h"
 #include "support/log_capture.h"
@@ -196,4 +197,21 @@ TEST_F(Objects, LocationLookupIsStrictlyWithinHalfAUnit)
     EXPECT_STREQ(get_3dobject_at_location(3.5f, 3.0f), "");
     set_3d_object(0, nullptr, 0);
     EXPECT_STREQ(get_3dobject_at_location(3.0f, 3.0f), "") << "hidden";
+}
+
+TEST_F(Objects, ALongNameDoesNotMakeACachedModelAnObjectsOwn)
+{
+    // Names from the server run to 127 characters, an object keeps 79 of them: whether a model belongs to
+    // the object alone is told by the cache, not by looking the cut name up in it.
+    const std::string name = "./3dobjects/" + std::string(100, 'l') + ".q3d";
+    write(name.substr(2), sw::write_q3d(sw::cube(1.0f, "l.dds", 1, 1, 16)));
+    const int id = place(1, 1, name.c_str());
+    ASSERT_GE(id, 0);
+    EXPECT_EQ(std::strlen(objects_list[id]->file_name), 79u);
+    q3d_object *model = objects_list[id]->q3d_data;
+    ASSERT_NE(model->cache_ptr, nullptr);
+    destroy_all_3d_objects();
+    EXPECT_EQ(load_q3d_cache(name.c_str()), model) << "still cached";
+    EXPECT_EQ(model->materials.size(), 1u);
+    EXPECT_TRUE(model->arrays_loaded);
 }

@@ -212,3 +212,44 @@ TEST_F(WorldFrame, DroppedArraysAreReadAgainAndABadReloadIsNotDrawn)
     EXPECT_EQ(model->materials.size(), 1u);
     EXPECT_EQ(static_cast<q3d_object *>(cache_find_item(cache_q3d, "./3dobjects/cube.q3d")), model);
 }
+
+TEST_F(WorldFrame, TerrainOfAnotherListIsNotLeftInTheBuffer)
+{
+    load_scene();
+    draw_frame("main_first");
+    expect_colour(20.5f, 20.5f, 0, grass, "a far tile of the main view");
+
+    // Another pass (as the sun-shadow rendering does) draws the tiles of its own list, which sees only the
+    // corner tile (0, 0).
+    GLfloat projection[16], modelview[16];
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glFrustum(-0.05, 0.05, -0.05, 0.05, 1.0, 100.0);
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    gluLookAt(1.5, 1.5, 20, 1.5, 1.5, 0, 0, 1, 0);
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+    frustum corner{};
+    extract_frustum_planes(corner, projection, modelview);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    main_bbox_tree->cur_intersect_type = FRUSTUM_REFLECTION;
+    main_bbox_tree->intersect[FRUSTUM_REFLECTION].intersect_update_needed = 1;
+    set_frustum(main_bbox_tree, corner, 0x3f);
+    check_bbox_tree(main_bbox_tree);
+    ASSERT_EQ(get_intersect_stop(main_bbox_tree, BBOX_ITEM_TERRAIN) - get_intersect_start(main_bbox_tree, BBOX_ITEM_TERRAIN), 1u);
+    draw_tile_map();
+
+    // The main view again, its list unchanged since it was last drawn: all its tiles are there.
+    main_bbox_tree->cur_intersect_type = FRUSTUM_MAIN;
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    draw_tile_map();
+    glFinish();
+    expect_colour(20.5f, 20.5f, 0, grass, "the far tile after the other pass");
+    expect_colour(4.5f, 4.5f, 0, sand, "the sand tile after the other pass");
+}
