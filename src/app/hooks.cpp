@@ -1,8 +1,10 @@
 // app/hooks.cpp: every hook of the lower layers, filled with the subsystems that answer it.
 #include "app/hooks.h"
 
+#include "actors/actor_hooks.h"
 #include "actors/actors.h"
 #include "books/dialogues.h"
+#include "character/buffs.h"
 #include "app/qdcfg.h"
 #include "app/qdconfig_handlers.h"
 #include "character/counters.h"
@@ -15,6 +17,7 @@
 #include "eye_candy/eye_candy_wrapper.h"
 #include "game/gamewin.h"
 #include "game/hud.h"
+#include "game/hud_statsbar_window.h"
 #include "game/loading_win.h"
 #include "items/item_lists.h"
 #include "items/items.h"
@@ -163,6 +166,14 @@ const shadow_scene_passes scene_owners = {
     display_blended_objects, display_actors, draw_3d_object_shadow_material,
 };
 
+const actor_hook_table actor_owners = {
+    .update_actor_buffs_locked = update_actor_buffs_locked,
+    .increment_death_counter = increment_death_counter,
+    .check_to_auto_disable_ranging_lock = check_to_auto_disable_ranging_lock,
+    .set_last_damage = set_last_damage,
+    .set_last_heal = set_last_heal,
+};
+
 const map_switch_hook_table map_switch_owners = {
     .open_loading_window =
         [] {
@@ -187,5 +198,6 @@ void install_hooks()
     options_hooks = option_layer_hooks;
     render_hooks = renderer_hooks;
     scene_passes = scene_owners;
+    actor_hooks = actor_owners;
     map_switch_hooks = map_switch_owners;
 }

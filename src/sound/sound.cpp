@@ -40,6 +40,12 @@ unsigned int add_sound_object(int, int, int, int) { return 0; }
 void stop_all_sounds() {}
 void get_map_playlist() {}
 void setup_map_sounds(const char *) {}
+unsigned int add_sound_object_gain(int, int, int, int, float) { return 0; }
+void stop_sound(unsigned int) {}
+int check_sound_loops(unsigned int) { return 0; }
+void handle_walking_sound(actor *, int) {}
+void add_battlecry_sound(actor *) {}
+void add_death_sound(actor *) {}
 
 // Option variables; registration sets them to their defaults again.
 int no_sound = 0;

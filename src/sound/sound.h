@@ -23,6 +23,15 @@ void stop_all_sounds();
 void get_map_playlist();                          // the current map's music
 void setup_map_sounds(const char *map_file_name);  // selects the map's sound definitions
 
+// Sounds of the actors. Cookies name one playing sound; 0 is none.
+struct actor;
+unsigned int add_sound_object_gain(int type, int x, int y, int me, float gain);   // x, y in half-cells
+void stop_sound(unsigned int cookie);
+int check_sound_loops(unsigned int cookie);   // 1 while that sound is listed and loops endlessly
+void handle_walking_sound(actor *a, int default_sound);
+void add_battlecry_sound(actor *a);
+void add_death_sound(actor *a);
+
 // Option variables registered by options/qdconfig.
 extern int no_sound;
 extern char sound_device[30];

@@ -7,6 +7,7 @@ int pf_follow_path = 0;
 
 void pf_move() {}
 void pf_destroy_path() { pf_follow_path = 0; }
+int checkvisitedlist(int, int) { return 0; }
 
 // Option variables; registration sets them to their defaults again.
 int always_pathfinding = 0;

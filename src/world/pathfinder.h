@@ -15,10 +15,13 @@ struct pf_tile {
 
 // The current map's grid, 6·tile_map_size_x cells wide, row by row; empty without a map.
 extern std::vector<pf_tile> pf_tile_map;
-extern int pf_follow_path;   // 1 while a path is being walked
 
 void pf_move();   // sends the next step of the path (user event 0)
-void pf_destroy_path();
+void pf_destroy_path();   // stops the walk under way
+// Records the cell a queued move of our actor leads to; 1 when the walk should stop there.
+int checkvisitedlist(int x, int y);
+
+extern int pf_follow_path;   // 1 while a path is walked
 
 // Option variables registered by options/qdconfig.
 extern int always_pathfinding;
