@@ -6,6 +6,7 @@
 #include "actors/actors.h"
 #include "actors/actors_list.h"
 #include "actors/emotes.h"
+#include "books/dialogues.h"
 #include "character/buffs.h"
 #include "app/qdcfg.h"
 #include "app/qdconfig_handlers.h"
@@ -23,7 +24,10 @@
 #include "game/gamewin.h"
 #include "game/hud.h"
 #include "game/hud_statsbar_window.h"
+#include "game/keys.h"
+#include "game/loading_win.h"
 #include "items/item_lists.h"
+#include "items/items.h"
 #include "items/manufacture.h"
 #include "net/connection.h"
 #include "net/login.h"
@@ -39,8 +43,10 @@
 #include "sky/water.h"
 #include "sky/weather.h"
 #include "ui/qdwindows.h"
+#include "ui/ui_hooks.h"
 #include "world/map.h"
 #include "world/objects.h"
+#include "world/objects_2d.h"
 
 #include <string>
 
@@ -193,10 +199,11 @@ bool own_actor_name(char *name, size_t size)
     return me != nullptr;
 }
 
-// TODO(actors): sending emotes. TODO(sky): tile highlights. TODO(character): counters, kill and death texts, harvesting, the harvest
-// name, summons, achievements, poisoning, research and astrology. TODO(items): item ids and the trade
-// log. TODO(books): whether the book window is open. TODO(game): the "locate me" answer and walking to the
-// attacked creature. Until each exists its entry keeps the chat's default answer.
+// TODO(actors): sending emotes. TODO(sky): tile highlights. TODO(character): counters, kill and death
+// texts, harvesting, the harvest name, summons, achievements, poisoning, research and astrology.
+// TODO(items): item ids and the trade log. TODO(books): whether the book window is open. TODO(game): the
+// "locate me" answer and walking to the attacked creature. Until each exists its entry keeps the chat's
+// default answer.
 void install_chat_hooks()
 {
     chat_hooks.add_displayed_text_to_actor_name = speech_over_head;
@@ -206,6 +213,33 @@ void install_chat_hooks()
     chat_hooks.emote_word_id = emote_of_word;
     chat_hooks.set_sky_time = set_sky_time;
 }
+// TODO(net): the connection's send_ping_request once it has one; until then the same message goes out here.
+void send_ping_request()
+{
+    const unsigned char ping_response = 60;
+    my_tcp_send(&ping_response, 1);
+}
+
+window_scale_key_kind window_scale_key(uint32_t key_code, uint16_t modifiers)
+{
+    if (key_def_matches(K_WINSCALEUP, key_code, modifiers))
+        return WINDOW_SCALE_KEY_UP;
+    if (key_def_matches(K_WINSCALEDOWN, key_code, modifiers))
+        return WINDOW_SCALE_KEY_DOWN;
+    if (key_def_matches(K_WINSCALEDEF, key_code, modifiers))
+        return WINDOW_SCALE_KEY_DEFAULT;
+    if (key_def_matches(K_WINSCALEINIT, key_code, modifiers))
+        return WINDOW_SCALE_KEY_INITIAL;
+    return WINDOW_SCALE_KEY_NONE;
+}
+
+const ui_hook_table toolkit_hooks = {
+    .send_ping_request = send_ping_request,
+    .hide_all_windows = hide_all_windows,
+    .step_win_scale_factor = step_win_scale_factor,
+    .reset_win_scale_factor = reset_win_scale_factor,
+    .window_scale_key = window_scale_key,
+};
 
 const shadow_scene_passes scene_owners = {
     draw_lake_tiles,         draw_tile_map,  display_2d_objects,
@@ -221,6 +255,20 @@ const actor_hook_table actor_owners = {
     .set_last_heal = set_last_heal,
 };
 
+const map_switch_hook_table map_switch_owners = {
+    .open_loading_window =
+        [] {
+            create_loading_win(window_width, window_height, 1);
+            show_window(loading_win);
+        },
+    .update_loading_window = update_loading_win,
+    .close_loading_window = destroy_loading_win,
+    .close_dialogue = close_dialogue,
+    .close_storage_window = close_storagewin,
+    .show_game_window = [] { show_window(game_root_win); },
+    .hide_game_window = [] { hide_window(game_root_win); },
+};
+
 } // namespace
 
 void install_hooks()
@@ -233,5 +281,7 @@ void install_hooks()
     options_hooks = option_layer_hooks;
     render_hooks = renderer_hooks;
     scene_passes = scene_owners;
+    ui_hooks = toolkit_hooks;
     actor_hooks = actor_owners;
+    map_switch_hooks = map_switch_owners;
 }

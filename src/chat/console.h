@@ -8,6 +8,7 @@
 
 extern time_t last_save_time;        // wall-clock seconds of start-up, the last periodic save or the server's save
 
+extern int console_root_win;   // -1 until created
 int create_console_root_window(int width, int height);
 void toggle_console_scrollbar(int *var);
 void update_console_input_zoom();

@@ -36,6 +36,8 @@ int move_to(short *x, short *y, int try_pathfinding);
 void check_heart_beat();
 void connect_to_server();
 void cleanup_tcp();
+// Runs the disconnect sequence with the reason ("Grue?" for null); nothing when not connected.
+void force_server_disconnect(const char *reason);
 void check_if_testing_server_connection();
 // TODO(net): the connection's state and the game clock's date; until the connection exists the client is
 // never connected, a date is never awaited and the second is never marked known.
