@@ -26,8 +26,6 @@ char browser_name[120] = "";
 
 namespace {
 
-list_node *url_win_hover_url = nullptr;   // the entry under the mouse in the URL window this frame
-
 const char *const url_prefixes[] = {"http://", "https://", "ftp://", "sftp://", "www."};
 // The schemes a link may have to be handed to a browser.
 const char *const openable_schemes[] = {"http://", "https://", "ftp://", "sftp://"};
@@ -258,7 +256,8 @@ int num_new_url()
 void destroy_url_list()
 {
     list_destroy_with_func(newest_url, free_url_entry);
-    newest_url = active_url = url_win_hover_url = nullptr;
+    newest_url = active_url = nullptr;
+    forget_url_window_entry(nullptr);
     have_url_count = saved_url_count = 0;
 }
 
@@ -267,14 +266,9 @@ void delete_current_url(list_node *node)
     if (node == nullptr)
         return;
     const bool was_active = node == active_url;
+    forget_url_window_entry(node);
     list_remove_node_and_free_data(&newest_url, node, free_url_entry);
     if (was_active)
         active_url = newest_url;
     --have_url_count;
-    url_win_hover_url = nullptr;
-}
-
-int fill_url_window(int)
-{
-    return 0;
 }

@@ -19,6 +19,7 @@ extern list_node *newest_url;
 extern list_node *active_url;   // the entry most recently added or seen again
 extern int have_url_count;
 extern int saved_url_count;     // the count when the player went away
+extern list_node *url_win_hover_url;   // the entry under the mouse in the URL window this frame
 
 void find_all_url(const char *text, int len);
 // Opens a web address in the browser: "browser" when set (on a thread of its own), else the desktop's
@@ -31,6 +32,7 @@ int num_new_url();
 void destroy_url_list();
 void delete_current_url(list_node *node);
 int fill_url_window(int window_id);   // the URL tab inside a window of the information window
+void forget_url_window_entry(list_node *node);   // the window lets go of an entry (null: of every entry)
 int is_url_end_delim(unsigned char c);
 
 // Option variables registered by options/qdconfig.
