@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "gl_test_window.h"
+#include "texture_fixtures.h"
 #include "render/camera.h"
 #include "render/fsaa.h"
 #include "support/test_support.h"
@@ -112,6 +113,21 @@ TEST_F(WindowTest, Mode0OpensTheUserDefinedSizeWithTheHighestCompatibilityContex
     EXPECT_EQ(print_gl_errors(__FILE__, __LINE__), 0u);
     std::printf("context: %s, renderer: %s\n", gl_context_version_string(),
                 reinterpret_cast<const char *>(glGetString(GL_RENDERER)));
+}
+
+// A size from qd.ini that no window can have opens the default mode and names the options that held it.
+TEST_F(WindowTest, ImpossibleUserDefinedSizeOpensTheDefaultModeAndNamesTheOptions)
+{
+    tex_test::LogCapture log;
+    if (!qd_gl_test::open_window(0, 2147483647, 600))
+        GTEST_SKIP() << "no display";
+    EXPECT_EQ(window_width, 800);
+    EXPECT_EQ(window_height, 600);
+    EXPECT_EQ(video_mode, 4);
+    EXPECT_NE(log.text().find("The window size 2147483647x600 of the options video_width and video_height cannot be "
+                              "opened; using 800x600."),
+              std::string::npos)
+        << log.text();
 }
 
 TEST_F(WindowTest, ModeOutsideTheTableOpens640x480)
