@@ -5,6 +5,7 @@
 #include "core/qdpathwrapper.h"
 
 #include <SDL_messagebox.h>
+#include <sys/stat.h>
 
 #include <cstdarg>
 #include <ctime>
@@ -63,6 +64,8 @@ FILE *open_log(const char *name, const char *mode)
         log_error(__FILE__, __LINE__, "Unable to open log file \"%s\"", name);
         return nullptr;
     }
+    // Owner-only: the trace holds everything the server sent.
+    (void)fchmod(fileno(file), 0600);
     time_t now = time(nullptr);
     tm local{};
     localtime_r(&now, &local);

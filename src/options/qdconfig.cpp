@@ -810,6 +810,27 @@ void read_command_line_into(option_switch_sink sink)
     }
 }
 
+int command_line_word_is_secret(int index)
+{
+    if (index < 1 || index >= gargc || gargv == nullptr)
+        return 0;
+    auto is_password_switch = [](const char *word) {
+        if (word[0] != '-')
+            return false;
+        const bool is_long = word[1] == '-';
+        const option_var *o = find_option_record(word + (is_long ? 2 : 1),
+                                                 is_long ? COMMAND_LINE_LONG_VAR : COMMAND_LINE_SHORT_VAR);
+        return o != nullptr && writes_no_value(*o);
+    };
+    const char *word = gargv[index];
+    if (is_password_switch(word))
+        return 1;
+    // The word after a bare password switch: read_command_line joins it to a single-dash switch as its
+    // value, and after a double-dash one it is the value the player meant all the same.
+    const char *before = gargv[index - 1];
+    return word[0] != '-' && std::strchr(before, '=') == nullptr && is_password_switch(before) ? 1 : 0;
+}
+
 void read_command_line()
 {
     read_command_line_into(check_var);

@@ -153,6 +153,9 @@ void read_command_line();
 // parameter so the rule can be checked on its own.
 using option_switch_sink = int (*)(const char *text, int source);
 void read_command_line_into(option_switch_sink sink);
+// 1 when command-line word `index` holds the value of a password option: "-p=x" or "--password=x", or
+// the word after a bare "-p". Such a word is never logged or taken for anything else.
+int command_line_word_is_secret(int index);
 // Calls an option's handler in the form of its type.
 void call_option_bool_handler(option_var *option);
 void call_option_int_handler(option_var *option, int value);

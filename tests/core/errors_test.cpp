@@ -8,6 +8,7 @@
 #include "support/test_support.h"
 
 #include <SDL_thread.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -129,6 +130,9 @@ TEST(ConnectionLog, UnopenableTraceIsToldOnceThenAFreshTraceCollectsFrames)
     for (size_t i = 0; i < stamp.size(); ++i)
         EXPECT_EQ(std::isdigit(static_cast<unsigned char>(stamp[i])) != 0, std::string("dddd-dd-dd dd:dd:dd")[i] == 'd')
             << stamp;
+    struct stat st {};
+    ASSERT_EQ(stat(trace.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << "the trace holds what the server sent: owner only";
     std::string rest = header.substr(lead.size() + 19);
     EXPECT_EQ(rest.substr(0, 12), " localtime (") << rest;
     EXPECT_GT(rest.size(), 15u);
