@@ -16,6 +16,7 @@
 #include "core/asc.h"
 #include "core/qdloggingwrapper.h"
 #include "core/qdpathwrapper.h"
+#include "core/xmlcallbacks.h"
 
 #define QD_DEFINE_TRANSLATABLE(group, id, array, size, text) char array[size];
 #define QD_DEFINED_IN_CORE(group, id, array, size, text)
@@ -281,6 +282,9 @@ struct xml_document_deleter {
 };
 using xml_document = std::unique_ptr<xmlDoc, xml_document_deleter>;
 
+// The largest language file holds a few hundred texts of at most a few hundred bytes each.
+constexpr int64_t translation_file_max_size = int64_t(4) << 20;
+
 xml_document read_language_file(const char *language, const char *file)
 {
     char path[LANGUAGE_PATH_SIZE];
@@ -291,7 +295,7 @@ xml_document read_language_file(const char *language, const char *file)
                   file);
         return nullptr;
     }
-    xml_document doc(xmlReadFile(path, nullptr, 0));
+    xml_document doc(xml_read_data_file(path, translation_file_max_size));
     if (doc == nullptr)
         return nullptr;
     if (xmlDocGetRootElement(doc.get()) == nullptr) {

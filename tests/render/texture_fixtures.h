@@ -61,6 +61,14 @@ private:
     qd_test::TempDir dir_;
 };
 
+inline size_t count_in(const std::string &text, const std::string &needle)
+{
+    size_t n = 0;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
+        n++;
+    return n;
+}
+
 using qd_test::DataFolder;
 
 inline dds_writer::Image solid(uint32_t w, uint32_t h, const uint8_t rgba[4])
