@@ -22,3 +22,4 @@ int use_compiled_vertex_array = 1;
 int use_draw_range_elements = 1;
 
 void draw_3d_object_shadow_material(unsigned int, unsigned int) {}
+void display_3d_objects_of_kinds(int, int) {}

@@ -19,6 +19,9 @@ void display_ground_objects();
 void display_alpha_objects();
 void display_blended_objects();
 void display_2d_objects();
+// TODO(world): draws the visible 3D objects of the kinds first_kind to last_kind (bbox_item_type) from the
+// tree's current list, lit, with their own GL set-up.
+void display_3d_objects_of_kinds(int first_kind, int last_kind);
 // TODO(world): draws material `material` of 3D object `object_id` with the object's matrix as a shadow
 // caster, when the object exists and is shown, stamping its model's cache item as used.
 void draw_3d_object_shadow_material(unsigned int object_id, unsigned int material);
