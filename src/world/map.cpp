@@ -3,7 +3,7 @@
 // TODO(world): map files, tiles, height map, map information and the map window. Until then no map is
 // ever loaded: the world is empty, flat and not walkable.
 
-int have_a_map = 0;
+std::atomic<int> have_a_map{0};
 texture_handle tile_list[TILE_LIST_SIZE] = {};
 int tile_map_size_x = 0;
 int tile_map_size_y = 0;

@@ -3,11 +3,13 @@
 #pragma once
 #include "render/textures.h"
 
+#include <atomic>
 #include <cstdint>
 
 struct hash_table;
 
-extern int have_a_map;          // 1 once a map is loaded
+// 1 once a map is loaded; the fast timer reads it on its own thread.
+extern std::atomic<int> have_a_map;
 extern int tile_map_size_x;     // the loaded map's size in tiles
 extern int tile_map_size_y;
 extern uint8_t dungeon;         // 1 while the current map is a dungeon
