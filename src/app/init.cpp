@@ -69,6 +69,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <source_location>
 #include <unistd.h>
 
 SDL_TimerID draw_scene_timer = 0;
@@ -132,10 +133,12 @@ void stage(loading_stage s)
 }
 
 // Every fatal start-up error: logged, on standard error, SDL down, the message box, and out at once.
-[[noreturn]] void fatal_exit(const char *shown, int code)
+// The box names the step that failed, not this function.
+[[noreturn]] void fatal_exit(const char *shown, int code,
+                             std::source_location where = std::source_location::current())
 {
     SDL_Quit();
-    fatal_error_window(__FILE__, __LINE__, "%s", shown);
+    fatal_error_window(where.file_name(), static_cast<int>(where.line()), "%s", shown);
     std::exit(code);
 }
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <source_location>
 #include <string>
 #include <strings.h>
 #include <vector>
@@ -35,11 +36,14 @@ int default_server_index = -1;
 
 constexpr size_t max_server_file_size = 1 << 20;
 
-[[noreturn]] void fatal_server_list(const std::string &logged, const std::string &shown)
+// The log line and the box name the step that failed, not this function.
+[[noreturn]] void fatal_server_list(const std::string &logged, const std::string &shown,
+                                    std::source_location where = std::source_location::current())
 {
-    log_error(__FILE__, __LINE__, "%s", logged.c_str());
+    const int line = static_cast<int>(where.line());
+    log_error(where.file_name(), line, "%s", logged.c_str());
     std::fprintf(stderr, "%s", logged.c_str());
-    fatal_error_window(__FILE__, __LINE__, "%s", shown.c_str());
+    fatal_error_window(where.file_name(), line, "%s", shown.c_str());
     std::exit(1);
 }
 

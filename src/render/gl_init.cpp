@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <source_location>
 
 #include "core/asc.h"
 #include "core/errors.h"
@@ -97,14 +98,17 @@ void print_line(uint8_t colour, const char *text)
     print_to_player(colour, CHAT_SERVER, reinterpret_cast<const unsigned char *>(text), -1);
 }
 
-[[noreturn]] void fatal_video_error(const char *logged, const char *shown, bool also_stderr)
+// The log line and the box name the step that failed, not this function.
+[[noreturn]] void fatal_video_error(const char *logged, const char *shown, bool also_stderr,
+                                    std::source_location where = std::source_location::current())
 {
     const char *sdl_error = SDL_GetError();
-    log_error(__FILE__, __LINE__, "%s: %s\n", logged, sdl_error);
+    const int line = static_cast<int>(where.line());
+    log_error(where.file_name(), line, "%s: %s\n", logged, sdl_error);
     if (also_stderr)
         fprintf(stderr, "%s: %s\n", logged, sdl_error);
     SDL_Quit();
-    fatal_error_window(__FILE__, __LINE__, "%s", shown);
+    fatal_error_window(where.file_name(), line, "%s", shown);
     exit(1);
 }
 

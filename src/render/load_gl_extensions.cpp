@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cctype>
 #include <cstring>
+#include <source_location>
 #include <new>
 #include <string>
 
@@ -190,12 +191,15 @@ void print_problem(const char *text)
     print_to_player(c_red2, CHAT_SERVER, reinterpret_cast<const unsigned char *>(text), -1);
 }
 
-[[noreturn]] void fatal_extension_error(const char *text)
+// The log line and the box name the step that failed, not this function.
+[[noreturn]] void fatal_extension_error(const char *text,
+                                        std::source_location where = std::source_location::current())
 {
-    print_gl_errors(__FILE__, __LINE__);
-    log_error(__FILE__, __LINE__, "%s", text);
+    const int line = static_cast<int>(where.line());
+    print_gl_errors(where.file_name(), line);
+    log_error(where.file_name(), line, "%s", text);
     SDL_Quit();
-    fatal_error_window(__FILE__, __LINE__, "%s", text);
+    fatal_error_window(where.file_name(), line, "%s", text);
     exit(1);
 }
 

@@ -11,6 +11,7 @@
 
 #include <fstream>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -183,6 +184,7 @@ struct fatal_case {
     bool with_display;
     int exit_code;
     const char *on_stderr;
+    const char *step = nullptr;   // the step that fails, when another case fails in it too
 };
 
 TEST_F(ClientLifecycle, FatalStartUpErrorsEndWithTheirCodeAndMessage)
@@ -204,13 +206,15 @@ TEST_F(ClientLifecycle, FatalStartUpErrorsEndWithTheirCodeAndMessage)
          true, 1, "Fatal error while loading data files."},
         {"no display", [](const std::string &) {}, false, 1, "No display found"},
         {"no actor definitions", [](const std::string &d) { fs::remove(d + "/actor_defs/actor_defs.xml"); }, true, 1,
-         "Failed to read actor defs. See logs, going to exit."},
+         "Failed to read actor defs. See logs, going to exit.", "actor definitions"},
         {"a faulty actor definition",
          [](const std::string &d) {
              std::ofstream(d + "/actor_defs/horses.xml") << "<actor type=\"horse\" id=\"200\"><wings/></actor>";
          },
-         true, 1, "Failed to read actor defs. See logs, going to exit."},
+         true, 1, "Failed to read actor defs. See logs, going to exit.", "actor definitions"},
     };
+    // Each box names the place of the step that failed: two cases share one only when the same step fails.
+    std::map<std::string, std::string> step_of_place;
     for (const fatal_case &c : cases) {
         SCOPED_TRACE(c.name);
         if (c.with_display && !qd_test::ensure_display()) {
@@ -232,6 +236,13 @@ TEST_F(ClientLifecycle, FatalStartUpErrorsEndWithTheirCodeAndMessage)
         EXPECT_NE(err.find(c.on_stderr), std::string::npos) << err;
         EXPECT_EQ(qd_test::read_file(run.stdout_file).find("Exit Complete"), std::string::npos)
             << "a fatal start-up error ends at once, without the shutdown";
+        const std::string box = "Quenvar Dovri - Fatal Error: [";
+        const size_t at = err.find(box);
+        ASSERT_NE(at, std::string::npos) << err;
+        const std::string place = err.substr(at + box.size(), err.find(']', at) - at - box.size());
+        const std::string step = c.step ? c.step : c.name;
+        auto [known, fresh] = step_of_place.emplace(place, step);
+        EXPECT_EQ(known->second, step) << place << " is named by two different steps";
     }
 }
 
