@@ -139,7 +139,7 @@ TEST_F(ClientLifecycle, StartsInOrderDrawsAndShutsDownInOrderOnSigterm)
 
     std::string log = qd_test::read_file(find_thread_log(run.documents, "main"));
     EXPECT_EQ(first_out_of_order(log, start_up_lines), "") << log;
-    EXPECT_EQ(count_of(log, "Loading window progress > 100%"), 0u) << log;
+    EXPECT_EQ(count_of(log, "loading progress over 100%"), 0u) << log;
     std::string start_up = log.substr(0, log.find("Init done!"));
     EXPECT_EQ(count_of(start_up, "] Error: "), 0u) << "the sample data lacks something start-up reads:\n" << start_up;
     size_t closing = log.find("Client closing");
