@@ -130,6 +130,23 @@ TEST_F(WindowTest, ImpossibleUserDefinedSizeOpensTheDefaultModeAndNamesTheOption
         << log.text();
 }
 
+// A driver that grants no more than GL 2.1: the ladder's four 3.x entries are refused and the 2.1 entry
+// gives the context, with the GLSL version that belongs to it.
+TEST_F(WindowTest, ContextLadderFallsBackToTheHighestVersionTheDriverGrants)
+{
+    setenv("MESA_GL_VERSION_OVERRIDE", "2.1", 1);
+    const bool opened = qd_gl_test::open_window(2);
+    unsetenv("MESA_GL_VERSION_OVERRIDE");
+    if (!opened)
+        GTEST_SKIP() << "no display";
+    ASSERT_EQ(std::strncmp(reinterpret_cast<const char *>(glGetString(GL_VERSION)), "2.1", 3), 0)
+        << "the driver does not follow MESA_GL_VERSION_OVERRIDE";
+    EXPECT_EQ(gl_context_info.profile, 2);
+    EXPECT_EQ(gl_context_version(), 201);
+    EXPECT_STREQ(gl_context_version_string(), "OpenGL Compatibility 2.1");
+    EXPECT_EQ(max_supported_glsl_version(), 120);
+}
+
 TEST_F(WindowTest, ModeOutsideTheTableOpens640x480)
 {
     if (!qd_gl_test::open_window(99))
