@@ -69,7 +69,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <source_location>
 #include <unistd.h>
 
 SDL_TimerID draw_scene_timer = 0;
@@ -135,10 +134,10 @@ void stage(loading_stage s)
 // Every fatal start-up error: logged, on standard error, SDL down, the message box, and out at once.
 // The box names the step that failed, not this function.
 [[noreturn]] void fatal_exit(const char *shown, int code,
-                             std::source_location where = std::source_location::current())
+                             const char *file = __builtin_FILE(), int line = __builtin_LINE())
 {
     SDL_Quit();
-    fatal_error_window(where.file_name(), static_cast<int>(where.line()), "%s", shown);
+    fatal_error_window(file, line, "%s", shown);
     std::exit(code);
 }
 

@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <source_location>
 #include <string>
 #include <strings.h>
 #include <vector>
@@ -38,12 +37,11 @@ constexpr size_t max_server_file_size = 1 << 20;
 
 // The log line and the box name the step that failed, not this function.
 [[noreturn]] void fatal_server_list(const std::string &logged, const std::string &shown,
-                                    std::source_location where = std::source_location::current())
+                                    const char *file = __builtin_FILE(), int line = __builtin_LINE())
 {
-    const int line = static_cast<int>(where.line());
-    log_error(where.file_name(), line, "%s", logged.c_str());
+    log_error(file, line, "%s", logged.c_str());
     std::fprintf(stderr, "%s", logged.c_str());
-    fatal_error_window(where.file_name(), line, "%s", shown.c_str());
+    fatal_error_window(file, line, "%s", shown.c_str());
     std::exit(1);
 }
 

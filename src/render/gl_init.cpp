@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <source_location>
 
 #include "core/asc.h"
 #include "core/errors.h"
@@ -100,15 +99,14 @@ void print_line(uint8_t colour, const char *text)
 
 // The log line and the box name the step that failed, not this function.
 [[noreturn]] void fatal_video_error(const char *logged, const char *shown, bool also_stderr,
-                                    std::source_location where = std::source_location::current())
+                                    const char *file = __builtin_FILE(), int line = __builtin_LINE())
 {
     const char *sdl_error = SDL_GetError();
-    const int line = static_cast<int>(where.line());
-    log_error(where.file_name(), line, "%s: %s\n", logged, sdl_error);
+    log_error(file, line, "%s: %s\n", logged, sdl_error);
     if (also_stderr)
         fprintf(stderr, "%s: %s\n", logged, sdl_error);
     SDL_Quit();
-    fatal_error_window(where.file_name(), line, "%s", shown);
+    fatal_error_window(file, line, "%s", shown);
     exit(1);
 }
 

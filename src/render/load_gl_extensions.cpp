@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cctype>
 #include <cstring>
-#include <source_location>
 #include <new>
 #include <string>
 
@@ -193,13 +192,12 @@ void print_problem(const char *text)
 
 // The log line and the box name the step that failed, not this function.
 [[noreturn]] void fatal_extension_error(const char *text,
-                                        std::source_location where = std::source_location::current())
+                                        const char *file = __builtin_FILE(), int line = __builtin_LINE())
 {
-    const int line = static_cast<int>(where.line());
-    print_gl_errors(where.file_name(), line);
-    log_error(where.file_name(), line, "%s", text);
+    print_gl_errors(file, line);
+    log_error(file, line, "%s", text);
     SDL_Quit();
-    fatal_error_window(where.file_name(), line, "%s", text);
+    fatal_error_window(file, line, "%s", text);
     exit(1);
 }
 
