@@ -326,6 +326,8 @@ bool writes_no_value(const option_var &o)
 // rewrite starts from it, so the options and foreign lines shipped in the data folder survive the first exit.
 std::string ini_read_path;
 
+std::vector<std::string> lines_of(const std::string &text);
+
 // Every line of the file with its line end, byte for byte (a NUL or a line of any length stays as it was).
 std::vector<std::string> read_old_lines(const char *path)
 {
@@ -341,14 +343,7 @@ std::vector<std::string> read_old_lines(const char *path)
     while ((n = fread(block, 1, sizeof(block), file)) > 0)
         text.append(block, n);
     fclose(file);
-    lines.reserve(300);
-    for (size_t at = 0; at < text.size();) {
-        const size_t newline = text.find('\n', at);
-        const size_t end = newline == std::string::npos ? text.size() : newline + 1;
-        lines.emplace_back(text, at, end - at);
-        at = end;
-    }
-    return lines;
+    return lines_of(text);
 }
 
 // The line write_var writes for an option, with its line end; empty for a type that writes none.
@@ -442,13 +437,31 @@ std::string rewritten_ini(const std::vector<std::string> &lines)
     return out;
 }
 
-int write_qd_ini_file(const char *source, const char *target)
+// Every line of a text with its line end, byte for byte.
+std::vector<std::string> lines_of(const std::string &text)
 {
-    bool all_saved = true;
+    std::vector<std::string> lines;
+    lines.reserve(300);
+    for (size_t at = 0; at < text.size();) {
+        const size_t newline = text.find('\n', at);
+        const size_t end = newline == std::string::npos ? text.size() : newline + 1;
+        lines.emplace_back(text, at, end - at);
+        at = end;
+    }
+    return lines;
+}
+
+bool all_options_saved()
+{
     for (const auto &o : our_vars.list)
-        all_saved = all_saved && o->saved;
-    if (all_saved)
-        return 1;
+        if (!o->saved)
+            return false;
+    return true;
+}
+
+// A name registered twice is one option: when one record is unsaved, so is every other.
+void unsave_duplicates()
+{
     const int n = static_cast<int>(our_vars.list.size());
     for (int i = 0; i < n; ++i) {
         if (our_vars.list[i]->saved)
@@ -457,6 +470,14 @@ int write_qd_ini_file(const char *source, const char *target)
             if (j != i && strcmp(our_vars.list[j]->name, our_vars.list[i]->name) == 0)
                 our_vars.list[j]->saved = 0;
     }
+}
+
+int write_qd_ini_file(const char *source, const char *target)
+{
+    if (all_options_saved())
+        return 1;
+    unsave_duplicates();
+    const int n = static_cast<int>(our_vars.list.size());
     // The saved flags change only once the new file is in place, so a failed write is tried again.
     std::vector<int32_t> saved_before(n);
     for (int i = 0; i < n; ++i)
@@ -786,6 +807,15 @@ int write_qd_ini()
 int write_qd_ini_to(const char *path)
 {
     return write_qd_ini_file(path, path);
+}
+
+int rewrite_qd_ini_text(const std::string &old_contents, std::string &new_contents)
+{
+    if (all_options_saved())
+        return 0;
+    unsave_duplicates();
+    new_contents = rewritten_ini(lines_of(old_contents));
+    return 1;
 }
 
 void read_command_line_into(option_switch_sink sink)

@@ -316,10 +316,17 @@ xml_document load_strings(const char *file)
     return doc;
 }
 
+xmlDoc *read_from_language_folders(const char *file)
+{
+    return load_strings(file).release();
+}
+
+translation_reader file_reader = read_from_language_folders;
+
 template <typename Parse> void load_file(const char *file, Parse parse)
 {
-    xml_document doc = load_strings(file);
-    if (doc != nullptr)
+    xml_document doc(file_reader(file));
+    if (doc != nullptr && xmlDocGetRootElement(doc.get()) != nullptr)
         parse(xmlDocGetRootElement(doc.get()));
 }
 
@@ -483,8 +490,14 @@ void add_options_distringid(const char *id, char (&name_target)[51], char (&desc
 
 void load_translatables()
 {
-    if (sets == nullptr)
+    load_translatables_from(read_from_language_folders);
+}
+
+void load_translatables_from(translation_reader reader)
+{
+    if (sets == nullptr || reader == nullptr)
         return;
+    file_reader = reader;
     load_file("console.xml", [](xmlNode *root) { parse_strings(root, sets->console_str, "console.xml"); });
     load_file("errors.xml", [](xmlNode *root) { parse_strings(root, sets->errors, "errors.xml"); });
     load_file("help.xml", [](xmlNode *root) { parse_strings(root, sets->help_str, "help.xml"); });
