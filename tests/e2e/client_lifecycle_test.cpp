@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -176,6 +177,51 @@ TEST_F(ClientLifecycle, StartsOnAFreshPerUserFolderAndFillsIt)
     std::string profile = run.documents + "/Quenvar Dovri/main/";
     EXPECT_TRUE(fs::exists(profile + "client_state.json")) << profile;
     EXPECT_TRUE(fs::exists(profile + "connection_log.txt")) << profile;
+}
+
+// A first start on the sample data reads the data folder's qd.ini; its exit writes the configuration
+// folder's one from it, so the second start opens the same window in the same language.
+TEST_F(ClientLifecycle, ASecondStartKeepsTheDataFoldersSettings)
+{
+    if (!qd_test::ensure_display())
+        GTEST_SKIP() << "no X display can be had";
+    const std::string display = std::getenv("DISPLAY");
+    // A size of its own, so that the default window (800 x 600) cannot pass for it.
+    std::string ini = qd_test::read_file(data + "/qd.ini");
+    for (const auto &[from, to] : {std::pair<std::string, std::string>{"#video_width = 800", "#video_width = 1024"},
+                                   {"#video_height = 600", "#video_height = 704"}}) {
+        const size_t at = ini.find(from);
+        ASSERT_NE(at, std::string::npos) << ini;
+        ini.replace(at, from.size(), to);
+    }
+    std::ofstream(data + "/qd.ini") << ini;
+    const std::string profile = home.path() + "/Documents/Quenvar Dovri/main/";
+
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        client_process run = start_client_on(data, home, {}, display);
+        ASSERT_GT(run.pid, 0);
+        ASSERT_NE(wait_for_main_loop(run), "") << qd_test::read_file(run.stderr_file);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        rgb_picture picture;
+        std::string why;
+        const bool captured = capture_window(display, "Quenvar Dovri", picture, why);
+        const std::string log = qd_test::read_file(find_thread_log(run.documents, "main"));
+        kill(run.pid, SIGTERM);
+        int status = 0;
+        ASSERT_TRUE(wait_for_exit(run.pid, status));
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        ASSERT_TRUE(captured) << why;
+        EXPECT_EQ(picture.width, 1024);
+        EXPECT_EQ(picture.height, 704);
+        EXPECT_EQ(log.find("No language set"), std::string::npos) << "the language of qd.ini was lost:\n" << log;
+        const std::string saved = qd_test::read_file(profile + "qd.ini");
+        for (const char *line : {"#language = \"en\"", "#video_width = 1024", "#video_height = 704",
+                                 "#disable_sound = 1", "#limit_fps = 60"})
+            EXPECT_NE(saved.find(line), std::string::npos) << line << " is not in the saved qd.ini:\n" << saved;
+    }
+    EXPECT_EQ(qd_test::read_file(data + "/qd.ini"), ini) << "the data folder's file is never written";
 }
 
 struct fatal_case {
