@@ -199,6 +199,8 @@ TEST_F(ClientLifecycle, ASecondStartKeepsTheDataFoldersSettings)
 
     for (int start = 1; start <= 2; ++start) {
         SCOPED_TRACE("start " + std::to_string(start));
+        // The first run's logs would pass for this one's before it empties the log folder itself.
+        fs::remove_all(home.path() + "/Documents/Quenvar Dovri/log");
         client_process run = start_client_on(data, home, {}, display);
         ASSERT_GT(run.pid, 0);
         ASSERT_NE(wait_for_main_loop(run), "") << qd_test::read_file(run.stderr_file);

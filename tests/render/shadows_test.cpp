@@ -265,6 +265,8 @@ TEST_F(ShadowFrame, EachPassDrawsItsKindGroup)
     std::vector<std::string> stencil = {"terrain", "2d", "kinds 10-13"};
     stencil.insert(stencil.end(), casters_all.begin(), casters_all.end());
     stencil.insert(stencil.end(), {"actors 0 2", "kinds 14-17", "actors 1 0", "blended"});
+    // The driver keeps a few blocks per new fixed-function state for the life of the process.
+    qd_gl_test::driver_allocations driver;
     passes_drawn.clear();
     use_shadow_mapping = 0;
     draw_frame();
