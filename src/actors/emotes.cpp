@@ -1,6 +1,9 @@
 #include "actors/emotes.h"
 
 #include "actors/actor_defs.h"
+#include "actors/actors.h"
+#include "core/loop_state.h"
+#include "options/translate.h"
 #include "core/asc.h"
 #include "core/hash.h"
 #include "core/qdloggingwrapper.h"
@@ -363,4 +366,126 @@ void free_emotes()
     if (emotes != nullptr)
         destroy_hash_table(emotes);
     emotes = nullptr;
+}
+
+// ---- the emote queue of an actor ----
+
+namespace {
+
+constexpr int usable_emote_entries = MAX_EMOTE_QUEUE - 1;   // an emote that needs the last entry is refused
+
+bool right_hand_empty(const actor *a) { return a->cur_weapon == 0 || a->cur_weapon == 47 || a->cur_weapon == 48; }
+bool left_hand_empty(const actor *a) { return a->cur_shield == 7 || a->cur_shield == 11 || a->cur_shield == 13; }
+
+// The pose the actor's animation shows: 3 standing, 1 walking, 2 running, 0 sitting; -1 none of them.
+int current_pose(actor *a, actor *partner, int held)
+{
+    const int playing = a->cur_anim.anim_index;
+    if (playing == get_pose_frame(a->actor_type, a, partner, 3, held).anim_index)
+        return EMOTE_STANDING;
+    if (playing == get_pose_frame(a->actor_type, a, partner, 1, held).anim_index)
+        return EMOTE_WALKING;
+    if (playing == get_pose_frame(a->actor_type, a, partner, 2, held).anim_index)
+        return EMOTE_RUNNING;
+    if (playing == get_pose_frame(a->actor_type, a, partner, 0, 0).anim_index)
+        return EMOTE_SITTING;
+    return -1;
+}
+
+} // namespace
+
+int actor_emote_type(int actor_type)
+{
+    if (actor_type >= 0 && actor_type <= 5)
+        return actor_type;
+    switch (actor_type) {
+    case 37: return 8;
+    case 38: return 9;
+    case 39: return 6;
+    case 40: return 7;
+    case 41: return 10;
+    case 42: return 11;
+    default: return 12;
+    }
+}
+
+void add_emote_to_actor(int actor_id, int emote_id)
+{
+    emote_data *emote = nullptr;
+    if (emote_id != 0) {
+        hash_node *node = emotes != nullptr ? hash_get(emotes, hash_key(emote_id)) : nullptr;
+        if (node == nullptr) {
+            log_error(__FILE__, __LINE__, "%s (Emote) %i- NULL emote passed", cant_add_command, emote_id);
+            return;
+        }
+        emote = static_cast<emote_data *>(node->item);
+    }
+    actor *a = nullptr;
+    locked_list_token *token = lock_and_get_actor_from_id(actor_id, &a);
+    if (token == nullptr) {
+        log_error(__FILE__, __LINE__, "%s (Emote) %d - NULL actor passed", cant_add_command, emote_id);
+        return;
+    }
+    int k = 0;
+    while (k < usable_emote_entries && a->emote_queue[k].used)
+        ++k;
+    if (k == usable_emote_entries)
+        log_error(__FILE__, __LINE__, "Too many commands in the emote queue for actor %d (%s)", a->actor_id,
+                  a->actor_name);
+    else
+        a->emote_queue[k] = {cur_time, emote, 1};
+    release_locked_actors_list(token);
+}
+
+void unqueue_emote(actor *a)
+{
+    if (a == nullptr)
+        return;
+    for (int k = 0; k < MAX_EMOTE_QUEUE - 1; ++k)
+        a->emote_queue[k] = a->emote_queue[k + 1];
+    a->emote_queue[MAX_EMOTE_QUEUE - 1].used = 0;
+}
+
+void serve_emote_queue(actor *a, actor *partner)
+{
+    while (a->emote_queue[0].used) {
+        const emote_queue_entry &front = a->emote_queue[0];
+        if (front.emote == nullptr) {
+            cal_reset_emote_anims(a, 1);
+            unqueue_emote(a);
+            continue;
+        }
+        if (front.queued_at + uint32_t(front.emote->timeout) < cur_time) {
+            unqueue_emote(a);
+            continue;
+        }
+        if (a->cur_emote_active)
+            return;
+        if (((front.emote->barehanded & EMOTE_BARE_R) && !right_hand_empty(a)) ||
+            ((front.emote->barehanded & EMOTE_BARE_L) && !left_hand_empty(a)))
+            return;
+        const int held = partner != nullptr && is_held_by(a, partner) ? 1 : 0;
+        const int pose = current_pose(a, partner, held);
+        if (pose >= 0) {
+            emote_frame_step *frames = front.emote->anims[actor_emote_type(a->actor_type)][pose][held];
+            if (frames != nullptr) {
+                cal_actor_set_emote_anim(a, frames);
+                if (actor *mount = mount_of(a, partner))
+                    mount->cur_emote_active = 1;
+                unqueue_emote(a);
+            }
+            return;
+        }
+        if (a->cur_anim.anim_index >= 0) {
+            unqueue_emote(a);
+            continue;
+        }
+        cal_reset_emote_anims(a, 1);
+        if (!a->dead) {
+            a->stop_animation = 0;
+            if (a->cur_emote_cycle.anim_index < 0)
+                set_on_idle(a, partner);
+        }
+        return;
+    }
 }

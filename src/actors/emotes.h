@@ -42,6 +42,17 @@ extern hash_table *emote_cmds;   // chat word -> emote_command
 // The emote actor type of a race (0..5, 6 monster) and sex (0 female, 1 male); 12 for anything else.
 int emote_actor_type(int race, int sex);
 
+// The emote actor type of an actor type: the row of an emote's frame lists that its actors play.
+int actor_emote_type(int actor_type);
+
+// An emote for an actor to play (ACTOR_EMOTE, and emote codes in the command stream); id 0 asks to stop
+// the current emote. Locks the actor by id.
+struct actor;
+void add_emote_to_actor(int actor_id, int emote_id);
+void unqueue_emote(actor *a);
+// Starts the front emote of the actor's queue when its pose and hands allow, drops expired ones.
+void serve_emote_queue(actor *a, actor *partner);
+
 int read_emotes_defs();
 int parse_emotes_defs(xmlNode *node);
 emote_data *new_emote(int id);

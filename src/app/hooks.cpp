@@ -1,7 +1,9 @@
 // app/hooks.cpp: every hook of the lower layers, filled with the subsystems that answer it.
 #include "app/hooks.h"
 
+#include "actors/actor_hooks.h"
 #include "actors/actors.h"
+#include "character/buffs.h"
 #include "app/qdcfg.h"
 #include "app/qdconfig_handlers.h"
 #include "character/counters.h"
@@ -14,6 +16,7 @@
 #include "eye_candy/eye_candy_wrapper.h"
 #include "game/gamewin.h"
 #include "game/hud.h"
+#include "game/hud_statsbar_window.h"
 #include "items/item_lists.h"
 #include "items/manufacture.h"
 #include "net/connection.h"
@@ -160,6 +163,14 @@ const shadow_scene_passes scene_owners = {
     display_3d_objects_of_kinds,
 };
 
+const actor_hook_table actor_owners = {
+    .update_actor_buffs_locked = update_actor_buffs_locked,
+    .increment_death_counter = increment_death_counter,
+    .check_to_auto_disable_ranging_lock = check_to_auto_disable_ranging_lock,
+    .set_last_damage = set_last_damage,
+    .set_last_heal = set_last_heal,
+};
+
 } // namespace
 
 void install_hooks()
@@ -170,4 +181,5 @@ void install_hooks()
     options_hooks = option_layer_hooks;
     render_hooks = renderer_hooks;
     scene_passes = scene_owners;
+    actor_hooks = actor_owners;
 }

@@ -25,8 +25,6 @@
 #include <cstdlib>
 
 uint32_t last_time = 0;
-int max_fps = 0;
-int limit_fps = 0;
 uint32_t last_frame_and_command_update = 0;
 int in_main_event_loop = 0;
 

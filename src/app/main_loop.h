@@ -6,8 +6,6 @@
 #include <cstdint>
 
 extern uint32_t last_time;    // tick of the last drawn frame
-extern int max_fps;           // frame cap, 0 none; 3 while hidden or minimised
-extern int limit_fps;         // the option behind max_fps
 extern uint32_t last_frame_and_command_update;
 extern int in_main_event_loop;      // 1 while events are polled and dispatched
 

@@ -27,6 +27,9 @@ bool counters_path(char *path, size_t size)
 }
 } // namespace
 
+// TODO(character): counting the deaths and kills.
+void increment_death_counter(actor *, locked_list_token *) {}
+
 void load_counters()
 {
     if (counters_loaded) {

@@ -10,6 +10,11 @@ extern const char *cat_str[NUM_COUNTERS];
 extern Counter *counters[NUM_COUNTERS];
 extern int entries[NUM_COUNTERS];
 
+struct actor;
+struct locked_list_token;
+// An actor's health reached 0: a death of ours or a kill. The actors list is held.
+void increment_death_counter(actor *a, locked_list_token *token);
+
 void load_counters();
 void flush_counters();
 void cleanup_counters();

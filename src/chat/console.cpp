@@ -1,5 +1,9 @@
 #include "chat/console.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 // TODO(chat): the console window, command table, history, aliases, local-data save and AFK state.
 
 int afk_time = 0;
@@ -20,6 +24,19 @@ void init_commands(const char *) {}
 void command_cleanup() {}
 void history_destroy() {}
 void init_text_aliases() {}
+
+// TODO(chat): tab completion reads these names.
+namespace {
+std::vector<std::string> tab_names;
+}
+
+void add_name_to_tablist(const char *name)
+{
+    if (name == nullptr || name[0] == '\0')
+        return;
+    if (std::find(tab_names.begin(), tab_names.end(), name) == tab_names.end())
+        tab_names.emplace_back(name);
+}
 int command_log_conn_data(char *, int) { return 1; }
 int command_save_res(char *, int) { return 1; }
 int command_reset_res(char *, int) { return 1; }

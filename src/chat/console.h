@@ -16,6 +16,7 @@ void init_commands(const char *filename);
 void command_cleanup();
 void history_destroy();
 void init_text_aliases();
+void add_name_to_tablist(const char *name);   // a name for tab completion, kept once
 int command_log_conn_data(char *text, int len);
 int command_save_res(char *text, int len);
 int command_reset_res(char *text, int len);

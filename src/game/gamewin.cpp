@@ -33,6 +33,9 @@ int string_input(char *text, size_t maxlen, char ch)
     return 0;
 }
 
+// TODO(game): the ranging lock does not exist yet, so there is nothing to turn off.
+void check_to_auto_disable_ranging_lock() {}
+
 // Option variables; registration sets them to their defaults again.
 int mouse_limit = 15;
 int sit_lock = 0;

@@ -13,6 +13,8 @@ void Enter2DMode();
 void Leave2DMode();
 void draw_special_cursors();
 int string_input(char *text, size_t maxlen, char ch);
+// Our actor entered combat: turns the ranging lock off when the option asks for it.
+void check_to_auto_disable_ranging_lock();
 
 // Option variables registered by options/qdconfig.
 extern int mouse_limit;

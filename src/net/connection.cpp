@@ -52,6 +52,19 @@ int my_tcp_send(const unsigned char *buffer, int length)
     return stub_sending ? length + 2 : 0;
 }
 int my_tcp_flush() { return 0; }
+
+// TODO(net): the pathfinder's walks, duplicate suppression and the walkable answer. Until then every
+// request goes out as one MOVE_TO.
+int move_to(short *x, short *y, int)
+{
+    if (x == nullptr || y == nullptr)
+        return 0;
+    const uint16_t cx = uint16_t(*x), cy = uint16_t(*y);
+    const unsigned char message[] = {1,   // MOVE_TO
+                                     uint8_t(cx & 0xFF), uint8_t(cx >> 8), uint8_t(cy & 0xFF), uint8_t(cy >> 8)};
+    my_tcp_send(message, sizeof message);
+    return 0;
+}
 void check_heart_beat() {}
 void connect_to_server() {}
 void cleanup_tcp() {}

@@ -31,6 +31,8 @@ const std::vector<std::vector<unsigned char>> &get_recorded_client_messages();
 void clear_recorded_client_messages();
 void set_stub_connection_sending(bool sending);
 int my_tcp_flush();
+// A walk request for our actor to cell (x, y); with try_pathfinding the pathfinder may plan the walk.
+int move_to(short *x, short *y, int try_pathfinding);
 void check_heart_beat();
 void connect_to_server();
 void cleanup_tcp();

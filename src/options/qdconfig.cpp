@@ -37,9 +37,6 @@ float local_minimap_size_coefficient = 0.7f;
 float qdconf_custom_scale = 1.0f;
 int local_encyclopedia_font = 0;
 int disable_auto_highdpi_scale = 0;
-// The font options hold an int each; the font table's entries are wider.
-// TODO(ui): point the font options straight at font_idxs once the table holds ints.
-int font_option_idxs[FONT_OPTION_COUNT] = {};
 
 namespace {
 

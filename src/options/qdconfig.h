@@ -201,8 +201,6 @@ extern float chat_font_local_scale;
 extern float local_minimap_size_coefficient;
 extern float qdconf_custom_scale;
 extern int local_encyclopedia_font;
-constexpr int FONT_OPTION_COUNT = 6;
-extern int font_option_idxs[FONT_OPTION_COUNT]; // the font options of categories 0 to 5
 void set_custom_scale_unsaved(float *var);
 // The console command "set_default_fonts": every font option back to its "def_*_font" value.
 int command_set_default_fonts(char *text, int len);

@@ -37,6 +37,12 @@ void disable_sound(int *var)
 
 int get_index_for_sound_type_name(const char *) { return -1; }
 unsigned int add_sound_object(int, int, int, int) { return 0; }
+unsigned int add_sound_object_gain(int, int, int, int, float) { return 0; }
+void stop_sound(unsigned int) {}
+int check_sound_loops(unsigned int) { return 0; }
+void handle_walking_sound(actor *, int) {}
+void add_battlecry_sound(actor *) {}
+void add_death_sound(actor *) {}
 
 // Option variables; registration sets them to their defaults again.
 int no_sound = 0;

@@ -20,6 +20,15 @@ void disable_sound(int *var);
 int get_index_for_sound_type_name(const char *name);   // -1 when none
 unsigned int add_sound_object(int type, int x, int y, int me);
 
+// Sounds of the actors. Cookies name one playing sound; 0 is none.
+struct actor;
+unsigned int add_sound_object_gain(int type, int x, int y, int me, float gain);   // x, y in half-cells
+void stop_sound(unsigned int cookie);
+int check_sound_loops(unsigned int cookie);   // 1 while that sound is listed and loops endlessly
+void handle_walking_sound(actor *a, int default_sound);
+void add_battlecry_sound(actor *a);
+void add_death_sound(actor *a);
+
 // Option variables registered by options/qdconfig.
 extern int no_sound;
 extern char sound_device[30];

@@ -2,3 +2,7 @@
 #pragma once
 
 void missiles_init_defs();
+
+struct actor;
+// Bends an actor's skeleton toward its range-mode aim; nothing while its aim_blend is below 0.
+void missiles_rotate_actor_bones(actor *a);

@@ -2,7 +2,11 @@
 
 // TODO(world): the path planner and the path-walking timer. Until then there is never a path to walk.
 
+int pf_follow_path = 0;
+
 void pf_move() {}
+void pf_destroy_path() { pf_follow_path = 0; }
+int checkvisitedlist(int, int) { return 0; }
 
 // Option variables; registration sets them to their defaults again.
 int always_pathfinding = 0;

@@ -2,6 +2,11 @@
 #pragma once
 
 void pf_move();   // sends the next step of the path (user event 0)
+void pf_destroy_path();   // stops the walk under way
+// Records the cell a queued move of our actor leads to; 1 when the walk should stop there.
+int checkvisitedlist(int x, int y);
+
+extern int pf_follow_path;   // 1 while a path is walked
 
 // Option variables registered by options/qdconfig.
 extern int always_pathfinding;

@@ -173,7 +173,7 @@ TEST_F(Options, ChoiceListsAtRegistration)
     EXPECT_EQ(rec("shadow_map_size").count(), 10u);
     EXPECT_EQ(rec("language").validator, validate_language);
     EXPECT_EQ(rec("ttf_directory").validator, validate_ttf_directory);
-    EXPECT_STREQ(text_var("ttf_directory"), "/usr/share/fonts");
+    EXPECT_STREQ(text_var("ttf_directory"), "/usr/share/fonts/truetype/");
     EXPECT_EQ(rec("data_dir").len, 90);
     EXPECT_EQ(rec("username").len, 16);
     EXPECT_EQ(rec("password").len, 16);

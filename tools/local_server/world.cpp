@@ -22,12 +22,16 @@ struct npc_definition {
     int pause_ms;
 };
 
+// The characters are of the sample data's one creature type, the training dummy (10): a type the client has
+// no definition for arrives without a model and is never drawn.
+constexpr uint8_t npc_type = 10;
+
 const std::vector<npc_definition> &npc_definitions()
 {
     static const std::vector<npc_definition> npcs = {
-        {1, "Guard", 2, {{20, 20}, {28, 20}, {28, 28}, {20, 28}}, 1500},
-        {2, "Merchant", 3, {{30, 22}, {36, 22}}, 2500},
-        {3, "Wanderer", 4, {{24, 32}, {28, 36}, {24, 40}, {20, 36}}, 1000},
+        {1, "Guard", npc_type, {{20, 20}, {28, 20}, {28, 28}, {20, 28}}, 1500},
+        {2, "Merchant", npc_type, {{30, 22}, {36, 22}}, 2500},
+        {3, "Wanderer", npc_type, {{24, 32}, {28, 36}, {24, 40}, {20, 36}}, 1000},
     };
     return npcs;
 }
