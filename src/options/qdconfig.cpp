@@ -323,7 +323,19 @@ bool writes_no_value(const option_var &o)
 // rewrite starts from it, so the options and foreign lines shipped in the data folder survive the first exit.
 std::string ini_read_path;
 
-std::vector<std::string> lines_of(const std::string &text);
+// Every line of a text with its line end, byte for byte.
+std::vector<std::string> lines_of(const std::string &text)
+{
+    std::vector<std::string> lines;
+    lines.reserve(300);
+    for (size_t at = 0; at < text.size();) {
+        const size_t newline = text.find('\n', at);
+        const size_t end = newline == std::string::npos ? text.size() : newline + 1;
+        lines.emplace_back(text, at, end - at);
+        at = end;
+    }
+    return lines;
+}
 
 // Every line of the file with its line end, byte for byte (a NUL or a line of any length stays as it was).
 std::vector<std::string> read_old_lines(const char *path)
@@ -432,20 +444,6 @@ std::string rewritten_ini(const std::vector<std::string> &lines)
         written[i] = 1;
     }
     return out;
-}
-
-// Every line of a text with its line end, byte for byte.
-std::vector<std::string> lines_of(const std::string &text)
-{
-    std::vector<std::string> lines;
-    lines.reserve(300);
-    for (size_t at = 0; at < text.size();) {
-        const size_t newline = text.find('\n', at);
-        const size_t end = newline == std::string::npos ? text.size() : newline + 1;
-        lines.emplace_back(text, at, end - at);
-        at = end;
-    }
-    return lines;
 }
 
 bool all_options_saved()
