@@ -3,6 +3,7 @@
 
 #include "actors/actor_hooks.h"
 #include "actors/actors.h"
+#include "books/dialogues.h"
 #include "character/buffs.h"
 #include "app/qdcfg.h"
 #include "app/qdconfig_handlers.h"
@@ -17,7 +18,9 @@
 #include "game/gamewin.h"
 #include "game/hud.h"
 #include "game/hud_statsbar_window.h"
+#include "game/loading_win.h"
 #include "items/item_lists.h"
+#include "items/items.h"
 #include "items/manufacture.h"
 #include "net/connection.h"
 #include "net/login.h"
@@ -35,6 +38,7 @@
 #include "ui/qdwindows.h"
 #include "world/map.h"
 #include "world/objects.h"
+#include "world/objects_2d.h"
 
 namespace {
 
@@ -171,6 +175,20 @@ const actor_hook_table actor_owners = {
     .set_last_heal = set_last_heal,
 };
 
+const map_switch_hook_table map_switch_owners = {
+    .open_loading_window =
+        [] {
+            create_loading_win(window_width, window_height, 1);
+            show_window(loading_win);
+        },
+    .update_loading_window = update_loading_win,
+    .close_loading_window = destroy_loading_win,
+    .close_dialogue = close_dialogue,
+    .close_storage_window = close_storagewin,
+    .show_game_window = [] { show_window(game_root_win); },
+    .hide_game_window = [] { hide_window(game_root_win); },
+};
+
 } // namespace
 
 void install_hooks()
@@ -182,4 +200,5 @@ void install_hooks()
     render_hooks = renderer_hooks;
     scene_passes = scene_owners;
     actor_hooks = actor_owners;
+    map_switch_hooks = map_switch_owners;
 }
