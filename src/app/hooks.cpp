@@ -245,6 +245,7 @@ const shadow_scene_passes scene_owners = {
     draw_lake_tiles,         draw_tile_map,  display_2d_objects,
     display_objects,         display_ground_objects, display_alpha_objects,
     display_blended_objects, display_actors, draw_3d_object_shadow_material,
+    display_3d_objects_of_kinds,
 };
 
 const actor_hook_table actor_owners = {
