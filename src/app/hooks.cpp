@@ -3,9 +3,12 @@
 
 #include "actors/actor_hooks.h"
 #include "actors/actors.h"
-#include "character/buffs.h"
+#include "actors/actors_list.h"
+#include "app/frame.h"
 #include "app/qdcfg.h"
 #include "app/qdconfig_handlers.h"
+#include "books/questlog.h"
+#include "character/buffs.h"
 #include "character/counters.h"
 #include "character/new_character.h"
 #include "chat/chat.h"
@@ -19,6 +22,8 @@
 #include "game/hud_statsbar_window.h"
 #include "items/item_lists.h"
 #include "items/manufacture.h"
+#include "items/storage.h"
+#include "items/trade.h"
 #include "net/connection.h"
 #include "net/login.h"
 #include "options/character_options.h"
@@ -35,6 +40,9 @@
 #include "ui/qdwindows.h"
 #include "world/map.h"
 #include "world/objects.h"
+#include "world/pathfinder.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -170,6 +178,57 @@ const actor_hook_table actor_owners = {
     .set_last_heal = set_last_heal,
 };
 
+int own_actor_moving()
+{
+    actor *me = nullptr;
+    locked_list_token *token = lock_and_get_self(&me);
+    const int moving = me != nullptr && on_the_move(me) ? 1 : 0;
+    release_locked_actors_list(token);
+    return moving;
+}
+
+// The pathfinder runs under the actors list's lock, which the connection takes only after it.
+int plan_walk(short *x, short *y)
+{
+    if (!always_pathfinding)
+        return 0;
+    actor *me = nullptr;
+    locked_list_token *token = lock_and_get_self(&me);
+    int planned = 0;
+    if (me != nullptr && std::abs(me->x_tile_pos - *x) + std::abs(me->y_tile_pos - *y) >= 3) {
+        if (pf_find_path(me, *x, *y) && pf_dst_tile != nullptr) {
+            *x = static_cast<short>(pf_dst_tile->x);
+            *y = static_cast<short>(pf_dst_tile->y);
+            planned = 1;
+        } else {
+            planned = -1;
+        }
+    }
+    release_locked_actors_list(token);
+    return planned;
+}
+
+const connection_hook_table connection_owners = {
+    .draw_scene = draw_scene,
+    .own_actor_moving = own_actor_moving,
+    .find_path = plan_walk,
+    .tile_walkable = get_tile_walkable,
+    .forget_storage_list = [] { have_storage_list = 0; },
+    .reset_own_actor =
+        [] {
+            yourself = -1;
+            you_sit = 0;
+            destroy_all_actors();
+        },
+    .clear_connection_flags =
+        [] {
+            clear_waiting_for_questlog_entry();
+            clear_now_harvesting();
+        },
+    .close_trade = trading_window_exit,
+    .stop_harvesting = clear_now_harvesting,
+};
+
 } // namespace
 
 void install_hooks()
@@ -181,4 +240,5 @@ void install_hooks()
     render_hooks = renderer_hooks;
     scene_passes = scene_owners;
     actor_hooks = actor_owners;
+    connection_hooks = connection_owners;
 }

@@ -364,6 +364,7 @@ void show_first_screen()
     } else if (has_accepted) {
         show_window(opening_root_win);
         connect_to_server();
+        submit_configured_login();
     } else {
         create_rules_root_window(window_width, window_height, opening_root_win, rules_countdown_half_seconds);
         show_window(rules_root_win);

@@ -12,3 +12,8 @@ void cleanup_dialogues() {}
 int use_keypress_dialogue_boxes = 0;
 int use_full_dialogue_window = 0;
 char npc_mark_str[26] = "%s (npc)";
+
+char npc_name[26] = "";
+int cur_portrait = 8;
+void display_dialogue(const unsigned char *, int) {}
+void build_response_entries(const unsigned char *, int) {}

@@ -6,3 +6,5 @@ void load_invasion_window() {}
 void save_invasion_window() {}
 void destroy_invasion_window() {}
 void update_play_invasion_window() {}
+
+void enable_invasion_window() {}

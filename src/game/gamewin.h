@@ -28,3 +28,6 @@ extern int cm_banner_disabled;
 extern int show_fps;
 extern int ati_click_workaround;
 extern int use_old_clicker;
+
+extern int you_sit;   // the player sits
+void hide_all_root_windows();   // TODO(game): every root window hidden

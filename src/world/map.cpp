@@ -1,5 +1,9 @@
 #include "world/map.h"
 
+#include "core/hash.h"
+
+#include <cstdlib>
+
 // TODO(world): map files, tiles, height map, map information and the map window. Until then no map is
 // ever loaded: the world is empty, flat and not walkable.
 
@@ -26,3 +30,17 @@ void draw_tile_map() {}
 int filter_marks_3d = 0;
 int marks_3d = 1;
 int show_continent_map_boundaries = 1;
+
+// TODO(world): the map switch.
+int change_map(const char *) { return 0; }
+
+void init_server_markers()
+{
+    if (server_marks == nullptr)
+        server_marks = create_hash_table(64, hash_fn_int, cmp_fn_int, std::free);
+}
+
+// TODO(world): the server marks file and the map marks.
+void save_server_markings() {}
+void load_server_markings() {}
+void load_map_marks() {}

@@ -22,3 +22,10 @@ int use_compiled_vertex_array = 1;
 int use_draw_range_elements = 1;
 
 void draw_3d_object_shadow_material(unsigned int, unsigned int) {}
+
+int get_3d_objects_from_server(int, const unsigned char *, int) { return 0; }
+void remove_3d_object_from_server(int) {}
+void set_2d_object(unsigned char, const void *, int) {}
+void state_2d_object(unsigned char, const void *, int) {}
+void set_3d_object(unsigned char, const void *, int) {}
+void state_3d_object(unsigned char, const void *, int) {}

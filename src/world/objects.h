@@ -27,3 +27,12 @@ void draw_3d_object_shadow_material(unsigned int object_id, unsigned int materia
 extern int use_vertex_buffers;
 extern int use_compiled_vertex_array;
 extern int use_draw_range_elements;
+
+// TODO(world): the server's object messages; until then they have no effect.
+int get_3d_objects_from_server(int nr_objs, const unsigned char *data, int len);
+void remove_3d_object_from_server(int id);
+// (value, little-endian int32 ids, their byte count) of MAP_SET_OBJECTS and MAP_STATE_OBJECTS.
+void set_2d_object(unsigned char display, const void *ptr, int len);
+void state_2d_object(unsigned char state, const void *ptr, int len);
+void set_3d_object(unsigned char display, const void *ptr, int len);
+void state_3d_object(unsigned char state, const void *ptr, int len);
