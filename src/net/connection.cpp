@@ -53,7 +53,6 @@ using quenvar_dovri::socket_state;
 
 constexpr uint32_t connection_test_limit_ms = 10000;
 constexpr time_t heart_beat_after_s = 24;
-constexpr int tls_handshake_limit_ms = 10000;
 constexpr unsigned long_message_data = 255;   // data length + 1 above this is never compared
 constexpr int receive_wait_ms = 100;
 constexpr uint8_t first_colour_code = 127;
@@ -475,7 +474,7 @@ void Connection::report_disconnect(const char *reason)
     error_messages_to_console(c_red2, 0, 1, 1);
     stop_all_sounds();
     play_sound_type("Disconnected");
-    disconnect_time = SDL_GetTicks();
+    disconnect_time = ticks();
     connection_hooks.stop_harvesting();
     if (login_root_win >= 0)
         set_login_error(disconnected_from_server, static_cast<int>(std::strlen(disconnected_from_server)), 1);
@@ -555,7 +554,7 @@ void Connection::start_tls_handshake(bool agreed)
         return;
     }
     try {
-        _socket.encrypt(_server, tls_handshake_limit_ms);
+        _socket.encrypt(_server, server_connect_timeout_s * 1000);   // the connect's own limit
         _encryption_requested = false;
         _encryption_request_time = 0;
         print_line(c_green1, now_encrypted_str);

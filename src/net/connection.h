@@ -52,7 +52,7 @@ struct connection_hook_table {
 extern connection_hook_table connection_hooks;
 
 extern int log_conn_data;              // the console's "log conn data": trace every received frame
-extern int server_connect_timeout_s;   // the time limit of each connect attempt, 10
+extern int server_connect_timeout_s;   // the time limit of each connect attempt and of the TLS handshake, 10
 extern uint32_t disconnect_time;       // SDL ticks of the last disconnect
 
 namespace quenvar_dovri {

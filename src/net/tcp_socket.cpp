@@ -54,12 +54,6 @@ std::string common_name_of(X509 *cert)
     return name;
 }
 
-bool is_ip_literal(const std::string &host)
-{
-    unsigned char bytes[sizeof(in6_addr)];
-    return inet_pton(AF_INET, host.c_str(), bytes) == 1 || inet_pton(AF_INET6, host.c_str(), bytes) == 1;
-}
-
 } // namespace
 
 void IPAddress::set(const sockaddr_storage &address) { _address = address; }
@@ -403,6 +397,7 @@ void TCPSocket::check_certificate_locked(const std::string &host)
     if (verdict == X509_V_OK)
         return;
     set_state(SOCKET_CERT_REJECTED);
+    // A numeric server address is checked against the certificate's addresses, with a verdict of its own.
     if (verdict == X509_V_ERR_HOSTNAME_MISMATCH || verdict == X509_V_ERR_IP_ADDRESS_MISMATCH)
         throw HostnameMismatch(host, common_name_of(cert.get()));
     log_info(__FILE__, __LINE__, "Certificate verification: %s", X509_verify_cert_error_string(verdict));
@@ -424,10 +419,7 @@ void TCPSocket::encrypt(const std::string &host, int time_limit_ms)
             throw EncryptError(openssl_reason("Unknown error"));
         SSL_set_hostflags(_ssl, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
     }
-    // A numeric server address is checked against the certificate's IP entries; a name as a host name.
-    bool host_set = is_ip_literal(host) ? X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(_ssl), host.c_str()) == 1
-                                        : SSL_set1_host(_ssl, host.c_str()) == 1;
-    if (!host_set)
+    if (SSL_set1_host(_ssl, host.c_str()) != 1)
         throw EncryptError("Failed to set host name for verification: " + openssl_reason("Unknown error"));
     set_state(SOCKET_TLS_HANDSHAKE);
     if (SSL_set_fd(_ssl, _fd.load(std::memory_order_acquire)) != 1)
