@@ -444,10 +444,7 @@ TEST_F(ConnectionTls, AnUntrustedCertificateAsksThePlayer)
     };
     for (const row &r : rows) {
         SCOPED_TRACE(r.identity);
-        {
-            std::lock_guard<std::mutex> lock(printed_mutex);
-            printed_lines.clear();
-        }
+        clear_printed();
         scenario_server server;
         std::string after = r.go_on ? first_batch_steps(server.port()) : "";
         server.run("exact 234\nsend 234 01\n" + after, certificates().cert_file(r.identity),
@@ -544,8 +541,7 @@ TEST_F(ConnectionStream, OversizedAndZeroLengthFramesEndTheConnection)
         EXPECT_TRUE(server.result().passed) << server.report();
         pump.stop();
         dispatched().clear();
-        std::lock_guard<std::mutex> lock(printed_mutex);
-        printed_lines.clear();
+        clear_printed();
     }
 }
 
@@ -630,10 +626,7 @@ TEST_F(ConnectionStream, DisconnectSequenceNamesTheTimeAndTheReason)
     connection_set_server("127.0.0.1", server.port(), 0);
     connect_to_server();
     real_game_minute = 75;
-    {
-        std::lock_guard<std::mutex> lock(printed_mutex);
-        printed_lines.clear();
-    }
+    clear_printed();
     force_server_disconnect(nullptr);
     const auto lines = printed();
     ASSERT_GE(lines.size(), 3u);

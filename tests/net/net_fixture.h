@@ -15,6 +15,8 @@
 #include "net/login.h"
 #include "options/translate.h"
 #include "support/files_env.h"
+#include "support/log_lines.h"
+#include "support/printed_lines.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +28,7 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -35,72 +38,12 @@ namespace net_test {
 
 using bytes = std::vector<uint8_t>;
 
-struct printed_line {
-    uint8_t colour;
-    uint8_t channel;
-    std::string text;
-    SDL_threadID thread;
-};
+using qd_test::LogLines;
+using qd_test::printed_line;
 
-inline std::mutex printed_mutex;
-inline std::vector<printed_line> printed_lines;
-
-inline int capture_print(uint8_t colour, uint8_t channel, const unsigned char *text, int len)
-{
-    std::string line = len < 0 ? std::string(reinterpret_cast<const char *>(text))
-                               : std::string(reinterpret_cast<const char *>(text), static_cast<size_t>(len));
-    std::lock_guard<std::mutex> lock(printed_mutex);
-    printed_lines.push_back({colour, channel, line, SDL_ThreadID()});
-    return 1;
-}
-
-inline std::vector<printed_line> printed()
-{
-    std::lock_guard<std::mutex> lock(printed_mutex);
-    return printed_lines;
-}
-
-inline bool was_printed(const std::string &needle)
-{
-    for (const printed_line &line : printed())
-        if (line.text.find(needle) != std::string::npos)
-            return true;
-    return false;
-}
-
-// Everything logged while it lives, read back as text.
-class LogLines {
-public:
-    explicit LogLines(quenvar_dovri::LogLevelType level = quenvar_dovri::llt_debug)
-    {
-        quenvar_dovri::init_logging(dir_.file("log"));
-        quenvar_dovri::set_log_level(level);
-    }
-    ~LogLines() { quenvar_dovri::exit_logging(); }
-    LogLines(const LogLines &) = delete;
-    LogLines &operator=(const LogLines &) = delete;
-
-    // What has been written so far (the logs stay open).
-    std::string text() const
-    {
-        std::string all;
-        for (const auto &entry : std::filesystem::directory_iterator(dir_.file("log")))
-            all += qd_test::read_file(entry.path().string());
-        return all;
-    }
-    size_t count(const std::string &needle) const
-    {
-        const std::string all = text();
-        size_t n = 0;
-        for (size_t at = all.find(needle); at != std::string::npos; at = all.find(needle, at + 1))
-            ++n;
-        return n;
-    }
-    bool contains(const std::string &needle) const { return count(needle) > 0; }
-
-private:
-    qd_test::TempDir dir_;
-};
+inline std::vector<printed_line> printed() { return qd_test::PrintedLines::lines(); }
+inline bool was_printed(const std::string &needle) { return qd_test::PrintedLines::contains(needle); }
+inline void clear_printed() { qd_test::PrintedLines::clear(); }
 
 inline std::string hex_of(const bytes &data)
 {
@@ -245,11 +188,7 @@ protected:
         static const bool english_texts = (init_translatables(), true);   // the lines the connection prints
         (void)english_texts;
         saved_datadir_ = datadir;
-        {
-            std::lock_guard<std::mutex> lock(printed_mutex);
-            printed_lines.clear();
-        }
-        set_print_sink(capture_print);
+        printed_lines_ = std::make_unique<qd_test::PrintedLines>();
         saved_hooks_ = connection_hooks;
         connection_hooks.draw_scene = [] {};
         quenvar_dovri::Connection::get_instance();   // made on the main thread, as in the client
@@ -262,7 +201,7 @@ protected:
         reset();
         std::snprintf(datadir, sizeof datadir, "%s", saved_datadir_.c_str());
         connection_hooks = saved_hooks_;
-        set_print_sink(put_colored_text_in_buffer);
+        printed_lines_.reset();
     }
     static void reset()
     {
@@ -281,6 +220,7 @@ protected:
     network_pump pump;
     std::string saved_datadir_;
     connection_hook_table saved_hooks_{};
+    std::unique_ptr<qd_test::PrintedLines> printed_lines_;
 };
 
 } // namespace net_test
