@@ -16,7 +16,7 @@
 
 namespace {
 
-class GameClock : public ::testing::Test {
+class GameTime : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -38,7 +38,7 @@ protected:
     static void tell_second(const char *date) { told().push_back(std::string("second ") + date); }
 };
 
-TEST_F(GameClock, TheFirstMinuteIsNoNewDayAndAFallingOneIs)
+TEST_F(GameTime, TheFirstMinuteIsNoNewDayAndAFallingOneIs)
 {
     new_minute_from_server(200);
     EXPECT_EQ(need_new_date, 0) << "the first minute after start";
@@ -50,7 +50,7 @@ TEST_F(GameClock, TheFirstMinuteIsNoNewDayAndAFallingOneIs)
 }
 
 // The date is asked for once per day change, whoever asks meanwhile; the last caller is told.
-TEST_F(GameClock, ADayChangeFetchesTheDateOnce)
+TEST_F(GameTime, ADayChangeFetchesTheDateOnce)
 {
     EXPECT_STREQ(get_date(tell_first), "<unset>");
     ASSERT_EQ(told().size(), 1u);
@@ -70,7 +70,7 @@ TEST_F(GameClock, ADayChangeFetchesTheDateOnce)
     EXPECT_STREQ(get_date(nullptr), "Day 3");
 }
 
-TEST_F(GameClock, SecondsOfTheDayAcrossMidnight)
+TEST_F(GameTime, SecondsOfTheDayAcrossMidnight)
 {
     real_game_minute = 0;
     real_game_second = 10;
@@ -87,7 +87,7 @@ TEST_F(GameClock, SecondsOfTheDayAcrossMidnight)
 }
 
 // The main loop counts the seconds after a minute and stops at 59 until the next one.
-TEST_F(GameClock, SecondsStopAt59WithoutANewMinute)
+TEST_F(GameTime, SecondsStopAt59WithoutANewMinute)
 {
     cur_time = 10000;
     new_minute_from_server(30);
@@ -99,7 +99,7 @@ TEST_F(GameClock, SecondsStopAt59WithoutANewMinute)
     EXPECT_EQ(real_game_minute, 30);
 }
 
-TEST_F(GameClock, VersionText)
+TEST_F(GameTime, VersionText)
 {
     char text[128];
     get_version_string(text, sizeof text);
@@ -110,7 +110,7 @@ TEST_F(GameClock, VersionText)
     EXPECT_EQ(std::string(cut), expected.substr(0, 9));
 }
 
-TEST_F(GameClock, HintLinesInOrder)
+TEST_F(GameTime, HintLinesInOrder)
 {
     qd_test::PrintedLines printed;
     error_messages_to_console(7, 1, 1, 1);
