@@ -519,7 +519,7 @@ void Connection::ask_about_certificate(const char *title, const std::string &que
     text += static_cast<char>(first_colour_code + c_red1);
     text += warning_str;
     text += "\n\n";
-    text += static_cast<char>(first_colour_code + 6);   // grey1
+    text += static_cast<char>(first_colour_code + c_grey1);
     text += question;
     _certificate_popup.reset();
     _certificate_popup = std::make_unique<TextPopup>(title, text);
@@ -539,24 +539,30 @@ void Connection::ask_about_certificate(const char *title, const std::string &que
     });
 }
 
+void Connection::clear_encryption_request()
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    _encryption_requested = false;
+    _encryption_request_time = 0;
+}
+
 void Connection::start_tls_handshake(bool agreed)
 {
-    if (!_encryption_requested)
-        return;
-    if (!agreed) {
-        {
-            std::lock_guard<std::mutex> lock(_mutex);
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (!_encryption_requested)
+            return;
+        if (!agreed) {
             if (_socket.is_connected())
                 disconnect_from_server_locked(no_encryption_support_str);
+            _encryption_requested = false;
+            _encryption_request_time = 0;
+            return;
         }
-        _encryption_requested = false;
-        _encryption_request_time = 0;
-        return;
     }
     try {
         _socket.encrypt(_server, server_connect_timeout_s * 1000);   // the connect's own limit
-        _encryption_requested = false;
-        _encryption_request_time = 0;
+        clear_encryption_request();
         print_line(c_green1, now_encrypted_str);
         finish_connect_to_server();
         return;
@@ -578,8 +584,7 @@ void Connection::start_tls_handshake(bool agreed)
         }
         play_sound_type("Disconnected");
     }
-    _encryption_requested = false;
-    _encryption_request_time = 0;
+    clear_encryption_request();
 }
 
 void Connection::close_after_invalid_certificate()

@@ -115,6 +115,7 @@ private:
     bool is_duplicate_locked(uint8_t type, const uint8_t *data, unsigned length);
     void append_frame_locked(uint8_t type, const uint8_t *data, unsigned length);
     void check_encryption_timeout_locked();
+    void clear_encryption_request();
     void close_socket_locked();
     void disconnect_if_current(unsigned generation, const std::string &reason);
     void ask_about_certificate(const char *title, const std::string &question);
