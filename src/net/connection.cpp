@@ -110,17 +110,17 @@ void append_frame(std::vector<uint8_t> &to, uint8_t type, const uint8_t *data, u
         to.insert(to.end(), data, data + length);
 }
 
-// A malloc'd record: the queue's consumers free it with free().
+// One malloc'd block holds the record and the copy behind it, so that a consumer frees both with one
+// free() of the record (queue_destroy does so) and the network thread makes one allocation per message.
 server_message_record *make_record(const uint8_t *bytes, uint32_t size, bool terminate)
 {
-    auto *record = static_cast<server_message_record *>(std::malloc(sizeof(server_message_record)));
-    auto *copy = static_cast<unsigned char *>(std::malloc(size + (terminate ? 1 : 0)));
-    if (record == nullptr || copy == nullptr) {
-        std::free(record);
-        std::free(copy);
+    const size_t copy_size = size + (terminate ? 1 : 0);
+    auto *record = static_cast<server_message_record *>(std::malloc(sizeof(server_message_record) + copy_size));
+    if (record == nullptr) {
         log_error(__FILE__, __LINE__, "No memory for a server message of %u bytes", size);
         return nullptr;
     }
+    auto *copy = reinterpret_cast<unsigned char *>(record + 1);
     std::memcpy(copy, bytes, size);
     if (terminate)
         copy[size] = '\0';
@@ -163,10 +163,7 @@ long cut_server_frames(const uint8_t *bytes, size_t count, queue_t *q)
 
 void free_server_message(server_message_record *record)
 {
-    if (record == nullptr)
-        return;
-    std::free(record->data);
-    std::free(record);
+    std::free(record);   // the copy lives in the record's block
 }
 
 namespace quenvar_dovri {

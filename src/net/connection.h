@@ -23,9 +23,9 @@ struct message_thread_data {
     int *done;   // non-zero: stop
 };
 
-// One received server message as queued: the whole frame's size and a malloc'd copy of it (type byte,
-// two length bytes, data). A size of 0 is no frame but the network thread's notice that it dropped the
-// connection; its data is the reason, a malloc'd text. The consumer frees the data, then the record.
+// One received server message as queued: the whole frame's size and a copy of it (type byte, two length
+// bytes, data), both in one malloc'd block. A size of 0 is no frame but the network thread's notice that
+// it dropped the connection; its data is the reason, a terminated text. free_server_message frees it.
 struct server_message_record {
     uint32_t size;
     unsigned char *data;

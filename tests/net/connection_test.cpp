@@ -17,6 +17,8 @@
 
 #include <atomic>
 
+#include <zlib.h>
+
 namespace {
 
 using namespace net_test;
@@ -507,6 +509,26 @@ TEST_F(ConnectionStream, PingRequestIsEchoedWithItsLengthField)
     pump.start();
     connect_to_server();
     EXPECT_TRUE(pump.pass_until([&] { return server.done(); }));
+    EXPECT_TRUE(server.result().passed) << server.report();
+}
+
+// The frames of a bundle are dispatched in order, before the message that follows the bundle.
+TEST_F(ConnectionStream, ACompressedBundleIsDispatchedInOrder)
+{
+    bytes inner = {5, 3, 0, 42, 0, 4, 5, 0, 1, 2, 3, 4, 72, 5, 0, 9, 0, 0, 0};   // NEW_MINUTE, SYNC_CLOCK, MAP_FLAGS
+    uLongf size = compressBound(static_cast<uLong>(inner.size()));
+    bytes packed(size);
+    ASSERT_EQ(compress(packed.data(), &size, inner.data(), static_cast<uLong>(inner.size())), Z_OK);
+    packed.resize(size);
+    packed.insert(packed.begin(), 0);
+    scenario_server server;
+    server.run(first_batch_steps(server.port()) + "send 228 " + hex_of(packed) + "\nsend 3 0700\nsleep 300\n");
+    connection_set_server("127.0.0.1", server.port(), 0);
+    pump.start();
+    connect_to_server();
+    EXPECT_TRUE(pump.pass_until([] { return dispatched().size() >= 5; }));
+    EXPECT_EQ(dispatched(), (std::vector<uint8_t>{228, 5, 4, 72, 3}));
+    EXPECT_EQ(real_game_minute, 42);
     EXPECT_TRUE(server.result().passed) << server.report();
 }
 
