@@ -13,6 +13,7 @@
 #include "net/protocol.h"
 #include "options/translate.h"
 #include "sound/sound.h"
+#include "ui/font.h"
 #include "ui/textpopup.h"
 
 #include <SDL.h>
@@ -520,7 +521,9 @@ void Connection::ask_about_certificate(const char *title, const std::string &que
     text += question;
     _certificate_popup.reset();
     _certificate_popup = std::make_unique<TextPopup>(title, text);
-    // TODO(ui): the maximum width of 80 average characters of the chat font, once the font manager gives it.
+    FontManager &fonts = FontManager::get_instance();
+    if (fonts.font_count() > 0)
+        _certificate_popup->set_max_width(80 * fonts.get(CHAT_FONT, 1.0f).average_width_spacing(font_scales[CHAT_FONT]));
     _certificate_popup->add_button(close_connection_str, [this] {
         _certificate_popup->hide();
         close_after_invalid_certificate();
