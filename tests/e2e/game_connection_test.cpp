@@ -95,15 +95,30 @@ TEST(GameConnection, LogsInToTheLocalServerAndTheClockTicks)
     ASSERT_NE(main_log, "");
     const std::vector<std::string> wanted = {"Connected to 127.0.0.1:" + std::to_string(server.port),
                                              "Set up an encrypted connection to server 127.0.0.1",
-                                             "LOG_IN_OK: logged in as tester on local", "Game time 1:00",
-                                             "Game time 1:01", "Game time 1:02"};
-    std::string missing = "?";
-    for (int i = 0; i < 300 && !missing.empty(); ++i) {
+                                             "LOG_IN_OK: logged in as tester on local"};
+    // The minutes the client heard after logging in: the server's clock runs from its own start.
+    auto minutes_after_log_in = [&] {
+        std::vector<int> minutes;
+        const std::string text = qd_test::read_file(main_log);
+        const size_t logged_in = text.find("LOG_IN_OK");
+        if (logged_in == std::string::npos)
+            return minutes;
+        static const std::regex game_time("Game time ([0-9]+):([0-9]{2})");
+        const std::string after = text.substr(logged_in);
+        for (auto it = std::sregex_iterator(after.begin(), after.end(), game_time); it != std::sregex_iterator(); ++it)
+            minutes.push_back(std::stoi((*it)[1]) * 60 + std::stoi((*it)[2]));
+        return minutes;
+    };
+    std::vector<int> minutes;
+    for (int i = 0; i < 1200 && minutes.size() < 3; ++i) {   // a loaded machine starts a sanitizer build slowly
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        missing = first_out_of_order(qd_test::read_file(main_log), wanted);
+        minutes = minutes_after_log_in();
     }
-    EXPECT_EQ(missing, "") << qd_test::read_file(main_log) << "\nserver:\n"
-                           << qd_test::read_file(home.file("server_err.txt"));
+    EXPECT_EQ(first_out_of_order(qd_test::read_file(main_log), wanted), "")
+        << qd_test::read_file(main_log) << "\nserver:\n" << qd_test::read_file(home.file("server_err.txt"));
+    ASSERT_GE(minutes.size(), 3u) << "the clock did not tick";
+    for (size_t i = 1; i < minutes.size(); ++i)
+        EXPECT_EQ(minutes[i], (minutes[i - 1] + 1) % 360) << "minute " << i;
     EXPECT_EQ(qd_test::read_file(main_log).find("CAUTION"), std::string::npos);
     EXPECT_EQ(qd_test::read_file(main_log).find("tester sample"), std::string::npos) << "the log-in is never logged";
 
