@@ -2,6 +2,7 @@
 #include "app/hooks.h"
 
 #include "actors/actor_hooks.h"
+#include "actors/actor_scripts.h"
 #include "actors/actors.h"
 #include "actors/actors_list.h"
 #include "app/frame.h"

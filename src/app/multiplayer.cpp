@@ -10,6 +10,7 @@
 #include "books/questlog.h"
 #include "books/rules.h"
 #include "character/achievements.h"
+#include "character/buffs.h"
 #include "character/counters.h"
 #include "character/knowledge.h"
 #include "character/new_character.h"

@@ -16,5 +16,4 @@ void get_active_spell(int, int) {}
 void get_active_spell_list(const unsigned char *) {}
 void remove_active_spell(int) {}
 void process_network_spell(const unsigned char *, int) {}
-void update_actor_buffs(int, uint32_t) {}
 void here_is_a_buff_duration(unsigned char) {}

@@ -17,5 +17,4 @@ void get_active_spell(int pos, int spell);
 void get_active_spell_list(const unsigned char *data);   // 10 bytes
 void remove_active_spell(int spell);
 void process_network_spell(const unsigned char *data, int len);
-void update_actor_buffs(int actor_id, uint32_t buffs);
 void here_is_a_buff_duration(unsigned char duration);

@@ -29,5 +29,4 @@ extern int show_fps;
 extern int ati_click_workaround;
 extern int use_old_clicker;
 
-extern int you_sit;   // the player sits
 void hide_all_root_windows();   // TODO(game): every root window hidden

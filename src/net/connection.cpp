@@ -132,6 +132,8 @@ server_message_record *make_record(const uint8_t *bytes, uint32_t size, bool ter
 
 bool tracing_connection() { return __atomic_load_n(&log_conn_data, __ATOMIC_RELAXED) != 0; }
 
+std::atomic<client_message_tap> message_tap{nullptr};
+
 } // namespace
 
 long cut_server_frames(const uint8_t *bytes, size_t count, queue_t *q)
@@ -313,7 +315,10 @@ int Connection::send_move_to(short *x, short *y, int try_pathfinding)
     const uint8_t data[4] = {static_cast<uint8_t>(*x & 0xFF), static_cast<uint8_t>((*x >> 8) & 0xFF),
                              static_cast<uint8_t>(*y & 0xFF), static_cast<uint8_t>((*y >> 8) & 0xFF)};
     connection_hooks.own_actor_moving();   // a MOVE_TO is never refused for a walking actor
-    {
+    if (client_message_tap tap = message_tap.load()) {
+        const unsigned char message[5] = {client_msg::MOVE_TO, data[0], data[1], data[2], data[3]};
+        tap(message, sizeof message);
+    } else {
         std::lock_guard<std::mutex> lock(_mutex);
         if (_socket.is_connected()) {
             if (!_out_buffer.empty() && _out_buffer.size() + 7 > MAX_CLIENT_BATCH)
@@ -611,6 +616,11 @@ void Connection::check_heart_beat()
 
 void Connection::send_ping_request()
 {
+    if (client_message_tap tap = message_tap.load()) {
+        const unsigned char message[1] = {client_msg::PING_RESPONSE};
+        tap(message, 1);
+        return;
+    }
     connection_hooks.own_actor_moving();
     std::lock_guard<std::mutex> lock(_mutex);
     if (!_socket.is_connected())
@@ -717,6 +727,8 @@ void Connection::cleanup()
 
 using quenvar_dovri::Connection;
 
+void set_client_message_tap(client_message_tap tap) { message_tap.store(tap); }
+
 int is_disconnected() { return Connection::get_instance().is_connected() ? 0 : 1; }
 
 void connection_set_server(const char *host, unsigned short port, int encrypted)
@@ -739,6 +751,8 @@ int my_tcp_send(const unsigned char *message, int length)
 {
     if (message == nullptr || length <= 0)
         return 0;
+    if (client_message_tap tap = message_tap.load())
+        return tap(message, length);
     if (length - 1 > 0xFFFE) {
         log_error(__FILE__, __LINE__, "Client message of type %d too long (%d bytes)", message[0], length - 1);
         return 0;

@@ -158,6 +158,12 @@ long cut_server_frames(const uint8_t *bytes, size_t count, queue_t *q);
 // Frees a record popped from the message queue and its bytes; null is ignored.
 void free_server_message(server_message_record *record);
 
+// A stand-in for the connection, for tests of the code that sends: while one is set, every message of
+// my_tcp_send, move_to and send_ping_request goes to it (type byte first, as my_tcp_send takes it) and
+// nothing reaches the connection; my_tcp_send returns what it returns. Null puts the connection back.
+using client_message_tap = int (*)(const unsigned char *message, int length);
+void set_client_message_tap(client_message_tap tap);
+
 int is_disconnected();
 void connection_set_server(const char *host, unsigned short port, int encrypted);
 void connect_to_server();

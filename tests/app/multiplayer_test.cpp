@@ -2,11 +2,16 @@
 // CAUTION warnings of short frames, the messages it handles itself, and the compressed bundles.
 #include "app/multiplayer.h"
 
+#include "actors/actor_defs.h"
 #include "actors/actors.h"
+#include "actors/actors_list.h"
+#include "actors/gpu_skinning.h"
 #include "app/main_loop.h"
 #include "books/dialogues.h"
 #include "chat/filter.h"
 #include "core/hash.h"
+#include "core/qdpathwrapper.h"
+#include "core/xmlcallbacks.h"
 #include "core/loop_state.h"
 #include "core/queue.h"
 #include "items/items.h"
@@ -19,13 +24,17 @@
 #include "support/test_support.h"
 #include "support/log_lines.h"
 #include "support/printed_lines.h"
+#include "ui/font.h"
 #include "ui/popup.h"
 #include "world/map.h"
 
 #include <gtest/gtest.h>
 
+#include <libxml/parser.h>
 #include <zlib.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -70,13 +79,36 @@ bytes bundle_of(const std::vector<bytes> &frames)
     return frame_of(228, payload);
 }
 
+// The sample data folder, made once per test binary: the handlers the dispatcher calls find what the client
+// has loaded before any server message (the fonts that wrap texts over heads, the actor types).
+const std::string &sample_folder()
+{
+    static qd_test::TempDir home;
+    static const std::string folder = [] {
+        const std::string data = home.path() + "/data";
+        const std::string command =
+            "'" + qd_test::binary_dir() + "/tools/sample_data/sample_data' '" + data + "' >/dev/null 2>&1";
+        return std::system(command.c_str()) == 0 ? data + "/" : std::string();
+    }();
+    return folder;
+}
+
 class Dispatcher : public ::testing::Test {
 protected:
     void SetUp() override
     {
         qd_test::temp_base_folder();
-        static const bool english_texts = (init_translatables(), true);
-        (void)english_texts;
+        static const bool loaded = [] {
+            init_translatables();
+            if (sample_folder().empty())
+                return false;
+            std::snprintf(datadir, sizeof datadir, "%s", sample_folder().c_str());
+            xmlInitParser();
+            xml_register_qd_input_callbacks();
+            use_animation_program = 0;
+            return quenvar_dovri::FontManager::get_instance().initialize() && init_actor_defs() == 1;
+        }();
+        ASSERT_TRUE(loaded) << "the sample data's fonts and actor types";
         dispatched().clear();
         set_dispatch_observer([](uint8_t type) { dispatched().push_back(type); });
         item_uid_enabled = 0;
@@ -220,11 +252,13 @@ TEST_F(Dispatcher, EveryServerMessageTypeIsHandledAndCheckedForLength)
         EXPECT_STREQ(server_message_name(row.type), row.name);
         const std::string forged = std::string("CAUTION: Possibly forged ") + row.name + " packet received.";
         const std::string invalid = std::string("CAUTION: Possibly forged/invalid ") + row.name + " packet received.";
-        const size_t warnings_before = log.count("CAUTION");
+        // The handlers check their contents themselves and may warn of their own.
+        auto own_warnings = [&] { return log.count(forged) + log.count(invalid); };
+        const size_t warnings_before = own_warnings();
         dispatched().clear();
         dispatch(frame_of(row.type, row.minimal));
         EXPECT_EQ(dispatched(), std::vector<uint8_t>{row.type}) << "the smallest payload is handled";
-        EXPECT_EQ(log.count("CAUTION"), warnings_before) << "and draws no warning";
+        EXPECT_EQ(own_warnings(), warnings_before) << "and draws no warning of the dispatcher";
         if (row.short_frame == warns::none)
             continue;
         bytes shorter(row.minimal.begin(), row.minimal.end() - 1);
@@ -239,7 +273,7 @@ TEST_F(Dispatcher, EveryServerMessageTypeIsHandledAndCheckedForLength)
             EXPECT_EQ(log.count(invalid), 1u);
             break;
         default:
-            EXPECT_EQ(log.count("CAUTION"), warnings_before) << "silently";
+            EXPECT_EQ(own_warnings(), warnings_before) << "silently";
         }
     }
 }

@@ -1,10 +1,10 @@
 // A whole incoming stream of any bytes, fed in reads of changing sizes through the receive buffer's
 // framing into the message queue and from there to the dispatcher, as the network thread and the main
 // loop hand it on. Seeds: fuzz_seeds/server_stream/ from the dispatcher's tests.
+#include "actor_world.h"
 #include "app/main_loop.h"
 #include "app/multiplayer.h"
 #include "core/queue.h"
-#include "fuzz_files.h"
 #include "net/connection.h"
 #include "options/translate.h"
 
@@ -17,8 +17,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static queue_t *q = [] {
-        qd_fuzz::private_home("server_stream");
-        init_translatables();
+        qd_fuzz::load_actor_world("server_stream");   // what the client has loaded before any server message
         queue_t *made = nullptr;
         if (!queue_initialise(&made))
             std::abort();

@@ -1,8 +1,9 @@
-// The client messages the renderer sends, caught for a test: while a RecordedClientMessages lives, the
-// renderer's send hook records each message as the frame it would become (type byte, 16-bit little-endian
-// length of data + 1, data) instead of handing it to the connection.
+// The client messages a test's code sends, caught instead of sent: while a RecordedClientMessages lives,
+// every message of my_tcp_send, move_to and send_ping_request (and so the renderer's sends) is recorded as
+// the frame it would become (type byte, 16-bit little-endian length of data + 1, data) and never reaches
+// the connection.
 #pragma once
-#include "render/render_hooks.h"
+#include "net/connection.h"
 
 #include <vector>
 
@@ -10,25 +11,24 @@ namespace qd_test {
 
 class RecordedClientMessages {
 public:
-    RecordedClientMessages() : saved_(render_hooks)
+    RecordedClientMessages()
     {
         frames().clear();
         sending() = false;
-        render_hooks.send_to_server = record;
-        render_hooks.flush_to_server = [] { return 0; };
+        set_client_message_tap(record);
     }
     ~RecordedClientMessages()
     {
-        render_hooks = saved_;
+        set_client_message_tap(nullptr);
         frames().clear();
     }
     RecordedClientMessages(const RecordedClientMessages &) = delete;
     RecordedClientMessages &operator=(const RecordedClientMessages &) = delete;
 
-    // Whether the send reports the message queued (data + 3 bytes), as a connected client does, or 0.
+    // Whether a send reports the message queued (data + 3 bytes), as a connected client does, or 0.
     void set_sending(bool on) { sending() = on; }
-    const std::vector<std::vector<unsigned char>> &get() const { return frames(); }
-    void clear() { frames().clear(); }
+    static const std::vector<std::vector<unsigned char>> &get() { return frames(); }
+    static void clear() { frames().clear(); }
 
 private:
     static std::vector<std::vector<unsigned char>> &frames()
@@ -51,7 +51,13 @@ private:
         frames().push_back(std::move(frame));
         return sending() ? length + 2 : 0;
     }
-    render_hook_table saved_;
 };
 
 } // namespace qd_test
+
+// What the tests that hold a RecordedClientMessages read.
+inline const std::vector<std::vector<unsigned char>> &get_recorded_client_messages()
+{
+    return qd_test::RecordedClientMessages::get();
+}
+inline void clear_recorded_client_messages() { qd_test::RecordedClientMessages::clear(); }
