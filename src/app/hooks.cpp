@@ -6,6 +6,8 @@
 #include "actors/actors.h"
 #include "actors/actors_list.h"
 #include "app/frame.h"
+#include "books/dialogues.h"
+#include "character/buffs.h"
 #include "app/qdcfg.h"
 #include "app/qdconfig_handlers.h"
 #include "books/questlog.h"
@@ -21,7 +23,9 @@
 #include "game/gamewin.h"
 #include "game/hud.h"
 #include "game/hud_statsbar_window.h"
+#include "game/loading_win.h"
 #include "items/item_lists.h"
+#include "items/items.h"
 #include "items/manufacture.h"
 #include "items/storage.h"
 #include "items/trade.h"
@@ -41,6 +45,7 @@
 #include "ui/qdwindows.h"
 #include "world/map.h"
 #include "world/objects.h"
+#include "world/objects_2d.h"
 #include "world/pathfinder.h"
 
 #include <cstdlib>
@@ -230,6 +235,20 @@ const connection_hook_table connection_owners = {
     .stop_harvesting = clear_now_harvesting,
 };
 
+const map_switch_hook_table map_switch_owners = {
+    .open_loading_window =
+        [] {
+            create_loading_win(window_width, window_height, 1);
+            show_window(loading_win);
+        },
+    .update_loading_window = update_loading_win,
+    .close_loading_window = destroy_loading_win,
+    .close_dialogue = close_dialogue,
+    .close_storage_window = close_storagewin,
+    .show_game_window = [] { show_window(game_root_win); },
+    .hide_game_window = [] { hide_window(game_root_win); },
+};
+
 } // namespace
 
 void install_hooks()
@@ -242,4 +261,5 @@ void install_hooks()
     scene_passes = scene_owners;
     actor_hooks = actor_owners;
     connection_hooks = connection_owners;
+    map_switch_hooks = map_switch_owners;
 }

@@ -49,9 +49,11 @@
 #include "ui/qdwindows.h"
 #include "world/bags.h"
 #include "world/map.h"
+#include "world/marks.h"
 #include "world/mines.h"
 #include "world/missiles.h"
 #include "world/objects.h"
+#include "world/objects_2d.h"
 
 #include <SDL.h>
 #include <zlib.h>

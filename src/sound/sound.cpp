@@ -37,6 +37,9 @@ void disable_sound(int *var)
 
 int get_index_for_sound_type_name(const char *) { return -1; }
 unsigned int add_sound_object(int, int, int, int) { return 0; }
+void stop_all_sounds() {}
+void get_map_playlist() {}
+void setup_map_sounds(const char *) {}
 unsigned int add_sound_object_gain(int, int, int, int, float) { return 0; }
 void stop_sound(unsigned int) {}
 int check_sound_loops(unsigned int) { return 0; }
@@ -56,7 +59,6 @@ float client_gain = 1.0f;
 float warnings_gain = 1.0f;
 int music_on = 0;
 
-void stop_all_sounds() {}
 void add_server_sound(int, int, int, int) {}
 void play_music(int) {}
 void turn_music_on() {}

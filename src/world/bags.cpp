@@ -1,6 +1,8 @@
 #include "world/bags.h"
 
-// TODO(world): bags and the ground-items window.
+// TODO(world): bags on the ground, their models and the ground-items window. Until then there is no bag.
+
+void remove_all_bags() {}
 
 void get_bags_items_list(const unsigned char *) {}
 void get_bag_item(const unsigned char *) {}

@@ -1,5 +1,7 @@
-// world/bags.h: bags on the ground and the ground-items window.
+// world/bags.h: bags of items on the ground and the ground-items window.
 #pragma once
+
+void remove_all_bags();   // on a map switch; the bag models go with the map's objects
 
 // TODO(world): bags and the ground-items window; until then the bag messages have no effect.
 void get_bags_items_list(const unsigned char *data);   // count, then 7-byte items

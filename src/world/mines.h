@@ -2,6 +2,7 @@
 #pragma once
 
 void load_mines_config();
+void remove_all_mines();   // on a map switch
 
 // TODO(world): mines on the ground; until then the mine messages have no effect.
 void remove_mine(int which_mine);

@@ -3,6 +3,7 @@
 // TODO(world): missile definitions and flying missiles.
 
 void missiles_init_defs() {}
+void missiles_clear() {}
 
 // TODO(world): the bone bend of range mode; until range mode exists no actor aims, so nothing bends.
 void missiles_rotate_actor_bones(actor *) {}
