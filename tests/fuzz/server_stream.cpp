@@ -1,10 +1,10 @@
 // A whole incoming stream of any bytes, fed in reads of changing sizes through the receive buffer's
 // framing into the message queue and from there to the dispatcher, as the network thread and the main
 // loop hand it on. Seeds: fuzz_seeds/server_stream/ from the dispatcher's tests.
-#include "actor_world.h"
 #include "app/main_loop.h"
 #include "app/multiplayer.h"
 #include "core/queue.h"
+#include "dispatcher_world.h"
 #include "net/connection.h"
 #include "options/translate.h"
 
@@ -14,15 +14,23 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace {
+
+queue_t *q = nullptr;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    qd_fuzz::dispatcher_world_start("server_stream");
+    if (!queue_initialise(&q))
+        std::abort();
+    std::atexit([] { queue_destroy(q); });
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static queue_t *q = [] {
-        qd_fuzz::load_actor_world("server_stream");   // what the client has loaded before any server message
-        queue_t *made = nullptr;
-        if (!queue_initialise(&made))
-            std::abort();
-        return made;
-    }();
     if (size < 1 || size > 300000)
         return 0;
     const size_t step = size_t(data[0] % 32) + 1;
@@ -46,5 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();   // a frame that fits the buffer is always cut
         handle_server_messages(q);
     }
+    qd_fuzz::dispatcher_world_clean();
     return 0;
 }
