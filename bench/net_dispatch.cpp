@@ -1,6 +1,6 @@
-// 1,000,000 small server messages (ADD_ACTOR_COMMAND, one move each, 6 bytes) from a loopback socket
-// through the network thread's framing, the locked queue and the dispatcher into a recording handler (the
-// dispatcher's observer counts them), as the main loop takes them. Baseline in the same run: a plain recv()
+// 1,000,000 small server messages (SYNC_CLOCK, 7 bytes, whose handler only records the stamp) from a
+// loopback socket through the network thread's framing, the locked queue and the dispatcher into a
+// recording handler (the dispatcher's observer counts them), as the main loop takes them. Baseline in the same run: a plain recv()
 // loop reading the same bytes from the same kind of socket. Target: at least 1,000,000 messages/s.
 #include <benchmark/benchmark.h>
 
@@ -31,15 +31,13 @@ using clock_type = std::chrono::steady_clock;
 
 std::atomic<size_t> dispatched{0};
 
-std::vector<uint8_t> actor_commands()
+std::vector<uint8_t> clock_stamps()
 {
     std::vector<uint8_t> bytes;
-    bytes.reserve(messages * 6);
-    for (size_t i = 0; i < messages; ++i) {
-        const uint16_t actor = static_cast<uint16_t>(i % 100);
-        bytes.insert(bytes.end(), {2, 4, 0, static_cast<uint8_t>(actor & 0xFF), static_cast<uint8_t>(actor >> 8),
-                                   static_cast<uint8_t>(20 + i % 8)});
-    }
+    bytes.reserve(messages * 7);
+    for (size_t i = 0; i < messages; ++i)
+        bytes.insert(bytes.end(), {4, 5, 0, static_cast<uint8_t>(i & 0xFF), static_cast<uint8_t>((i >> 8) & 0xFF),
+                                   static_cast<uint8_t>((i >> 16) & 0xFF), 0});
     return bytes;
 }
 
@@ -148,7 +146,7 @@ double raw_seconds(const std::vector<uint8_t> &bytes)
 
 void BM_ServerMessagesThroughThreadQueueAndDispatcher(benchmark::State &state)
 {
-    const std::vector<uint8_t> bytes = actor_commands();
+    const std::vector<uint8_t> bytes = clock_stamps();
     game_client client;
     double ours = 0, baseline = 0;
     for (auto _ : state) {

@@ -104,6 +104,37 @@ int queue_push(queue *q, void *item)
     return 1;
 }
 
+int queue_push_many(queue *q, void *const *items, int count)
+{
+    if (q == nullptr) {
+        log_error(__FILE__, __LINE__, "Null pointer for queue");
+        return 0;
+    }
+    if (count <= 0)
+        return 1;
+    queue_node *first = nullptr, *last = nullptr;
+    for (int i = 0; i < count; ++i) {
+        queue_node *node = new_node(items[i]);
+        if (node == nullptr) {
+            log_error(__FILE__, __LINE__, "Failed to allocate memory for queue node");
+            while (first != nullptr) {
+                queue_node *next = first->next;
+                std::free(first);
+                first = next;
+            }
+            return 0;
+        }
+        (last != nullptr ? last->next : first) = node;
+        last = node;
+    }
+    lock_queue(q, __func__, __LINE__);
+    q->rear->next = first;
+    q->rear = last;
+    q->nodes += count;
+    unlock_queue(q, __func__, __LINE__);
+    return 1;
+}
+
 int queue_push_signal(queue *q, void *item)
 {
     if (q == nullptr)

@@ -21,6 +21,9 @@ using queue = queue_t;
 
 int queue_initialise(queue **q);               // 1 on success; *q is null on failure
 int queue_push(queue *q, void *item);          // 1 on success
+// Appends `count` elements in their order under one lock, so that a producer with many at once (the
+// network thread after a read) meets its consumer once; 1 on success, 0 with the queue unchanged.
+int queue_push_many(queue *q, void *const *items, int count);
 int queue_push_signal(queue *q, void *item);   // pushes, then signals the condition once
 void *queue_pop(queue *q);                     // never waits; null when the queue is null or empty
 void *queue_pop_blocking(queue *q);            // waits once on the condition when empty; null if still empty

@@ -134,33 +134,44 @@ bool tracing_connection() { return __atomic_load_n(&log_conn_data, __ATOMIC_RELA
 
 std::atomic<client_message_tap> message_tap{nullptr};
 
+// The frames of one read go onto the queue together: one lock for a whole burst of small messages.
+void push_frames(queue_t *q, std::vector<void *> &frames)
+{
+    if (!frames.empty() && !queue_push_many(q, frames.data(), static_cast<int>(frames.size())))
+        for (void *record : frames)
+            free_server_message(static_cast<server_message_record *>(record));
+    frames.clear();
+}
+
 } // namespace
 
 long cut_server_frames(const uint8_t *bytes, size_t count, queue_t *q)
 {
+    std::vector<void *> frames;
     size_t at = 0;
     while (count >= at + 3) {
         const uint32_t field = bytes[at + 1] | (static_cast<uint32_t>(bytes[at + 2]) << 8);
         const uint32_t size = field + 2;
         if (size > MAX_SERVER_FRAME) {
             log_error(__FILE__, __LINE__, "Packet overrun, protocol = %d, size = %u\n", bytes[at], size);
+            push_frames(q, frames);
             return -1;
         }
         // A length of 0 would cut a two-byte frame and misread every later one.
         if (field == 0) {
             log_error(__FILE__, __LINE__, "Packet with a length of 0, protocol = %d\n", bytes[at]);
+            push_frames(q, frames);
             return -1;
         }
         if (count - at < size)
             break;
-        if (server_message_record *record = make_record(bytes + at, size, false)) {
-            if (!queue_push(q, record))
-                free_server_message(record);
-        }
+        if (server_message_record *record = make_record(bytes + at, size, false))
+            frames.push_back(record);
         if (tracing_connection())
             log_conn(bytes + at, static_cast<uint16_t>(size));
         at += size;
     }
+    push_frames(q, frames);
     return static_cast<long>(at);
 }
 

@@ -47,6 +47,24 @@ TEST_F(Queue, PopsInPushOrderAndIsEmptyAfterwards)
     EXPECT_EQ(q->front->next, nullptr);
 }
 
+TEST_F(Queue, ManyAtOnceKeepTheirOrderBehindTheOthers)
+{
+    queue_push(q, &a);
+    void *const more[] = {&b, &c, &a};
+    EXPECT_EQ(queue_push_many(q, more, 3), 1);
+    EXPECT_EQ(queue_push_many(q, more, 0), 1);
+    EXPECT_EQ(queue_push_many(nullptr, more, 3), 0);
+    EXPECT_EQ(q->nodes, 4);
+    EXPECT_EQ(queue_pop(q), &a);
+    EXPECT_EQ(queue_pop(q), &b);
+    EXPECT_EQ(queue_pop(q), &c);
+    EXPECT_EQ(queue_pop(q), &a);
+    EXPECT_EQ(queue_pop(q), nullptr);
+    EXPECT_EQ(q->rear, q->front);
+    queue_push(q, &b);
+    EXPECT_EQ(queue_pop(q), &b) << "the rear was the last of the many";
+}
+
 TEST_F(Queue, APushAfterTheQueueRanEmptyIsFirstAgain)
 {
     queue_push(q, &a);
@@ -187,12 +205,25 @@ TEST(QueueThreads, TwoConsumersTakeEveryElementOnce)
     };
     std::thread first(consume, std::ref(seen_by[0]));
     std::thread second(consume, std::ref(seen_by[1]));
+    // One producer pushes one at a time, the other in runs, as the network thread does after a read.
     std::thread producers[2];
-    for (int p = 0; p < 2; ++p)
-        producers[p] = std::thread([&, p] {
-            for (int i = 0; i < per_producer; ++i)
-                queue_push_signal(q, &items[p * per_producer + i]);
-        });
+    producers[0] = std::thread([&] {
+        for (int i = 0; i < per_producer; ++i)
+            queue_push_signal(q, &items[i]);
+    });
+    producers[1] = std::thread([&] {
+        std::vector<void *> run;
+        for (int i = 0; i < per_producer; ++i) {
+            run.push_back(&items[per_producer + i]);
+            if (run.size() == 37 || i + 1 == per_producer) {
+                queue_push_many(q, run.data(), static_cast<int>(run.size()));
+                SDL_LockMutex(q->mutex);
+                SDL_CondSignal(q->condition);
+                SDL_UnlockMutex(q->mutex);
+                run.clear();
+            }
+        }
+    });
     for (auto &producer : producers)
         producer.join();
     // Wake a consumer that waits after the other took the last element.
