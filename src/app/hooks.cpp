@@ -6,10 +6,13 @@
 #include "actors/actors.h"
 #include "actors/actors_list.h"
 #include "actors/emotes.h"
+#include "app/frame.h"
 #include "books/dialogues.h"
 #include "character/buffs.h"
 #include "app/qdcfg.h"
 #include "app/qdconfig_handlers.h"
+#include "books/questlog.h"
+#include "character/buffs.h"
 #include "character/counters.h"
 #include "character/new_character.h"
 #include "chat/chat.h"
@@ -29,6 +32,8 @@
 #include "items/item_lists.h"
 #include "items/items.h"
 #include "items/manufacture.h"
+#include "items/storage.h"
+#include "items/trade.h"
 #include "net/connection.h"
 #include "net/login.h"
 #include "options/character_options.h"
@@ -47,6 +52,9 @@
 #include "world/map.h"
 #include "world/objects.h"
 #include "world/objects_2d.h"
+#include "world/pathfinder.h"
+
+#include <cstdlib>
 
 #include <string>
 
@@ -256,6 +264,57 @@ const actor_hook_table actor_owners = {
     .set_last_heal = set_last_heal,
 };
 
+int own_actor_moving()
+{
+    actor *me = nullptr;
+    locked_list_token *token = lock_and_get_self(&me);
+    const int moving = me != nullptr && on_the_move(me) ? 1 : 0;
+    release_locked_actors_list(token);
+    return moving;
+}
+
+// The pathfinder runs under the actors list's lock, which the connection takes only after it.
+int plan_walk(short *x, short *y)
+{
+    if (!always_pathfinding)
+        return 0;
+    actor *me = nullptr;
+    locked_list_token *token = lock_and_get_self(&me);
+    int planned = 0;
+    if (me != nullptr && std::abs(me->x_tile_pos - *x) + std::abs(me->y_tile_pos - *y) >= 3) {
+        if (pf_find_path(me, *x, *y) && pf_dst_tile != nullptr) {
+            *x = static_cast<short>(pf_dst_tile->x);
+            *y = static_cast<short>(pf_dst_tile->y);
+            planned = 1;
+        } else {
+            planned = -1;
+        }
+    }
+    release_locked_actors_list(token);
+    return planned;
+}
+
+const connection_hook_table connection_owners = {
+    .draw_scene = draw_scene,
+    .own_actor_moving = own_actor_moving,
+    .find_path = plan_walk,
+    .tile_walkable = get_tile_walkable,
+    .forget_storage_list = [] { have_storage_list = 0; },
+    .reset_own_actor =
+        [] {
+            yourself = -1;
+            you_sit = 0;
+            destroy_all_actors();
+        },
+    .clear_connection_flags =
+        [] {
+            clear_waiting_for_questlog_entry();
+            clear_now_harvesting();
+        },
+    .close_trade = trading_window_exit,
+    .stop_harvesting = clear_now_harvesting,
+};
+
 const map_switch_hook_table map_switch_owners = {
     .open_loading_window =
         [] {
@@ -284,5 +343,6 @@ void install_hooks()
     scene_passes = scene_owners;
     ui_hooks = toolkit_hooks;
     actor_hooks = actor_owners;
+    connection_hooks = connection_owners;
     map_switch_hooks = map_switch_owners;
 }

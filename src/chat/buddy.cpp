@@ -4,8 +4,11 @@
 
 void init_buddy() {}
 void destroy_buddy_queue() {}
-void clear_buddy() {}
-void add_buddy_confirmation(const char *) {}
 
 // Option variables; registration sets them to their defaults again.
 int buddy_log_notice = 1;
+
+void clear_buddy() {}
+void add_buddy(const char *, int, int) {}
+void del_buddy(const char *, int) {}
+void add_buddy_confirmation(const char *) {}

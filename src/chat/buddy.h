@@ -3,9 +3,12 @@
 
 void init_buddy();
 void destroy_buddy_queue();
-// TODO(chat): the buddy list and its request dialogs; until then buddy texts change nothing.
-void clear_buddy();
-void add_buddy_confirmation(const char *name);
 
 // Option variables registered by options/qdconfig.
 extern int buddy_log_notice;
+
+// TODO(chat): the buddy list; until then the server's buddy events change nothing.
+void clear_buddy();   // before every connect
+void add_buddy(const char *name, int type, int len);
+void del_buddy(const char *name, int len);
+void add_buddy_confirmation(const char *name);   // asks whether to accept a buddy request

@@ -155,6 +155,11 @@ void clear_chat_wins()
     // TODO(chat): empty the chat window's tabs.
 }
 
+void set_active_channels(uint8_t, const unsigned char *, int)
+{
+    // TODO(chat): the three active chat channels of GET_ACTIVE_CHANNELS, their tabs and colours.
+}
+
 int get_lines_to_show() { return lines_to_show; }
 
 void dec_lines_to_show()

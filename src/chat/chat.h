@@ -38,6 +38,7 @@ void recolour_message(text_message *msg);      // the colour byte of a numbered-
 void recolour_messages(text_message *buffer);  // the same over the display buffer
 void change_to_channel_tab(const char *line);  // the tab a typed line addresses becomes current
 void clear_chat_wins();                        // after the display buffer was cleared
+void set_active_channels(uint8_t active, const unsigned char *channels, int nr_channels);   // u32 each
 int get_lines_to_show();
 void dec_lines_to_show();
 void clear_lines_to_show();

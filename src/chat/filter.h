@@ -21,7 +21,7 @@ extern filter_entry filter_list[MAX_FILTERS];
 extern int filtered_so_far;
 extern char storage_filter[STORAGE_FILTER_SIZE];   // the storage search; empty: no narrowing
 extern char cached_storage_list[CACHED_STORAGE_LIST_SIZE];
-extern int have_storage_list;
+extern int have_storage_list;   // a storage listing or the storage categories arrived on this connection
 
 void load_filters();
 int load_filters_list(const char *file_name, char local);   // 1 when the file was read

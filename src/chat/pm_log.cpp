@@ -8,6 +8,7 @@
 #include "core/loop_state.h"
 #include "net/connection.h"
 #include "net/login.h"
+#include "net/protocol.h"
 #include "options/translate.h"
 #include "sound/sound.h"
 
@@ -53,7 +54,7 @@ void send_afk_reply(const std::string &recipient)
         return;
     char reply[MAX_AFK_REPLY + 1];
     safe_snprintf(reply, sizeof(reply), "%s %s", recipient.c_str(), afk_message);
-    send_text_message(SEND_PM, reply, static_cast<int>(std::strlen(reply)));
+    send_text_message(client_msg::SEND_PM, reply, static_cast<int>(std::strlen(reply)));
 }
 
 void print_sender_messages(const pm_log_sender &sender)
@@ -111,7 +112,7 @@ void go_afk()
     free_pm_log();
     print(c_green1, going_afk);
     if (!chat_hooks.you_sit()) {
-        const unsigned char sit[2] = {SIT_DOWN, 1};
+        const unsigned char sit[2] = {client_msg::SIT_DOWN, 1};
         chat_hooks.send_to_server(sit, sizeof(sit));
     }
     ++afk;

@@ -19,12 +19,6 @@ constexpr uint8_t CHAT_SPECIAL_PM = 8;
 constexpr uint8_t CHAT_NONE = 254;   // an empty display slot
 constexpr uint8_t CHAT_ALL = 255;
 
-// The client messages of the chat.
-// TODO(net): from the protocol catalogue once it is shared.
-constexpr uint8_t SEND_RAW_TEXT = 0;
-constexpr uint8_t SEND_PM = 2;
-constexpr uint8_t SIT_DOWN = 7;
-
 constexpr int DISPLAY_TEXT_BUFFER_SIZE = 5000;
 constexpr int DISPLAY_TEXT_BUFFER_DEL = 100;   // lines dropped at once when the buffer is full
 constexpr int INPUT_TEXT_LINE_SIZE = 161;

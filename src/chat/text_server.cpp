@@ -15,7 +15,9 @@
 #include "core/loop_state.h"
 #include "core/qdloggingwrapper.h"
 #include "net/connection.h"
+#include "net/game_clock.h"
 #include "net/login.h"
+#include "net/protocol.h"
 #include "options/translate.h"
 #include "render/lights.h"
 #include "ui/paste.h"
@@ -469,10 +471,10 @@ int send_input_text_line(const char *line, int len)
     if (caps_filter && typed.size() > 4 && my_isupper(typed.c_str(), static_cast<int>(typed.size())))
         for (char &c : typed)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    uint8_t type = SEND_RAW_TEXT;
+    uint8_t type = client_msg::SEND_RAW_TEXT;
     size_t from = 0;
     if (!typed.empty() && (typed[0] == '/' || typed[0] == char_slash_str[0])) {
-        type = SEND_PM;
+        type = client_msg::SEND_PM;
         from = 1;
     }
     std::string text;

@@ -1,0 +1,7 @@
+#include "items/storage.h"
+
+// TODO(items): the storage window.
+
+void get_storage_categories(const char *, int) {}
+void get_storage_items(const unsigned char *, int) {}
+void get_storage_text(const unsigned char *, int) {}
