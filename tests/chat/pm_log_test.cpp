@@ -5,6 +5,7 @@
 #include <string>
 
 #include "chat_fixtures.h"
+#include "net/login.h"
 
 namespace {
 
@@ -167,6 +168,70 @@ TEST_F(Away, TheSummaryCountsTheWebAddressesSeenWhileAway)
     const int from = last_message + 1;
     go_ifk();
     EXPECT_EQ(printed_since(from), (std::vector<std::string>{green1 + "Not AFK any more", green2 + "URL seen while AFK: 2"}));
+}
+
+} // namespace
+
+namespace {
+
+using namespace chat_test;
+
+class Mentions : public Away {
+protected:
+    void SetUp() override
+    {
+        Away::SetUp();
+        if (IsSkipped())
+            return;
+        set_username("Alice");
+    }
+    void TearDown() override
+    {
+        set_username("");
+        Away::TearDown();
+    }
+    static int mentions(const char *text, int flag = 0)
+    {
+        return is_talking_about_me(text, static_cast<int>(std::strlen(text)), flag);
+    }
+};
+
+TEST_F(Mentions, TheWholeNameAfterTheSpeakerIsAMention)
+{
+    const struct {
+        const char *text;
+        int flag, result;
+    } rows[] = {
+        {"Bob: hello alice", 0, 1},    {"Bob: hello ALICE!", 0, 1},   {"Bob: helloalice", 0, 0},
+        {"Bob: hello alicea", 0, 0},   {"Bob: alice2 here", 0, 1},    {"[Bob]: alice", 0, 0},
+        {"#Bob: alice", 0, 0},         {"[Bob]: alice", 1, 1},        {"Alice: hello", 0, 0},
+        {"Bob: hi \x85" "alice", 0, 1},
+    };
+    for (const auto &r : rows)
+        EXPECT_EQ(mentions(r.text, r.flag), r.result) << r.text;
+    const std::string long_line = "Bob: " + std::string(190, 'x') + " alice";
+    EXPECT_EQ(mentions(long_line.c_str()), 0) << "longer than 198 bytes";
+}
+
+TEST_F(Mentions, WhileAwayAMentionIsLoggedOrAnswered)
+{
+    rec().you_sit = 1;
+    go_afk();
+    afk_local = 1;
+    std::string line = grey1 + "Bob: hello alice";
+    line.resize(8192, '\0');
+    filter_or_ignore_text(line.data(), 17, 8192, CHAT_LOCAL);
+    ASSERT_EQ(pm_log.senders.size(), 1u);
+    EXPECT_EQ(pm_log.senders[0].messages[0], "<2:05> Bob: hello alice");
+    EXPECT_EQ(sent(), std::vector<std::string>{"\x02" "Bob brb"});
+
+    afk_local = 0;
+    rec().sent.clear();
+    std::string other = grey1 + "Carl: alice?";
+    other.resize(8192, '\0');
+    filter_or_ignore_text(other.data(), 13, 8192, CHAT_LOCAL);
+    EXPECT_EQ(pm_log.senders.size(), 1u) << "answered, not logged";
+    EXPECT_EQ(sent(), std::vector<std::string>{"\x02" "Carl brb"});
 }
 
 } // namespace
