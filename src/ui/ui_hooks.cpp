@@ -9,6 +9,15 @@ namespace {
 void nothing() {}
 void no_scale_step(int, float *) {}
 window_scale_key_kind no_scale_key(uint32_t, uint16_t) { return WINDOW_SCALE_KEY_NONE; }
+int no_binding(const char *, uint32_t, uint16_t) { return 0; }
+int no_window() { return -1; }
+void no_room(int *width, int *height)
+{
+    *width = 0;
+    *height = 0;
+}
+int not_sent(const unsigned char *, int) { return 0; }
+void not_told(const unsigned char *, int) {}
 
 // Played for the player: not positional, at tile 0, 0.
 void play_with_sound_subsystem(const char *sound_type_name)
@@ -29,6 +38,14 @@ ui_hook_table ui_hooks = {
     .step_win_scale_factor = no_scale_step,
     .reset_win_scale_factor = no_scale_step,
     .window_scale_key = no_scale_key,
+    .key_binding_matches = no_binding,
+    .game_root_window = no_window,
+    .newchar_root_window = no_window,
+    .hud_size = no_room,
+    .hud_margins = no_room,
+    .send_to_server = not_sent,
+    .popup_reply_sent = not_told,
+    .config_window_autoscale = nothing,
 };
 
 void set_ui_sound_sink(void (*sink)(const char *sound_type_name))
