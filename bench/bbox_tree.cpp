@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -143,6 +144,64 @@ void BM_FrustumTestEveryItemUnsorted(benchmark::State &state)
     brute_force_query(state, false);
 }
 BENCHMARK(BM_FrustumTestEveryItemUnsorted)->Unit(benchmark::kMicrosecond);
+
+// The baseline the tree must beat: every box tested against the six planes in a structure-of-arrays layout,
+// eight boxes at a time, and the visible ones copied out (in the boxes' own order, not sorted).
+struct soa_boxes {
+    std::vector<float> lo[3], hi[3];
+    explicit soa_boxes(const std::vector<bbox_item> &items)
+    {
+        for (int a = 0; a < 3; ++a) {
+            lo[a].resize(items.size() + 1024, 0.0f);
+            hi[a].resize(items.size() + 1024, 0.0f);
+        }
+        for (size_t i = 0; i < items.size(); ++i)
+            for (int a = 0; a < 3; ++a) {
+                lo[a][i] = items[i].bbox.bbox_min[a];
+                hi[a][i] = items[i].bbox.bbox_max[a];
+            }
+    }
+};
+
+constexpr size_t soa_block = 1024;
+
+// One plane over one block of boxes: a fixed trip count, so that the compiler vectorises it.
+void plane_block(const frustum_plane &pl, const float *x, const float *y, const float *z, int32_t *outside)
+{
+    const float a = pl.plane[0], b = pl.plane[1], c = pl.plane[2], d = pl.plane[3];
+    for (size_t i = 0; i < soa_block; ++i)
+        outside[i] |= a * x[i] + b * y[i] + c * z[i] + d < 0.0f ? -1 : 0;
+}
+
+void BM_FrustumScanSoA(benchmark::State &state)
+{
+    scene &s = the_scene();
+    const std::vector<bbox_item> &items = s.items->items;
+    static const soa_boxes boxes(items);
+    const size_t n = items.size();
+    const size_t padded = (n + soa_block - 1) / soa_block * soa_block;
+    std::vector<int32_t> outside(padded);
+    std::vector<bbox_item> out;
+    out.reserve(n);
+    for (auto _ : state) {
+        std::fill(outside.begin(), outside.end(), 0);
+        for (size_t i = 0; i < padded; i += soa_block)
+            for (int p = 0; p < 6; ++p) {
+                const frustum_plane &pl = s.view.planes[p];
+                const float *c[3];
+                for (int a = 0; a < 3; ++a)
+                    c[a] = (pl.mask[a] ? boxes.hi[a] : boxes.lo[a]).data() + i;
+                plane_block(pl, c[0], c[1], c[2], outside.data() + i);
+            }
+        out.clear();
+        for (size_t i = 0; i < n; ++i)
+            if (!outside[i])
+                out.push_back(items[i]);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["listed"] = out.size();
+}
+BENCHMARK(BM_FrustumScanSoA)->Unit(benchmark::kMicrosecond);
 
 void BM_TreeBuild(benchmark::State &state)
 {
