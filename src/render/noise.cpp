@@ -4,6 +4,7 @@
 #include <GL/glext.h>
 
 #include <cmath>
+#include <memory>
 
 #include "core/qdloggingwrapper.h"
 #include "core/qdrand.h"
@@ -78,27 +79,39 @@ inline double lerp(double t, double a, double b)
     return a + t * (b - a);
 }
 
-inline double dot(const double *g, double x, double y, double z)
-{
-    return g[0] * x + g[1] * y + g[2] * z;
-}
+// The four lattice corners of one x, y cell: for every z index bz (with the component's shift) the part
+// g[0] * rx + g[1] * ry of the corner's dot product and the gradient's z component. A texel then needs
+// only part + g[2] * rz, which is the same sum evaluated in the same order as the whole dot product.
+struct cell_corners {
+    static constexpr int count = 4;   // 00, 10, 01, 11
+    double xy[count][table_size];
+    double gz[count][table_size];
+};
 
-// Component k reads the gradient table shifted by k.
-double noise3(const noise_tables &t, const axis &ax, const axis &ay, const axis &az, int k)
+void fill_corners(const noise_tables &t, const axis &ax, const axis &ay, int z_indices, cell_corners &out)
 {
     const int i = t.p[ax.b0];
     const int j = t.p[ax.b1];
-    const int b00 = t.p[i + ay.b0];
-    const int b10 = t.p[j + ay.b0];
-    const int b01 = t.p[i + ay.b1];
-    const int b11 = t.p[j + ay.b1];
+    const int base[cell_corners::count] = {t.p[i + ay.b0], t.p[j + ay.b0], t.p[i + ay.b1], t.p[j + ay.b1]};
+    const double rx[cell_corners::count] = {ax.r0, ax.r1, ax.r0, ax.r1};
+    const double ry[cell_corners::count] = {ay.r0, ay.r0, ay.r1, ay.r1};
+    for (int corner = 0; corner < cell_corners::count; corner++)
+        for (int bz = 0; bz < z_indices; bz++) {
+            const double *g = t.g3[base[corner] + bz];
+            out.xy[corner][bz] = g[0] * rx[corner] + g[1] * ry[corner];
+            out.gz[corner][bz] = g[2];
+        }
+}
 
+// Component k reads the gradient table shifted by k.
+inline double noise3(const cell_corners &cell, const axis &ax, const axis &ay, const axis &az, int k)
+{
     double plane[2];
     for (int z = 0; z < 2; z++) {
         const int bz = (z == 0 ? az.b0 : az.b1) + k;
         const double rz = z == 0 ? az.r0 : az.r1;
-        const double a = lerp(ax.s, dot(t.g3[b00 + bz], ax.r0, ay.r0, rz), dot(t.g3[b10 + bz], ax.r1, ay.r0, rz));
-        const double b = lerp(ax.s, dot(t.g3[b01 + bz], ax.r0, ay.r1, rz), dot(t.g3[b11 + bz], ax.r1, ay.r1, rz));
+        const double a = lerp(ax.s, cell.xy[0][bz] + cell.gz[0][bz] * rz, cell.xy[1][bz] + cell.gz[1][bz] * rz);
+        const double b = lerp(ax.s, cell.xy[2][bz] + cell.gz[2][bz] * rz, cell.xy[3][bz] + cell.gz[3][bz] * rz);
         plane[z] = lerp(ay.s, a, b);
     }
     return lerp(az.s, plane[0], plane[1]);
@@ -112,13 +125,16 @@ void add_octave(std::vector<double> &sums, int size, int frequency, int componen
     std::vector<axis> axes(static_cast<size_t>(size));
     for (int i = 0; i < size; i++)
         axes[static_cast<size_t>(i)] = setup_axis(i * step, tables.mask);
+    // z indices reach mask + 1 from b1 and up to components - 1 more from the shift.
+    const int z_indices = tables.mask + 1 + components;
+    auto cell = std::make_unique<cell_corners>();
     size_t texel = 0;
     for (int d = 0; d < size; d++) {
         for (int r = 0; r < size; r++) {
+            fill_corners(tables, axes[d], axes[r], z_indices, *cell);
             for (int c = 0; c < size; c++, texel++) {
                 for (int k = 0; k < components; k++)
-                    sums[texel * components + k] +=
-                        (noise3(tables, axes[d], axes[r], axes[c], k) + 1.0) * amplitude;
+                    sums[texel * components + k] += (noise3(*cell, axes[d], axes[r], axes[c], k) + 1.0) * amplitude;
             }
         }
     }

@@ -114,6 +114,19 @@ TEST_F(WindowTest, Mode0OpensTheUserDefinedSizeWithTheHighestCompatibilityContex
                 reinterpret_cast<const char *>(glGetString(GL_RENDERER)));
 }
 
+TEST_F(WindowTest, TheNewWindowsStartUpEventsAreDropped)
+{
+    if (!qd_gl_test::open_window(2))
+        GTEST_SKIP() << "no display";
+    // Shown and exposed came before init_video returned, and it dropped them with the rest.
+    SDL_PumpEvents();
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT) == 1) {
+        EXPECT_NE(event.window.event, SDL_WINDOWEVENT_SHOWN);
+        EXPECT_NE(event.window.event, SDL_WINDOWEVENT_EXPOSED);
+    }
+}
+
 TEST_F(WindowTest, ModeOutsideTheTableOpens640x480)
 {
     if (!qd_gl_test::open_window(99))
