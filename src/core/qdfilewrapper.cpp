@@ -387,6 +387,9 @@ bool index_directory_at_once(const char *path, unzFile archive, zip_slot &z)
     if (!read)
         return false;
     const size_t count = static_cast<size_t>(global.number_entry);
+    // Every record takes at least its fixed part: a count the directory cannot hold is a damaged archive.
+    if (count > directory.size() / central_header_size)
+        return false;
     z.entries.reserve(count);
     size_t at = 0;
     for (size_t index = 0; index < count; ++index) {

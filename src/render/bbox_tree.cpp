@@ -488,9 +488,8 @@ struct bbox_tree_state {
     std::vector<aabbox> own_box;                      // per node: the box of its own entries
     // What the queries keep from one to the next, so that a query allocates nothing once warm.
     std::vector<visit> stack, inner_stack;
-    // The static items found, one bit per rank, with one summary bit per word of bits; both are cleared
-    // again as the list is made from them.
-    std::vector<uint64_t> found_ranks, found_words;
+    // The static items found, one bit per rank, cleared again as the list is made from them.
+    std::vector<uint64_t> found_ranks;
     std::vector<uint32_t> found_order;   // the ranks found, in order
     // The static items again, in rank order: a list is made by reading them front to back.
     std::vector<bbox_item> ranked;
@@ -543,7 +542,6 @@ void make_state(bbox_tree &tree)
     for (uint32_t i : order)
         st->ranked.push_back(tree.items[i]);
     st->found_ranks.assign((count + 63) / 64, 0);
-    st->found_words.assign((st->found_ranks.size() + 63) / 64, 0);
     st->clusters.resize(count);
     for (uint32_t i = 0; i < count; ++i)
         st->clusters[i] = tree.items[i].cluster;
@@ -1044,7 +1042,6 @@ struct finds {
     {
         const uint32_t r = st.rank[i];
         st.found_ranks[r >> 6] |= uint64_t(1) << (r & 63);
-        st.found_words[r >> 12] |= uint64_t(1) << ((r >> 6) & 63);
         ++static_count;
     }
     void static_item(uint32_t i)
@@ -1064,12 +1061,11 @@ struct finds {
         const walk_node &node = st.walk[n];
         const uint32_t first = node.first, past = node.first + node.count;
         if (st.clusters_zero[n]) {
-            uint64_t *ranks = st.found_ranks.data(), *words = st.found_words.data();
+            uint64_t *ranks = st.found_ranks.data();
             const uint32_t *rank = st.rank.data();
             for (uint32_t i = first; i < past; ++i) {
                 const uint32_t r = rank[i];
                 ranks[r >> 6] |= uint64_t(1) << (r & 63);
-                words[r >> 12] |= uint64_t(1) << ((r >> 6) & 63);
             }
             static_count += past - first;
         } else {
@@ -1180,14 +1176,12 @@ void fill_list(bbox_tree &tree, bbox_intersect_list &list, const finds &found)
     st.found_order.resize(found.static_count);
     uint32_t *ranks = st.found_order.data(), *ranks_end = ranks;
     uint64_t *words = st.found_ranks.data();
-    for (size_t s_index = 0; s_index < st.found_words.size(); ++s_index) {
-        for (uint64_t summary = st.found_words[s_index]; summary != 0; summary &= summary - 1) {
-            const size_t w = (s_index << 6) + static_cast<size_t>(__builtin_ctzll(summary));
-            for (uint64_t bits = words[w]; bits != 0; bits &= bits - 1)
-                *ranks_end++ = static_cast<uint32_t>((w << 6) + static_cast<size_t>(__builtin_ctzll(bits)));
-            words[w] = 0;
-        }
-        st.found_words[s_index] = 0;
+    for (size_t w = 0, n = st.found_ranks.size(); w < n; ++w) {
+        if (words[w] == 0)
+            continue;
+        for (uint64_t bits = words[w]; bits != 0; bits &= bits - 1)
+            *ranks_end++ = static_cast<uint32_t>((w << 6) + static_cast<size_t>(__builtin_ctzll(bits)));
+        words[w] = 0;
     }
     const bbox_item *dyn = st.dynamic_hits.data(), *dyn_end = dyn + st.dynamic_hits.size();
     const bbox_item *ranked = st.ranked.data();

@@ -4,6 +4,7 @@
 #include "net/update.h"
 #include "sky/water.h"
 #include "world/map.h"
+#include "render/gl_test_window.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +135,7 @@ TEST(MainLoopWait, AnIdleLoopWakesForItsFramesNotAThousandTimesASecond)
 {
     if (!qd_test::ensure_display())
         GTEST_SKIP() << "no X display can be had";
+    qd_gl_test::driver_allocations driver;   // the GL driver keeps blocks of its own
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
