@@ -58,6 +58,7 @@ constexpr float dynamic_ratio_limit = 1.1f;
 constexpr uint32_t initial_list_capacity = 8;
 constexpr uint32_t min_build_capacity = 8;
 constexpr uint32_t leaf_max_items = 8;
+constexpr uint32_t flat_subtree_items = 32;   // a cut subtree this small is tested item by item
 
 void empty_box(aabbox &box)
 {
@@ -1019,6 +1020,15 @@ struct query_planes {
                 return false;
         return true;
     }
+    // The same answer without a branch on it, for runs of boxes whose answers do not follow a pattern.
+    bool not_outside_flat(const aabbox &box, uint32_t mask) const
+    {
+        const float *b = box.bbox_min;
+        bool inside = true;
+        for (uint32_t left = mask & ((1u << FRUSTUM_MAX_PLANES) - 1); left != 0; left &= left - 1)
+            inside &= !(at(b, __builtin_ctz(left), outer) < 0.0f);
+        return inside;
+    }
 };
 
 bool passes_cluster(uint16_t cluster)
@@ -1049,10 +1059,39 @@ struct finds {
         if (passes_cluster(st.clusters[i]))
             any_static(i);
     }
+    // A static item that is found when `seen`, set without a branch on it.
+    void static_item_if(uint32_t i, bool seen)
+    {
+        const uint16_t cluster = st.clusters[i];
+        const uint64_t take = seen & (cluster == 0 || cluster == static_cast<uint16_t>(current_cluster));
+        const uint32_t r = st.rank[i];
+        st.found_ranks[r >> 6] |= take << (r & 63);
+        static_count += static_cast<uint32_t>(take);
+    }
     void dynamic_item(const bbox_item &e)
     {
         if (passes_cluster(e.cluster))
             st.dynamic_hits.push_back(e);
+    }
+    // The dynamic entries of the nodes below `n` (not its own), each tested against the planes of `mask`.
+    void dynamic_below_tested(int n, const query_planes &planes, uint32_t mask)
+    {
+        st.inner_stack.clear();
+        for (int c : st.walk[n].child)
+            if (c >= 0 && st.walk[c].below > 0)
+                st.inner_stack.push_back({c, 0});
+        while (!st.inner_stack.empty()) {
+            const int m = st.inner_stack.back().node;
+            st.inner_stack.pop_back();
+            const walk_node &below = st.walk[m];
+            if (below.own != 0)
+                for (const bbox_item &e : tree.nodes[m].dynamic_objects)
+                    if (planes.not_outside(e.bbox, mask))
+                        dynamic_item(e);
+            for (int c : below.child)
+                if (c >= 0 && st.walk[c].below > 0)
+                    st.inner_stack.push_back({c, 0});
+        }
     }
     // Everything below a node that lies wholly inside: its static range, and the entries of every node
     // below it that holds any.
@@ -1094,11 +1133,15 @@ void frustum_visit(bbox_tree &tree, bbox_intersect_list &list, finds &found)
 {
     bbox_tree_state &st = *tree.state;
     const query_planes planes(list.planes);
-    st.stack.clear();
-    st.stack.push_back({0, list.mask});
-    while (!st.stack.empty()) {
-        const visit v = st.stack.back();
-        st.stack.pop_back();
+    // The walk's stack in locals (the vector only keeps its room between queries): a node pushes at most
+    // its two children, so room for two more before each push is enough.
+    if (st.stack.size() < 64)
+        st.stack.resize(64);
+    visit *stack = st.stack.data();
+    size_t top = 0;
+    stack[top++] = {0, list.mask};
+    while (top != 0) {
+        const visit v = stack[--top];
         const walk_node &node = st.walk[v.node];
         uint32_t cut;
         if (!planes.holds(node.bbox, v.mask, cut))
@@ -1111,16 +1154,23 @@ void frustum_visit(bbox_tree &tree, bbox_intersect_list &list, finds &found)
             for (const bbox_item &entry : tree.nodes[v.node].dynamic_objects)
                 if (planes.not_outside(entry.bbox, cut))
                     found.dynamic_item(entry);
-        if (node.child[0] < 0 && node.child[1] < 0) {
+        // A small subtree is cheaper to test item by item, without a branch on each answer, than to walk:
+        // its items are one run, and the walk's choices would mostly be guessed wrong at the frustum's edge.
+        if (node.count <= flat_subtree_items || (node.child[0] < 0 && node.child[1] < 0)) {
             for (uint32_t i = node.first; i < node.first + node.count; ++i)
-                if (planes.not_outside(tree.items[i].bbox, cut))
-                    found.static_item(i);
+                found.static_item_if(i, planes.not_outside_flat(tree.items[i].bbox, cut));
+            if (node.below > node.own)
+                found.dynamic_below_tested(v.node, planes, cut);
             continue;
         }
+        if (top + 2 > st.stack.size()) {
+            st.stack.resize(st.stack.size() * 2);
+            stack = st.stack.data();
+        }
         if (node.child[1] >= 0)
-            st.stack.push_back({node.child[1], cut});
+            stack[top++] = {node.child[1], cut};
         if (node.child[0] >= 0)
-            st.stack.push_back({node.child[0], cut});
+            stack[top++] = {node.child[0], cut};
     }
 }
 
