@@ -8,3 +8,7 @@ pkg_check_modules(QD_PKGS REQUIRED IMPORTED_TARGET
 
 add_library(qd_deps INTERFACE)
 target_link_libraries(qd_deps INTERFACE PkgConfig::QD_PKGS Threads::Threads ${CMAKE_DL_LIBS})
+# Debian's cal3d exports no type information for its classes, which UBSan's vptr check needs at link time.
+if(QD_SANITIZE OR QD_FUZZ)
+  target_compile_options(qd_deps INTERFACE -fno-sanitize=vptr)
+endif()

@@ -1,9 +1,17 @@
 // app/hooks.cpp: every hook of the lower layers, filled with the subsystems that answer it.
 #include "app/hooks.h"
 
+#include "actors/actor_hooks.h"
+#include "actors/actor_scripts.h"
 #include "actors/actors.h"
+#include "actors/actors_list.h"
+#include "app/frame.h"
+#include "books/dialogues.h"
+#include "character/buffs.h"
 #include "app/qdcfg.h"
 #include "app/qdconfig_handlers.h"
+#include "books/questlog.h"
+#include "character/buffs.h"
 #include "character/counters.h"
 #include "character/new_character.h"
 #include "chat/chat.h"
@@ -14,8 +22,14 @@
 #include "eye_candy/eye_candy_wrapper.h"
 #include "game/gamewin.h"
 #include "game/hud.h"
+#include "game/hud_statsbar_window.h"
+#include "game/keys.h"
+#include "game/loading_win.h"
 #include "items/item_lists.h"
+#include "items/items.h"
 #include "items/manufacture.h"
+#include "items/storage.h"
+#include "items/trade.h"
 #include "net/connection.h"
 #include "net/login.h"
 #include "options/character_options.h"
@@ -30,8 +44,13 @@
 #include "sky/water.h"
 #include "sky/weather.h"
 #include "ui/qdwindows.h"
+#include "ui/ui_hooks.h"
 #include "world/map.h"
 #include "world/objects.h"
+#include "world/objects_2d.h"
+#include "world/pathfinder.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -153,10 +172,105 @@ const render_hook_table renderer_hooks = {
     .highdpi_scale_changed = update_highdpi_auto_scaling,
 };
 
+window_scale_key_kind window_scale_key(uint32_t key_code, uint16_t modifiers)
+{
+    if (key_def_matches(K_WINSCALEUP, key_code, modifiers))
+        return WINDOW_SCALE_KEY_UP;
+    if (key_def_matches(K_WINSCALEDOWN, key_code, modifiers))
+        return WINDOW_SCALE_KEY_DOWN;
+    if (key_def_matches(K_WINSCALEDEF, key_code, modifiers))
+        return WINDOW_SCALE_KEY_DEFAULT;
+    if (key_def_matches(K_WINSCALEINIT, key_code, modifiers))
+        return WINDOW_SCALE_KEY_INITIAL;
+    return WINDOW_SCALE_KEY_NONE;
+}
+
+const ui_hook_table toolkit_hooks = {
+    .send_ping_request = send_ping_request,
+    .hide_all_windows = hide_all_windows,
+    .step_win_scale_factor = step_win_scale_factor,
+    .reset_win_scale_factor = reset_win_scale_factor,
+    .window_scale_key = window_scale_key,
+};
+
 const shadow_scene_passes scene_owners = {
     draw_lake_tiles,         draw_tile_map,  display_2d_objects,
     display_objects,         display_ground_objects, display_alpha_objects,
     display_blended_objects, display_actors, draw_3d_object_shadow_material,
+    display_3d_objects_of_kinds,
+};
+
+const actor_hook_table actor_owners = {
+    .update_actor_buffs_locked = update_actor_buffs_locked,
+    .increment_death_counter = increment_death_counter,
+    .check_to_auto_disable_ranging_lock = check_to_auto_disable_ranging_lock,
+    .set_last_damage = set_last_damage,
+    .set_last_heal = set_last_heal,
+};
+
+int own_actor_moving()
+{
+    actor *me = nullptr;
+    locked_list_token *token = lock_and_get_self(&me);
+    const int moving = me != nullptr && on_the_move(me) ? 1 : 0;
+    release_locked_actors_list(token);
+    return moving;
+}
+
+// The pathfinder runs under the actors list's lock, which the connection takes only after it.
+int plan_walk(short *x, short *y)
+{
+    if (!always_pathfinding)
+        return 0;
+    actor *me = nullptr;
+    locked_list_token *token = lock_and_get_self(&me);
+    int planned = 0;
+    if (me != nullptr && std::abs(me->x_tile_pos - *x) + std::abs(me->y_tile_pos - *y) >= 3) {
+        if (pf_find_path(me, *x, *y) && pf_dst_tile != nullptr) {
+            *x = static_cast<short>(pf_dst_tile->x);
+            *y = static_cast<short>(pf_dst_tile->y);
+            planned = 1;
+        } else {
+            planned = -1;
+        }
+    }
+    release_locked_actors_list(token);
+    return planned;
+}
+
+const connection_hook_table connection_owners = {
+    .draw_scene = draw_scene,
+    .own_actor_moving = own_actor_moving,
+    .find_path = plan_walk,
+    .tile_walkable = get_tile_walkable,
+    .forget_storage_list = [] { have_storage_list = 0; },
+    .reset_own_actor =
+        [] {
+            yourself = -1;
+            you_sit = 0;
+            destroy_all_actors();
+        },
+    .clear_connection_flags =
+        [] {
+            clear_waiting_for_questlog_entry();
+            clear_now_harvesting();
+        },
+    .close_trade = trading_window_exit,
+    .stop_harvesting = clear_now_harvesting,
+};
+
+const map_switch_hook_table map_switch_owners = {
+    .open_loading_window =
+        [] {
+            create_loading_win(window_width, window_height, 1);
+            show_window(loading_win);
+        },
+    .update_loading_window = update_loading_win,
+    .close_loading_window = destroy_loading_win,
+    .close_dialogue = close_dialogue,
+    .close_storage_window = close_storagewin,
+    .show_game_window = [] { show_window(game_root_win); },
+    .hide_game_window = [] { hide_window(game_root_win); },
 };
 
 } // namespace
@@ -169,4 +283,8 @@ void install_hooks()
     options_hooks = option_layer_hooks;
     render_hooks = renderer_hooks;
     scene_passes = scene_owners;
+    ui_hooks = toolkit_hooks;
+    actor_hooks = actor_owners;
+    connection_hooks = connection_owners;
+    map_switch_hooks = map_switch_owners;
 }

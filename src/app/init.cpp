@@ -1,6 +1,7 @@
 #include "app/init.h"
 
 #include "actors/actor_defs.h"
+#include "actors/emotes.h"
 #include "app/qdcfg.h"
 #include "app/timers.h"
 #include "books/books.h"
@@ -82,6 +83,8 @@ constexpr int exit_fatal = 1;
 constexpr int exit_no_net = 2;
 constexpr int exit_no_rules = 3;
 
+const char *const failed_actor_defs = "Failed to read actor defs. See logs, going to exit.";
+
 constexpr uint32_t q3d_cache_items = 1500;
 constexpr uint32_t q3d_cache_time_limit_ms = 300000;
 constexpr uint32_t cache_system_size = 32;
@@ -129,10 +132,12 @@ void stage(loading_stage s)
 }
 
 // Every fatal start-up error: logged, on standard error, SDL down, the message box, and out at once.
-[[noreturn]] void fatal_exit(const char *shown, int code)
+// The box names the step that failed, not this function.
+[[noreturn]] void fatal_exit(const char *shown, int code,
+                             const char *file = __builtin_FILE(), int line = __builtin_LINE())
 {
     SDL_Quit();
-    fatal_error_window(__FILE__, __LINE__, "%s", shown);
+    fatal_error_window(file, line, "%s", shown);
     std::exit(code);
 }
 
@@ -184,8 +189,7 @@ void require_display()
 
 uint32_t compact_q3d(void *object)
 {
-    free_q3d_va(static_cast<e3d_object *>(object));
-    return 0;   // TODO(world): the bytes freed, once 3D objects record their sizes
+    return free_q3d_va(static_cast<q3d_object *>(object));
 }
 
 void create_root_windows()
@@ -236,7 +240,10 @@ void load_definitions()
     stage(STAGE_ACTOR_DEFS);
     clear_actors_defs();
     log_debug(__FILE__, __LINE__, "Init actor defs");
-    init_actor_defs();
+    if (init_actor_defs() != 1) {
+        log_error(__FILE__, __LINE__, "%s", failed_actor_defs);
+        fatal_exit(failed_actor_defs, exit_fatal);
+    }
     log_debug(__FILE__, __LINE__, "Init actor defs done");
     read_emotes_defs();
     missiles_init_defs();
@@ -351,18 +358,6 @@ void choose_sound_state()
         turn_sound_on();
 }
 
-void show_first_screen()
-{
-    if (!have_saved_langsel || no_lang_in_config) {
-        display_langsel_win();
-    } else if (has_accepted) {
-        show_window(opening_root_win);
-        connect_to_server();
-    } else {
-        create_rules_root_window(window_width, window_height, opening_root_win, rules_countdown_half_seconds);
-        show_window(rules_root_win);
-    }
-}
 
 // From the folders to the option file and the command line: what fixes where everything else is read.
 void init_folders_and_options()
@@ -470,6 +465,31 @@ void init_first_screen()
 }
 
 } // namespace
+
+first_screen choose_first_screen()
+{
+    if (!have_saved_langsel || no_lang_in_config)
+        return FIRST_SCREEN_LANGUAGE;
+    return has_accepted ? FIRST_SCREEN_OPENING : FIRST_SCREEN_RULES;
+}
+
+void show_first_screen()
+{
+    switch (choose_first_screen()) {
+    case FIRST_SCREEN_LANGUAGE:
+        display_langsel_win();
+        break;
+    case FIRST_SCREEN_OPENING:
+        show_window(opening_root_win);
+        connect_to_server();
+        submit_configured_login();
+        break;
+    case FIRST_SCREEN_RULES:
+        create_rules_root_window(window_width, window_height, opening_root_win, rules_countdown_half_seconds);
+        show_window(rules_root_win);
+        break;
+    }
+}
 
 loading_stage_info get_loading_stage(loading_stage s)
 {

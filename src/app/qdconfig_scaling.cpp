@@ -15,8 +15,6 @@
 #include "ui/qdwindows.h"
 #include "world/minimap.h"
 
-static_assert(FONT_OPTION_COUNT == ENCYCLOPEDIA_FONT, "one font option per category before the encyclopedia's");
-
 namespace {
 
 constexpr float MIN_WIN_SCALE = 0.25f;
@@ -71,7 +69,7 @@ void change_text_zoom(float *var, const float *value)
     *var = *value < 0.1f ? 0.1f : *value;
     for (int category = 0; category < NUM_FONT_CATEGORIES; ++category)
         if (var == &font_scales[category])
-            change_windows_font(category);
+            change_windows_font(static_cast<font_cat>(category));
 }
 
 void change_name_zoom(float *var, const float *value)
@@ -104,10 +102,10 @@ void change_font(int *var, int value)
         return;
     }
     for (int category = 0; category < ENCYCLOPEDIA_FONT; ++category) {
-        if (var != &font_option_idxs[category])
+        if (var != font_choice_var(static_cast<font_cat>(category)))
             continue;
         font_idxs[category] = static_cast<size_t>(value);
-        change_windows_font(category);
+        change_windows_font(static_cast<font_cat>(category));
         if (category == UI_FONT) {
             font_idxs[MAPMARK_FONT] = static_cast<size_t>(value);
             change_windows_font(MAPMARK_FONT);

@@ -340,27 +340,27 @@ void add_font_options()
     our_vars.list.back()->validator = validate_ttf_directory;
     add_var(OPT_FLOAT, "ui_text_size", "uisize", &font_scales[0], change_text_zoom, 1.0f, "UI Text Size",
             "The size of the user interface text.", 3, 0.8, 1.2, 0.01);
-    add_var(OPT_MULTI, "ui_font", "uifont", &font_option_idxs[0], change_font, 0.0f, "UI Font",
+    add_var(OPT_MULTI, "ui_font", "uifont", font_choice_var(UI_FONT), change_font, 0.0f, "UI Font",
             "The font of the user interface.", 3, {});
     add_var(OPT_FLOAT, "name_text_size", "nsize", &name_font_local_scale, change_name_zoom, 1.0f, "Name Text Size",
             "The size of the names above the actors.", 3, 0.1, 3.0, 0.01);
-    add_var(OPT_MULTI, "name_font", "nfont", &font_option_idxs[2], change_font, 0.0f, "Name Font",
+    add_var(OPT_MULTI, "name_font", "nfont", font_choice_var(NAME_FONT), change_font, 0.0f, "Name Font",
             "The font of the names above the actors.", 3, {});
     add_var(OPT_FLOAT, "chat_text_size", "csize", &chat_font_local_scale, change_chat_zoom, 1.0f, "Chat Text Size",
             "The size of the chat text.", 3, 0.1, 3.0, 0.01);
-    add_var(OPT_MULTI, "chat_font", "cfont", &font_option_idxs[1], change_font, 0.0f, "Chat Font",
+    add_var(OPT_MULTI, "chat_font", "cfont", font_choice_var(CHAT_FONT), change_font, 0.0f, "Chat Font",
             "The font of the chat.", 3, {});
     add_var(OPT_FLOAT, "book_text_size", "bsize", &font_scales[3], change_text_zoom, 1.0f, "Book Text Size",
             "The size of the text in books.", 3, 0.1, 2.0, 0.01);
-    add_var(OPT_MULTI, "book_font", "bfont", &font_option_idxs[3], change_font, 0.0f, "Book Font",
+    add_var(OPT_MULTI, "book_font", "bfont", font_choice_var(BOOK_FONT), change_font, 0.0f, "Book Font",
             "The font of books.", 3, {});
     add_var(OPT_FLOAT, "note_text_size", "notesize", &font_scales[4], change_text_zoom, 0.8f, "Notepad Text Size",
             "The size of the text in the notepad.", 3, 0.1, 2.0, 0.01);
-    add_var(OPT_MULTI, "note_font", "notefont", &font_option_idxs[4], change_font, 0.0f, "Note Font",
+    add_var(OPT_MULTI, "note_font", "notefont", font_choice_var(NOTE_FONT), change_font, 0.0f, "Note Font",
             "The font of the notepad.", 3, {});
     add_var(OPT_FLOAT, "rules_text_size", "rsize", &font_scales[5], change_text_zoom, 1.0f, "Rules Text Size",
             "The size of the text of the rules.", 3, 0.1, 2.0, 0.01);
-    add_var(OPT_MULTI, "rules_font", "rfont", &font_option_idxs[5], change_font, 0.0f, "Rules Font",
+    add_var(OPT_MULTI, "rules_font", "rfont", font_choice_var(RULES_FONT), change_font, 0.0f, "Rules Font",
             "The font of the rules.", 3, {});
     add_var(OPT_FLOAT, "encyclopedia_text_size", "esize", &font_scales[6], change_text_zoom, 1.0f,
             "Encyclopedia Text Size", "The size of the text of the encyclopedia.", 3, 0.1, 2.0, 0.01);

@@ -1,6 +1,7 @@
 #include "app/shutdown.h"
 
 #include "actors/actor_defs.h"
+#include "actors/emotes.h"
 #include "actors/actors.h"
 #include "app/init.h"
 #include "app/main_loop.h"
@@ -47,6 +48,7 @@
 #include "sound/sound.h"
 #include "world/map.h"
 #include "world/objects.h"
+#include "world/objects_2d.h"
 
 #include <libxml/parser.h>
 
@@ -91,7 +93,7 @@ void wait_for_timer_thread()
 
 void destroy_q3d_item(void *object)
 {
-    destroy_q3d(static_cast<e3d_object *>(object));
+    destroy_q3d(static_cast<q3d_object *>(object));
 }
 
 void free_video_mode_names()
@@ -102,10 +104,10 @@ void free_video_mode_names()
     }
 }
 
-// queue_destroy frees each record but not the bytes it points to.
+// The messages still queued are freed as the main loop frees them.
 void destroy_message_queue(queue_t *message_queue)
 {
-    while (auto *message = static_cast<message_t *>(queue_pop(message_queue)))
+    while (auto *message = static_cast<server_message_record *>(queue_pop(message_queue)))
         free_server_message(message);
     queue_destroy(message_queue);
 }

@@ -10,7 +10,7 @@
 
 int rules_root_win = -1;
 int has_accepted = 0;
-int countdown = 0;
+std::atomic<int> countdown{0};
 
 int read_rules()
 {
@@ -26,3 +26,5 @@ int create_rules_root_window(int, int, int, int time)
     countdown = time;
     return rules_root_win;
 }
+
+void highlight_rule(int, const unsigned char *, int) {}   // TODO(books): the rules window's highlights

@@ -27,6 +27,9 @@ bool counters_path(char *path, size_t size)
 }
 } // namespace
 
+// TODO(character): counting the deaths and kills.
+void increment_death_counter(actor *, locked_list_token *) {}
+
 void load_counters()
 {
     if (counters_loaded) {
@@ -70,3 +73,9 @@ void cleanup_counters()
 
 // Option variables; registration sets them to their defaults again.
 int floating_session_counters = 0;
+
+// TODO(character): the counters fed by server texts and the harvesting flag.
+void counters_set_product_info(const char *, int) {}
+void increment_critfail_counter(const char *) {}
+void increment_spell_counter(int) {}
+void clear_now_harvesting() {}

@@ -10,9 +10,20 @@ extern const char *cat_str[NUM_COUNTERS];
 extern Counter *counters[NUM_COUNTERS];
 extern int entries[NUM_COUNTERS];
 
+struct actor;
+struct locked_list_token;
+// An actor's health reached 0: a death of ours or a kill. The actors list is held.
+void increment_death_counter(actor *a, locked_list_token *token);
+
 void load_counters();
 void flush_counters();
 void cleanup_counters();
 
 // Option variables registered by options/qdconfig.
 extern int floating_session_counters;
+
+// TODO(character): the counters fed by server texts and the harvesting flag.
+void counters_set_product_info(const char *name, int quantity);
+void increment_critfail_counter(const char *name);
+void increment_spell_counter(int spell_id);
+void clear_now_harvesting();

@@ -14,5 +14,7 @@ void cleanup_floating_messages() {}
 void free_astro_buffer() {}
 
 // Option variables; registration sets them to their defaults again.
-int floatingmessages_enabled = 1;
 int exp_log_threshold = 5000;
+
+void get_the_stats(const unsigned char *, int) {}
+void get_partial_stat(unsigned char, int) {}

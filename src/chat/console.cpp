@@ -1,12 +1,22 @@
 #include "chat/console.h"
 
+#include "net/connection.h"
+#include "net/protocol.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
 // TODO(chat): the console window, command table, history, aliases, local-data save and AFK state.
 
 int afk_time = 0;
 uint32_t last_action_time = 0;
 time_t last_save_time = 0;
 
-int create_console_root_window(int, int) { return -1; }
+int console_root_win = -1;
+int create_console_root_window(int, int) { return console_root_win; }
 
 void toggle_console_scrollbar(int *var)
 {
@@ -20,6 +30,19 @@ void init_commands(const char *) {}
 void command_cleanup() {}
 void history_destroy() {}
 void init_text_aliases() {}
+
+// TODO(chat): tab completion reads these names.
+namespace {
+std::vector<std::string> tab_names;
+}
+
+void add_name_to_tablist(const char *name)
+{
+    if (name == nullptr || name[0] == '\0')
+        return;
+    if (std::find(tab_names.begin(), tab_names.end(), name) == tab_names.end())
+        tab_names.emplace_back(name);
+}
 int command_log_conn_data(char *, int) { return 1; }
 int command_save_res(char *, int) { return 1; }
 int command_reset_res(char *, int) { return 1; }
@@ -38,3 +61,30 @@ int dark_channeltext = 0;
 int afk_local = 0;
 int afk_snd_warning = 0;
 int write_ini_on_exit = 1;
+
+int command_ping(char *, int)
+{
+    const uint32_t now = SDL_GetTicks();
+    const unsigned char message[5] = {client_msg::PING, static_cast<unsigned char>(now & 0xFF),
+                                      static_cast<unsigned char>((now >> 8) & 0xFF),
+                                      static_cast<unsigned char>((now >> 16) & 0xFF),
+                                      static_cast<unsigned char>((now >> 24) & 0xFF)};
+    my_tcp_send(message, sizeof message);
+    return 1;
+}
+
+int command_date(char *, int)
+{
+    const unsigned char message[1] = {client_msg::GET_DATE};
+    my_tcp_send(message, 1);
+    return 1;
+}
+
+int command_time(char *, int)
+{
+    const unsigned char message[1] = {client_msg::GET_TIME};
+    my_tcp_send(message, 1);
+    return 1;
+}
+
+void new_minute_console() {}

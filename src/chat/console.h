@@ -8,6 +8,7 @@ extern int afk_time;                 // away delay in ms, 0 for off
 extern uint32_t last_action_time;    // tick of the player's last input while afk_time is not 0
 extern time_t last_save_time;        // wall-clock seconds of start-up or the last periodic save
 
+extern int console_root_win;   // -1 until created
 int create_console_root_window(int width, int height);
 void toggle_console_scrollbar(int *var);
 void update_console_input_zoom();
@@ -16,6 +17,7 @@ void init_commands(const char *filename);
 void command_cleanup();
 void history_destroy();
 void init_text_aliases();
+void add_name_to_tablist(const char *name);   // a name for tab completion, kept once
 int command_log_conn_data(char *text, int len);
 int command_save_res(char *text, int len);
 int command_reset_res(char *text, int len);
@@ -35,3 +37,10 @@ extern int dark_channeltext;
 extern int afk_local;
 extern int afk_snd_warning;
 extern int write_ini_on_exit;
+
+// The console commands that send a message: PING with the tick count, GET_DATE and GET_TIME. 1 each.
+// TODO(chat): their entries in the command table.
+int command_ping(char *text, int len);
+int command_date(char *text, int len);
+int command_time(char *text, int len);
+void new_minute_console();   // TODO(chat): the hourly chat-log stamp, minute timers and reminders

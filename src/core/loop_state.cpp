@@ -3,6 +3,8 @@
 uint32_t cur_time = 0;
 uint32_t next_second_time = 0;
 int exit_now = 0;
+int max_fps = 0;
+int limit_fps = 0;
 int real_game_minute = 0;
 int real_game_second = 0;
 int mouse_x = 0, mouse_y = 0;

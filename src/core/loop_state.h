@@ -7,6 +7,8 @@
 extern uint32_t cur_time;           // SDL tick taken once per main-loop pass, after event dispatch
 extern uint32_t next_second_time;   // tick at which the next game second falls due
 extern int exit_now;                // 1 ends the main loop after the current pass
+extern int max_fps;                 // frame cap, 0 none; 3 while hidden or minimised
+extern int limit_fps;               // the option behind max_fps
 
 // The server's game clock; the main loop advances the second, server messages set both.
 extern int real_game_minute;   // 0..359

@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+#include <lzma.h>
 #include <zlib.h>
 
 #include "core/asc.h"
@@ -211,7 +212,7 @@ int index_find(const zip_key &key, uint32_t &entry_index)
 }
 
 // Reads the slot's entry into a handle; the slot's lock is held by the caller.
-qd_file *read_zip_entry(zip_slot &z, const zip_entry &e)
+qd_file *read_zip_entry(zip_slot &z, const zip_entry &e, int64_t max_size)
 {
     unz64_file_pos pos = e.position;
     if (unzGoToFilePos64(z.archive, &pos) != UNZ_OK || unzOpenCurrentFile(z.archive) != UNZ_OK) {
@@ -227,7 +228,7 @@ qd_file *read_zip_entry(zip_slot &z, const zip_entry &e)
     }
     std::string name(z.entry_name(e));
     // The size is the archive's claim: bound it before allocating.
-    if (info.uncompressed_size > static_cast<ZPOS64_T>(QD_MAX_DATA_FILE_SIZE)) {
+    if (info.uncompressed_size > static_cast<ZPOS64_T>(max_size)) {
         unzCloseCurrentFile(z.archive);
         log_error(__FILE__, __LINE__, "File '%s' in zip file '%s' claims %llu bytes; refused.", name.c_str(),
                   z.file_name.c_str(), static_cast<unsigned long long>(info.uncompressed_size));
@@ -273,7 +274,7 @@ qd_file *read_zip_entry(zip_slot &z, const zip_entry &e)
 enum class zip_result { not_found, found, failed };
 
 // Looks the name up in the archives; with `handle` set, reads the entry found.
-zip_result search_zip(const char *name, qd_file **handle)
+zip_result search_zip(const char *name, qd_file **handle, int64_t max_size = QD_MAX_DATA_FILE_SIZE)
 {
     zip_key key;
     if (!make_zip_key(name, key))
@@ -291,7 +292,7 @@ zip_result search_zip(const char *name, qd_file **handle)
     // The slot's entries stay valid while the table is held shared; its lock serialises the
     // archive's current-entry state between readers.
     std::lock_guard guard(z.lock);
-    *handle = read_zip_entry(z, z.entries[entry_index]);
+    *handle = read_zip_entry(z, z.entries[entry_index], max_size);
     return *handle ? zip_result::found : zip_result::failed;
 }
 
@@ -490,26 +491,46 @@ bool has_gzip_magic(const uint8_t *bytes, int64_t length)
     return length > 1 && bytes[0] == 0x1f && bytes[1] == 0x8b;
 }
 
+constexpr uint8_t xz_magic[6] = {0xFD, 0x37, 0x7A, 0x58, 0x5A, 0x00};
+
+// xz data as the layer takes it: the magic and something after it.
 bool has_xz_magic(const uint8_t *bytes, int64_t length)
 {
-    static const uint8_t magic[6] = {0xFD, 0x37, 0x7A, 0x58, 0x5A, 0x00};
-    return length > 6 && std::memcmp(bytes, magic, sizeof(magic)) == 0;
+    return length > 6 && std::memcmp(bytes, xz_magic, sizeof(xz_magic)) == 0;
 }
 
+void log_too_large(const char *path, int64_t max_size)
+{
+    log_error(__FILE__, __LINE__, "File '%s' holds more than %lld bytes; refused.", path,
+              static_cast<long long>(max_size));
+}
+
+enum class read_result { read, failed, too_large };
+
 // Reads the whole file behind `fd` into a block followed by a zero byte: one status query for the size and,
-// for a regular file, one read. False on a read error or a file too large to hold.
-bool read_descriptor(int fd, block_ptr &data, int64_t &length)
+// for a regular file, one read. A stored (not compressed) file beyond `max_size` is refused after its first
+// bytes; compressed data is bounded where it is unpacked.
+read_result read_descriptor(int fd, int64_t max_size, block_ptr &data, int64_t &length)
 {
     struct stat st;
     if (fstat(fd, &st) != 0)
-        return false;
+        return read_result::failed;
     const bool regular = S_ISREG(st.st_mode);
     int64_t capacity = regular ? static_cast<int64_t>(st.st_size) : QD_FILE_BLOCK_STEP;
+    if (regular && capacity > max_size) {
+        uint8_t head[sizeof(xz_magic)];
+        const ssize_t n = ::pread(fd, head, sizeof(head), 0);
+        if (n < 0)
+            return read_result::failed;
+        const bool xz = n == static_cast<ssize_t>(sizeof(head)) && std::memcmp(head, xz_magic, sizeof(head)) == 0;
+        if (!xz && !has_gzip_magic(head, n))
+            return read_result::too_large;
+    }
     if (capacity < 0 || capacity > QD_MAX_DATA_FILE_SIZE)
-        return false;
+        return read_result::failed;
     data.reset(static_cast<uint8_t *>(std::malloc(static_cast<size_t>(capacity) + 1)));
     if (!data)
-        return false;
+        return read_result::failed;
     length = 0;
     for (;;) {
         if (length == capacity) {
@@ -517,11 +538,11 @@ bool read_descriptor(int fd, block_ptr &data, int64_t &length)
             if (regular)
                 break;
             if (capacity + QD_FILE_BLOCK_STEP > QD_MAX_DATA_FILE_SIZE)
-                return false;
+                return read_result::failed;
             capacity += QD_FILE_BLOCK_STEP;
             auto *grown = static_cast<uint8_t *>(std::realloc(data.get(), static_cast<size_t>(capacity) + 1));
             if (!grown)
-                return false;
+                return read_result::failed;
             (void)data.release();
             data.reset(grown);
         }
@@ -529,18 +550,19 @@ bool read_descriptor(int fd, block_ptr &data, int64_t &length)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return false;
+            return read_result::failed;
         if (n == 0)
             break;
         length += n;
     }
     data.get()[length] = 0;
-    return true;
+    return read_result::read;
 }
 
 // What gzip data unpacks to, as zlib's file reader hands it out: every gzip member in turn, anything after
-// the last one ignored. False (nothing handed out) for damaged or cut-off data.
-bool gunzip(const uint8_t *bytes, int64_t length, block_ptr &out, int64_t &size)
+// the last one ignored. Nothing is handed out for damaged or cut-off data, or past `max_size` bytes, which
+// is refused as soon as it is passed.
+read_result gunzip(const uint8_t *bytes, int64_t length, int64_t max_size, block_ptr &out, int64_t &size)
 {
     // The last member's trailer tells its unpacked size modulo 2^32; deflate never packs better than
     // 1032:1, so a lying trailer cannot make us reserve much. It is only a first capacity.
@@ -548,20 +570,24 @@ bool gunzip(const uint8_t *bytes, int64_t length, block_ptr &out, int64_t &size)
     if (length >= 18) {
         const uint8_t *t = bytes + length - 4;
         const int64_t isize = int64_t(t[0]) | int64_t(t[1]) << 8 | int64_t(t[2]) << 16 | int64_t(t[3]) << 24;
-        capacity = std::min({isize, length * 1032, QD_MAX_DATA_FILE_SIZE - 1});
+        capacity = std::min({isize, length * 1032, max_size + 1, QD_MAX_DATA_FILE_SIZE - 1});
     }
     capacity = std::max<int64_t>(capacity, 1);
     out.reset(static_cast<uint8_t *>(std::malloc(static_cast<size_t>(capacity) + 1)));
     if (!out)
-        return false;
+        return read_result::failed;
     z_stream stream{};
     if (inflateInit2(&stream, 15 + 16) != Z_OK)
-        return false;
+        return read_result::failed;
     stream.next_in = const_cast<Bytef *>(bytes);
     size = 0;
-    bool ok = false;
+    read_result result = read_result::failed;
     int64_t consumed = 0;
     for (;;) {
+        if (size > max_size) {
+            result = read_result::too_large;
+            break;
+        }
         if (size == capacity) {
             if (capacity + QD_FILE_BLOCK_STEP + 1 > QD_MAX_DATA_FILE_SIZE)
                 break;
@@ -578,23 +604,23 @@ bool gunzip(const uint8_t *bytes, int64_t length, block_ptr &out, int64_t &size)
         stream.next_out = out.get() + size;
         stream.avail_out = static_cast<uInt>(std::min<int64_t>(out_left, 1 << 30));
         const uInt in_before = stream.avail_in, out_before = stream.avail_out;
-        const int result = inflate(&stream, Z_NO_FLUSH);
+        const int step = inflate(&stream, Z_NO_FLUSH);
         consumed += in_before - stream.avail_in;
         size += out_before - stream.avail_out;
-        if (result == Z_STREAM_END) {
+        if (step == Z_STREAM_END) {
             // Another member may follow; anything else after a member is not data.
             if (has_gzip_magic(bytes + consumed, length - consumed) && inflateReset(&stream) == Z_OK)
                 continue;
-            ok = true;
+            result = size > max_size ? read_result::too_large : read_result::read;
             break;
         }
-        if (result == Z_OK || (result == Z_BUF_ERROR && stream.avail_out == 0))
+        if (step == Z_OK || (step == Z_BUF_ERROR && stream.avail_out == 0))
             continue;
         break;   // damaged, or cut off before the member's end
     }
     inflateEnd(&stream);
-    if (!ok)
-        return false;
+    if (result != read_result::read)
+        return result;
     if (size + 1 < capacity) {
         if (auto *shrunk = static_cast<uint8_t *>(std::realloc(out.get(), static_cast<size_t>(size) + 1))) {
             (void)out.release();
@@ -602,12 +628,13 @@ bool gunzip(const uint8_t *bytes, int64_t length, block_ptr &out, int64_t &size)
         }
     }
     out.get()[size] = 0;
-    return true;
+    return read_result::read;
 }
 
 // Reads a file found in a folder. Whatever its name says, xz data is unpacked, gzip data is unpacked as
-// zlib's reader would, and anything else (xz data that does not decode included) is handed out as stored.
-qd_file *read_found_file(const char *path)
+// zlib's reader would, and anything else (xz data that does not decode included) is handed out as stored;
+// contents beyond `max_size` bytes are refused in every form.
+qd_file *read_found_file(const char *path, int64_t max_size)
 {
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -619,16 +646,21 @@ qd_file *read_found_file(const char *path)
     }
     block_ptr bytes;
     int64_t length = 0;
-    const bool read = read_descriptor(fd, bytes, length);
+    const read_result read = read_descriptor(fd, max_size, bytes, length);
     ::close(fd);
-    if (!read) {
+    if (read == read_result::too_large) {
+        log_too_large(path, max_size);
+        return nullptr;
+    }
+    if (read == read_result::failed) {
         log_error(__FILE__, __LINE__, "Can't read file '%s'.", path);
         return nullptr;
     }
     if (has_xz_magic(bytes.get(), length)) {
         uint8_t *contents = nullptr;
         int64_t size = 0;
-        if (xz_unpack_data(bytes.get(), length, &contents, &size) == 0) {
+        const int unpacked = xz_unpack_data(bytes.get(), length, &contents, &size, max_size);
+        if (unpacked == 0) {
             block_ptr data(contents);
             uint32_t crc = 0;
             if (get_log_level() >= LOG_LEVEL_DEBUG) {
@@ -637,15 +669,30 @@ qd_file *read_found_file(const char *path)
             }
             return make_handle(std::move(data), size, path, crc);
         }
+        // Stored xz data beyond the bound is refused; handed on as it is stored it would be read as
+        // whatever the caller expects.
+        if (unpacked == LZMA_MEMLIMIT_ERROR) {
+            log_too_large(path, max_size);
+            return nullptr;
+        }
     } else if (has_gzip_magic(bytes.get(), length)) {
         block_ptr unpacked;
         int64_t size = 0;
-        if (!gunzip(bytes.get(), length, unpacked, size)) {
+        const read_result gz = gunzip(bytes.get(), length, max_size, unpacked, size);
+        if (gz == read_result::too_large) {
+            log_too_large(path, max_size);
+            return nullptr;
+        }
+        if (gz == read_result::failed) {
             log_error(__FILE__, __LINE__, "Can't read file '%s'.", path);
             return nullptr;
         }
         bytes = std::move(unpacked);
         length = size;
+    }
+    if (length > max_size) {
+        log_too_large(path, max_size);
+        return nullptr;
     }
     uint32_t crc = 0;
     if (get_log_level() >= LOG_LEVEL_DEBUG_VERBOSE) {
@@ -656,16 +703,16 @@ qd_file *read_found_file(const char *path)
 }
 
 // The whole search; `first` is the caller's own folder or NULL.
-qd_file *open_in_order(const char *name, const char *first)
+qd_file *open_in_order(const char *name, const char *first, int64_t max_size = QD_MAX_DATA_FILE_SIZE)
 {
     if (!name || !*name)
         return nullptr;
     debug_mark mark(__FILE__, __LINE__, "file open");
     char path[SEARCH_PATH_SIZE];
     if ((first && try_folder(first, name, path)) || try_folder(get_path_updates(), name, path))
-        return read_found_file(path);
+        return read_found_file(path, max_size);
     qd_file *handle = nullptr;
-    switch (search_zip(name, &handle)) {
+    switch (search_zip(name, &handle, max_size)) {
     case zip_result::found:
         return handle;
     case zip_result::failed:
@@ -674,7 +721,7 @@ qd_file *open_in_order(const char *name, const char *first)
         break;
     }
     if (try_folder(datadir, name, path))
-        return read_found_file(path);
+        return read_found_file(path, max_size);
     log_error(__FILE__, __LINE__, "Can't open file '%s'.", name);
     return nullptr;
 }
@@ -697,6 +744,11 @@ int exists_in_order(const char *name, const char *first)
 qd_file *qd_open(const char *name) { return open_in_order(name, nullptr); }
 qd_file *qd_open_custom(const char *name) { return open_in_order(name, get_path_config_base()); }
 qd_file *qd_open_anywhere(const char *name) { return open_in_order(name, get_path_config()); }
+qd_file *qd_open(const char *name, int64_t max_size) { return open_in_order(name, nullptr, max_size); }
+qd_file *qd_open_anywhere(const char *name, int64_t max_size)
+{
+    return open_in_order(name, get_path_config(), max_size);
+}
 
 int qd_file_exists(const char *name) { return exists_in_order(name, nullptr); }
 int qd_custom_file_exists(const char *name) { return exists_in_order(name, get_path_config_base()); }

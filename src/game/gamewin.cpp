@@ -10,6 +10,8 @@ int have_mouse = 0;
 int create_game_root_window(int, int) { return game_root_win; }
 void resize_all_root_windows(int, int, int, int) {}
 void destroy_all_root_windows() {}
+// TODO(game): the toggle of the hideable managed windows; until then nothing is hidden.
+void hide_all_windows() {}
 void Enter2DMode() {}
 void Leave2DMode() {}
 void draw_special_cursors() {}
@@ -33,6 +35,9 @@ int string_input(char *text, size_t maxlen, char ch)
     return 0;
 }
 
+// TODO(game): the ranging lock does not exist yet, so there is nothing to turn off.
+void check_to_auto_disable_ranging_lock() {}
+
 // Option variables; registration sets them to their defaults again.
 int mouse_limit = 15;
 int sit_lock = 0;
@@ -45,3 +50,5 @@ int cm_banner_disabled = 0;
 int show_fps = 1;
 int ati_click_workaround = 0;
 int use_old_clicker = 0;
+
+void hide_all_root_windows() {}   // TODO(game): the root-window set

@@ -9,10 +9,14 @@ extern int have_mouse;       // the game window holds the mouse (mouse-look)
 int create_game_root_window(int width, int height);
 void resize_all_root_windows(int old_width, int new_width, int old_height, int new_height);
 void destroy_all_root_windows();
+// The hide-all-windows toggle: hides the shown hideable managed windows, or shows again those it hid.
+void hide_all_windows();
 void Enter2DMode();
 void Leave2DMode();
 void draw_special_cursors();
 int string_input(char *text, size_t maxlen, char ch);
+// Our actor entered combat: turns the ranging lock off when the option asks for it.
+void check_to_auto_disable_ranging_lock();
 
 // Option variables registered by options/qdconfig.
 extern int mouse_limit;
@@ -26,3 +30,5 @@ extern int cm_banner_disabled;
 extern int show_fps;
 extern int ati_click_workaround;
 extern int use_old_clicker;
+
+void hide_all_root_windows();   // TODO(game): every root window hidden

@@ -3,8 +3,8 @@
 // TODO(sky): water drawing, the reflection framebuffer and the shader variants. Until then no water
 // shader is known, so the quality limit is 0.
 
-float water_movement_u = 0.0f;
-float water_movement_v = 0.0f;
+std::atomic<float> water_movement_u{0.0f};
+std::atomic<float> water_movement_v{0.0f};
 
 namespace {
 int water_ripples_disabled = 0;
@@ -20,6 +20,7 @@ void disable_water_ripples() { water_ripples_disabled = 1; }
 int get_max_supported_water_shader_quality() { return 0; }
 void draw_lake_tiles() {}
 void display_3d_reflection() {}
+void init_water_buffers(int) {}
 
 // Option variables; registration sets them to their defaults again.
 int water_shader_quality = 1;

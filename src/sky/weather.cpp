@@ -11,7 +11,12 @@ void weather_init() {}
 void weather_update() {}
 void weather_sound_control() {}
 float weather_get_intensity() { return 0.0f; }
+void weather_clear() {}
 
 // Option variables; registration sets them to their defaults again.
 int use_fog = 1;
 int show_weather = 1;
+
+void weather_set_area(int, float, float, float, int, float, int) {}
+int get_weather_type_for_map() { return 1; }   // rain
+void weather_add_lightning(int, float, float) {}

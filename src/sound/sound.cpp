@@ -37,6 +37,15 @@ void disable_sound(int *var)
 
 int get_index_for_sound_type_name(const char *) { return -1; }
 unsigned int add_sound_object(int, int, int, int) { return 0; }
+void stop_all_sounds() {}
+void get_map_playlist() {}
+void setup_map_sounds(const char *) {}
+unsigned int add_sound_object_gain(int, int, int, int, float) { return 0; }
+void stop_sound(unsigned int) {}
+int check_sound_loops(unsigned int) { return 0; }
+void handle_walking_sound(actor *, int) {}
+void add_battlecry_sound(actor *) {}
+void add_death_sound(actor *) {}
 
 // Option variables; registration sets them to their defaults again.
 int no_sound = 0;
@@ -49,3 +58,7 @@ float gamewin_gain = 1.0f;
 float client_gain = 1.0f;
 float warnings_gain = 1.0f;
 int music_on = 0;
+
+void add_server_sound(int, int, int, int) {}
+void play_music(int) {}
+void turn_music_on() {}

@@ -1,5 +1,6 @@
 // Fixtures of the image, DDS, texture-cache and skin tests: a data folder in a temporary folder, a log
-// capture, picture writers, and a hidden GL context on Mesa with the capability set loaded from it.
+// capture, picture writers, and a hidden GL context on Mesa with the capability set loaded from it (the
+// last two shared with other test folders through support/).
 #pragma once
 #include <cstdio>
 #include <cstring>
@@ -20,6 +21,8 @@
 #include "render/load_gl_extensions.h"
 #include "support/data_folder.h"
 #include "support/file_fixtures.h"
+#include "support/gl_context.h"
+#include "support/log_capture.h"
 #include "support/test_support.h"
 #include "../../tools/dds/dds_writer.h"
 
@@ -29,38 +32,15 @@ namespace fs = std::filesystem;
 
 using qd_fixtures::write_bytes;
 
-// Everything logged while it lives, read back by text().
-class LogCapture {
-public:
-    LogCapture()
-    {
-        quenvar_dovri::init_logging(dir_.file("log"));
-        quenvar_dovri::set_log_level(quenvar_dovri::llt_debug);
-    }
-    ~LogCapture() { quenvar_dovri::exit_logging(); }
-    // Ends the capture and returns every line written.
-    std::string text()
-    {
-        quenvar_dovri::exit_logging();
-        std::string all;
-        for (const auto &entry : fs::directory_iterator(dir_.file("log")))
-            all += qd_test::read_file(entry.path().string());
-        return all;
-    }
-    bool contains(const std::string &needle) { return text().find(needle) != std::string::npos; }
-    size_t count(const std::string &needle)
-    {
-        const std::string t = text();
-        size_t n = 0;
-        for (size_t at = t.find(needle); at != std::string::npos; at = t.find(needle, at + 1))
-            n++;
-        return n;
-    }
+inline size_t count_in(const std::string &text, const std::string &needle)
+{
+    size_t n = 0;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
+        n++;
+    return n;
+}
 
-private:
-    qd_test::TempDir dir_;
-};
-
+using qd_test::LogCapture;
 using qd_test::DataFolder;
 
 inline dds_writer::Image solid(uint32_t w, uint32_t h, const uint8_t rgba[4])
@@ -134,37 +114,7 @@ inline std::string palette_bmp(uint32_t w, uint32_t h, const std::vector<SDL_Col
     return qd_test::read_file(path);
 }
 
-// A hidden window with a compatibility context on the X display (Xvfb when needed); the capability set
-// (entry points and extension bits) is loaded from the context as start-up does.
-class GlContext {
-public:
-    bool open()
-    {
-        if (!qd_test::ensure_display() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-            return false;
-        window_ = SDL_CreateWindow("tex", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (!window_)
-            return false;
-        context_ = SDL_GL_CreateContext(window_);
-        if (!context_)
-            return false;
-        load_core_versions();
-        load_extensions(reinterpret_cast<const char *>(glGetString(GL_EXTENSIONS)));
-        return true;
-    }
-    ~GlContext()
-    {
-        if (context_)
-            SDL_GL_DeleteContext(context_);
-        if (window_)
-            SDL_DestroyWindow(window_);
-        extensions = 0;
-    }
-
-private:
-    SDL_Window *window_ = nullptr;
-    SDL_GLContext context_ = nullptr;
-};
+using qd_test::GlContext;
 
 // The texture bound to GL_TEXTURE_2D now.
 inline GLuint bound_texture()

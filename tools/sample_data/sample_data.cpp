@@ -1,14 +1,12 @@
 // sample_data: writes a small, complete data folder that the client starts on, for the tests and for
-// scripts/run. Every file is made here (pictures are drawn in code, the bitmap font sheets from a DejaVu
-// face), except the TrueType fonts, which are copied from the system's DejaVu package, and the water
-// shaders, which are copied from the source tree.
+// scripts/run. Every file is made here (pictures are drawn in code), except the TrueType fonts, which are
+// copied from the system's DejaVu package (fonts.cpp), and the water shaders, which are copied from the
+// source tree.
 //
 //   sample_data <folder>     writes the folder (made when missing), overwriting what it writes
 //
 // Each area of the data lives in a file of its own here and adds itself with SAMPLE_DATA_PART.
 #include "sample_data.h"
-
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cstring>
@@ -21,8 +19,6 @@ namespace {
 
 using namespace sample_data;
 
-const char *const dejavu_folder = "/usr/share/fonts/truetype/dejavu/";
-const char *const fonts[] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSansMono.ttf", "DejaVuSerif.ttf"};
 const char *const shaders[] = {"water_fs.glsl", "reflectiv_water_fs.glsl", "new_water.vert", "new_water.frag"};
 
 // An icon sheet: a grid of 32-pixel framed cells in changing hues, so each cell is told apart.
@@ -116,9 +112,10 @@ const char *const extentions_xml =
     "</extentions>\n";
 
 // The starting client state of a fresh per-user folder: the default camera, every window at its default
-// place, the language already chosen and the rules not yet accepted, so the rules come first.
+// place, the language already chosen and the rules accepted, so the client shows the opening window and
+// connects to the chosen server at once.
 const char *const client_state_json =
-    "{\"camera\":{\"x\":-60.0,\"y\":0.0,\"z\":45.0,\"zoom\":3.0},\"login\":{\"have_language\":true}}\n";
+    "{\"camera\":{\"x\":-60.0,\"y\":0.0,\"z\":45.0,\"zoom\":3.0},\"login\":{\"have_language\":true,\"rules_accepted\":true}}\n";
 
 // The translation files: the English texts are built in, so the English files hold no entries.
 const char *const string_files[] = {"console", "errors", "help", "options", "spells", "stats", "titles"};
@@ -133,67 +130,9 @@ const char *const encyclopedia_index =
     "<Encyclopedia>\n"
     "</Encyclopedia>\n";
 
-// A bitmap font sheet: 14 cells of 18 x 21 pixels per row, the glyph of character 32 + p in cell p, white
-// with the glyph's coverage as alpha, drawn from a DejaVu face.
-bool font_sheet(const char *face_file, dds_writer::Image &sheet, std::string &why)
-{
-    constexpr int columns = 14, cell_width = 18, cell_height = 21, glyph_width = 12, cells = 14 * 12;
-    sheet = picture(256, 256, [](uint32_t, uint32_t, uint8_t *p) { set(p, 255, 255, 255, 0); });
-    if (!TTF_WasInit() && TTF_Init() != 0) {
-        why = TTF_GetError();
-        return false;
-    }
-    TTF_Font *face = TTF_OpenFont(face_file, 15);
-    if (face == nullptr) {
-        why = TTF_GetError();
-        return false;
-    }
-    const SDL_Colour white = {255, 255, 255, 255};
-    for (int p = 0; p < cells; ++p) {
-        uint16_t character = uint16_t(32 + p);
-        if (character >= 127 && character < 160)   // no glyphs for the control range
-            continue;
-        SDL_Surface *glyph = TTF_RenderGlyph_Blended(face, character, white);
-        if (glyph == nullptr)
-            continue;
-        SDL_Surface *rgba = SDL_ConvertSurfaceFormat(glyph, SDL_PIXELFORMAT_ABGR8888, 0);
-        SDL_FreeSurface(glyph);
-        if (rgba == nullptr)
-            continue;
-        int left = (p % columns) * cell_width + (cell_width - glyph_width) / 2 + (glyph_width - rgba->w) / 2;
-        int top = (p / columns) * cell_height;
-        for (int y = 0; y < rgba->h && y < cell_height; ++y) {
-            const uint8_t *row = static_cast<const uint8_t *>(rgba->pixels) + size_t(y) * rgba->pitch;
-            for (int x = 0; x < rgba->w; ++x) {
-                int sx = left + x, sy = top + y;
-                if (sx < 0 || sy < 0 || sx >= 256 || sy >= 256)
-                    continue;
-                sheet.rgba[(size_t(sy) * 256 + sx) * 4 + 3] = row[x * 4 + 3];
-            }
-        }
-        SDL_FreeSurface(rgba);
-    }
-    TTF_CloseFont(face);
-    return true;
-}
-
-void write_font_sheets(data_writer &out)
-{
-    dds_writer::Image sheet;
-    std::string why;
-    if (!font_sheet((std::string(dejavu_folder) + "DejaVuSansMono.ttf").c_str(), sheet, why)) {
-        out.fail("cannot draw the font sheet: " + why);
-        return;
-    }
-    std::string dds = dds_writer::write_dds(dds_writer::Format::DXT5, sheet);
-    for (const char *name : {"font", "font2", "font3", "font5", "font6", "font7"})
-        out.bytes(std::string("textures/") + name + ".dds", dds);
-}
-
 SAMPLE_DATA_PART(core_textures)
 {
     using dds_writer::Format;
-    out.bytes("textures/gamebuttons.dds", dds_writer::write_dds(Format::DXT5, icon_sheet(256, 0)));
     out.bytes("textures/gamebuttons2.dds", dds_writer::write_dds(Format::DXT5, icon_sheet(256, 90)));
     out.bytes("textures/console.dds", dds_writer::write_dds(Format::DXT5, console_sheet()));
     out.bytes("textures/items1.dds", dds_writer::write_dds(Format::DXT5, icon_sheet(256, 30)));
@@ -201,7 +140,6 @@ SAMPLE_DATA_PART(core_textures)
     out.bytes("textures/ground_detail.dds", dds_writer::write_dds(Format::DXT1, ground_detail()));
     out.bytes("maps/legend.dds", dds_writer::write_dds(Format::DXT1, legend()));
     out.bmp("icon.bmp", window_icon());
-    write_font_sheets(out);
 }
 
 SAMPLE_DATA_PART(core_texts)
@@ -216,10 +154,8 @@ SAMPLE_DATA_PART(core_texts)
         out.text(std::string("languages/en/strings/") + name + ".xml", empty_strings_file(name));
 }
 
-SAMPLE_DATA_PART(fonts_and_shaders)
+SAMPLE_DATA_PART(shaders)
 {
-    for (const char *font : fonts)
-        out.copy(fs::path(dejavu_folder) / font, std::string("fonts/") + font);
     for (const char *shader : shaders)
         out.copy(fs::path(QD_SAMPLE_SHADER_DIR) / shader, std::string("shaders/") + shader);
 }

@@ -1,0 +1,3 @@
+#include "actors/actor_hooks.h"
+
+actor_hook_table actor_hooks = {};

@@ -1,0 +1,44 @@
+!!ARBvp1.0
+# Skinned actor for the depth pass: position only.
+# Each vertex is moved by up to four bones; each bone is three rows of program.local, the rows of one
+# bone's rotation and translation. Index bytes arrive unnormalized (the bone's number within its
+# hardware mesh), weight bytes normalized.
+ATTRIB iPos = vertex.attrib[0];
+ATTRIB iWeight = vertex.attrib[1];
+ATTRIB iNormal = vertex.attrib[2];
+ATTRIB iIndex = vertex.attrib[3];
+ATTRIB iGlow = vertex.attrib[4];
+ATTRIB iTex = vertex.attrib[8];
+PARAM mvp[4] = { state.matrix.mvp };
+PARAM bones[%d] = { program.local[0..%d] };
+PARAM consts = { 0.0, 1.0, 3.0, 0.000001 };
+ADDRESS a0;
+TEMP idx, pos, nrm, t;
+MUL idx, iIndex, consts.z;
+ARL a0.x, idx.x;
+DP4 t.x, bones[a0.x + 0], iPos;
+DP4 t.y, bones[a0.x + 1], iPos;
+DP4 t.z, bones[a0.x + 2], iPos;
+MUL pos.xyz, t, iWeight.x;
+ARL a0.x, idx.y;
+DP4 t.x, bones[a0.x + 0], iPos;
+DP4 t.y, bones[a0.x + 1], iPos;
+DP4 t.z, bones[a0.x + 2], iPos;
+MAD pos.xyz, t, iWeight.y, pos;
+ARL a0.x, idx.z;
+DP4 t.x, bones[a0.x + 0], iPos;
+DP4 t.y, bones[a0.x + 1], iPos;
+DP4 t.z, bones[a0.x + 2], iPos;
+MAD pos.xyz, t, iWeight.z, pos;
+ARL a0.x, idx.w;
+DP4 t.x, bones[a0.x + 0], iPos;
+DP4 t.y, bones[a0.x + 1], iPos;
+DP4 t.z, bones[a0.x + 2], iPos;
+MAD pos.xyz, t, iWeight.w, pos;
+MOV pos.w, consts.y;
+DP4 result.position.x, mvp[0], pos;
+DP4 result.position.y, mvp[1], pos;
+DP4 result.position.z, mvp[2], pos;
+DP4 result.position.w, mvp[3], pos;
+MOV result.color, consts.y;
+END
