@@ -1,0 +1,292 @@
+// The server's option popups: DISPLAY_POPUP byte fixtures (valid, cut at every byte, a bad option type, a
+// duplicate id, width 0) and the exact POPUP_REPLY bytes of choices, radio choices with Send and text
+// entries, sent through the connection; layout again on a new scale with selections and typed text kept.
+// Expected bytes are written out by hand from the message layouts.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "options/qdconfig.h"
+#include "support/recorded_messages.h"
+#include "support/test_support.h"
+#include "ui/popup.h"
+#include "window_fixtures.h"
+
+namespace {
+
+using namespace window_test;
+using bytes = std::vector<unsigned char>;
+
+// A DISPLAY_POPUP payload: id, flags, title, width, text, then the options' bytes as given.
+bytes popup_message(uint16_t id, const std::string &title, uint16_t width, const std::string &text,
+                    const bytes &options, uint8_t flags = 0)
+{
+    bytes m = {static_cast<unsigned char>(id & 0xFF), static_cast<unsigned char>(id >> 8), flags,
+               static_cast<unsigned char>(title.size())};
+    m.insert(m.end(), title.begin(), title.end());
+    m.push_back(static_cast<unsigned char>(width & 0xFF));
+    m.push_back(static_cast<unsigned char>(width >> 8));
+    m.push_back(static_cast<unsigned char>(text.size()));
+    m.insert(m.end(), text.begin(), text.end());
+    m.insert(m.end(), options.begin(), options.end());
+    return m;
+}
+
+// One option: type, group, text length, text and, for the choices, the value byte.
+bytes option(uint8_t type, uint8_t group, const std::string &text, int value = -1)
+{
+    bytes o = {type, group, static_cast<unsigned char>(text.size())};
+    o.insert(o.end(), text.begin(), text.end());
+    if (value >= 0)
+        o.push_back(static_cast<unsigned char>(value));
+    return o;
+}
+
+bytes join(std::initializer_list<bytes> parts)
+{
+    bytes all;
+    for (const bytes &p : parts)
+        all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+void receive(const bytes &m) { popup_create_from_network(m.data(), static_cast<int>(m.size())); }
+
+class ServerPopups : public Screen {
+protected:
+    void SetUp() override
+    {
+        Screen::SetUp();
+        saved_scale_ = ui_scale;
+        ui_scale = 1.0f;
+        popup_init();
+    }
+    void TearDown() override
+    {
+        while (!popup_list.empty())
+            popup_free(popup_list.front().get());
+        ui_scale = saved_scale_;
+        Screen::TearDown();
+    }
+
+    // A click inside the window at (mx, my) of its client area, through the window manager.
+    static void click_at(const server_popup &popup, int mx, int my)
+    {
+        const window_info &w = win(popup.window_id);
+        click_in_windows(w.cur_x + mx, w.cur_y + my, CLICK_LEFT);
+    }
+    static void click_option(const server_popup &popup, const popup_option &o)
+    {
+        click_at(popup, 20 + 1, o.y + 1);   // just inside the choice's band at scale 1
+    }
+    static void click_send(const server_popup &popup)
+    {
+        const wl *button = widget_find(popup.window_id, popup.send_button);
+        ASSERT_NE(button, nullptr);
+        click_at(popup, button->pos_x + button->len_x / 2, button->pos_y + button->len_y / 2);
+    }
+
+    float saved_scale_ = 1.0f;
+    qd_test::RecordedClientMessages sent_;
+};
+
+const bytes two_choices = join({option(8, 1, "Yes", 7), option(8, 1, "No", 8)});
+
+TEST_F(ServerPopups, EveryCutOfAValidMessageIsDroppedUnlessItEndsOnAnOption)
+{
+    const bytes full = popup_message(0x1234, "Q", 0, "Pick", two_choices);
+    // 4 + 1 title + 3 + 4 text = 12 header bytes; options of 3 + 3 + 1 and 3 + 2 + 1 bytes end at 19 and 25.
+    ASSERT_EQ(full.size(), 25u);
+    for (size_t cut = 0; cut <= full.size(); ++cut) {
+        SCOPED_TRACE("cut at " + std::to_string(cut));
+        receive(bytes(full.begin(), full.begin() + static_cast<long>(cut)));
+        const bool whole = cut == 12 || cut == 19 || cut == 25;
+        server_popup *popup = popup_find_by_id(0x1234);
+        ASSERT_EQ(popup != nullptr, whole);
+        EXPECT_EQ(popup_list.size(), whole ? 1u : 0u) << "a dropped message leaves nothing behind";
+        if (popup != nullptr) {
+            EXPECT_NE(window_from_id(popup->window_id), nullptr);
+            popup_free(popup);
+        }
+    }
+}
+
+TEST_F(ServerPopups, ValidMessageGivesAWindowOfItsWidth)
+{
+    struct width_case {
+        uint16_t width;
+        float scale;
+        int expected;
+    };
+    for (const width_case &c : {width_case{0, 1.0f, 400}, width_case{0, 1.5f, 600}, width_case{250, 1.0f, 250},
+                                width_case{250, 1.25f, 313}}) {
+        SCOPED_TRACE(std::to_string(c.width) + " at " + std::to_string(c.scale));
+        ui_scale = c.scale;
+        receive(popup_message(7, "Title", c.width, "Body", two_choices));
+        server_popup *popup = popup_find_by_id(7);
+        ASSERT_NE(popup, nullptr);
+        const window_info *w = window_from_id(popup->window_id);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->len_x, c.expected);
+        EXPECT_EQ(popup->width, c.expected);
+        EXPECT_STREQ(w->window_name, "Title");
+        EXPECT_EQ(w->flags & 0x6E37u, 0x6E37u);
+        EXPECT_FALSE(popup->has_send_button);
+        ASSERT_EQ(popup->groups.size(), 1u);
+        EXPECT_EQ(popup->groups[0].options.size(), 2u);
+        popup_free(popup);
+    }
+}
+
+TEST_F(ServerPopups, BadTypeAndDuplicateIdShowNothingNew)
+{
+    receive(popup_message(9, "Bad", 0, "", join({option(8, 1, "Yes", 1), option(5, 1, "?", 2)})));
+    EXPECT_EQ(popup_find_by_id(9), nullptr);
+    EXPECT_TRUE(popup_list.empty());
+
+    // The id is free again at once; a second message with it then changes nothing.
+    receive(popup_message(9, "Good", 0, "", two_choices));
+    ASSERT_NE(popup_find_by_id(9), nullptr);
+    const int window = popup_find_by_id(9)->window_id;
+    receive(popup_message(9, "Other", 0, "", option(1, 2, "text")));
+    EXPECT_EQ(popup_list.size(), 1u);
+    EXPECT_EQ(popup_find_by_id(9)->title, "Good");
+    EXPECT_EQ(popup_find_by_id(9)->window_id, window);
+
+    // Flags are only logged; options of two types in one group keep the first one's type.
+    receive(popup_message(10, "Mixed", 0, "", join({option(1, 3, "note"), option(8, 3, "pick", 4)}), 2));
+    server_popup *mixed = popup_find_by_id(10);
+    ASSERT_NE(mixed, nullptr);
+    ASSERT_EQ(mixed->groups.size(), 1u);
+    EXPECT_EQ(mixed->groups[0].type, POPUP_TYPE_DISPLAYTEXT);
+    EXPECT_EQ(mixed->groups[0].options.size(), 2u);
+}
+
+TEST_F(ServerPopups, AChoiceAnswersAtOnceAndCloses)
+{
+    receive(popup_message(0x1234, "Q", 0, "Pick one", join({option(1, 0, "Read this"), option(8, 1, "Yes", 7),
+                                                            option(8, 1, "No", 8), option(8, 2, "Other", 9)})));
+    server_popup *popup = popup_find_by_id(0x1234);
+    ASSERT_NE(popup, nullptr);
+    const int window = popup->window_id;
+    click_option(*popup, popup->groups[1].options[1]);
+    // Only the clicked group answers: type, id, group 1 with value 8.
+    const bytes reply = {50, 0x34, 0x12, 1, 8};
+    ASSERT_EQ(recorded.replies_told.size(), 1u);
+    EXPECT_EQ(recorded.replies_told[0], reply);
+    ASSERT_EQ(get_recorded_client_messages().size(), 1u);
+    EXPECT_EQ(get_recorded_client_messages()[0], (bytes{50, 5, 0, 0x34, 0x12, 1, 8})) << "framed with length 5";
+    EXPECT_EQ(popup_find_by_id(0x1234), nullptr);
+    EXPECT_EQ(window_from_id(window), nullptr);
+}
+
+TEST_F(ServerPopups, RadioChoicesAnswerThroughSendOnceEveryRadioGroupHasOne)
+{
+    receive(popup_message(0x0102, "R", 0, "",
+                          join({option(9, 2, "A", 1), option(9, 2, "B", 2), option(8, 3, "C", 3), option(8, 3, "D", 4)})));
+    server_popup *popup = popup_find_by_id(0x0102);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(popup->has_send_button);
+    ASSERT_NE(popup->send_button, 0u);
+    display_windows(1);   // drawing turns the plain choices of a popup with Send into radio choices
+    EXPECT_EQ(popup->groups[1].type, POPUP_TYPE_RADIO);
+
+    click_send(*popup);
+    EXPECT_TRUE(recorded.replies_told.empty()) << "no radio group is chosen yet";
+    click_option(*popup, popup->groups[0].options[0]);
+    click_option(*popup, popup->groups[0].options[1]);
+    EXPECT_FALSE(popup->groups[0].options[0].selected) << "one choice per group";
+    click_send(*popup);
+    EXPECT_TRUE(recorded.replies_told.empty()) << "group 3 has no choice yet";
+    click_option(*popup, popup->groups[1].options[0]);
+    EXPECT_TRUE(recorded.replies_told.empty()) << "a choice in a popup with Send does not answer";
+    click_send(*popup);
+    const bytes reply = {50, 0x02, 0x01, 2, 2, 3, 3};
+    ASSERT_EQ(recorded.replies_told.size(), 1u);
+    EXPECT_EQ(recorded.replies_told[0], reply);
+    EXPECT_EQ(popup_find_by_id(0x0102), nullptr);
+}
+
+TEST_F(ServerPopups, TextEntriesAnswerWithTheirTextGroupByGroup)
+{
+    receive(popup_message(5, "E", 300, "Who?",
+                          join({option(0, 4, "Name"), option(8, 6, "Skip", 1), option(0, 5, "Note")})));
+    server_popup *popup = popup_find_by_id(5);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(popup->has_send_button);
+    ASSERT_TRUE(popup->groups[0].options[0].entry);
+    std::strcpy(reinterpret_cast<char *>(popup->groups[0].options[0].entry->data()), "Bob");
+    // The longest text an entry holds; its last byte stays the terminator.
+    popup->groups[2].options[0].entry->fill('x');
+    (*popup->groups[2].options[0].entry)[POPUP_ENTRY_SIZE - 1] = 0;
+
+    bytes reply = {50, 5, 0, 4, 0, 3, 'B', 'o', 'b', 5, 0, 255};
+    reply.insert(reply.end(), 255, 'x');
+    EXPECT_EQ(popup_reply_bytes(*popup), reply) << "the unchosen group 6 gives nothing";
+
+    click_option(*popup, popup->groups[1].options[0]);
+    click_send(*popup);
+    reply.insert(reply.begin() + 9, {6, 1});
+    ASSERT_EQ(recorded.replies_told.size(), 1u);
+    EXPECT_EQ(recorded.replies_told[0], reply);
+}
+
+TEST_F(ServerPopups, ANewScaleLaysThePopupOutAgainKeepingWhatWasChosenAndTyped)
+{
+    receive(popup_message(3, "S", 0, "Body", join({option(0, 1, "Name"), option(9, 2, "A", 1), option(9, 2, "B", 2)})));
+    server_popup *popup = popup_find_by_id(3);
+    ASSERT_NE(popup, nullptr);
+    const int window = popup->window_id;
+    const int height_before = popup->height;
+    std::strcpy(reinterpret_cast<char *>(popup->groups[0].options[0].entry->data()), "typed");
+    click_option(*popup, popup->groups[1].options[1]);
+
+    ui_scale = 1.5f;
+    update_windows_scale(ui_scale);
+    ASSERT_EQ(popup_find_by_id(3), popup) << "still open";
+    EXPECT_EQ(popup->window_id, window);
+    EXPECT_EQ(win(window).len_x, 600);
+    EXPECT_GT(popup->height, height_before);
+    EXPECT_EQ(win(window).len_y, popup->height);
+    const wl *button = widget_find(window, popup->send_button);
+    ASSERT_NE(button, nullptr) << "the Send button is made again";
+    EXPECT_EQ(button->pos_y + button->len_y, popup->height - 15) << "above the bottom margin r(10 x 1.5)";
+    EXPECT_TRUE(popup->groups[1].options[1].selected);
+
+    click_send(*popup);
+    ASSERT_EQ(recorded.replies_told.size(), 1u);
+    EXPECT_EQ(recorded.replies_told[0], (bytes{50, 3, 0, 1, 0, 5, 't', 'y', 'p', 'e', 'd', 2, 2}));
+
+    // Closing by the box sends nothing and frees the popup.
+    receive(popup_message(4, "C", 0, "", two_choices));
+    popup = popup_find_by_id(4);
+    ASSERT_NE(popup, nullptr);
+    const window_info &w = win(popup->window_id);
+    click_in_windows(w.cur_x + w.len_x - w.box_size / 2, w.cur_y + w.box_size / 2, CLICK_LEFT);
+    EXPECT_EQ(popup_find_by_id(4), nullptr);
+    EXPECT_EQ(recorded.replies_told.size(), 1u);
+}
+
+TEST(ServerPopupFuzzSeeds, WriteSeedCorpus)
+{
+    const std::string folder = qd_test::binary_dir() + "/fuzz_seeds/server_popup/";
+    std::filesystem::create_directories(folder);
+    const bytes seeds[] = {
+        popup_message(1, "Q", 0, "Pick", two_choices),
+        popup_message(2, "E", 300, "Who?", join({option(0, 4, "Name"), option(9, 5, "A", 1), option(1, 6, "x")})),
+        popup_message(3, "Bad", 0, "", option(5, 1, "?", 2), 1),
+        bytes{1, 0, 0, 9, 'c'},
+    };
+    int n = 0;
+    for (const bytes &seed : seeds) {
+        std::ofstream out(folder + "seed" + std::to_string(n++), std::ios::binary);
+        out.write(reinterpret_cast<const char *>(seed.data()), static_cast<std::streamsize>(seed.size()));
+        EXPECT_TRUE(out.good());
+    }
+}
+
+} // namespace
