@@ -153,7 +153,7 @@ void change_win_scale_factor(float *var, const float *value)
 void change_qdconf_win_scale_factor(float *var, const float *value)
 {
     *var = *value;
-    // TODO(ui): ask the options window to be rebuilt when it exists.
+    request_qdconfig_rebuild();
 }
 
 void change_cursor_scale_factor(int *var, int value)
@@ -229,29 +229,4 @@ void limit_win_scale_to_default(float *var)
         apply_win_scale(var);
         o.saved = 0;
     }
-}
-
-void display_qdconfig_win()
-{
-    // TODO(ui): build the options window (managed window 18) on first use, then show and select it.
-}
-
-void check_for_config_window_scale()
-{
-    // TODO(ui): rebuild the options window when a rebuild was requested and it is hidden.
-}
-
-void calc_config_windows_autoscale()
-{
-    // TODO(ui): fit the options window to the screen through its own scale and rebuild it.
-}
-
-void validate_ttf_directory()
-{
-    // TODO(ui): colour the "ttf_directory" field red when its text names no existing folder.
-}
-
-void validate_language()
-{
-    // TODO(ui): colour the "language" field red unless it names a two-letter folder under "languages".
 }
