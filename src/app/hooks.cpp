@@ -84,6 +84,7 @@ const options_hook_table option_layer_hooks = {
     .save_local_data = save_local_files,
     .lowercase_username = get_lowercase_username,
     .reapply_video_mode = [] { switch_video(video_mode, full_screen); },
+    .option_widget_update = qdconfig_widget_update,
 };
 
 // The own actor's values are copied while the list is locked and the lock is released before returning.

@@ -133,6 +133,8 @@ extern int force_qdconfig_win_ontop;      // the login and opening screens keep 
 // The window of tab 0 .. 9 while the window exists (else -1), and the tab collection's widget id.
 int qdconfig_tab_window(int tab);
 uint32_t qdconfig_tab_collection();
+// The option layer's hook: brings an option's widget up to date while the window exists.
+int qdconfig_widget_update(option_var *option, int what);
 // Validators of the options window's text fields.
 void validate_ttf_directory();
 void validate_language();

@@ -1,7 +1,5 @@
 // app/qdconfig_scaling.cpp: the handlers that size and place the user interface (scales, text sizes,
-// fonts, per-window scale factors, windows on top, the chat style) and the options window's validators.
-// TODO(ui): the options window and the window-placement parts of these handlers come with the toolkit;
-// what is here stores the values and applies them through the window manager's existing calls.
+// fonts, per-window scale factors, windows on top, the chat style).
 #include <cmath>
 #include <cstring>
 
@@ -14,6 +12,7 @@
 #include "sky/cursors.h"
 #include "ui/font.h"
 #include "ui/qdwindows.h"
+#include "ui/ui_hooks.h"
 #include "world/minimap.h"
 
 namespace {
@@ -140,8 +139,19 @@ void change_disable_auto_highdpi_scale(int *var)
 void change_minimap_scale(float *var, const float *value)
 {
     *var = *value;
+    const float before = minimap_size_coefficient;
     minimap_size_coefficient = *value * highdpi_factor();
-    // TODO(ui): rebuild the minimap window (managed window 19) when its coefficient changed.
+    // The minimap's window is made at its size: a new size makes it again where it stood.
+    const int id = get_id_MW(MW_MINIMAP);
+    const window_info *win = window_from_id(id);
+    if (win == nullptr || minimap_size_coefficient == before)
+        return;
+    const bool shown = get_show_window(id) != 0;
+    set_pos_MW(MW_MINIMAP, win->cur_x, win->cur_y);
+    destroy_window(id);
+    set_id_MW(MW_MINIMAP, -1);
+    if (shown)
+        display_minimap();
 }
 
 void change_win_scale_factor(float *var, const float *value)
@@ -177,14 +187,30 @@ void change_dark_channeltext(int *var, int value)
 void change_windows_on_top(int *var)
 {
     *var = !*var;
-    // TODO(ui): move the on-top-responsive managed windows between the game root window and the top level.
+    const int root = ui_hooks.game_root_window();
+    for (int row = 0; row < MAX_MANAGED_WINDOWS; ++row) {
+        const int id = get_id_MW(row);
+        const window_info *win = window_from_id(id);
+        if (win == nullptr || !on_top_responsive_MW(row))
+            continue;
+        if (*var) {
+            move_window(id, -1, 0, win->cur_x, win->cur_y);
+            if (win->displayed || win->reinstate)
+                show_window(id);
+        } else {
+            move_window(id, root, 0, win->cur_x, win->cur_y);
+            if (!get_show_window(root))
+                hide_window(id);
+        }
+    }
 }
 
 void change_windowed_chat(int *var, int value)
 {
     const int old = *var;
     *var = value;
-    // TODO(ui): show or hide the tab bar and the chat window for the new mode.
+    // TODO(chat): show the tab bar in mode 1 and the chat window (managed window 23) in mode 2 while the game's
+    // root window exists, and hide them in the other modes, once the chat's windows exist.
     if (value != old && (old == 1 || old == 2))
         convert_tabs(value);
     enable_chat_shown();

@@ -751,6 +751,41 @@ void calc_config_windows_autoscale()
     hide_window(win->window_id);
 }
 
+int qdconfig_widget_update(option_var *option, int what)
+{
+    if (option == nullptr || !window_exists() || option->tab_id < 0 || option->tab_id >= qdconfig_tab_count)
+        return 0;
+    const int tab = qdconfig_tabs[static_cast<size_t>(option->tab_id)].tab;
+    wl *w = widget_find(tab, static_cast<uint32_t>(option->widget_id));
+    if (w == nullptr || option->widget_id <= 0)
+        return 0;
+    if (w->type == &spinbutton_type && what == OPTION_WIDGET_VALUE) {
+        auto *d = static_cast<spinbutton_data *>(w->widget_info);
+        if (d->type == SPIN_FLOAT)
+            safe_snprintf(d->input_buffer, sizeof(d->input_buffer), "%.2f", static_cast<double>(*static_cast<float *>(option->var)));
+        else
+            safe_snprintf(d->input_buffer, sizeof(d->input_buffer), "%i", *static_cast<int *>(option->var));
+        return 1;
+    }
+    if (w->type != &multiselect_type)
+        return 0;
+    switch (what) {
+    case OPTION_WIDGET_VALUE: multiselect_set_selected(tab, w->id, *static_cast<int *>(option->var)); return 1;
+    case OPTION_WIDGET_CLEAR: multiselect_clear(tab, w->id); return 1;
+    case OPTION_WIDGET_ADD_CHOICE: {
+        if (option->type != OPT_MULTI || option->items.empty())
+            return 0;
+        compute_layout();
+        const int k = static_cast<int>(option->count()) - 1;
+        multiselect_button_add_extended(tab, w->id, 0, static_cast<uint16_t>(std::min(k * list_row_height, 0xFFFF)), 0,
+                                        label_text(option->items.back()), qdconf_zoom, 0);
+        multiselect_set_scrollbar_inc(tab, w->id, static_cast<int>(option->count()) - 3);
+        return 1;
+    }
+    default: return 0;
+    }
+}
+
 int qdconfig_tab_window(int tab) { return tab >= 0 && tab < qdconfig_tab_count ? qdconfig_tabs[static_cast<size_t>(tab)].tab : -1; }
 uint32_t qdconfig_tab_collection() { return qdconfig_tab_collection_id; }
 

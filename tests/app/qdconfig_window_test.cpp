@@ -1,8 +1,8 @@
 // The options window under the test display on the generated sample data: built with its ten tabs, each
 // tab drawn and read back (its labels in the interface colour inside the tab, the other tabs' windows
 // hidden); a pushed click on a check box changes that option through its handler, and the next write of
-// qd.ini holds the new value on its own line with every foreign line kept. Also the description's shrink
-// and the rebuild after a change of the window's scale.
+// qd.ini holds the new value on its own line with every foreign line kept. Also the option layer's setters
+// updating the shown widgets, and the rebuild after a change of the window's scale.
 #include <gtest/gtest.h>
 #include <GL/gl.h>
 
@@ -199,12 +199,32 @@ TEST_F(OptionsWindow, EachTabIsDrawnAndACheckBoxClickReachesQdIni)
     *static_cast<int *>(sit.var) = 0;
 }
 
-TEST_F(OptionsWindow, ALongDescriptionShrinksAndAScaleChangeWaitsForTheWindowToClose)
+TEST_F(OptionsWindow, SettersReachTheWidgetsAndAScaleChangeWaitsForTheWindowToClose)
 {
+    EXPECT_EQ(set_var_OPT_INT("mouse_limit", 20), 0) << "no window, no widget";
     display_qdconfig_win();
     const int id = get_id_MW(MW_OPTS);
     ASSERT_NE(window_from_id(id), nullptr);
     const int width = window_from_id(id)->len_x;
+
+    // The setters of the option layer bring the shown widgets along.
+    EXPECT_EQ(set_var_OPT_INT("mouse_limit", 25), 1);
+    option_var &limit = option("mouse_limit");
+    const wl *spin = widget_find(qdconfig_tab_window(limit.tab_id), static_cast<uint32_t>(limit.widget_id));
+    ASSERT_NE(spin, nullptr);
+    EXPECT_STREQ(static_cast<const spinbutton_data *>(spin->widget_info)->input_buffer, "25");
+    set_var_OPT_FLOAT("gamma", 1.25f);
+    option_var &gamma = option("gamma");
+    const wl *gamma_spin = widget_find(qdconfig_tab_window(gamma.tab_id), static_cast<uint32_t>(gamma.widget_id));
+    ASSERT_NE(gamma_spin, nullptr);
+    EXPECT_STREQ(static_cast<const spinbutton_data *>(gamma_spin->widget_info)->input_buffer, "1.25");
+    option_var &trade_log = option("trade_log_mode");
+    ASSERT_EQ(trade_log.type, OPT_MULTI);
+    set_var_OPT_MULTI("trade_log_mode", 2);
+    EXPECT_EQ(multiselect_get_selected(qdconfig_tab_window(trade_log.tab_id), static_cast<uint32_t>(trade_log.widget_id)), 2);
+    set_var_OPT_MULTI("trade_log_mode", 0);
+    set_var_OPT_INT("mouse_limit", 15);
+    set_var_OPT_FLOAT("gamma", 1.0f);
 
     // A new window scale takes effect only once the window is closed and opened again.
     const float larger = 1.2f;
