@@ -291,6 +291,7 @@ const ui_hook_table toolkit_hooks = {
     .send_to_server = my_tcp_send,
     .popup_reply_sent = popup_reply_sent,
     .config_window_autoscale = calc_config_windows_autoscale,
+    .write_to_chat_log = write_to_log,
 };
 
 // The managed windows' openers, which belong to the windows' own modules. TODO(items), TODO(character),

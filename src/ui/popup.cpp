@@ -588,8 +588,3 @@ void popup_create_from_network(const unsigned char *payload, int size)
     popup->click_callback = popup_click_callback;
     popup_finish_setup(popup);
 }
-
-void display_server_popup_win(const char *message)
-{
-    log_info(__FILE__, __LINE__, "Server popup: %s", message != nullptr ? message : "");
-}

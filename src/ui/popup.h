@@ -97,5 +97,4 @@ std::vector<unsigned char> popup_reply_bytes(const server_popup &popup);
 // Option variables registered by options/qdconfig.
 extern int use_server_pop_win;
 
-// TODO(ui): the server text popup; until then its text goes to the log.
-void display_server_popup_win(const char *message);
+#include "ui/serverpopup.h"   // display_server_popup_win, which the same callers use

@@ -46,6 +46,7 @@ ui_hook_table ui_hooks = {
     .send_to_server = not_sent,
     .popup_reply_sent = not_told,
     .config_window_autoscale = nothing,
+    .write_to_chat_log = [](uint8_t, const unsigned char *, int) {},
 };
 
 void set_ui_sound_sink(void (*sink)(const char *sound_type_name))

@@ -37,6 +37,8 @@ struct ui_hook_table {
     void (*popup_reply_sent)(const unsigned char *message, int length);
     // The options window's own fit to the screen, which the managed windows' autoscale runs for its row.
     void (*config_window_autoscale)();
+    // Writes a text to the chat log in the given channel, as the chat's write_to_log does.
+    void (*write_to_chat_log)(uint8_t channel, const unsigned char *text, int length);
 };
 extern ui_hook_table ui_hooks;
 

@@ -290,3 +290,96 @@ TEST(ServerPopupFuzzSeeds, WriteSeedCorpus)
 }
 
 } // namespace
+
+namespace {
+
+using namespace window_test;
+
+class ServerTextPopup : public Screen {
+protected:
+    void SetUp() override
+    {
+        Screen::SetUp();
+        recorded.hud_margin_x = 64;
+        recorded.hud_margin_y = 49;
+    }
+    void TearDown() override
+    {
+        ok();
+        Screen::TearDown();
+    }
+    static void ok()
+    {
+        if (window_from_id(server_popup_win) == nullptr)
+            return;
+        const window_info &w = win(server_popup_win);
+        const wl *button = widget_find(server_popup_win, 102);
+        ASSERT_NE(button, nullptr);
+        click_in_windows(w.cur_x + button->pos_x + button->len_x / 2, w.cur_y + button->pos_y + button->len_y / 2,
+                         CLICK_LEFT);
+    }
+};
+
+TEST_F(ServerTextPopup, TextsJoinUntilOkAndEachReachesTheChatLog)
+{
+    display_server_popup_win("");
+    EXPECT_EQ(server_popup_win, -1) << "an empty text opens nothing";
+    EXPECT_TRUE(recorded.chat_log.empty());
+
+    display_server_popup_win("First notice");
+    const int id = server_popup_win;
+    ASSERT_NE(window_from_id(id), nullptr);
+    display_server_popup_win("Second");
+    EXPECT_EQ(server_popup_win, id);
+    EXPECT_STREQ(server_popup_text(), "First notice\n\nSecond");
+    const std::vector<std::pair<int, std::string>> logged = {{3, "First notice"}, {3, "Second"}};
+    EXPECT_EQ(recorded.chat_log, logged);
+
+    // A short text: no title bar, centred in what the HUD leaves (mx = 64 + 10, my = 49 + 10).
+    const window_info &w = win(id);
+    EXPECT_EQ(w.flags & WINDOW_TITLE_BAR, 0u);
+    EXPECT_EQ(w.cur_x, (800 - 74 - w.len_x) / 2 + 5);
+    EXPECT_EQ(w.cur_y, (600 - 59 - w.len_y) / 2 + 5);
+    EXPECT_EQ(click_in_windows(w.cur_x + 5, w.cur_y + 5, CLICK_WHEEL_DOWN), id) << "a wheel click is taken";
+
+    ok();
+    EXPECT_EQ(server_popup_win, -1);
+    EXPECT_EQ(window_from_id(id), nullptr);
+    display_server_popup_win("Third");
+    EXPECT_STREQ(server_popup_text(), "Third") << "a fresh popup";
+}
+
+TEST_F(ServerTextPopup, ALongTextScrollsUntilTheWindowIsTallEnough)
+{
+    std::string text;
+    for (int i = 0; i < 60; ++i)
+        text += "line " + std::to_string(i) + "\n";
+    text += "last";
+    display_server_popup_win(text.c_str());
+    const int id = server_popup_win;
+    const window_info &w = win(id);
+    EXPECT_EQ(w.len_y, 600 - 59) << "the available height";
+    EXPECT_NE(w.flags & WINDOW_TITLE_BAR, 0u);
+    EXPECT_NE(w.flags & WINDOW_RESIZEABLE, 0u);
+    ASSERT_NE(widget_find(id, 103), nullptr) << "the scroll bar";
+
+    // Scrolling to line 3 starts the text after its third line end; past the end it stops at the last line.
+    vscrollbar_set_pos(id, 103, 3);
+    click_in_windows(w.cur_x + 5, w.cur_y + 5, CLICK_WHEEL_DOWN);
+    EXPECT_EQ(server_popup_scroll_line(), 4);
+    EXPECT_EQ(std::string(server_popup_text() + server_popup_display_offset(), 6), "line 4");
+    vscrollbar_set_bar_len(id, 103, 1000);
+    vscrollbar_set_pos(id, 103, 1000);
+    click_in_windows(w.cur_x + 5, w.cur_y + 5, CLICK_WHEEL_UP);
+    EXPECT_EQ(server_popup_scroll_line(), 60) << "60 line ends";
+    EXPECT_STREQ(server_popup_text() + server_popup_display_offset(), "last");
+    EXPECT_EQ(vscrollbar_get_pos(id, 103), 60);
+
+    // Taller than the text: no scroll bar, title bar or resize corner, shown from its start.
+    resize_window(id, w.len_x, 5000);
+    EXPECT_EQ(widget_find(id, 103), nullptr);
+    EXPECT_EQ(w.flags & (WINDOW_TITLE_BAR | WINDOW_RESIZEABLE), 0u);
+    EXPECT_EQ(server_popup_display_offset(), 0);
+}
+
+} // namespace

@@ -39,6 +39,7 @@ struct Recorded {
     int hud_margin_x = 0, hud_margin_y = 0;
     std::vector<std::vector<unsigned char>> replies_told;   // what popup_reply_sent heard
     int config_autoscales = 0;
+    std::vector<std::pair<int, std::string>> chat_log;   // (channel, text) written to the chat log
 };
 inline Recorded recorded;
 
@@ -83,6 +84,10 @@ inline const ui_hook_table recording_hooks = {
     .popup_reply_sent =
         [](const unsigned char *message, int length) { recorded.replies_told.emplace_back(message, message + length); },
     .config_window_autoscale = [] { ++recorded.config_autoscales; },
+    .write_to_chat_log =
+        [](uint8_t channel, const unsigned char *text, int length) {
+            recorded.chat_log.emplace_back(channel, std::string(reinterpret_cast<const char *>(text), size_t(length)));
+        },
 };
 
 inline void destroy_test_windows()
