@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -13,7 +14,9 @@
 #include "options/qdconfig.h"
 #include "support/recorded_messages.h"
 #include "support/test_support.h"
+#include "ui/cppwindows.h"
 #include "ui/popup.h"
+#include "ui/textpopup.h"
 #include "window_fixtures.h"
 
 namespace {
@@ -380,6 +383,120 @@ TEST_F(ServerTextPopup, ALongTextScrollsUntilTheWindowIsTallEnough)
     EXPECT_EQ(widget_find(id, 103), nullptr);
     EXPECT_EQ(w.flags & (WINDOW_TITLE_BAR | WINDOW_RESIZEABLE), 0u);
     EXPECT_EQ(server_popup_display_offset(), 0);
+}
+
+} // namespace
+
+namespace {
+
+using namespace window_test;
+using quenvar_dovri::TextPopup;
+
+class TextPopups : public Screen {
+protected:
+    void SetUp() override
+    {
+        Screen::SetUp();
+        recorded.hud_margin_x = 64;
+        recorded.hud_margin_y = 49;
+    }
+};
+
+struct not_a_window {
+    int click_handler(int, int, uint32_t) { return 1; }
+    int resize_handler(int, int) { return 1; }
+    int ui_scale_handler() { return 1; }
+    int font_change_handler(font_cat) { return 1; }
+};
+
+TEST_F(TextPopups, ABadWindowIdThrowsTheStatedException)
+{
+    not_a_window owner;
+    try {
+        quenvar_dovri::Window<not_a_window>::check_and_set_handlers(500, &owner);
+        FAIL() << "no exception";
+    } catch (const quenvar_dovri::ExtendedException &e) {
+        EXPECT_EQ(e.get_number(), 4u);
+        EXPECT_NE(e.get_full_description().find("Invalid window id 500"), std::string::npos) << e.get_full_description();
+        EXPECT_EQ(e.get_file(), "cppwindows");
+        EXPECT_EQ(e.get_function(), "check_and_set_handlers");
+        EXPECT_EQ(e.get_line(), 463u);
+    }
+}
+
+TEST_F(TextPopups, ShortTextsFitAndButtonsAreCentredBelowThem)
+{
+    TextPopup popup("Question", "Short text");
+    const window_info &w = win(popup.window_id());
+    const int hpad = 5, vpad = 5;
+    EXPECT_EQ(w.flags & WINDOW_TITLE_BAR, 0u);
+    EXPECT_FALSE(popup.scroll_bar_shown());
+    EXPECT_EQ(w.min_len_x, 55 + w.box_size + 2 * hpad);
+    EXPECT_EQ(w.cur_x, (800 - 64 - w.len_x) / 2);
+    EXPECT_EQ(w.cur_y, (600 - 49 - w.len_y) / 2);
+
+    int yes = 0, no = 0;
+    popup.add_button("Yes", [&] { return ++yes, true; }).add_button("No", [&] { return ++no, true; });
+    ASSERT_EQ(popup.button_count(), 2u);
+    EXPECT_EQ(popup.button_label(1), "No");
+    const wl *first = widget_find(popup.window_id(), 2), *second = widget_find(popup.window_id(), 3);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(popup.buttons_width(), first->len_x + second->len_x + hpad);
+    EXPECT_EQ(first->pos_x, (w.len_x - popup.buttons_width()) / 2);
+    EXPECT_EQ(second->pos_x, first->pos_x + first->len_x + hpad);
+    EXPECT_EQ(first->pos_y + first->len_y, w.len_y - vpad);
+    click_in_windows(w.cur_x + second->pos_x + 2, w.cur_y + second->pos_y + 2, CLICK_LEFT);
+    EXPECT_EQ(no, 1);
+    EXPECT_TRUE(popup.click_button(0));
+    EXPECT_EQ(yes, 1);
+    EXPECT_FALSE(popup.click_button(2));
+    EXPECT_EQ(popup.click_handler(5, 5, CLICK_WHEEL_DOWN), 1) << "taken without a scroll bar";
+}
+
+TEST_F(TextPopups, MessagesJoinAndGrowThePopupToAScrollBar)
+{
+    TextPopup popup("Log", "");
+    popup.add_message("one");
+    EXPECT_EQ(popup.text(), "one") << "no separator before the first";
+    popup.add_message("two");
+    EXPECT_EQ(popup.text(), "one\n\ntwo");
+    const window_info &w = win(popup.window_id());
+    EXPECT_LE(w.len_x, 800 - 64 - 10) << "never wider than the screen less the HUD and the pads";
+    for (int i = 0; i < 80; ++i)
+        popup.add_message("message " + std::to_string(i));
+    EXPECT_TRUE(popup.scroll_bar_shown());
+    EXPECT_NE(w.flags & WINDOW_TITLE_BAR, 0u);
+    EXPECT_NE(w.flags & WINDOW_RESIZEABLE, 0u);
+    EXPECT_LE(w.len_y, 600 - 49 - 10);
+    const wl *bar = widget_find(popup.window_id(), 1);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(popup.click_handler(5, 5, CLICK_WHEEL_DOWN), 1);
+    EXPECT_EQ(popup.scroll_line(), 1);
+    EXPECT_LE(w.len_x, 800 - 64 - 10);
+}
+
+TEST_F(TextPopups, DeletingThePopupFreesEveryClosureOnce)
+{
+    const auto token = std::make_shared<int>(0);
+    auto popup = std::make_unique<TextPopup>("Bye", "text");
+    const int id = popup->window_id();
+    popup->add_button("A", [token] { return true; });
+    popup->add_button("B", [token] { return true; });
+    EXPECT_EQ(token.use_count(), 3);
+    popup.reset();
+    EXPECT_EQ(token.use_count(), 1);
+    EXPECT_EQ(window_from_id(id), nullptr);
+
+    // A closure that deletes its own popup.
+    std::unique_ptr<TextPopup> self = std::make_unique<TextPopup>("Self", "text");
+    self->add_button("Close", [&self, token] {
+        self.reset();
+        return true;
+    });
+    EXPECT_TRUE(self->click_button(0));
+    EXPECT_EQ(self, nullptr);
+    EXPECT_EQ(token.use_count(), 1);
 }
 
 } // namespace
