@@ -244,3 +244,84 @@ TEST_F(OptionsWindow, SettersReachTheWidgetsAndAScaleChangeWaitsForTheWindowToCl
 }
 
 } // namespace
+
+namespace {
+
+// Typing into a long list finds the first choice holding the text, without case; Tab makes the search
+// case-sensitive and searches again; Escape clears it. A right click on a label opens the options menu.
+TEST_F(OptionsWindow, FindAsYouTypeAndTheOptionsMenu)
+{
+    display_qdconfig_win();
+    option_var &font = option("ui_font");
+    ASSERT_GE(font.count(), 5u) << "a list long enough to scroll";
+    const int tab = qdconfig_tab_window(font.tab_id);
+    wl *list = widget_find(tab, static_cast<uint32_t>(font.widget_id));
+    ASSERT_NE(list, nullptr);
+    ASSERT_GE(multiselect_get_scrollbar_pos(tab, list->id), 0);
+
+    // The last choice's label, typed in upper case: found from the start by the rule, wrapping around.
+    const std::string label = font.items.back().label;
+    ASSERT_GE(label.size(), 3u);
+    std::string typed;
+    for (size_t i = 0; i < 3; ++i)
+        typed += static_cast<char>(std::toupper(static_cast<unsigned char>(label[i])));
+    const auto holds = [&](size_t k, const std::string &text, bool exact) {
+        std::string l = font.items[k].label, t = text;
+        if (!exact)
+            for (std::string *s : {&l, &t})
+                for (char &c : *s)
+                    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return l.find(t) != std::string::npos;
+    };
+    size_t expected = 0;
+    while (!holds(expected, typed, false))
+        ++expected;
+    for (char c : typed)
+        EXPECT_EQ(widget_handle_keypress(list, 0, 0, static_cast<uint32_t>(c), static_cast<unsigned char>(c), 0), 1);
+    const int bar_len = static_cast<int>(font.count()) - 3;
+    EXPECT_EQ(multiselect_get_scrollbar_pos(tab, list->id), std::min(static_cast<int>(expected), bar_len));
+    // Case-sensitive now: the search runs again from the entry found and keeps it when the label holds the
+    // text as typed.
+    EXPECT_EQ(widget_handle_keypress(list, 0, 0, SDLK_TAB, '\t', 0), 1);
+    if (holds(expected, typed, true))
+        EXPECT_EQ(multiselect_get_scrollbar_pos(tab, list->id), std::min(static_cast<int>(expected), bar_len));
+    display_windows(1);   // the find line is drawn, in red when nothing was found
+    EXPECT_EQ(widget_handle_keypress(list, 0, 0, SDLK_ESCAPE, 27, 0), 1);
+    EXPECT_EQ(widget_handle_keypress(list, 0, 0, SDLK_F1, 0, 0), 0) << "a key that edits nothing is not taken";
+
+    // The options menu of a label.
+    option_var &sit = option("sit_lock");
+    wl *label_widget = widget_find(qdconfig_tab_window(sit.tab_id), static_cast<uint32_t>(sit.label_id));
+    ASSERT_NE(label_widget, nullptr);
+    ASSERT_EQ(tab_collection_select_tab(get_id_MW(MW_OPTS), qdconfig_tab_collection(), sit.tab_id), sit.tab_id);
+    EXPECT_EQ(widget_handle_click(label_widget, 2, 2, CLICK_RIGHT), 1);
+    EXPECT_NE(cm_window_shown(), CM_INIT_VALUE);
+    cm_post_show_check(1);
+}
+
+// Windows on top: the on-top-responsive managed windows leave the game's root window for the top level and
+// come back, at the same place; with the root window hidden they are hidden too.
+TEST_F(OptionsWindow, WindowsOnTopMovesTheResponsiveRows)
+{
+    recorded.game_root_win = create_window("root", -1, 0, 0, 0, 800, 600, WINDOW_ROOT | WINDOW_SHOW);
+    const int trade = create_window("trade", recorded.game_root_win, 0, 40, 50, 100, 80, WINDOW_SHOW);
+    const int quickbar = create_window("quickbar", recorded.game_root_win, 0, 300, 50, 100, 80, WINDOW_SHOW);
+    set_id_MW(MW_TRADE, trade);
+    set_id_MW(MW_QUICKBAR, quickbar);   // not on-top-responsive
+    const int saved = windows_on_top;
+    windows_on_top = 0;
+    change_windows_on_top(&windows_on_top);
+    EXPECT_EQ(windows_on_top, 1);
+    EXPECT_EQ(window_from_id(trade)->pos_id, -1);
+    EXPECT_EQ(window_from_id(trade)->cur_x, 40);
+    EXPECT_EQ(window_from_id(quickbar)->pos_id, recorded.game_root_win);
+    hide_window(recorded.game_root_win);
+    change_windows_on_top(&windows_on_top);
+    EXPECT_EQ(window_from_id(trade)->pos_id, recorded.game_root_win);
+    EXPECT_EQ(window_from_id(trade)->cur_y, 50);
+    EXPECT_EQ(get_show_window(trade), 0);
+    windows_on_top = saved;
+    recorded.game_root_win = -1;
+}
+
+} // namespace
