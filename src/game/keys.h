@@ -12,6 +12,8 @@ struct key_def {
 
 // The window manager's scale keys: up, down, back to the default and back to the initial scale.
 extern key_def K_WINSCALEUP, K_WINSCALEDOWN, K_WINSCALEDEF, K_WINSCALEINIT;
+// The edit keys of the text fields and entries.
+extern key_def K_COPY, K_COPY_ALT, K_CUT, K_PASTE, K_PASTE_ALT;
 
 // 1 when the key and its (already masked) modifiers are the binding's.
 inline int key_def_matches(const key_def &binding, uint32_t key_code, uint16_t masked_modifiers)
