@@ -239,7 +239,7 @@ void delete_forward(text_field_data *tf, text_message &msg)
 
 void insert_byte(wl *w, text_field_data *tf, text_message &msg, unsigned char b)
 {
-    if (msg.len >= msg.size - 2 && (w->flags & TEXT_FIELD_CAN_GROW))
+    if (msg.len >= msg.size - 2 && (w->flags & TEXT_FIELD_CAN_GROW) && msg.len < MAX_TEXT_MESSAGE_LENGTH)
         resize_text_message_data(&msg, 2 * msg.size);
     tf->cursor += put_char_in_buffer(&msg, b, tf->cursor);
     rewrap_edited(w);
@@ -446,18 +446,22 @@ int paste(wl *w, const char *text)
     int n = static_cast<int>(strnlen(text, 0xFFFF));
     if (!(w->flags & TEXT_FIELD_CAN_GROW))
         n = std::min(n, msg->size - 1 - msg->len);
+    else   // a longer text could no longer be wrapped within the record's 16-bit capacity
+        n = std::min(n, std::max(0, MAX_TEXT_MESSAGE_LENGTH - msg->len));
     // Room for the text and its terminator.
     if (msg->len + n >= msg->size)
         resize_text_message_data(msg, msg->len + n + 1);
     n = std::min(n, msg->size - 1 - msg->len);
-    if (msg->data == nullptr || n <= 0)
+    if (msg->data == nullptr)
         return 1;
     tf->cursor = std::clamp(tf->cursor, 0, static_cast<int>(msg->len));
-    std::memmove(msg->data + tf->cursor + n, msg->data + tf->cursor, static_cast<size_t>(msg->len - tf->cursor));
-    std::memcpy(msg->data + tf->cursor, text, static_cast<size_t>(n));
-    msg->len = static_cast<uint16_t>(msg->len + n);
-    msg->data[msg->len] = 0;
-    tf->cursor += n;
+    if (n > 0) {
+        std::memmove(msg->data + tf->cursor + n, msg->data + tf->cursor, static_cast<size_t>(msg->len - tf->cursor));
+        std::memcpy(msg->data + tf->cursor, text, static_cast<size_t>(n));
+        msg->len = static_cast<uint16_t>(msg->len + n);
+        msg->data[msg->len] = 0;
+        tf->cursor += n;
+    }
     recount(tf, *msg);
     return 1;
 }
