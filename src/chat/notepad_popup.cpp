@@ -256,6 +256,9 @@ void close_ipu(input_popup *ipu)
     std::free(ipu->popup_entry);
     ipu->popup_entry = nullptr;
     if (ipu->popup_win > 0) {
+        // The window's slot keeps its data pointer for the next window made in it.
+        if (window_info *win = window_from_id(ipu->popup_win); win != nullptr && win->data == ipu)
+            win->data = nullptr;
         destroy_window(ipu->popup_win);
         ipu->popup_text.len = 0;
         std::free(ipu->popup_text.data);
