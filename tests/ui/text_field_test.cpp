@@ -551,3 +551,26 @@ TEST_F(Entries, SetContentAndClear)
 }
 
 } // namespace
+
+#include "support/printed_lines.h"
+#include "ui/paste.h"
+
+namespace {
+
+TEST_F(Editing, PasteWithoutTheWindowSystemSaysSo)
+{
+    reserve();
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    qd_test::PrintedLines printed;
+    text_message &msg = message("abc", 16);
+    wl *w = field(msg, TEXT_FIELD_EDITABLE);
+    EXPECT_EQ(press(w, CT(SDLK_v)), 1);
+    ASSERT_EQ(printed.lines().size(), 1u);
+    EXPECT_EQ(printed.lines()[0].text, "Paste error: OpenClipboard()");
+    EXPECT_EQ(printed.lines()[0].channel, CHAT_SERVER);
+    EXPECT_STREQ(reinterpret_cast<char *>(msg.data), "abc");
+    copy_to_clipboard("ignored");   // silent
+    EXPECT_EQ(printed.lines().size(), 1u);
+}
+
+} // namespace
