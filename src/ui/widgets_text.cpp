@@ -348,11 +348,8 @@ uint32_t text_field_add_extended(int window_id, uint32_t widget_id, widget_init_
     clear_selection(tf.get());
     const uint32_t id = widget_add(window_id, widget_id, OnInit, x, y, width, height, flags, size, &text_field_type,
                                    tf.release(), nullptr);
-    // The field is the last of the list; its font category wraps the text and sizes the line starts.
-    wl *w = win->widgetlist;
-    while (w != nullptr && w->next != nullptr)
-        w = w->next;
-    if (w != nullptr && w->type == &text_field_type) {
+    // Its font category wraps the text and sizes the line starts.
+    if (wl *w = widget_find(window_id, id); w != nullptr && w->type == &text_field_type) {
         w->font_cat = cat;
         font_change(w, cat);
     }
