@@ -255,7 +255,8 @@ void close_ipu(input_popup *ipu)
         return;
     std::free(ipu->popup_entry);
     ipu->popup_entry = nullptr;
-    if (ipu->popup_win > 0) {
+    // Window 0 is a window like any other: it is destroyed too, and its text freed.
+    if (ipu->popup_win >= 0) {
         // The window's slot keeps its data pointer for the next window made in it.
         if (window_info *win = window_from_id(ipu->popup_win); win != nullptr && win->data == ipu)
             win->data = nullptr;
