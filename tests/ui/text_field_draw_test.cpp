@@ -137,6 +137,8 @@ protected:
 
     void draw_frame()
     {
+        // The driver's first draws allocate blocks it keeps for the process.
+        qd_gl_test::driver_allocations driver;
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         display_windows(1);
