@@ -341,3 +341,50 @@ TEST_F(FieldFrame, EntryShowsMaskAndNotch)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FieldFrame, TheViewFollowsItsScrollBarAndTheCursorBlinksUnderThePointer)
+{
+    text_message &msg = message("l0\nl1\nl2\nl3\nl4\nl5\nl6\nl7", 64);
+    const int line = get_line_height(UI_FONT, 1.0f);
+    const uint32_t id = text_field_add_extended(window_, next_widget_id(), nullptr, 10, 10, 300, uint16_t(3 * line),
+                                                TEXT_FIELD_EDITABLE | TEXT_FIELD_SCROLLBAR, UI_FONT, 1.0f, &msg, 1,
+                                                255, 0, 0);
+    text_field_data &tf = data(widget_find(window_, id));
+    ASSERT_GE(tf.scroll_id, 0);
+    EXPECT_EQ(tf.nr_lines, 8);
+    vscrollbar_set_pos(window_, uint32_t(tf.scroll_id), 3);
+    draw_frame();
+    EXPECT_EQ(tf.offset, 9) << "just after the third line break";
+    EXPECT_EQ(tf.line_offset, 3);
+    vscrollbar_set_pos(window_, uint32_t(tf.scroll_id), 1);
+    draw_frame();
+    EXPECT_EQ(tf.offset, 3);
+    // The cursor at the end of "l1", the first line shown now.
+    tf.cursor = 5;
+    tf.cursor_line = 1;
+    const auto width = [](const char *s) {
+        return get_buf_width_zoom(reinterpret_cast<const unsigned char *>(s), std::strlen(s), UI_FONT, 1.0f);
+    };
+    const int cx0 = 100 + 10 + width("l1"), cx1 = cx0 + get_char_width_zoom('_', UI_FONT, 1.0f);
+    const rgb white = {255, 255, 255};
+    const auto cursor_shown = [&] {
+        draw_frame();
+        return count_hue(cx0, 110, cx1, 110 + line, white) > 0;
+    };
+    // Away from the pointer the cursor stays on.
+    mouse_x = mouse_y = 0;
+    tf.next_blink = cur_time + 300;
+    EXPECT_TRUE(cursor_shown());
+    // Under the pointer it is off until 500 ms before the next change, then on.
+    mouse_x = 100 + 10 + 150;
+    mouse_y = 100 + 10 + line;
+    tf.next_blink = cur_time + 800;
+    EXPECT_FALSE(cursor_shown());
+    tf.next_blink = cur_time + 300;
+    EXPECT_TRUE(cursor_shown());
+    EXPECT_EQ(qdwin_mouse, 12) << "the text cursor over an editable field";
+}
+
+} // namespace

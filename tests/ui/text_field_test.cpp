@@ -574,3 +574,75 @@ TEST_F(Editing, PasteWithoutTheWindowSystemSaysSo)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Editing, DisplayPositionsAndLineCounts)
+{
+    reserve();
+    
+    for (int i = 0; i < 5; ++i) {
+        text_message &m = message(i == 1 ? "one\ntwo\nthree" : "line", 32);
+        (void)m;
+    }
+    const uint32_t id = text_field_add_extended(window_, next_widget_id(), nullptr, 0, 0, 500, 200, 0, UI_FONT, 1.0f,
+                                                &messages_[0], 5, 255, 0, 0);
+    text_field_data &tf = data(widget_find(window_, id));
+    EXPECT_EQ(tf.cursor, -1);
+    EXPECT_EQ(text_field_set_buf_pos(window_, id, 7000, 2), 1);
+    EXPECT_EQ(tf.msg, 4);
+    EXPECT_EQ(tf.offset, 2);
+    text_field_set_buf_pos(window_, id, -3, 99);
+    EXPECT_EQ(tf.msg, 0);
+    EXPECT_EQ(tf.offset, 4) << "stops at the message's end";
+    // Lines: "line" | "one" "two" "three" | "line" ...; each break and each message end ends one.
+    struct row {
+        int line, msg, offset;
+    };
+    for (const row &r : {row{0, 0, 0}, row{1, 1, 0}, row{2, 1, 4}, row{3, 1, 8}, row{4, 2, 0}, row{99, 4, 0}}) {
+        SCOPED_TRACE(r.line);
+        EXPECT_EQ(text_field_scroll_to_line(window_, id, r.line), 1);
+        EXPECT_EQ(tf.msg, r.msg);
+        EXPECT_EQ(tf.offset, r.offset);
+    }
+    EXPECT_EQ(text_field_scroll_to_line(window_, 9999, 1), 0);
+    EXPECT_EQ(text_field_clear(window_, id), 0) << "only an editable field is cleared";
+    EXPECT_EQ(text_field_get_nr_visible_lines(window_, id), get_max_nr_lines(200, UI_FONT, 1.0f));
+}
+
+TEST_F(Editing, AFieldLowerThanALineShowsNoLines)
+{
+    reserve();
+    text_message &msg = message("text", 16);
+    const uint32_t id = text_field_add_extended(window_, next_widget_id(), nullptr, 0, 0, 200, 12, TEXT_FIELD_EDITABLE,
+                                                UI_FONT, 1.0f, &msg, 1, 255, 0, 5);
+    EXPECT_LT(12 - 2 * 5, get_line_height(UI_FONT, 1.0f));
+    EXPECT_EQ(text_field_get_nr_visible_lines(window_, id), 0);
+}
+
+TEST_F(Editing, ClearAndTheDateLine)
+{
+    reserve();
+    text_message &msg = message("a\nb\nc", 32);
+    wl *w = field(msg, TEXT_FIELD_EDITABLE | TEXT_FIELD_SCROLLBAR, 300, 40);
+    set_cursor(w, 5);
+    EXPECT_EQ(text_field_clear(window_, w->id), 1);
+    EXPECT_EQ(msg.len, 0);
+    EXPECT_EQ(msg.data[0], 0);
+    EXPECT_EQ(data(w).cursor, 0);
+    EXPECT_EQ(data(w).update_bar, 1);
+    EXPECT_EQ(vscrollbar_get_pos(window_, uint32_t(data(w).scroll_id)), 0);
+    // The date arrives through the callback; the field it was asked for takes it, once.
+    static void (*pending)(const char *) = nullptr;
+    ui_hooks.get_date = [](void (*callback)(const char *)) { pending = callback; };
+    context_edit_handler(window_from_id(window_), int(w->id), 0, 0, 4);
+    ASSERT_NE(pending, nullptr);
+    EXPECT_EQ(insert_window_id, window_);
+    pending("the 3rd of Spring");
+    EXPECT_STREQ(reinterpret_cast<char *>(msg.data), "the 3rd of Spring");
+    EXPECT_EQ(insert_window_id, -1);
+    pending("again");
+    EXPECT_STREQ(reinterpret_cast<char *>(msg.data), "the 3rd of Spring");
+}
+
+} // namespace
