@@ -646,3 +646,59 @@ TEST_F(Editing, ClearAndTheDateLine)
 }
 
 } // namespace
+
+namespace {
+
+// The edit menu's lines as the diagnostic listing shows them: "g" for greyed, "-" for enabled, in the
+// order Cut, Copy, Paste, separator, Date, Time, Coords.
+std::string edit_menu_greying()
+{
+    testing::internal::CaptureStdout();
+    cm_showinfo();
+    const std::string listing = testing::internal::GetCapturedStdout();
+    const size_t at = listing.find("menu_id=" + std::to_string(cm_edit_id) + " ");
+    if (at == std::string::npos)
+        return "missing";
+    std::string out;
+    size_t line = listing.find('\n', at);
+    for (int i = 0; i < 7 && line != std::string::npos; ++i) {
+        const size_t next = listing.find('\n', line + 1);
+        const std::string text = listing.substr(line + 1, next - line - 1);
+        out += text.find(" greyed") != std::string::npos ? 'g' : '-';
+        line = next;
+    }
+    return out;
+}
+
+TEST_F(Editing, EditMenuGreysWhatTheFieldCannotDo)
+{
+    reserve();
+    struct row {
+        const char *name;
+        uint32_t flags;
+        bool select;
+        const char *greying;
+    };
+    const row rows[] = {
+        {"empty selection", TEXT_FIELD_EDITABLE, false, "gg-----"},
+        {"editable with a selection", TEXT_FIELD_EDITABLE, true, "-------"},
+        {"read-only with a selection", 0, true, "g-g-ggg"},
+        {"read-only without one", 0, false, "ggg-ggg"},
+        {"keys refused", TEXT_FIELD_EDITABLE | TEXT_FIELD_NO_KEYPRESS, true, "g------"},
+        {"keys refused but mouse-editable", TEXT_FIELD_EDITABLE | TEXT_FIELD_NO_KEYPRESS | TEXT_FIELD_MOUSE_EDITABLE,
+         true, "-------"},
+        {"mouse-editable alone", TEXT_FIELD_MOUSE_EDITABLE, true, "g------"},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.name);
+        text_message &msg = message("hello", 16);
+        wl *w = field(msg, r.flags);
+        if (r.select)
+            data(w).select = {data(w).select.line_starts, 0, 0, 0, 2};
+        context_edit_pre_show_handler(window_from_id(window_), int(w->id), 0, 0, nullptr);
+        EXPECT_EQ(edit_menu_greying(), r.greying);
+        widget_destroy(window_, w->id);
+    }
+}
+
+} // namespace
