@@ -317,11 +317,9 @@ void insert_byte(const wl *w, password_entry_data *e, unsigned char c)
 int pword_keypress(wl *w, int, int, uint32_t key_code, uint32_t key_unicode, uint16_t key_mod)
 {
     password_entry_data *e = entry_of(w);
-    if (e == nullptr || e->buf == nullptr || e->buf_size <= 0)
-        return 0;
-    if (e->status == P_NONE)
+    if (e != nullptr && e->status == P_NONE)
         return -1;
-    if (w->flags & TEXT_FIELD_NO_KEYPRESS)
+    if (e == nullptr || e->buf == nullptr || e->buf_size <= 0 || (w->flags & TEXT_FIELD_NO_KEYPRESS))
         return 0;
     const int len = normalise(e);
     const bool plain = e->status == P_TEXT;
