@@ -2,6 +2,7 @@
 // 3D objects on the map. The map file and its globals are in world/map_io.h, the tiles and the height
 // queries in world/tiles.h, the map lists and the full-screen map in world/mapwin.h.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,7 +12,8 @@
 
 constexpr const char NOMAP_FILE_NAME[] = "./maps/nomap.qdm";
 
-extern int have_a_map;          // 1 once a map switch has completed
+// 1 once a map switch has completed; the fast timer reads it on its own thread.
+extern std::atomic<int> have_a_map;
 extern int cur_map;             // the current map's row in continent_maps, -1 when not listed
 extern int locked_to_console;   // 1 while not even the fallback map could be loaded
 
