@@ -84,6 +84,7 @@ class Bags : public WorldTest {
 protected:
     void SetUp() override
     {
+        qd_test::temp_base_folder();   // before the options below name the per-user folder
         WorldTest::SetUp();
         write("3dobjects/bag1.q3d", sw::write_q3d(sw::cube(0.3f, "bag.dds", 1, 1, 16)));
         write_objects();
