@@ -13,6 +13,7 @@
 #include "sky/cursors.h"
 #include "sky/weather.h"
 #include "ui/font.h"
+#include "ui/qdwindows.h"
 #include "world/map.h"
 #include "world/map_io.h"
 #include "world/marks.h"
@@ -74,6 +75,9 @@ map_view_hook_table map_view_hooks = {
     .draw_marks = [](const map_mark *, int, int, int) {},
     .input_line = [] { return ""; },
     .clear_input_line = [] {},
+    .string_input = [](char *, size_t, char) { return 0; },
+    .hide_tab_bar = [] {},
+    .show_console_input = [] {},
 };
 
 namespace {
@@ -528,8 +532,181 @@ void draw_game_map(int map, int mouse_mini)
     glEnable(GL_LIGHTING);
 }
 
-// TODO(ui): the map root window and its handlers come with the window table.
-int create_map_root_window(int, int) { return map_root_win; }
+namespace {
+
+constexpr int MW_MAP = 21;   // the map window's managed-window row
+
+bool strictly_in_small_picture(int x, int y)
+{
+    return small_map_screen_x_left < x && x < small_map_screen_x_right && small_map_screen_y_top < y &&
+           y < small_map_screen_y_bottom;
+}
+
+int display_map_handler(window_info *win)
+{
+    map_view_hooks.draw_hud_frame();
+    map_view_hooks.leave_2d_mode();
+    if (reload_tab_map && win->displayed)
+        switch_to_game_map();
+    draw_game_map(!showing_continent, mouse_over_minimap);
+    map_view_hooks.enter_2d_mode();
+    reload_tab_map = 0;
+    map_view_hooks.display_handling_common(win->window_id);
+    return 1;
+}
+
+int mouseover_map_handler(window_info *win, int mx, int my)
+{
+    if (map_view_hooks.hud_mouse_over(win->window_id, mx, my))
+        return 1;
+    mouse_over_minimap = strictly_in_small_picture(mx, my) ? 1 : 0;
+    return mouse_over_minimap;
+}
+
+// A click on the continent picture: the first map of the current continent whose outline holds it.
+void click_on_continent(int x, int y)
+{
+    int mx = 0, my = 0;
+    // Without a current map there is no current continent to match the rows against.
+    if (cur_map < 0 || cur_map >= static_cast<int>(continent_maps.size()) || !picture_point(x, y, mx, my))
+        return;
+    const int row = row_under(mx, my);
+    if (row < 0)
+        return;
+    if (row != cur_map) {
+        const continent_map &shown = continent_maps[static_cast<size_t>(row)];
+        inspect_map_text = load_picture(shown.name.c_str());
+        load_marks_to_buffer(shown.name.c_str(), temp_marks, &max_temp_mark);
+        if (!get_tile_map_sizes(shown.name.c_str(), &temp_tile_map_size_x, &temp_tile_map_size_y))
+            temp_tile_map_size_x = temp_tile_map_size_y = 0;
+    } else {
+        inspect_map_text = TEXTURE_HANDLE_NONE;
+    }
+    showing_continent = 0;
+}
+
+int click_map_handler(window_info *win, int mx, int my, uint32_t flags)
+{
+    if (map_view_hooks.hud_click(win->window_id, mx, my))
+        return 1;
+    const bool own_map_view = !showing_continent && inspect_map_text == TEXTURE_HANDLE_NONE;
+    if (flags & CLICK_LEFT) {
+        if (strictly_in_small_picture(mx, my)) {
+            inspect_map_text = TEXTURE_HANDLE_NONE;
+            adding_mark = 0;
+            showing_continent = !showing_continent;
+        } else if (showing_continent) {
+            click_on_continent(mx, my);
+        } else if (own_map_view) {
+            pf_move_to_mouse_position();
+        }
+    } else if ((flags & CLICK_RIGHT) && own_map_view) {
+        if (flags & (KMOD_LCTRL | KMOD_RCTRL))
+            delete_mark_on_map_on_mouse_position();
+        else
+            put_mark_on_map_on_mouse_position();
+    }
+    return 1;
+}
+
+void add_pending_mark()
+{
+    std::string text = map_view_hooks.input_line();
+    const size_t newline = text.find('\n');
+    if (newline != std::string::npos)
+        text.resize(newline);
+    put_mark_on_position(mark_x, mark_y, text.c_str());
+    adding_mark = 0;
+    map_view_hooks.clear_input_line();
+}
+
+void toggle_filter()
+{
+    mark_filter_active = !mark_filter_active;
+    mark_filter_text[0] = '\0';
+}
+
+int keypress_map_handler(window_info *, int, int, uint32_t key, uint32_t unicode, uint16_t modifiers)
+{
+    const uint16_t masked = modifiers & 0x4FC3;
+    const char character = static_cast<char>(unicode & 0xFF);
+    if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && adding_mark && map_view_hooks.input_line()[0] != '\0') {
+        add_pending_mark();
+        return 1;
+    }
+    if (map_view_hooks.key_is_markfilter(key, masked)) {
+        mark_filter_active = 1;
+        mark_filter_text[0] = '\0';
+        return 1;
+    }
+    if (key == SDLK_ESCAPE) {
+        if (adding_mark) {
+            adding_mark = 0;
+            map_view_hooks.clear_input_line();
+            return 1;
+        }
+        if (map_view_hooks.markfilter_is_escape() || mark_filter_active) {
+            toggle_filter();
+            return 1;
+        }
+    }
+    if (map_view_hooks.keypress_root_common(key, unicode, modifiers))
+        return 1;
+    if (map_view_hooks.key_is_map(key, masked)) {
+        map_view_hooks.return_to_gamewin();
+        return 1;
+    }
+    if (mark_filter_active && !adding_mark) {
+        map_view_hooks.string_input(mark_filter_text, sizeof mark_filter_text, character);
+        return 1;
+    }
+    if (character == '`' || map_view_hooks.key_is_console(key, masked)) {
+        map_view_hooks.show_console();
+        return 1;
+    }
+    return map_view_hooks.text_input(key, unicode, modifiers);
+}
+
+int show_map_handler(window_info *)
+{
+    map_view_hooks.close_book_window();
+    map_view_hooks.hide_tab_bar();
+    return 1;
+}
+
+int hide_map_handler(window_info *)
+{
+    map_view_hooks.show_console_input();
+    return 1;
+}
+
+int resize_map_handler(window_info *win, int, int)
+{
+    if (win->displayed)
+        map_view_hooks.rebuild_game_hud();
+    reload_tab_map = 1;
+    return 1;
+}
+
+} // namespace
+
+int create_map_root_window(int width, int height)
+{
+    if (window_from_id(get_id_MW(MW_MAP)) != nullptr)
+        return map_root_win;
+    map_root_win = create_window("Map", -1, 0, 0, 0, width, height, WINDOW_ROOT | WINDOW_USE_UI_SCALE);
+    if (map_root_win < 0)
+        return map_root_win;
+    set_id_MW(MW_MAP, map_root_win);
+    set_window_handler(map_root_win, HANDLER_DISPLAY, display_map_handler);
+    set_window_handler(map_root_win, HANDLER_KEYPRESS, keypress_map_handler);
+    set_window_handler(map_root_win, HANDLER_CLICK, click_map_handler);
+    set_window_handler(map_root_win, HANDLER_MOUSEOVER, mouseover_map_handler);
+    set_window_handler(map_root_win, HANDLER_SHOW, show_map_handler);
+    set_window_handler(map_root_win, HANDLER_HIDE, hide_map_handler);
+    set_window_handler(map_root_win, HANDLER_RESIZE, resize_map_handler);
+    return map_root_win;
+}
 
 // Option variables; registration sets them to their defaults again.
 int show_continent_map_boundaries = 1;

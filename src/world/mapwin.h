@@ -3,6 +3,7 @@
 // click), a legend and help texts; and the two lists that say which continents exist ("continfo.lst") and
 // where each map lies on its continent ("mapinfo.lst").
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -75,6 +76,9 @@ struct map_view_hook_table {
     void (*draw_marks)(const map_mark *marks, int count, int size_x, int size_y);
     const char *(*input_line)();   // the chat input line's text
     void (*clear_input_line)();
+    int (*string_input)(char *text, size_t size, char character);   // edits a bounded text; 1 when taken
+    void (*hide_tab_bar)();
+    void (*show_console_input)();
 };
 extern map_view_hook_table map_view_hooks;
 
