@@ -427,3 +427,4 @@ void pf_move_to_mouse_position()
 // Option variables; registration sets them to their defaults again.
 int always_pathfinding = 0;
 int pf_search_destination_area = 1;
+

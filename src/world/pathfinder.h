@@ -67,3 +67,4 @@ void pf_move_to_mouse_position();   // walks to the cell under the mouse on the 
 // Option variables registered by options/qdconfig.
 extern int always_pathfinding;
 extern int pf_search_destination_area;
+

@@ -15,6 +15,7 @@
 #include "eye_candy/eye_candy_wrapper.h"
 #include "render/gl_init.h"
 #include "net/connection.h"
+#include "support/recorded_messages.h"
 #include "support/log_capture.h"
 #include "ui/qdwindows.h"
 #include "world/bags.h"
@@ -82,6 +83,7 @@ std::vector<std::vector<uint8_t>> sent()
 
 class Bags : public WorldTest {
 protected:
+    qd_test::RecordedClientMessages recorded_;
     void SetUp() override
     {
         qd_test::temp_base_folder();   // before the options below name the per-user folder

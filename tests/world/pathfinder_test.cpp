@@ -11,6 +11,7 @@
 #include "core/loop_state.h"
 #include "core/qdrand.h"
 #include "net/connection.h"
+#include "support/recorded_messages.h"
 #include "world/map_io.h"
 #include "world/mapwin.h"
 #include "world/pathfinder.h"
@@ -63,6 +64,7 @@ constexpr int own_step = 250;
 
 class PathGrid : public ::testing::Test {
 protected:
+    qd_test::RecordedClientMessages recorded_;
     void SetUp() override
     {
         clock_ = fake_timer{};
