@@ -475,6 +475,10 @@ void draw_game_map(int map, int mouse_mini)
 
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_LIGHTING);
+    // The view is drawn outside the 2D mode, where the 3D view's face culling may be on; the pictures'
+    // quads face away from it in this top-down projection.
+    const GLboolean culling = glIsEnabled(GL_CULL_FACE);
+    glDisable(GL_CULL_FACE);
     const int view_w = window_width - map_view_hooks.hud_x(), view_h = window_height - map_view_hooks.hud_y();
     glViewport(0, map_view_hooks.hud_y(), view_w, view_h);
     glMatrixMode(GL_PROJECTION);
@@ -530,6 +534,8 @@ void draw_game_map(int map, int mouse_mini)
     glPopMatrix();
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_LIGHTING);
+    if (culling)
+        glEnable(GL_CULL_FACE);
 }
 
 namespace {
