@@ -356,7 +356,11 @@ void game_server::handle(session &s, const frame &f, steady::time_point now)
         break;
     }
     case client_msg::MOVE_TO:
-        if (s.logged_in && d.size() >= 4 && !world_->walk_to(s.actor, get_u16(&d[0]), get_u16(&d[2]), now))
+        if (!s.logged_in || d.size() < 4)
+            break;
+        if (world_->walk_to(s.actor, get_u16(&d[0]), get_u16(&d[2]), now))
+            log_line("connection %d: MOVE_TO %u,%u", s.id, get_u16(&d[0]), get_u16(&d[2]));
+        else
             log_line("connection %d: MOVE_TO %u,%u is off the map", s.id, get_u16(&d[0]), get_u16(&d[2]));
         break;
     case client_msg::INSPECT_BAG:
