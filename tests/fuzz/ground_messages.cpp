@@ -2,12 +2,13 @@
 // type (23 HERE_YOUR_GROUND_ITEMS, 24 GET_NEW_GROUND_ITEM, 25 REMOVE_ITEM_FROM_GROUND, 26 CLOSE_BAG,
 // 27 GET_NEW_BAG, 28 GET_BAGS_LIST, 29 REMOVE_BAG, 80 REMOVE_MINE, 81 GET_NEW_MINE, 82 GET_MINES_LIST,
 // 90 SEND_MAP_MARKER, 91 REMOVE_MAP_MARKER), the rest its payload, handed to the world's handlers as the
-// dispatcher hands it. The bags, mines and markers an input made go again after it. Seeds:
+// dispatcher hands it. The bags, mines, markers and the Bag window an input made go again after it. Seeds:
 // fuzz_seeds/ground_messages/ from the tests.
 #include <cstdint>
 
 #include "core/hash.h"
 #include "dispatcher_world.h"
+#include "ui/qdwindows.h"
 #include "world/bags.h"
 #include "world/map.h"
 #include "world/marks.h"
@@ -77,6 +78,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     remove_all_bags();
     remove_all_mines();
     server_close_bag();
+    if (ground_items_win >= 0) {   // the Bag window an input opened
+        destroy_window(ground_items_win);
+        ground_items_win = -1;
+        set_id_MW(2, -1);
+    }
     init_server_markers();
     return 0;
 }

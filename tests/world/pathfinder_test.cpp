@@ -3,6 +3,8 @@
 // clock with our actor in the actors list, the oscillation guard and the full-screen map's mouse rule.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cstdlib>
 #include <set>
 #include <vector>
@@ -541,4 +543,47 @@ TEST_F(PathGrid, AWalkToTheMouseTriesTheWalkableCellsAroundAFailedTarget)
     EXPECT_EQ(pf_dst_tile->x, 47u);
     EXPECT_EQ(pf_dst_tile->y, 53u);
     mouse_x = mouse_y = 0;
+}
+
+// The real timer: its callback runs on SDL's timer thread, reads our step time under the actors list's
+// lock while the main thread changes it, and posts the steps as user events; a stop removes it.
+TEST_F(PathGrid, TheTimerThreadPostsStepsUntilTheWalkStops)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER | SDL_INIT_EVENTS), 0) << SDL_GetError();
+    SDL_FlushEvents(SDL_USEREVENT, SDL_USEREVENT);
+    pf_use_sdl_timer();
+    grid(8, 2, 10);
+    place_self(0, 5);
+    {
+        actor *me = nullptr;
+        locked_list_token *token = lock_and_get_self(&me);
+        me->step_duration = 2;   // a period of 20 ms
+        release_locked_actors_list(token);
+    }
+    ASSERT_EQ(find(40, 5), 1);
+    int steps = 0;
+    const uint32_t until = SDL_GetTicks() + 400;
+    while (SDL_GetTicks() < until) {
+        {
+            actor *me = nullptr;
+            locked_list_token *token = lock_and_get_self(&me);
+            me->step_duration = me->step_duration == 2 ? 3 : 2;
+            release_locked_actors_list(token);
+        }
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+            steps += event.type == SDL_USEREVENT && event.user.code == EVENT_MOVEMENT_TIMER;
+        SDL_Delay(2);
+    }
+    EXPECT_GE(steps, 4) << "the first step and the timer's";
+    pf_destroy_path();
+    SDL_Delay(60);
+    SDL_FlushEvents(SDL_USEREVENT, SDL_USEREVENT);
+    SDL_Delay(60);
+    SDL_Event event;
+    int after = 0;
+    while (SDL_PollEvent(&event))
+        after += event.type == SDL_USEREVENT;
+    EXPECT_EQ(after, 0) << "no step after the walk stopped";
+    SDL_QuitSubSystem(SDL_INIT_TIMER | SDL_INIT_EVENTS);
 }
