@@ -109,8 +109,8 @@ public:
         return root;
     }
 
-    // Offers cell n, reached from c (null for the start cell).
-    void offer(pf_tile *n, const pf_tile *c)
+    // Offers cell n at (nx, ny), reached from c (null for the start cell) by a step of that cost.
+    void offer(pf_tile *n, const pf_tile *c, int nx, int ny, int step)
     {
         if (n->state == PF_STATE_CLOSED || n->z == 0)
             return;
@@ -118,10 +118,9 @@ public:
         if (c != nullptr) {
             if (std::abs(int{n->z} - int{c->z}) > max_height_step)
                 return;
-            const int step = (n->x == c->x || n->y == c->y) ? straight_step : diagonal_step;
             g = c->g + step + noise();
         }
-        const int f = g + estimate_factor * (distance(n->x, dst_x_) + distance(n->y, dst_y_));
+        const int f = g + estimate_factor * (std::abs(nx - dst_x_) + std::abs(ny - dst_y_));
         if (n->state == PF_STATE_OPEN && f >= n->f)
             return;
         n->f = static_cast<uint16_t>(f);
@@ -133,15 +132,18 @@ public:
         move_up(n->open_pos);
         n->state = PF_STATE_OPEN;
     }
+    void offer_start(pf_tile *start) { offer(start, nullptr, static_cast<int>(start->x), static_cast<int>(start->y), 0); }
 
     void offer_neighbours(const pf_tile *c)
     {
+        // (dx, dy) in the order the neighbours are offered; a step along a row or a column costs 10.
         static constexpr int order[8][2] = {{0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}};
         const int cx = static_cast<int>(c->x), cy = static_cast<int>(c->y);
         for (const auto &d : order) {
             const int x = cx + d[0], y = cy + d[1];
             if (x >= 0 && y >= 0 && x < width_ && y < height_)
-                offer(grid_ + static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x), c);
+                offer(grid_ + static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x), c, x, y,
+                      d[0] == 0 || d[1] == 0 ? straight_step : diagonal_step);
         }
     }
 
@@ -324,7 +326,7 @@ int pf_find_path(actor *me, int x, int y)
     int result = 0;
     {
         a_star search(pf_tile_map.data(), grid_width(), grid_height(), pf_dst_tile);
-        search.offer(pf_src_tile, nullptr);
+        search.offer_start(pf_src_tile);
         for (int removals = 0;;) {
             if (search.empty()) {
                 pf_cur_tile = nullptr;
