@@ -139,16 +139,18 @@ void change_disable_auto_highdpi_scale(int *var)
 void change_minimap_scale(float *var, const float *value)
 {
     *var = *value;
-    const float before = minimap_size_coefficient;
+    const float old_coefficient = minimap_size_coefficient;
     minimap_size_coefficient = *value * highdpi_factor();
-    // The minimap's window is made at its size: a new size makes it again where it stood.
-    const int id = get_id_MW(MW_MINIMAP);
-    const window_info *win = window_from_id(id);
-    if (win == nullptr || minimap_size_coefficient == before)
+    const window_info *win = window_from_id(minimap_win);
+    if (win == nullptr || minimap_size_coefficient == old_coefficient)
         return;
-    const bool shown = get_show_window(id) != 0;
-    set_pos_MW(MW_MINIMAP, win->cur_x, win->cur_y);
-    destroy_window(id);
+    // The window's size follows the coefficient only when it is made, so it is made again.
+    const bool shown = win->displayed != 0;
+    int x = 0, y = 0;
+    set_save_pos_MW(MW_MINIMAP, &x, &y);
+    set_pos_MW(MW_MINIMAP, x, y);
+    destroy_window(minimap_win);
+    minimap_win = -1;
     set_id_MW(MW_MINIMAP, -1);
     if (shown)
         display_minimap();
