@@ -23,9 +23,7 @@ text_message widget_text{};
 int textId = 101, buttonId = 102, scroll_id = 103;
 int scroll_line = 0, num_text_lines = 0, actual_scroll_width = 0, text_widget_height = 0, text_widget_width = 0;
 bool scroll_bar_shown = false;
-// TODO(ui): the text field (textId) over widget_text, shown from display_offset, once text fields exist; until
-// then the popup keeps, wraps and positions its text without drawing it.
-int display_offset = 0;
+int display_offset = 0;   // the byte the text field shows from
 
 void reset_state()
 {
@@ -73,6 +71,7 @@ void position_at_scroll_line()
         scroll_line = ends;
         vscrollbar_set_pos(server_popup_win, static_cast<uint32_t>(scroll_id), scroll_line);
     }
+    text_field_set_buf_pos(server_popup_win, static_cast<uint32_t>(textId), 0, display_offset);
 }
 
 int scroll_callback(wl *, int, int, uint32_t)
@@ -100,6 +99,8 @@ void set_min_size()
 void fit_text_field(int width)
 {
     text_widget_width = width - actual_scroll_width - 10;
+    widget_resize(server_popup_win, static_cast<uint32_t>(textId), static_cast<uint16_t>(std::max(0, text_widget_width)),
+                  static_cast<uint16_t>(std::max(0, text_widget_height)));
     rewrap(text_widget_width - 10);
 }
 
@@ -121,6 +122,7 @@ int resize_handler(window_info *win, int w, int h)
     if (actual_scroll_width == 0) {
         scroll_line = 0;
         display_offset = 0;
+        text_field_set_buf_pos(server_popup_win, static_cast<uint32_t>(textId), 0, 0);
         win->flags &= ~(WINDOW_RESIZEABLE | WINDOW_TITLE_BAR);
     } else {
         const int least = button_height() + std::max(line_height() + 11, 3 * win->box_size) + 15;
@@ -279,6 +281,11 @@ void display_server_popup_win(const char *message)
     } else {
         append_text(message, length);
     }
+    if (widget_text.len > 0 && widget_find(server_popup_win, static_cast<uint32_t>(textId)) == nullptr)
+        text_field_add_extended(server_popup_win, static_cast<uint32_t>(textId), nullptr, 5, 5,
+                                static_cast<uint16_t>(std::min(window_width, 0xFFFF)),
+                                static_cast<uint16_t>(std::min(window_height, 0xFFFF)), TEXT_FIELD_NO_KEYPRESS, CHAT_FONT,
+                                1.0f, &widget_text, 1, 254, 5, 5);
     set_min_size();
     set_actual_size();
 }

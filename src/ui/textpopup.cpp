@@ -76,9 +76,11 @@ TextPopup::TextPopup(const std::string &title, const std::string &text) : _title
     _text.r = _text.g = _text.b = -1.0f;
     alloc_text_message_data(&_text, static_cast<int>(std::min<size_t>(3 * text.size(), 65535)));
     set_text_message_data(&_text, text.c_str());
-    // TODO(ui): the text field (id 0) over _text at (hpad, vpad), CHAT_FONT, no key presses, once text fields
-    // exist; until then the popup wraps, sizes and scrolls its text without drawing it.
     _text_field_id = next_id();
+    text_field_add_extended(_window_id, static_cast<uint32_t>(_text_field_id), nullptr, _hpad, _vpad,
+                            static_cast<uint16_t>(std::min(window_width, 0xFFFF)),
+                            static_cast<uint16_t>(std::min(window_height, 0xFFFF)), TEXT_FIELD_NO_KEYPRESS, CHAT_FONT,
+                            1.0f, &_text, 1, 255, _hpad, _vpad);
     _scroll_bar_id = next_id();
     vscrollbar_add_extended(_window_id, static_cast<uint32_t>(_scroll_bar_id), nullptr, 0, 0,
                             static_cast<uint16_t>(win->box_size), 0, 0, win->current_scale, 0, 1, 0);
@@ -219,14 +221,18 @@ int TextPopup::resize_handler(int width, int height)
             resize_window(_window_id, width, least);
             return 1;
         }
-        // TODO(ui): the text field's own count of visible lines once text fields exist.
-        const int visible = get_max_nr_lines(std::max(0, area - 2 * _vpad), CHAT_FONT, 1.0f);
+        const auto field = static_cast<uint32_t>(_text_field_id);
+        widget_resize(_window_id, field, static_cast<uint16_t>(std::max(0, width - 2 * _hpad - win->box_size)),
+                      static_cast<uint16_t>(std::max(0, area)));
+        const int visible = std::max(0, text_field_get_nr_visible_lines(_window_id, field));
         vscrollbar_set_bar_len(_window_id, bar, std::max(0, narrower - visible));
         widget_unset_flags(_window_id, bar, WIDGET_DISABLED);
         widget_move(_window_id, bar, static_cast<uint16_t>(std::max(0, win->len_x - win->box_size)), _vpad);
         widget_resize(_window_id, bar, static_cast<uint16_t>(win->box_size), static_cast<uint16_t>(std::max(0, area)));
         win->flags |= WINDOW_TITLE_BAR | WINDOW_RESIZEABLE;
     } else {
+        widget_resize(_window_id, static_cast<uint32_t>(_text_field_id), static_cast<uint16_t>(std::max(0, width - 2 * _hpad)),
+                      static_cast<uint16_t>(std::max(0, area)));
         widget_set_flags(_window_id, bar, WIDGET_DISABLED);
         scroll_to(0);
         win->flags &= ~(WINDOW_TITLE_BAR | WINDOW_RESIZEABLE);
@@ -250,7 +256,11 @@ void TextPopup::layout_buttons()
     }
 }
 
-void TextPopup::scroll_to(int line) { _scroll_line = std::max(0, line); }
+void TextPopup::scroll_to(int line)
+{
+    _scroll_line = std::max(0, line);
+    text_field_scroll_to_line(_window_id, static_cast<uint32_t>(_text_field_id), _scroll_line);
+}
 
 int TextPopup::click_handler(int, int, uint32_t flags)
 {
