@@ -251,6 +251,7 @@ namespace {
 // case-sensitive and searches again; Escape clears it. A right click on a label opens the options menu.
 TEST_F(OptionsWindow, FindAsYouTypeAndTheOptionsMenu)
 {
+    qd_gl_test::driver_allocations driver;
     display_qdconfig_win();
     option_var &font = option("ui_font");
     ASSERT_GE(font.count(), 5u) << "a list long enough to scroll";
