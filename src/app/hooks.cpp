@@ -247,8 +247,8 @@ window_scale_key_kind window_scale_key(uint32_t key_code, uint16_t modifiers)
 }
 
 // The bindings the toolkit names. TODO(game): K_ITEMS, K_SIGILS, K_MANUFACTURE, K_EMOTES, K_QUESTLOG,
-// K_BUDDY, K_RANGINGWIN, K_OPTIONS, K_MINIMAP, K_CHAT, K_ROTATELEFT and K_ROTATERIGHT once the game's key
-// bindings have them; until then no key matches them.
+// K_BUDDY, K_RANGINGWIN, K_OPTIONS, K_CHAT, K_ROTATELEFT and K_ROTATERIGHT once the game's key bindings
+// have them; until then no key matches them.
 int key_binding_matches(const char *binding, uint32_t key_code, uint16_t modifiers)
 {
     struct named_binding {
@@ -260,6 +260,7 @@ int key_binding_matches(const char *binding, uint32_t key_code, uint16_t modifie
         {"K_WINSCALEDOWN", &K_WINSCALEDOWN},
         {"K_WINSCALEDEF", &K_WINSCALEDEF},
         {"K_WINSCALEINIT", &K_WINSCALEINIT},
+        {"K_MINIMAP", &K_MINIMAP},
     };
     if (binding == nullptr)
         return 0;
