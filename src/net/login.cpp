@@ -34,8 +34,6 @@ void init_login_screen()
     set_password(active_password_str);
 }
 
-void passmngr_destroy() {}
-void passmngr_save_login() {}   // TODO(net): the saved logins
 
 const char *get_username() { return active_username_str; }
 const char *get_lowercase_username() { return lower_username_str; }

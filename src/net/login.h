@@ -1,12 +1,11 @@
 // net/login.h: the login window, the password manager and the current log-in's name and password.
 #pragma once
+#include "net/passmngr.h"
 
 extern int login_root_win;   // -1 while the login window does not exist
 
 int create_login_root_window(int width, int height);
 void init_login_screen();
-void passmngr_destroy();
-void passmngr_save_login();   // records the accepted log-in among the saved logins
 
 // The active user name and password: the 16-byte buffers behind the options "username" and "password",
 // changed only through set_username and set_password.
