@@ -12,6 +12,17 @@
 
 int login_root_win = -1;
 
+login_hook_table login_hooks = {
+    .draw_console_pic = [](texture_handle) {},
+    .keypress_root_common = [](uint32_t, uint32_t, uint16_t) { return 0; },
+    .check_quit_or_fullscreen = [](uint32_t, uint16_t) { return 0; },
+    .hide_all_root_windows = [] {},
+    .hide_hud_windows = [] {},
+    .close_book_window = [] {},
+    .open_new_character = [](int, int) {},
+    .toggle_options_window = [] {},
+};
+
 namespace {
 
 char lower_username_str[16] = "";

@@ -1,8 +1,26 @@
 // net/login.h: the login window, the password manager and the current log-in's name and password.
 #pragma once
 #include "net/passmngr.h"
+#include "render/textures.h"
 
-extern int login_root_win;   // -1 while the login window does not exist
+#include <cstdint>
+
+extern int login_root_win;
+
+// What the login window and the restart notice ask of the windows above the network layer; app/hooks.cpp
+// fills it at start-up. Until then every entry does nothing and takes no key.
+struct login_hook_table {
+    void (*draw_console_pic)(texture_handle texture);   // stretched over the whole window
+    int (*keypress_root_common)(uint32_t key_code, uint32_t key_unicode, uint16_t key_mod);
+    int (*check_quit_or_fullscreen)(uint32_t key_code, uint16_t key_mod);
+    void (*hide_all_root_windows)();
+    void (*hide_hud_windows)();
+    void (*close_book_window)();
+    // The character-creation screen, after the rules window when the rules were not shown yet this run.
+    void (*open_new_character)(int width, int height);
+    void (*toggle_options_window)();   // forced on top while it opens
+};
+extern login_hook_table login_hooks;   // -1 while the login window does not exist
 
 int create_login_root_window(int width, int height);
 void init_login_screen();
