@@ -39,9 +39,10 @@ int valid_username_password();
 void set_login_error(const char *text, int len, int print_err);
 const char *get_login_error();
 
-// TODO(net): until the login window exists, the log-in it would send when the player submits it: the
-// configured user name and password, once the connection has been started.
-void submit_configured_login();
+// What the login window's fields hold and which one takes the keys (0 the user name, 1 the password).
+const char *get_login_input_username();
+const char *get_login_input_password();
+int get_login_selected_field();
 
 // Option variables registered by options/qdconfig.
 extern char active_username_str[16];

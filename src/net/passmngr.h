@@ -60,3 +60,5 @@ void passmngr_destroy();
 void passmngr_open_window();
 void passmngr_destroy_window();
 void passmngr_resize();
+int passmngr_window_id();              // -1 while there is none
+int passmngr_window_visible_lines();
