@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-extern int login_root_win;
+extern int login_root_win;   // -1 while the login window does not exist
 
 // What the login window and the restart notice ask of the windows above the network layer; app/hooks.cpp
 // fills it at start-up. Until then every entry does nothing and takes no key.
@@ -20,7 +20,7 @@ struct login_hook_table {
     void (*open_new_character)(int width, int height);
     void (*toggle_options_window)();   // forced on top while it opens
 };
-extern login_hook_table login_hooks;   // -1 while the login window does not exist
+extern login_hook_table login_hooks;
 
 int create_login_root_window(int width, int height);
 void init_login_screen();

@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <SDL.h>
 #include <dlfcn.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -282,4 +284,26 @@ int unlock_first_byte(int fd)
     lock.l_start = 0;
     lock.l_len = 1;
     return fcntl(fd, F_SETLK, &lock) == 0 ? 0 : -1;
+}
+
+int run_program_with_argument(const char *program, const char *argument)
+{
+    if (program == nullptr || *program == 0 || argument == nullptr)
+        return -1;
+    std::string program_copy(program), argument_copy(argument);
+    char *argv[] = {program_copy.data(), argument_copy.data(), nullptr};
+    pid_t child = -1;
+    if (posix_spawnp(&child, program, nullptr, nullptr, argv, environ) != 0)
+        return -1;
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR)
+            return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int open_url_default(const char *url)
+{
+    return url != nullptr && SDL_OpenURL(url) == 0 ? 1 : 0;
 }

@@ -29,6 +29,13 @@ long spawn_detached(const char *path, char *const argv[]);
 // Starts a detached copy of this program (its own executable) with the arguments set_command_line saw.
 long restart_detached_copy();
 
+// Starts `program` (searched in PATH when it holds no slash) with `argument` as its only argument, never
+// through a shell, and waits for it to end. Its exit status, or -1 when it could not be started.
+int run_program_with_argument(const char *program, const char *argument);
+// Opens a web address with the desktop's default handler (xdg-open) without waiting for it to finish.
+// 1 when the handler was started.
+int open_url_default(const char *url);
+
 // Whether a window system can be reached: a video driver was named for SDL (SDL_VIDEODRIVER), or an
 // X11 or Wayland display is set. Without one SDL would fall back to drawing off screen, unseen.
 int display_available();
