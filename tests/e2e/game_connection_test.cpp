@@ -1,7 +1,9 @@
 // The client and the local game server as scripts/run starts them: the client connects on the encrypted
-// "local" profile, logs in with the sample account given on its command line, and the game clock ticks.
+// "local" profile and shows the login window filled with the sample account given on its command line;
+// the player's Return (typed into the window through XTest) logs in, and the game clock ticks.
 // The server runs a fast clock (a game minute in 1.2 s) so that minutes pass within the test.
 #include "client_env.h"
+#include "x_capture.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +95,13 @@ TEST(GameConnection, LogsInToTheLocalServerAndTheClockTicks)
     ASSERT_NE(wait_for_main_loop(run), "") << qd_test::read_file(run.stderr_file);
     const std::string main_log = find_thread_log(run.documents, "main");
     ASSERT_NE(main_log, "");
+    // Connected, the client waits on the login window for the player.
+    for (int i = 0; i < 600 && qd_test::read_file(main_log).find("Connected to 127.0.0.1") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(qd_test::read_file(main_log).find("LOG_IN_OK"), std::string::npos) << "no log-in before the player's key";
+    std::string why;
+    ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), "Quenvar Dovri", {"Return"}, why)) << why;
     const std::vector<std::string> wanted = {"Connected to 127.0.0.1:" + std::to_string(server.port),
                                              "Set up an encrypted connection to server 127.0.0.1",
                                              "LOG_IN_OK: logged in as tester on local"};
