@@ -20,9 +20,12 @@ void Enter2DModeExtended(int width, int height)
 {
     if (use_fog)
         glDisable(GL_FOG);
-    glPushAttrib(GL_LIGHTING_BIT | GL_DEPTH_BUFFER_BIT);
+    // The overlay's quads wind either way (draw_2d_thing runs clockwise on screen), so face culling,
+    // which the 3D pass leaves on, would drop half of them.
+    glPushAttrib(GL_LIGHTING_BIT | GL_DEPTH_BUFFER_BIT | GL_POLYGON_BIT);
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
