@@ -51,9 +51,14 @@ bool http_response::parse_header()
         return false;
     while (at < header_.size() && header_[at] == ' ')
         ++at;
-    if (at >= header_.size() || !std::isdigit(static_cast<unsigned char>(header_[at])))
+    // A status is three digits from 100 up: a status of 0 would pass for the success result, and 1 to 5
+    // for the transfer's own failures.
+    int status = 0, digits = 0;
+    for (; at < header_.size() && std::isdigit(static_cast<unsigned char>(header_[at])) && digits < 4; ++at, ++digits)
+        status = status * 10 + (header_[at] - '0');
+    if (digits != 3 || status < 100)
         return false;
-    status_ = std::atoi(header_.c_str() + at);
+    status_ = status;
     std::string value;
     if (header_value(header_, "Content-Length", value)) {
         char *end = nullptr;

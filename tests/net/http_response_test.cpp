@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+
+#include "support/test_support.h"
 
 namespace {
 
@@ -69,6 +73,12 @@ TEST(HttpResponse, ContentLengthEndsTheBodyAndACutBodyFails)
         {"", HTTP_READ_ERROR, ""},
         {"garbage\r\n\r\nbody", HTTP_READ_ERROR, ""},
         {"HTTP/1.1 OK\r\n\r\nbody", HTTP_READ_ERROR, ""},
+        // Only three digits from 100 are a status: 0 would read as success, 1 to 5 as a transfer failure.
+        {"HTTP/1.1 000 x\r\nContent-Length: 2\r\n\r\nab", HTTP_READ_ERROR, ""},
+        {"HTTP/1.1 0 x\r\n\r\nab", HTTP_READ_ERROR, ""},
+        {"HTTP/1.1 2 x\r\n\r\nab", HTTP_READ_ERROR, ""},
+        {"HTTP/1.1 99999999999 x\r\n\r\nab", HTTP_READ_ERROR, ""},
+        {"HTTP/1.0 200\r\n\r\nab", 0, "ab"},
     };
     for (const length_case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -126,6 +136,27 @@ TEST(HttpResponse, ASinkThatFailsEndsTheTransfer)
     const std::string text = "HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nabc";
     EXPECT_FALSE(response.feed(text.data(), text.size()));
     EXPECT_EQ(response.result(), HTTP_READ_ERROR);
+}
+
+// Answers of each kind start the response reader's fuzz corpus; the first byte picks the read size and,
+// with its top bit, the entity tag.
+TEST(HttpResponse, AnswersSeedTheFuzzCorpus)
+{
+    const std::string folder = qd_test::binary_dir() + "/fuzz_seeds/http_response/";
+    std::filesystem::create_directories(folder);
+    const std::pair<char, std::string> seeds[] = {
+        {'\x85', "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nETag: \"v1\"\r\n\r\nhello"},
+        {'\x01', "HTTP/1.1 200 OK\r\n\r\nuntil the close"},
+        {'\x83', "HTTP/1.1 304 Not Modified\r\nETag: \"\"\r\n\r\n"},
+        {'\x10', "HTTP/1.1 404 Not Found\r\nContent-Length: 3\r\n\r\nabc"},
+        {'\x02', "HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\ncut"},
+    };
+    int n = 0;
+    for (const auto &[selector, text] : seeds) {
+        std::ofstream out(folder + "answer" + std::to_string(++n), std::ios::binary);
+        out << selector << text;
+        ASSERT_TRUE(out.good());
+    }
 }
 
 } // namespace
