@@ -25,6 +25,10 @@ void draw_console_pic(texture_handle texture);
 // The keys every root window shares; 1 when the key was taken.
 int keypress_root_common(uint32_t key_code, uint32_t key_unicode, uint16_t key_mod);
 int check_quit_or_fullscreen(uint32_t key_code, uint16_t key_mod);
+struct map_mark;
+// Map marks on the full-screen map's picture, as crosses with their texts, for a map of the given size in
+// tiles; deleted marks and those the mark filter hides are left out.
+void draw_marks(const map_mark *marks, int count, int map_size_x, int map_size_y);
 void draw_special_cursors();
 int string_input(char *text, size_t maxlen, char ch);
 // Our actor entered combat: turns the ranging lock off when the option asks for it.
