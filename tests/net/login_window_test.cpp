@@ -2,7 +2,8 @@
 // generated sample data, and read back: the background, the bars and buttons where the layout rules put
 // them, the highlighted log-in button, the red error line; the saved logins' lines, the hovered one in
 // the highlight colour, the window's place and its growth when the passwords are shown; a right click on
-// a line fills the login screen. Frames are saved as test_output/login_window_<test>_<n>.png.
+// a line fills the login screen; the keys each field takes, Return and Tab; the saved-logins button with
+// the feature off and on. Frames are saved as test_output/login_window_<test>_<n>.png.
 #include <gtest/gtest.h>
 #include <GL/gl.h>
 
@@ -120,6 +121,7 @@ protected:
         const int rules_lines = 4;
         const int top = window_height / 2 - ((rules_lines + 3) * h + 2 * field_h + button_h) / 2;
         username_bar = {left + label + g1, top, field, field_h};
+        passmngr_button = {username_bar.x + field + g1, top, pm, pm};
         password_bar = {username_bar.x, top + field_h + h, field, field_h};
         const int buttons_y = password_bar.y + field_h + h;
         log_in = {left, buttons_y, small, button_h};
@@ -175,7 +177,7 @@ protected:
     bool opened_ = false;
     qd_test::DataFolder data_;
     login_hook_table saved_hooks_{};
-    box username_bar{}, password_bar{}, log_in{}, new_char{}, settings{};
+    box username_bar{}, password_bar{}, log_in{}, new_char{}, settings{}, passmngr_button{};
     int line_height = 0;
     int frames_ = 0;
     std::vector<uint8_t> pixels_;
@@ -284,4 +286,76 @@ TEST_F(LoginScreen, TheSavedLoginsWindowListsTheLoginsAndARightClickFillsTheScre
     EXPECT_FALSE(list.displayed);
 }
 
+// Keys reach the login window as the toolkit hands them over. The fields hold values the program set, so
+// the first editing key empties its field; keys a field does not take leave it alone.
+TEST_F(LoginScreen, KeysSubmitSwitchFieldsAndReachOnlyTheFieldThatTakesThem)
+{
+    set_username("tester");
+    set_password("abc");
+    open_login_screen();
+    const auto key = [](uint32_t code, uint32_t unicode = 0) { keypress_in_window(login_root_win, 1, 1, code, unicode, 0); };
+    // Return with both fields filled submits; the form check then names the short password.
+    key(SDLK_RETURN, '\r');
+    EXPECT_STREQ(get_login_error(), "Error: The password MUST be at least 4 characters long!");
+    set_password("");
+    key(SDLK_KP_ENTER, '\r');
+    EXPECT_STREQ(get_login_error(), "") << "an empty field: no submit, the error text cleared";
+
+    set_password("sample");
+    const int selected = get_login_selected_field();
+    key(SDLK_TAB, '\t');
+    EXPECT_EQ(get_login_selected_field(), 1 - selected) << "Tab selects the other field";
+    struct key_case {
+        int field;          // 0 the user name, 1 the password
+        uint32_t code, unicode;
+        bool empties;
+    };
+    const key_case cases[] = {
+        {0, SDLK_MINUS, '-', false}, {0, SDLK_PERIOD, '.', false}, {0, SDLK_SPACE, ' ', false},
+        {0, SDLK_LEFT, 0, false},    {0, SDLK_HOME, 0, false},     {0, SDLK_END, 0, false},
+        {0, SDLK_a, 'a', true},      {0, SDLK_5, '5', true},       {0, SDLK_MINUS, '_', true},
+        {0, SDLK_BACKSPACE, 8, true}, {1, SDLK_SPACE, ' ', false}, {1, SDLK_BACKQUOTE, '~', false},
+        {1, SDLK_RIGHT, 0, false},   {1, SDLK_1, '!', true},       {1, SDLK_RIGHTBRACKET, '}', true},
+        {1, SDLK_DELETE, 127, true},
+    };
+    for (const key_case &c : cases) {
+        SCOPED_TRACE("field " + std::to_string(c.field) + ", key " + std::to_string(c.code) + ", character " +
+                     std::to_string(c.unicode));
+        set_username("tester");
+        set_password("sample");
+        if (get_login_selected_field() != c.field)
+            key(SDLK_TAB, '\t');
+        ASSERT_EQ(get_login_selected_field(), c.field);
+        key(c.code, c.unicode);
+        const std::string text = c.field == 0 ? get_login_input_username() : get_login_input_password();
+        const std::string before = c.field == 0 ? "tester" : "sample";
+        if (c.empties)
+            EXPECT_LE(text.size(), 1u) << "emptied before the key: " << text;   // the key itself may follow
+        else
+            EXPECT_EQ(text, before);
+        // The other field is never touched.
+        EXPECT_STREQ(c.field == 0 ? get_login_input_password() : get_login_input_username(), c.field == 0 ? "sample" : "tester");
+    }
+}
+
+TEST_F(LoginScreen, TheSavedLoginsButtonOpensTheListOnlyWhileTheFeatureIsOn)
+{
+    open_login_screen();
+    lay_out();
+    click_in_window(login_root_win, passmngr_button.mid_x(), passmngr_button.mid_y(), CLICK_LEFT);
+    EXPECT_EQ(passmngr_window_id(), -1) << "the feature is off";
+    passmngr_enabled = 1;
+    click_in_window(login_root_win, passmngr_button.mid_x(), passmngr_button.mid_y(), CLICK_LEFT);
+    const int list = passmngr_window_id();
+    ASSERT_GE(list, 0);
+    EXPECT_TRUE(win(list).displayed);
+    // Switched off while shown, the list hides itself at its next frame.
+    passmngr_enabled = 0;
+    std::optional<qd_gl_test::driver_allocations> driver(std::in_place);
+    draw_frame();
+    driver.reset();
+    EXPECT_FALSE(win(list).displayed);
+}
+
 } // namespace
+
