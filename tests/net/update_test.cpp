@@ -53,8 +53,10 @@ protected:
         clean_update();
         restart_required = 0;
         http_server_port = 80;
+        // The notice is made once a process; the next test makes its own, so this one's goes with its button.
         if (update_root_win >= 0)
-            hide_window(update_root_win);
+            destroy_window(update_root_win);
+        update_root_win = -1;
         fs::remove_all(base_ + "tmp");
         UserFolderTest::TearDown();
     }
