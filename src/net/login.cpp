@@ -86,12 +86,12 @@ void play_sound(const char *name)
 
 const unsigned char *text_of(const char *text) { return reinterpret_cast<const unsigned char *>(text); }
 
-// TODO(ui): the single-line entry's pword_field_set_content and pword_clear; until they exist the
-// program's text goes straight into the buffer the field edits.
+// The program's text becomes the field's content; without the field (its window not made yet) it goes
+// straight into the buffer the field will edit.
 void set_field_content(int field_id, char *buffer, const char *text)
 {
-    (void)field_id;
-    safe_strncpy(buffer, text, 16);
+    if (!pword_field_set_content(login_root_win, static_cast<uint32_t>(field_id), text, 16))
+        safe_strncpy(buffer, text, 16);
 }
 
 int select_username_box()
@@ -389,8 +389,8 @@ int keypress_login_handler(window_info *win, int, int, uint32_t key_code, uint32
         return 0;
     const int field = username ? username_field_id : password_field_id;
     int &initial = username ? username_initial : password_initial;
-    if (editing && initial)
-        set_field_content(field, username ? input_username_str : input_password_str, "");
+    if (editing && initial && !pword_clear(win->window_id, static_cast<uint32_t>(field)))
+        (username ? input_username_str : input_password_str)[0] = '\0';
     widget_unset_flags(win->window_id, static_cast<uint32_t>(field), FIELD_NO_KEYS);
     if (wl *w = widget_find(win->window_id, static_cast<uint32_t>(field)); w != nullptr)
         widget_handle_keypress(w, 0, 0, key_code, key_unicode, key_mod);

@@ -306,17 +306,17 @@ TEST_F(LoginScreen, KeysSubmitSwitchFieldsAndReachOnlyTheFieldThatTakesThem)
     key(SDLK_TAB, '\t');
     EXPECT_EQ(get_login_selected_field(), 1 - selected) << "Tab selects the other field";
     struct key_case {
-        int field;          // 0 the user name, 1 the password
+        int field;   // 0 the user name, 1 the password
         uint32_t code, unicode;
-        bool empties;
+        const char *after;   // the field's text after the key; null: unchanged
     };
     const key_case cases[] = {
-        {0, SDLK_MINUS, '-', false}, {0, SDLK_PERIOD, '.', false}, {0, SDLK_SPACE, ' ', false},
-        {0, SDLK_LEFT, 0, false},    {0, SDLK_HOME, 0, false},     {0, SDLK_END, 0, false},
-        {0, SDLK_a, 'a', true},      {0, SDLK_5, '5', true},       {0, SDLK_MINUS, '_', true},
-        {0, SDLK_BACKSPACE, 8, true}, {1, SDLK_SPACE, ' ', false}, {1, SDLK_BACKQUOTE, '~', false},
-        {1, SDLK_RIGHT, 0, false},   {1, SDLK_1, '!', true},       {1, SDLK_RIGHTBRACKET, '}', true},
-        {1, SDLK_DELETE, 127, true},
+        {0, SDLK_MINUS, '-', nullptr}, {0, SDLK_PERIOD, '.', nullptr}, {0, SDLK_SPACE, ' ', nullptr},
+        {0, SDLK_LEFT, 0, nullptr},    {0, SDLK_HOME, 0, nullptr},     {0, SDLK_END, 0, nullptr},
+        {0, SDLK_a, 'a', "a"},         {0, SDLK_5, '5', "5"},          {0, SDLK_MINUS, '_', "_"},
+        {0, SDLK_BACKSPACE, 8, ""},    {1, SDLK_SPACE, ' ', nullptr},  {1, SDLK_BACKQUOTE, '~', nullptr},
+        {1, SDLK_RIGHT, 0, nullptr},   {1, SDLK_1, '!', "!"},          {1, SDLK_RIGHTBRACKET, '}', "}"},
+        {1, SDLK_DELETE, 127, ""},
     };
     for (const key_case &c : cases) {
         SCOPED_TRACE("field " + std::to_string(c.field) + ", key " + std::to_string(c.code) + ", character " +
@@ -328,11 +328,8 @@ TEST_F(LoginScreen, KeysSubmitSwitchFieldsAndReachOnlyTheFieldThatTakesThem)
         ASSERT_EQ(get_login_selected_field(), c.field);
         key(c.code, c.unicode);
         const std::string text = c.field == 0 ? get_login_input_username() : get_login_input_password();
-        const std::string before = c.field == 0 ? "tester" : "sample";
-        if (c.empties)
-            EXPECT_LE(text.size(), 1u) << "emptied before the key: " << text;   // the key itself may follow
-        else
-            EXPECT_EQ(text, before);
+        EXPECT_EQ(text, c.after != nullptr ? c.after : c.field == 0 ? "tester" : "sample")
+            << "an editing key empties a field the program set";
         // The other field is never touched.
         EXPECT_STREQ(c.field == 0 ? get_login_input_password() : get_login_input_username(), c.field == 0 ? "sample" : "tester");
     }
