@@ -1,7 +1,6 @@
 // The client and the local game server as scripts/run starts them: the client connects on the encrypted
-// "local" profile and shows the login window filled with the sample account given on its command line;
-// the player's Return (typed into the window through XTest) logs in, and the game clock ticks.
-// TODO(ui): type the account itself once the login window's fields are the toolkit's single-line entries.
+// "local" profile and shows the login window; the sample account, typed into the window through XTest,
+// logs in, and the game clock ticks.
 // The server runs a fast clock (a game minute in 1.2 s) so that minutes pass within the test.
 #include "client_env.h"
 #include "x_capture.h"
@@ -73,7 +72,7 @@ TEST(GameConnection, LogsInToTheLocalServerAndTheClockTicks)
     ASSERT_TRUE(start_server(data, home, server)) << qd_test::read_file(home.file("server_err.txt"));
     use_port_for_local_profile(data, server.port);
 
-    client_process run = start_client_on(data, home, {"-u", "tester", "-p", "sample", "local"}, std::getenv("DISPLAY"));
+    client_process run = start_client_on(data, home, {"local"}, std::getenv("DISPLAY"));
     ASSERT_GT(run.pid, 0);
     ASSERT_NE(wait_for_main_loop(run), "") << qd_test::read_file(run.stderr_file);
     const std::string main_log = find_thread_log(run.documents, "main");
@@ -87,7 +86,11 @@ TEST(GameConnection, LogsInToTheLocalServerAndTheClockTicks)
     rgb_picture picture;
     ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), "Quenvar Dovri", picture, why)) << why;
     expect_login_screen(picture);
-    ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), "Quenvar Dovri", {"Return"}, why)) << why;
+    // Return on empty fields sends nothing; the account is typed, the fields switched with Tab.
+    ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), "Quenvar Dovri",
+                                 {"Return", "t", "e", "s", "t", "e", "r", "Tab", "s", "a", "m", "p", "l", "e", "Return"},
+                                 why))
+        << why;
     const std::vector<std::string> wanted = {"Connected to 127.0.0.1:" + std::to_string(server.port),
                                              "Set up an encrypted connection to server 127.0.0.1",
                                              "LOG_IN_OK: logged in as tester on local"};
