@@ -191,7 +191,12 @@ TEST_F(LoginScreen, TheBarsButtonsErrorLineAndBackgroundAreDrawnWhereTheLayoutPu
     open_login_screen();
     lay_out();
     draw_frame();
-    expect_colour(username_bar, bar_colour, "user-name bar");
+    expect_colour({username_bar.x + username_bar.width - 10, username_bar.y, 1, username_bar.height}, bar_colour,
+                  "user-name bar");
+    // The name set before the window was laid out shows in the field's colour (0, 0.9, 1) on its bar.
+    EXPECT_GT(count_in(username_bar.x, username_bar.y, username_bar.x + username_bar.width,
+                       username_bar.y + username_bar.height, {0, 230, 255}),
+              20);
     expect_colour(password_bar, selected_bar_colour, "selected password bar");
     expect_colour(log_in, log_in_colour, "log-in button");
     expect_colour(new_char, new_char_colour, "new-character button");
