@@ -252,5 +252,34 @@ int tab_add(int window_id, uint32_t collection_id, const char *label, uint16_t t
 int tab_collection_calc_tab_height(font_cat cat, float size);
 int tab_collection_close_tab(int window_id, uint32_t collection_id, int tab);
 
+// TODO(ui): a stand-in for the text field until the toolkit's own lands: the record's fields the input
+// line and the chat window use, and the editing keys of one line (typing, Backspace, Delete, Left, Right,
+// Home, End). It draws nothing and has no scroll bar, selection or edit menu.
+constexpr uint32_t TEXT_FIELD_BORDER = 0x1;
+constexpr uint32_t TEXT_FIELD_EDITABLE = 0x2;
+constexpr uint32_t TEXT_FIELD_NO_KEYPRESS = 0x4;      // the owner hands the keys over itself
+
+struct text_field_data {
+    int msg = 0;               // where display starts; the edited message
+    int offset = 0;            // byte where display starts
+    int cursor = -1;           // byte offset in the edited message; -1 when not editable
+    int cursor_line = -1;      // soft and hard breaks before the cursor; -1 when not editable
+    int buf_size = 0;          // messages in buffer
+    int nr_lines = 1;
+    text_message *buffer = nullptr;   // the owner's
+    uint8_t chan_nr = 255;     // 255 shows every message
+    uint16_t x_space = 0, y_space = 0;
+    uint32_t next_blink = 500; // cur_time of the next change of the blinking cursor
+};
+
+extern const widget_type text_field_type;
+
+uint32_t text_field_add_extended(int window_id, uint32_t widget_id, widget_init_handler OnInit, uint16_t x,
+                                 uint16_t y, uint16_t width, uint16_t height, uint32_t flags, font_cat cat, float size,
+                                 text_message *buffer, int buf_size, uint8_t chan_nr, int x_space, int y_space);
+int text_field_set_buf_pos(int window_id, uint32_t widget_id, int msg, int offset);
+// The kind's key operation, which owners that set TEXT_FIELD_NO_KEYPRESS call with the bit cleared.
+int text_field_keypress(wl *w, int mx, int my, uint32_t key_code, uint32_t key_unicode, uint16_t key_mod);
+
 // Option variables registered by the option table.
 extern int disable_double_click;
