@@ -10,8 +10,12 @@
 int get_documents_folder(char *buffer, size_t size);
 
 // The multisample sample counts the X display's GLX offers for double-buffered RGBA windows, before
-// any window exists: bit i for i samples (0..31), bit 0 always set; 1 without a display or GLX.
+// any window exists: bit i for i samples (0..31), bit 0 always set; 1 without a display or GLX. Asked of
+// the X server over the protocol, so that no GL driver is loaded for it; through the GLX client library
+// (get_multisample_modes_glx) only when the protocol's libraries cannot be had.
 uint32_t get_multisample_modes();
+// The same listing through the GLX client library's glXChooseFBConfig, which loads the GL driver.
+uint32_t get_multisample_modes_glx();
 
 // The raw command line, rebuilt from the process's arguments the way the system would show it: the
 // words joined by one blank, a word holding a blank or tab wrapped in double quotes. Call once at entry.
