@@ -34,8 +34,9 @@ inline void receive_channels(uint8_t slot, const std::vector<uint32_t> &numbers)
 
 inline void destroy_all_windows()
 {
+    // The context menus keep their one window for the whole process.
     for (int i = 0; i < windows_list.num_windows; ++i)
-        if (window_from_id(i) != nullptr)
+        if (window_from_id(i) != nullptr && std::string(window_from_id(i)->window_name) != "Context Menu")
             destroy_window(i);
     for (int row = 0; row < MAX_MANAGED_WINDOWS; ++row)
         set_id_MW(row, -1);
