@@ -125,6 +125,15 @@ bool reply_shortcut(unsigned char ch)
     return true;
 }
 
+std::string without_soft_breaks()
+{
+    std::string typed;
+    for (int i = 0; i < input_text_line.len; ++i)
+        if (input_text_line.data[i] != '\r')
+            typed.push_back(static_cast<char>(input_text_line.data[i]));
+    return typed;
+}
+
 bool navigation_key(uint32_t key, uint16_t key_mod)
 {
     const bool ctrl = (key_mod & KMOD_CTRL) != 0;
@@ -205,10 +214,11 @@ int root_key_to_input_field(uint32_t key_code, uint32_t key_unicode, uint16_t ke
         return 1;
     }
     if ((key_code == SDLK_RETURN || key_code == SDLK_KP_ENTER) && input_text_line.len > 0) {
-        char *text = reinterpret_cast<char *>(input_text_line.data);
-        const int len = input_text_line.len;
-        parse_input(text, len);
-        add_line_to_history(text, len);
+        // The field's soft breaks are for drawing: a full line of 160 typed characters wrapped on screen
+        // is still 160 characters long, not too long to send.
+        std::string typed = without_soft_breaks();
+        parse_input(typed.data(), static_cast<int>(typed.size()));
+        add_line_to_history(typed.c_str(), static_cast<int>(typed.size()));
         clear_line();
         common_tail(true);
         return 1;

@@ -41,6 +41,7 @@ void erase_byte(text_message &msg, int at)
 void rewrap(const wl *w, text_field_data *tf, text_message &msg)
 {
     const int width = std::max(0, w->len_x - 2 * tf->x_space);
+    msg.wrap_width = 0;
     tf->nr_lines = std::max(1, rewrap_message(&msg, w->font_cat, w->size, width, &tf->cursor));
 }
 
