@@ -3,7 +3,11 @@
 // switches to, and the colour byte of numbered-channel lines.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "chat_view_fixtures.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -289,6 +293,35 @@ TEST_F(Channels, RemovingAButtonMovesTheLaterOnesLeft)
     EXPECT_EQ(widget_find(tab_bar_win, static_cast<uint32_t>(tabs[3].button))->pos_x, x4 - w3 - 1);
     EXPECT_EQ(widget_find(tab_bar_win, static_cast<uint32_t>(id5))->pos_x, x5 - w3 - 1);
     EXPECT_EQ(tabs_in_use, 5);
+}
+
+} // namespace
+
+namespace {
+
+// Inputs of the chat-channels fuzz target: records of an operation (0 GET_ACTIVE_CHANNELS, 1 parse_input,
+// 2 a stored line, 3 the mode and separate options), a length and the bytes.
+TEST(ChatChannelsFuzzSeeds, WriteSeedCorpus)
+{
+    const std::string folder = qd_test::binary_dir() + "/fuzz_seeds/chat_channels/";
+    std::filesystem::create_directories(folder);
+    auto record = [](uint8_t op, const std::string &bytes) {
+        return std::string(1, static_cast<char>(op)) + std::string(1, static_cast<char>(bytes.size())) + bytes;
+    };
+    const std::string join = std::string(1, '\0') + chat_test::channel_numbers({3, 4});
+    const std::string seeds[] = {
+        record(0, join) + record(0, std::string(1, '\x01') + chat_test::channel_numbers({4, 3})) + record(0, std::string(1, '\0')),
+        record(0, std::string(1, '\x07') + chat_test::channel_numbers({1, 2, 3})),
+        record(3, "\x01") + record(0, join) + record(2, "\x05\x85[3] hello") + record(2, "\x02\x85#GM from Bob: hi"),
+        record(3, "\x0a") + record(2, "\x02\x85guild") + record(1, "#gm hello") + record(1, "@market"),
+        record(1, "%windowed_chat 2") + record(1, "/Bob     hi   there") + record(1, std::string(170, 'a')),
+        record(3, "\x3e") + record(0, join) + record(2, "\x06\x85[4] chat") + record(1, "#lc 4"),
+    };
+    int i = 0;
+    for (const std::string &seed : seeds) {
+        std::ofstream out(folder + "seed_" + std::to_string(i++), std::ios::binary);
+        out.write(seed.data(), static_cast<std::streamsize>(seed.size()));
+    }
 }
 
 } // namespace
