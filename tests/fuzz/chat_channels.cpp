@@ -20,6 +20,7 @@
 #include "core/qdpathwrapper.h"
 #include "fuzz_files.h"
 #include "options/translate.h"
+#include "render/gl_init.h"
 #include "ui/font.h"
 #include "ui/qdwindows.h"
 #include "ui/widgets.h"
