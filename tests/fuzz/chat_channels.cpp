@@ -45,6 +45,37 @@ void check_state()
         std::abort();
 }
 
+// Each input starts with no channels, an empty buffer and fresh views: the game window with the input
+// field, the chat window and the tab bar, all destroyed again at its end.
+void open_views()
+{
+    for (uint32_t &number : active_channels)
+        number = 0;
+    current_channel = 0;
+    clear_display_text_buffer();
+    init_chat_channels();
+    game_window = create_window("game", -1, 0, 0, 0, 800, 600, WINDOW_SHOW);
+    use_windowed_chat = CHAT_WINDOW;
+    display_chat();
+    use_windowed_chat = CHAT_TAB_BAR;
+    display_tab_bar();
+    check_and_get_console_input(game_window);
+}
+
+void close_views()
+{
+    for (int i = 0; i < windows_list.num_windows; ++i)
+        if (const window_info *win = window_from_id(i); win != nullptr && std::string(win->window_name) != "Context Menu")
+            destroy_window(i);
+    for (int row = 0; row < MAX_MANAGED_WINDOWS; ++row)
+        set_id_MW(row, -1);
+    tab_bar_win = chan_sel_win = game_window = -1;
+    tabs_in_use = current_tab = 0;
+    input_widget = nullptr;
+    active_tab = -1;
+    clear_input_line();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -66,20 +97,14 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     chat_hooks.is_disconnected = [] { return 0; };
     window_width = 800;
     window_height = 600;
-    game_window = create_window("game", -1, 0, 0, 0, 800, 600, WINDOW_SHOW);
     chat_hooks.game_window_id = [] { return game_window; };
     init_channel_names();
-    init_chat_channels();
-    use_windowed_chat = CHAT_WINDOW;
-    display_chat();
-    use_windowed_chat = CHAT_TAB_BAR;
-    display_tab_bar();
-    check_and_get_console_input(game_window);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    open_views();
     size_t at = 0;
     while (at + 2 <= size) {
         const uint8_t op = data[at] % 4;
@@ -113,5 +138,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         check_state();
     }
+    close_views();
     return 0;
 }
