@@ -59,6 +59,7 @@ protected:
     }
     void draw_frame()
     {
+        qd_gl_test::driver_allocations driver;   // the driver's first frame keeps blocks of its own
         glClearColor(0.4f, 0.4f, 0.4f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         display_windows(1);
