@@ -284,6 +284,7 @@ void create_colour_window()
                                      WINDOW_ALPHA_BORDER | WINDOW_SWITCHABLE_OPAQUE);
     if (window_from_id(id) == nullptr)
         return;
+    selected_color = -1;   // a new window has no colour button active
     set_id_MW(MW_CHANCOLS, id);
     set_window_custom_scale(id, MW_CHANCOLS);
     label_add_extended(id, COLOR_LABEL_ID, nullptr, 0, 0, 0, 0.9f, channel_color_str);

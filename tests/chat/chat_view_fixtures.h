@@ -79,6 +79,13 @@ protected:
         if (!IsSkipped()) {
             destroy_all_windows();
             cleanup_chan_names();
+            // The chat's defaults, which the other chat tests expect.
+            use_windowed_chat = CHAT_TAB_BAR;
+            clear_lines_to_show();
+            current_filter = CHAT_ALL;
+            console_input_at_top = 0;
+            set_chat_shown(1);
+            set_username("");
             set_ui_sound_sink(nullptr);
             ui_hooks = saved_ui_hooks_;
         }
