@@ -147,8 +147,6 @@ void chat_window_prev_tab();
 int close_chat_handler(window_info *win);
 int resize_chat_handler(window_info *win, int width, int height);
 int chat_tabs_click(wl *widget, int mx, int my, uint32_t flags);
-// TODO(ui): 1 while the slot's tab label is yellow, kept here until the tab collection holds label colours.
-int chat_tab_highlighted(int slot);
 
 // ---- Channel names and the channel selection window ----
 

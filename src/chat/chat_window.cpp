@@ -30,6 +30,9 @@ constexpr int FIRST_OUT_ID = 21;
 constexpr float TAB_LABEL_SIZE = 0.785f;
 constexpr size_t MAX_TITLE = 63;
 
+// Set while the client itself frees a tab (the server's list no longer names its channel, or the tab bar's
+// cross already asked to leave): the tab's window goes, but no leave request is sent for it.
+bool freeing_tab = false;
 int text_changed = 1;
 int current_line = 0;
 int nr_displayed_lines = 0;
@@ -38,12 +41,6 @@ int chat_out_text_height = 0;
 int CLOSE_SIZE = 20;
 int CHAT_WIN_SCROLL_WIDTH = 20;
 int CHAT_WIN_TAG_HEIGHT = 20;
-
-// TODO(ui): the tab collection's order of tabs and its label colours; until the toolkit's tab collection
-// exists the window keeps both here: the content windows in the collection's order, and which slots'
-// labels are yellow.
-std::vector<int> collection_order;
-bool label_yellow[MAX_CHAT_TABS] = {};
 
 int chat_win() { return get_id_MW(MW_CHAT); }
 bool window_exists() { return window_from_id(chat_win()) != nullptr; }
@@ -85,7 +82,11 @@ void scroll_visible_to_end()
     current_line = channels[active_tab].nr_lines;
 }
 
-void set_label_yellow(int slot, bool yellow) { label_yellow[slot] = yellow; }
+void set_label_yellow(int slot, bool yellow)
+{
+    const float r = yellow ? 1.0f : -1.0f, g = yellow ? 1.0f : -1.0f, b = yellow ? 0.0f : -1.0f;
+    tab_set_label_color_by_id(chat_win(), CHAT_TABCOLLECTION_ID, channels[slot].tab_id, r, g, b);
+}
 
 bool console_shown() { return get_show_window(console_root_win) != 0; }
 
@@ -127,15 +128,22 @@ int slot_of_window(int tab_id)
 
 int collection_position(int slot)
 {
-    const auto at = std::find(collection_order.begin(), collection_order.end(), channels[slot].tab_id);
-    return at == collection_order.end() ? -1 : static_cast<int>(at - collection_order.begin());
+    return tab_collection_get_tab_nr(chat_win(), CHAT_TABCOLLECTION_ID, channels[slot].tab_id);
+}
+
+int collection_size()
+{
+    const wl *w = widget_find(chat_win(), CHAT_TABCOLLECTION_ID);
+    return w != nullptr && w->type == &tab_collection_type ? static_cast<const tab_collection_data *>(w->widget_info)->nr_tabs
+                                                            : 0;
 }
 
 int slot_at_position(int position)
 {
-    if (position < 0 || position >= static_cast<int>(collection_order.size()))
+    const wl *w = widget_find(chat_win(), CHAT_TABCOLLECTION_ID);
+    if (w == nullptr || w->type != &tab_collection_type || position < 0 || position >= collection_size())
         return -1;
-    return slot_of_window(collection_order[static_cast<size_t>(position)]);
+    return slot_of_window(static_cast<const tab_collection_data *>(w->widget_info)->tabs[static_cast<size_t>(position)].content_id);
 }
 
 // The leave request of a numbered channel whose tab was closed.
@@ -155,7 +163,10 @@ int close_channel(window_info *win)
         return 0;
     }
     const uint8_t kind = channels[slot].chan_nr;
-    leave_channel(kind);
+    // Once the server's list has dropped the channel, its slot may already hold another channel, which a
+    // request made now would leave.
+    if (!freeing_tab)
+        leave_channel(kind);
     if (window_from_id(tab_bar_win) != nullptr)
         remove_tab_button(kind);
     return 1;
@@ -246,7 +257,6 @@ void create_chat_window()
     widget_set_OnClick(id, CHAT_TABCOLLECTION_ID, chat_tabs_click);
     std::string title;
     const int all = tab_add(id, CHAT_TABCOLLECTION_ID, title_of(CHAT_ALL, title), 0, 0, 0);
-    collection_order.assign(1, all);
     channels[0].tab_id = all;
     channels[0].chan_nr = CHAT_ALL;
     channels[0].nr_lines = 0;
@@ -278,9 +288,7 @@ void init_chat_channels()
     for (int i = 0; i < MAX_CHAT_TABS; ++i) {
         channels[i] = chat_channel{};
         channels[i].out_id = FIRST_OUT_ID + i;
-        label_yellow[i] = false;
     }
-    collection_order.clear();
 }
 
 void display_chat()
@@ -344,7 +352,6 @@ int add_chat_tab(int nr_lines, uint8_t kind)
     std::string title;
     const int content = tab_add(chat_win(), CHAT_TABCOLLECTION_ID, title_of(kind, title), 0, 1, 0);
     channels[slot].tab_id = content;
-    collection_order.push_back(content);
     if (window_from_id(content) != nullptr) {
         set_window_handler(content, HANDLER_DESTROY, close_channel);
         make_tab_view(slot, content, kind);
@@ -360,28 +367,28 @@ void remove_chat_tab(uint8_t kind)
             continue;
         const int position = collection_position(i);
         if (position >= 0) {
-            collection_order.erase(collection_order.begin() + position);
+            freeing_tab = true;
             tab_collection_close_tab(chat_win(), CHAT_TABCOLLECTION_ID, position);
+            freeing_tab = false;
         }
         channels[i].tab_id = -1;
         channels[i].chan_nr = CHAT_ALL;
         channels[i].nr_lines = 0;
         channels[i].open = 0;
-        label_yellow[i] = false;
         return;
     }
 }
 
 void switch_to_chat_tab(int tab_id, int already_selected)
 {
-    // TODO(ui): with already_selected 0 the tab collection selects the tab, and the label takes the default
-    // colour in the collection.
-    (void)already_selected;
+    if (!already_selected)
+        tab_collection_select_tab(chat_win(), CHAT_TABCOLLECTION_ID,
+                                  tab_collection_get_tab_nr(chat_win(), CHAT_TABCOLLECTION_ID, tab_id));
+    tab_set_label_color_by_id(chat_win(), CHAT_TABCOLLECTION_ID, tab_id, -1.0f, -1.0f, -1.0f);
     const int slot = slot_of_window(tab_id);
     if (slot < 0)
         log_error(__FILE__, __LINE__, "Trying to switch to non-existant channel");
     active_tab = slot < 0 ? 0 : slot;
-    set_label_yellow(active_tab, false);
     current_line = std::max(0, channels[active_tab].nr_lines - nr_displayed_lines);
     set_scroll(current_line);
     text_changed = 1;
@@ -457,14 +464,12 @@ void reset_tab_channel_colours()
             set_label_yellow(i, false);
 }
 
-int chat_tab_highlighted(int slot) { return slot >= 0 && slot < MAX_CHAT_TABS && label_yellow[slot] ? 1 : 0; }
-
 void chat_window_next_tab()
 {
     if (!visible_slot_valid())
         return;
     const int position = collection_position(active_tab);
-    const int last = static_cast<int>(collection_order.size()) - 1;
+    const int last = collection_size() - 1;
     const int next = position == last || position < 0 ? 0 : slot_at_position(position + 1);
     if (next >= 0)
         switch_to_chat_tab(channels[next].tab_id, 0);
@@ -475,7 +480,7 @@ void chat_window_prev_tab()
     if (!visible_slot_valid())
         return;
     const int position = collection_position(active_tab);
-    const int last = static_cast<int>(collection_order.size()) - 1;
+    const int last = collection_size() - 1;
     const int previous = active_tab == 0 ? slot_at_position(last) : slot_at_position(position - 1);
     if (previous >= 0)
         switch_to_chat_tab(channels[previous].tab_id, 0);
@@ -483,12 +488,15 @@ void chat_window_prev_tab()
 
 int chat_tabs_click(wl *widget, int, int, uint32_t flags)
 {
-    // TODO(ui): the tab collection's selected tab; until it exists the visible slot stays as it is.
-    (void)widget;
-    if (!visible_slot_valid())
-        return 0;
-    const int slot = active_tab;
-    if (!(flags & CLICK_RIGHT))
+    const int selected = tab_collection_get_tab_id(widget->window_id, widget->id);
+    if (!(flags & CLICK_RIGHT)) {
+        if (visible_slot_valid() && channels[active_tab].tab_id == selected)
+            return 0;
+        switch_to_chat_tab(selected, 1);
+        return 1;
+    }
+    const int slot = slot_of_window(selected);
+    if (slot < 0)
         return 0;
     const uint8_t kind = channels[slot].chan_nr;
     display_channel_color_win(kind >= CHAT_CHANNEL1 && kind <= CHAT_CHANNEL3 ? active_channels[kind - CHAT_CHANNEL1] : 0);

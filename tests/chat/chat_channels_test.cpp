@@ -78,10 +78,25 @@ TEST_F(Channels, ActiveChannelsDriveTheChatWindowsTabs)
     ASSERT_EQ(open_slots(), (std::vector<std::string>{"255/0"}));
     receive_channels(0, {3, 4});
     EXPECT_EQ(open_slots(), (std::vector<std::string>{"255/0", "5/0", "6/0"}));
+    rec().sent.clear();
     receive_channels(0, {4});   // 4 moves to slot 0, 3 is left
+    EXPECT_EQ(open_slots(), (std::vector<std::string>{"255/0", "5/0"}));
+    // The server's list frees the tab: no leave request (for 3, or for 4 now in its slot).
+    EXPECT_TRUE(sent().empty());
+    // The player closing the tab by its box asks to leave the channel.
+    wl *collection = widget_find(get_id_MW(23), 20);
+    ASSERT_NE(collection, nullptr);
+    const auto *tc = static_cast<const tab_collection_data *>(collection->widget_info);
+    ASSERT_EQ(tc->nr_tabs, 2);
+    const int box = tc->tabs[0].tag_width + tc->tag_height / 2;   // the second tag's close box
+    widget_handle_click(collection, box, tc->tag_height / 2, CLICK_LEFT);
+    ASSERT_EQ(sent().size(), 1u);
+    EXPECT_EQ(sent()[0], std::string("\0#lc 4", 6));
+    // Its slot stays open until the server's list drops the channel.
     EXPECT_EQ(open_slots(), (std::vector<std::string>{"255/0", "5/0"}));
     receive_channels(0, {});
     EXPECT_EQ(open_slots(), (std::vector<std::string>{"255/0"}));
+    EXPECT_EQ(sent().size(), 1u);
 }
 
 text_message line(uint8_t kind, uint32_t number = 0)
@@ -177,16 +192,16 @@ TEST_F(Channels, ChatWindowModeCountsLinesPerTab)
     // The first guild line opens a GMs tab with its count; All counts it too.
     print(CHAT_GUILD, "guild");
     EXPECT_EQ(open_slots(), (std::vector<std::string>{"255/2", "2/1"}));
-    EXPECT_EQ(chat_tab_highlighted(1), 0);   // All is visible: no yellow label
+    EXPECT_EQ(label_yellow(1), 0);   // All is visible: no yellow label
     print(CHAT_LOCAL, "shared again");
     EXPECT_EQ(open_slots(), (std::vector<std::string>{"255/3", "2/2"}));
     // With the guild tab visible, a line of a third kind opens its tab with a yellow label.
-    // TODO(ui): switch_to_chat_tab once the tab collection gives the tabs their windows.
-    active_tab = 1;
+    switch_to_chat_tab(channels[1].tab_id, 0);
+    EXPECT_EQ(active_tab, 1);
     server_chat_separate = 1;
     print(CHAT_SERVER, "server");
     EXPECT_EQ(open_slots(), (std::vector<std::string>{"255/4", "2/2", "3/1"}));
-    EXPECT_EQ(chat_tab_highlighted(2), 1);
+    EXPECT_EQ(label_yellow(2), 1);
     // A recount from the buffer counts every shared line in every tab now open.
     update_chat_win_buffers();
     EXPECT_EQ(open_slots(), (std::vector<std::string>{"255/4", "2/3", "3/3"}));

@@ -120,6 +120,19 @@ protected:
         return out;
     }
 
+    // 1 while the chat-window slot's tab label is yellow.
+    static int label_yellow(int slot)
+    {
+        const wl *w = widget_find(get_id_MW(23), 20);
+        if (w == nullptr || w->type != &tab_collection_type)
+            return 0;
+        const auto *tc = static_cast<const tab_collection_data *>(w->widget_info);
+        for (int i = 0; i < tc->nr_tabs; ++i)
+            if (tc->tabs[static_cast<size_t>(i)].content_id == channels[slot].tab_id)
+                return tc->tabs[static_cast<size_t>(i)].label_r == 1.0f && tc->tabs[static_cast<size_t>(i)].label_b == 0.0f;
+        return 0;
+    }
+
     ui_hook_table saved_ui_hooks_{};
 };
 
