@@ -217,7 +217,8 @@ int ui_scale_chat_handler(window_info *win)
     widget_set_size(win->window_id, CHAT_TABCOLLECTION_ID, win->current_scale * TAB_LABEL_SIZE);
     widget_resize(win->window_id, CHAT_TABCOLLECTION_ID, static_cast<uint16_t>(win->len_x),
                   static_cast<uint16_t>(win->len_y));
-    widget_move(win->window_id, CHAT_TABCOLLECTION_ID, 4, static_cast<uint16_t>(CHAT_WIN_TAG_HEIGHT + 4));
+    // The tabs' windows stand below the row of labels.
+    tab_collection_move(widget_find(win->window_id, CHAT_TABCOLLECTION_ID), 4, CHAT_WIN_TAG_HEIGHT + 4);
     resize_window(win->window_id, win->len_x, win->len_y);
     return 1;
 }

@@ -1,5 +1,6 @@
 // The tab bar drawn under the test display and read back: the tool buttons, the current button and a
-// button with unread text in their colours where the bar lays them out. And typed keys pushed as SDL
+// button with unread text in their colours where the bar lays them out; the chat window's tabs with the
+// yellow label of a tab with unread lines. And typed keys pushed as SDL
 // events through the event dispatch into a root window's key handling, which end as one SEND_RAW_TEXT
 // frame.
 #include <gtest/gtest.h>
@@ -69,7 +70,8 @@ protected:
         glReadPixels(0, 0, window_width, window_height, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
         const std::string folder = qd_test::binary_dir() + "/test_output";
         std::filesystem::create_directories(folder);
-        save_screenshot((folder + "/chat_tab_bar.png").c_str());
+        const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+        save_screenshot((folder + "/chat_views_" + test + "_" + std::to_string(++frames_) + ".png").c_str());
     }
     rgb at(int x, int y) const
     {
@@ -94,6 +96,7 @@ protected:
         return widget_get_width(tab_bar_win, static_cast<uint32_t>(tabs[index].button)) - 4;
     }
     bool opened_ = false;
+    int frames_ = 0;
     std::vector<uint8_t> pixels_;
 };
 
@@ -120,6 +123,48 @@ TEST_F(TabBarFrame, ToolsCurrentAndUnreadButtonsInTheirColours)
     const wl *second = widget_find(tab_bar_win, static_cast<uint32_t>(tabs[1].button));
     EXPECT_EQ(first->pos_x, 0);
     EXPECT_EQ(second->pos_x, first->len_x + 1);
+}
+
+// Pixels of the colour inside the chat window's tag of collection index `index` (the tag row, with the
+// title bar's height of slack above it).
+int in_tag(const std::vector<uint8_t> &pixels, int index, rgb want)
+{
+    const window_info *win = window_from_id(get_id_MW(23));
+    const wl *w = widget_find(get_id_MW(23), 20);
+    const auto *tc = static_cast<const tab_collection_data *>(w->widget_info);
+    int left = w->pos_x;
+    for (int i = 0; i < index; ++i)
+        left += tc->tabs[static_cast<size_t>(i)].tag_width;
+    const int right = left + tc->tabs[static_cast<size_t>(index)].tag_width;
+    int n = 0;
+    for (int y = std::max(0, win->cur_y - win->title_height); y < win->cur_y + w->pos_y + tc->tag_height; ++y)
+        for (int x = win->cur_x + left + 1; x < win->cur_x + right - 1; ++x) {
+            const uint8_t *p = &pixels[(size_t(window_height - 1 - y) * size_t(window_width) + size_t(x)) * 4];
+            n += std::abs(p[0] - want.r) <= 3 && std::abs(p[1] - want.g) <= 3 && std::abs(p[2] - want.b) <= 3;
+        }
+    return n;
+}
+
+TEST_F(TabBarFrame, TheChatWindowsTabsWithAnUnreadLabel)
+{
+    use_windowed_chat = CHAT_WINDOW;
+    guild_chat_separate = server_chat_separate = 1;
+    display_chat();
+    put_colored_text_in_buffer(c_grey1, CHAT_GUILD, ubytes("guild news"), -1);   // opens GMs, All visible
+    switch_to_chat_tab(channels[1].tab_id, 0);
+    put_colored_text_in_buffer(c_grey1, CHAT_SERVER, ubytes("server news"), -1);   // opens Server, unread
+    ASSERT_EQ(open_slots(), (std::vector<std::string>{"255/2", "2/1", "3/1"}));
+    EXPECT_EQ(label_yellow(2), 1);
+    EXPECT_EQ(label_yellow(1), 0);
+    draw_frame();
+    const rgb unread = {255, 255, 0};
+    EXPECT_GT(in_tag(pixels_, 2, unread), 10) << "the Server tag's label is yellow";
+    EXPECT_EQ(in_tag(pixels_, 0, unread), 0) << "All";
+    EXPECT_EQ(in_tag(pixels_, 1, unread), 0) << "GMs";
+    // Making it visible takes the mark away.
+    switch_to_chat_tab(channels[2].tab_id, 0);
+    draw_frame();
+    EXPECT_EQ(in_tag(pixels_, 2, unread), 0);
 }
 
 class TypedKeys : public ChatViewTest {
