@@ -262,6 +262,11 @@ TEST_F(Channels, NumberedChannelLinesAreRecoloured)
     channel_colors[0] = {4, 99};
     recolour_messages(display_text_buffer);
     EXPECT_EQ(display_text_buffer[1].data[0], 140);
+    // A free entry left by a deleted colour does not hide the colours after it.
+    channel_colors[0] = {0, -1};
+    channel_colors[1] = {3, 3};
+    recolour_messages(display_text_buffer);
+    EXPECT_EQ(display_text_buffer[0].data[0], 130);   // green1
 }
 
 TEST_F(Channels, ClosingTheCurrentChannelButtonLeavesTheChannelAndMakesAllCurrent)

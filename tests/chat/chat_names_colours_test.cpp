@@ -73,6 +73,19 @@ TEST_F(ChannelNames, TheLanguageFileGivesLabelsAndChannels)
     EXPECT_EQ(label_name(CHAT_CHANNEL1), "<none>");   // the file has no guild label
 }
 
+TEST_F(ChannelNames, TheFilesFormatOfAnUnnamedChannelFillsOnlyItsNumber)
+{
+    write_language("de", R"(<CHANNELS>
+  <label index="0" name="%s %n 100%% %d %d">%x</label>
+  <channel number="7" name="Markt">Handel</channel>
+</CHANNELS>)");
+    safe_strncpy(lang, "de", sizeof(lang));
+    init_channel_names();
+    active_channels[1] = 42;
+    EXPECT_EQ(label_name(CHAT_CHANNEL2), "%s %n 100% 42 %d");
+    EXPECT_EQ(tab_label(CHAT_CHANNEL2)->description, "%x");
+}
+
 TEST_F(ChannelNames, MissingOrEmptyFilesFallBackToEnglishThenTheBuiltInSet)
 {
     safe_strncpy(lang, "fr", sizeof(lang));
