@@ -79,6 +79,12 @@ bool drop_unusable_entries(const char *file)
     return sound;
 }
 
+int used_entries()
+{
+    return static_cast<int>(std::count_if(std::begin(channel_colors), std::end(channel_colors),
+                                          [](const channelcolor &entry) { return entry.nr != 0; }));
+}
+
 uint32_t read_le32(const unsigned char *p)
 {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
@@ -316,10 +322,12 @@ void load_channel_colors()
     clear_table();
     if (get_use_json_user_files()) {
         const std::string path = json_path();
-        if (json_load_channel_colours(path.c_str(), channel_colors, MAX_CHANNEL_COLORS) >= 0) {
-            // A damaged entry leaves the table unmarked, so that the file stays as it is until the player
-            // changes a colour.
-            channel_colors_set = drop_unusable_entries(path.c_str()) ? 1 : 0;
+        const int elements = json_load_channel_colours(path.c_str(), channel_colors, MAX_CHANNEL_COLORS);
+        if (elements >= 0) {
+            // A damaged entry (one the reader refused, or one unusable here) leaves the table unmarked, so
+            // that the file stays as it is until the player changes a colour.
+            const bool sound = drop_unusable_entries(path.c_str());
+            channel_colors_set = sound && used_entries() >= std::min(elements, MAX_CHANNEL_COLORS) ? 1 : 0;
             return;
         }
         clear_table();

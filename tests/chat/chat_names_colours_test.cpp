@@ -248,6 +248,21 @@ TEST_F(ChannelColours, DamagedFilesLoadNothingAndStayOnDisk)
     }
 }
 
+TEST_F(ChannelColours, AJsonFileWithAColourBeyondTheTableIsLeftAsItIs)
+{
+    use_json_user_files = 1;
+    const std::string file =
+        R"({"channel_colours": [{"channel": 3, "colour": 2}, {"channel": 4, "colour": 99}, {"channel": 5, "colour": -3}]})";
+    qd_fixtures::write_bytes(json_path(), file);
+    load_channel_colors();
+    EXPECT_EQ(get_channel_color(3), 2);
+    EXPECT_EQ(get_channel_color(4), -1);
+    EXPECT_EQ(get_channel_color(5), -1);
+    EXPECT_EQ(channel_colors_set, 0);
+    save_channel_colors();
+    EXPECT_EQ(qd_test::read_file(json_path()), file);
+}
+
 TEST_F(ChannelColours, TheListingShowsEachColouredChannelInItsColour)
 {
     channel_colors[0] = {3, 2};
