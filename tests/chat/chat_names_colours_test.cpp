@@ -309,3 +309,40 @@ TEST_F(ChannelColours, TheEditorSetsReplacesAndDeletes)
 }
 
 } // namespace
+
+namespace {
+
+using namespace chat_test;
+
+class ChannelSelection : public ChatViewTest {};
+
+TEST_F(ChannelSelection, AClickOnANameJoinsAndThePointerBeyondHidesIt)
+{
+    display_tab_bar();
+    const wl *options = widget_find(tab_bar_win, static_cast<uint32_t>(tabs[0].button));
+    EXPECT_EQ(tab_special_click(const_cast<wl *>(options), 1, 1, CLICK_LEFT), 1);
+    window_info *win = window_from_id(chan_sel_win);
+    ASSERT_NE(win, nullptr);
+    EXPECT_EQ(win->pos_id, tab_bar_win);
+    const int r = win->default_font_len_y;
+    // The second row names Market (3); a click on its name joins, one beside the name does nothing.
+    EXPECT_EQ(win->click_handler(win, 6, 5 + r + 1, CLICK_LEFT), 1);
+    ASSERT_EQ(sent().size(), 1u);
+    EXPECT_EQ(sent()[0], std::string("\0#jc 3", 6));
+    EXPECT_EQ(win->click_handler(win, win->len_x - 2, 5 + r + 1, CLICK_LEFT), 1);
+    EXPECT_EQ(sent().size(), 1u);
+    EXPECT_EQ(win->click_handler(win, 6, 5 + 7 * r + 1, CLICK_LEFT), 0);   // no seventh entry
+    // A channel no entry names joins the list.
+    active_channels[0] = 42;
+    tab_label(CHAT_CHANNEL1);
+    EXPECT_EQ(chan_name_queue.back().name, "Channel 42");
+    EXPECT_EQ(win->click_handler(win, 6, 5 + 5 * r + 1, CLICK_LEFT), 1);
+    EXPECT_EQ(sent().back(), std::string("\0#jc 42", 7));
+
+    mouse_x = win->cur_x + win->len_x;   // at the right edge
+    mouse_y = win->cur_y + 2;
+    EXPECT_EQ(win->display_handler(win), 0);
+    EXPECT_EQ(win->displayed, 0);
+}
+
+} // namespace
