@@ -345,3 +345,40 @@ TEST(ChatChannelsFuzzSeeds, WriteSeedCorpus)
 }
 
 } // namespace
+
+namespace {
+
+using namespace chat_test;
+
+class ChannelKeys : public ChatViewTest {};
+
+TEST_F(ChannelKeys, NextAndPreviousWrapOverTheChannelTabs)
+{
+    display_tab_bar();
+    receive_channels(0, {3, 4});   // buttons: Options, History, All, 5, 6
+    next_channel_tab();
+    EXPECT_EQ(current_tab, 3);
+    next_channel_tab();
+    EXPECT_EQ(current_tab, 4);
+    next_channel_tab();   // from the last to All
+    EXPECT_EQ(current_tab, 2);
+    prev_channel_tab();   // from All to the last
+    EXPECT_EQ(current_tab, 4);
+
+    // The mode's change: the chat window opens and takes the channel buttons over as tabs.
+    use_windowed_chat = CHAT_WINDOW;
+    display_chat();
+    convert_tabs(CHAT_WINDOW);
+    ASSERT_EQ(open_slots(), (std::vector<std::string>{"255/0", "5/0", "6/0"}));
+    ASSERT_EQ(active_tab, 0);
+    prev_channel_tab();   // from All to the last
+    EXPECT_EQ(active_tab, 2);
+    EXPECT_EQ(current_channel, 1);
+    next_channel_tab();   // from the last to All
+    EXPECT_EQ(active_tab, 0);
+    next_channel_tab();
+    EXPECT_EQ(active_tab, 1);
+    EXPECT_EQ(current_channel, 0);
+}
+
+} // namespace
