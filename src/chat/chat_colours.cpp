@@ -283,11 +283,11 @@ int ui_scale_color_handler(window_info *win)
 
 void create_colour_window()
 {
-    const int id = create_window(channel_color_title_str, -1, 0, get_pos_x_MW(MW_CHANCOLS), get_pos_y_MW(MW_CHANCOLS), 0,
-                                 0,
-                                 WINDOW_TITLE_BAR | WINDOW_SHOW_NAME | WINDOW_CLOSE_BOX | WINDOW_SHOW | WINDOW_DRAGGABLE |
-                                     WINDOW_USE_BACKGROUND | WINDOW_USE_BORDER | WINDOW_USE_UI_SCALE |
-                                     WINDOW_ALPHA_BORDER | WINDOW_SWITCHABLE_OPAQUE);
+    constexpr uint32_t flags = WINDOW_TITLE_BAR | WINDOW_SHOW_NAME | WINDOW_CLOSE_BOX | WINDOW_SHOW |
+                               WINDOW_DRAGGABLE | WINDOW_USE_BACKGROUND | WINDOW_USE_BORDER | WINDOW_USE_UI_SCALE |
+                               WINDOW_ALPHA_BORDER | WINDOW_SWITCHABLE_OPAQUE;
+    const int id = create_window(channel_color_title_str, -1, 0, get_pos_x_MW(MW_CHANCOLS),
+                                 get_pos_y_MW(MW_CHANCOLS), 0, 0, flags);
     if (window_from_id(id) == nullptr)
         return;
     selected_color = -1;   // a new window has no colour button active

@@ -1,9 +1,9 @@
 // chat/chat_hooks.h: what the chat's handling of text asks of the subsystems above it: the actors (the own
 // actor, emotes, text over heads), the sky, the character (counters, harvesting, research, astrology),
-// items, books, the game window, the HUD and the key bindings. The chat includes none of them; the client's top fills this table at
-// start-up (app/hooks.cpp). Until then every entry answers as for a client without those subsystems: no
-// own actor, nothing recognised, nothing harvested, and does nothing. The connection's entries start as
-// the network layer's functions.
+// items, books, the game and map windows, the HUD and the key bindings. The chat includes none of them;
+// the client's top fills this table at start-up (app/hooks.cpp). Until then every entry answers as for a
+// client without those subsystems: no own actor, nothing recognised, nothing harvested, no windows, and
+// does nothing. The connection's entries start as the network layer's functions.
 #pragma once
 #include <cstddef>
 #include <cstdint>

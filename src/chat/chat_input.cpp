@@ -36,7 +36,10 @@ constexpr uint32_t BLINK_MS = 500;
 constexpr uint16_t KEY_MOD_MASK = 0x4FC3;   // every modifier but Num Lock and Caps Lock
 constexpr unsigned char BACKTICK = 96;      // the console toggle key
 
-text_field_data *field() { return input_widget != nullptr ? static_cast<text_field_data *>(input_widget->widget_info) : nullptr; }
+text_field_data *field()
+{
+    return input_widget != nullptr ? static_cast<text_field_data *>(input_widget->widget_info) : nullptr;
+}
 
 int chat_window_id() { return get_id_MW(MW_CHAT); }
 bool in_chat_window() { return input_widget != nullptr && input_widget->window_id == chat_window_id(); }
@@ -340,11 +343,10 @@ int create_console_input(int window_id, int widget_id, int x, int y, int width, 
         flags |= TEXT_FIELD_BORDER;
     }
     const int m = std::max(0, margin());
-    const uint32_t id = text_field_add_extended(window_id, static_cast<uint32_t>(widget_id), nullptr,
-                                                static_cast<uint16_t>(std::max(0, x)), static_cast<uint16_t>(std::max(0, y)),
-                                                static_cast<uint16_t>(std::max(0, width)),
-                                                static_cast<uint16_t>(std::max(0, height)), flags, CHAT_FONT, 1.0f,
-                                                &input_text_line, 1, CHAT_ALL, m, m);
+    const auto u16 = [](int v) { return static_cast<uint16_t>(std::max(0, v)); };
+    const uint32_t id = text_field_add_extended(window_id, static_cast<uint32_t>(widget_id), nullptr, u16(x), u16(y),
+                                                u16(width), u16(height), flags, CHAT_FONT, 1.0f, &input_text_line, 1,
+                                                CHAT_ALL, m, m);
     wl *w = widget_find(window_id, id);
     if (w == nullptr)
         return -1;
@@ -390,9 +392,8 @@ void update_console_input_zoom()
         return;
     set_margins();
     const text_field_data *tf = field();
-    widget_resize_record(input_widget, input_widget->len_x,
-                         static_cast<uint16_t>(get_text_height(std::max(1, tf->nr_lines), CHAT_FONT, input_widget->size) +
-                                               2 * tf->y_space));
+    const int text_height = get_text_height(std::max(1, tf->nr_lines), CHAT_FONT, input_widget->size);
+    widget_resize_record(input_widget, input_widget->len_x, static_cast<uint16_t>(text_height + 2 * tf->y_space));
 }
 
 void move_console_input_on_input_resize()
@@ -425,9 +426,8 @@ int have_console_input() { return input_widget != nullptr ? 1 : 0; }
 
 int console_input_active_at_top()
 {
-    return console_input_at_top && input_widget != nullptr && input_text_line.len > 0 && use_windowed_chat != CHAT_WINDOW
-               ? 1
-               : 0;
+    const bool typed = input_widget != nullptr && input_text_line.len > 0;
+    return console_input_at_top && typed && use_windowed_chat != CHAT_WINDOW ? 1 : 0;
 }
 
 int get_console_input_cursor()

@@ -407,7 +407,8 @@ const channel_name_entry *tab_label(uint8_t kind)
 
 channel_name_entry *add_chan_name(uint32_t number, const char *name, const char *description)
 {
-    chan_name_queue.push_back(channel_name_entry{number, name != nullptr ? name : "", description != nullptr ? description : ""});
+    chan_name_queue.push_back(
+        channel_name_entry{number, name != nullptr ? name : "", description != nullptr ? description : ""});
     if (window_from_id(chan_sel_win) != nullptr && entry_count() > SELECTION_ROWS) {
         if (chan_sel_scroll_id == NO_SCROLL_BAR)
             add_selection_scroll_bar(165, 20, 20, 163);
@@ -426,7 +427,8 @@ int command_jlc(char *args, int len)
     const char *rest = args + at;
     const size_t rest_len = static_cast<size_t>(len - at);
     for (const channel_name_entry &entry : chan_name_queue) {
-        if (entry.name.empty() || entry.name.size() > rest_len || strncasecmp(rest, entry.name.c_str(), entry.name.size()) != 0)
+        if (entry.name.empty() || entry.name.size() > rest_len ||
+            strncasecmp(rest, entry.name.c_str(), entry.name.size()) != 0)
             continue;
         if (entry.channel == 0)
             return 0;

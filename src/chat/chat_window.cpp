@@ -113,8 +113,8 @@ void make_tab_view(int slot, int content_window, int filter)
         set_window_min_size(content_window, 0, 0);
     }
     text_field_add_extended(content_window, static_cast<uint32_t>(channels[slot].out_id), nullptr, 0, 0,
-                            static_cast<uint16_t>(chat_win_text_width + 8), static_cast<uint16_t>(chat_out_text_height + 8),
-                            0, CHAT_FONT, 1.0f, display_text_buffer, DISPLAY_TEXT_BUFFER_SIZE,
+                            static_cast<uint16_t>(chat_win_text_width + 8),
+                            static_cast<uint16_t>(chat_out_text_height + 8), 0, CHAT_FONT, 1.0f, display_text_buffer, DISPLAY_TEXT_BUFFER_SIZE,
                             static_cast<uint8_t>(filter), 4, 4);
 }
 
@@ -131,19 +131,25 @@ int collection_position(int slot)
     return tab_collection_get_tab_nr(chat_win(), CHAT_TABCOLLECTION_ID, channels[slot].tab_id);
 }
 
-int collection_size()
+const tab_collection_data *collection()
 {
     const wl *w = widget_find(chat_win(), CHAT_TABCOLLECTION_ID);
-    return w != nullptr && w->type == &tab_collection_type ? static_cast<const tab_collection_data *>(w->widget_info)->nr_tabs
-                                                            : 0;
+    return w != nullptr && w->type == &tab_collection_type ? static_cast<const tab_collection_data *>(w->widget_info)
+                                                            : nullptr;
+}
+
+int collection_size()
+{
+    const tab_collection_data *tc = collection();
+    return tc != nullptr ? tc->nr_tabs : 0;
 }
 
 int slot_at_position(int position)
 {
-    const wl *w = widget_find(chat_win(), CHAT_TABCOLLECTION_ID);
-    if (w == nullptr || w->type != &tab_collection_type || position < 0 || position >= collection_size())
+    const tab_collection_data *tc = collection();
+    if (tc == nullptr || position < 0 || position >= tc->nr_tabs)
         return -1;
-    return slot_of_window(static_cast<const tab_collection_data *>(w->widget_info)->tabs[static_cast<size_t>(position)].content_id);
+    return slot_of_window(tc->tabs[static_cast<size_t>(position)].content_id);
 }
 
 // The leave request of a numbered channel whose tab was closed.
@@ -231,11 +237,12 @@ void create_chat_window()
     const int height = input_height + h(8) + 20 + CHAT_WIN_TAG_HEIGHT;
     nr_displayed_lines = get_max_nr_lines(h(8), CHAT_FONT, 1.0f);
 
+    constexpr uint32_t flags = WINDOW_TITLE_BAR | WINDOW_SHOW_NAME | WINDOW_CLOSE_BOX | WINDOW_SHOW |
+                               WINDOW_DRAGGABLE | WINDOW_RESIZEABLE | WINDOW_USE_BACKGROUND | WINDOW_USE_BORDER |
+                               WINDOW_USE_UI_SCALE | WINDOW_CLICK_TRANSPARENT | WINDOW_ALPHA_BORDER |
+                               WINDOW_SWITCHABLE_OPAQUE;
     const int id = create_window("Chat", chat_hooks.game_window_id(), 0, get_pos_x_MW(MW_CHAT), get_pos_y_MW(MW_CHAT),
-                                 width, height,
-                                 WINDOW_TITLE_BAR | WINDOW_SHOW_NAME | WINDOW_CLOSE_BOX | WINDOW_SHOW | WINDOW_DRAGGABLE |
-                                     WINDOW_RESIZEABLE | WINDOW_USE_BACKGROUND | WINDOW_USE_BORDER | WINDOW_USE_UI_SCALE |
-                                     WINDOW_CLICK_TRANSPARENT | WINDOW_ALPHA_BORDER | WINDOW_SWITCHABLE_OPAQUE);
+                                 width, height, flags);
     window_info *win = window_from_id(id);
     if (win == nullptr)
         return;
@@ -254,7 +261,8 @@ void create_chat_window()
     widget_set_OnDrag(id, CHAT_SCROLL_ID, chat_scroll_drag);
 
     tab_collection_add_extended(id, CHAT_TABCOLLECTION_ID, nullptr, 4, 4, 508,
-                                static_cast<uint16_t>(h(8) + 8 + CHAT_WIN_TAG_HEIGHT), 0, TAB_LABEL_SIZE, MAX_CHAT_TABS, 0);
+                                static_cast<uint16_t>(h(8) + 8 + CHAT_WIN_TAG_HEIGHT), 0, TAB_LABEL_SIZE,
+                                MAX_CHAT_TABS, 0);
     widget_set_OnClick(id, CHAT_TABCOLLECTION_ID, chat_tabs_click);
     std::string title;
     const int all = tab_add(id, CHAT_TABCOLLECTION_ID, title_of(CHAT_ALL, title), 0, 0, 0);
@@ -330,7 +338,8 @@ int resize_chat_handler(window_info *win, int width, int height)
     widget_resize(id, CHAT_TABCOLLECTION_ID, inner_width, static_cast<uint16_t>(std::max(0, collection_height)));
     for (const chat_channel &slot : channels)
         if (slot.open)
-            widget_resize(slot.tab_id, static_cast<uint32_t>(slot.out_id), inner_width, static_cast<uint16_t>(std::max(0, t)));
+            widget_resize(slot.tab_id, static_cast<uint32_t>(slot.out_id), inner_width,
+                          static_cast<uint16_t>(std::max(0, t)));
     if (input_widget != nullptr && input_widget->window_id == id) {
         widget_resize_record(input_widget, inner_width, static_cast<uint16_t>(std::max(0, input_height)));
         widget_move(id, input_widget->id, 4, static_cast<uint16_t>(std::max(0, input_y)));
@@ -500,7 +509,8 @@ int chat_tabs_click(wl *widget, int, int, uint32_t flags)
     if (slot < 0)
         return 0;
     const uint8_t kind = channels[slot].chan_nr;
-    display_channel_color_win(kind >= CHAT_CHANNEL1 && kind <= CHAT_CHANNEL3 ? active_channels[kind - CHAT_CHANNEL1] : 0);
+    const bool numbered = kind >= CHAT_CHANNEL1 && kind <= CHAT_CHANNEL3;
+    display_channel_color_win(numbered ? active_channels[kind - CHAT_CHANNEL1] : 0);
     return 1;
 }
 
