@@ -45,6 +45,42 @@ void set_colour(const wl *w)
         glColor3f(w->r, w->g, w->b);
 }
 
+// The right margin in pixels at the owning window's scale.
+int scaled_margin(const wl *w, const tab_collection_data *tc)
+{
+    const window_info *win = window_from_id(w->window_id);
+    return static_cast<int>(static_cast<float>(tc->right_margin) * (win != nullptr ? win->current_scale : 1.0f));
+}
+
+// Where the first visible tag starts, relative to the widget: after the left arrow box when tags are
+// scrolled away on the left.
+int first_tag_x(const tab_collection_data *tc) { return tc->tab_offset > 0 ? tc->tag_height : 0; }
+
+void chevron(int x0, int x1, int m, int h)
+{
+    glBegin(GL_LINE_STRIP);
+    glVertex2i(x0, m - h);
+    glVertex2i(x1, m);
+    glVertex2i(x0, m + h);
+    glEnd();
+}
+
+void box(int x0, int y0, int x1, int y1);
+
+// The scroll arrow box of side button_size at x, its two chevrons pointing left or right.
+void arrow_box(int x, int y, int size, bool left)
+{
+    box(x, y, x + size, y + size);
+    const int h = size / 4, m = y + size / 2;
+    if (left) {
+        chevron(x + 2 * h, x + h, m, h);
+        chevron(x + 3 * h, x + 2 * h, m, h);
+    } else {
+        chevron(x + size - 2 * h, x + size - h, m, h);
+        chevron(x + size - 3 * h, x + size - 2 * h, m, h);
+    }
+}
+
 void box(int x0, int y0, int x1, int y1)
 {
     glBegin(GL_LINE_LOOP);
@@ -59,13 +95,24 @@ int draw_collection(wl *w)
 {
     tab_collection_data *tc = collection_of(w);
     const int a = tc->tag_height / 5;
-    const int right = w->pos_x + w->len_x - tc->right_margin;
-    int v = w->pos_x;
+    const int right = w->pos_x + w->len_x - scaled_margin(w, tc);
+    if (tc->tab_offset > 0) {
+        glDisable(GL_TEXTURE_2D);
+        set_colour(w);
+        arrow_box(w->pos_x, w->pos_y, tc->button_size, true);
+        glEnable(GL_TEXTURE_2D);
+    }
+    int v = w->pos_x + first_tag_x(tc);
     tc->tab_last_visible = tc->nr_tabs - 1;
     for (int i = tc->tab_offset; i < tc->nr_tabs; ++i) {
         const tab &t = tc->tabs[static_cast<size_t>(i)];
-        if (i > tc->tab_offset && v + t.tag_width > right) {
+        const int limit = i == tc->nr_tabs - 1 ? right : right - tc->tag_height;
+        if (i > tc->tab_offset && v + t.tag_width > limit) {
             tc->tab_last_visible = i - 1;
+            glDisable(GL_TEXTURE_2D);
+            set_colour(w);
+            arrow_box(right - tc->button_size, w->pos_y, tc->button_size, false);
+            glEnable(GL_TEXTURE_2D);
             break;
         }
         glDisable(GL_TEXTURE_2D);
@@ -113,10 +160,13 @@ int close_tab(tab_collection_data *tc, int index)
     tc->tabs.erase(tc->tabs.begin() + index);
     tc->tabs.push_back(tab{});
     const bool was_last = index == tc->nr_tabs - 1;
+    const bool was_selected = index == tc->cur_tab;
     --tc->nr_tabs;
-    if (index < tc->cur_tab || (index == tc->cur_tab && was_last && tc->cur_tab > 0))
+    if (index < tc->cur_tab || (was_selected && was_last && tc->cur_tab > 0))
         --tc->cur_tab;
-    if (index < tc->tab_offset && tc->tab_offset > 0)
+    const bool offset_follows = index < tc->tab_offset || (was_last && index == tc->tab_offset) ||
+                                (was_selected && was_last && index <= tc->tab_offset);
+    if (offset_follows && tc->tab_offset > 0)
         --tc->tab_offset;
     return tc->cur_tab;
 }
@@ -126,9 +176,21 @@ int click_collection(wl *w, int mx, int my, uint32_t flags)
     if (!(flags & (CLICK_LEFT | CLICK_MIDDLE | CLICK_RIGHT)))
         return 0;
     tab_collection_data *tc = collection_of(w);
+    const bool in_arrow_row = my >= 0 && my < tc->button_size;
+    if (tc->tab_offset > 0 && in_arrow_row && mx >= 0 && mx < tc->button_size) {
+        --tc->tab_offset;
+        return 1;
+    }
+    const int arrow_end = w->len_x - scaled_margin(w, tc);
+    if (tc->tab_last_visible < tc->nr_tabs - 1 && in_arrow_row && mx >= arrow_end - tc->button_size &&
+        mx < arrow_end) {
+        if (tc->tab_offset < tc->nr_tabs - 1)
+            ++tc->tab_offset;
+        return 1;
+    }
     if (my >= tc->tag_height || tc->nr_tabs == 0)
         return 0;
-    int v = 0;
+    int v = first_tag_x(tc);
     for (int i = tc->tab_offset; i <= tc->tab_last_visible && i < tc->nr_tabs; ++i) {
         const tab &t = tc->tabs[static_cast<size_t>(i)];
         if (mx >= v && mx < v + t.tag_width) {

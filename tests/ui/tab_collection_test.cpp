@@ -90,3 +90,44 @@ TEST_F(TabCollection, ClosingMovesTheSelectionByTheRule)
 }
 
 } // namespace
+
+namespace {
+
+using namespace window_test;
+
+class TabScroll : public Screen {
+protected:
+    void SetUp() override
+    {
+        Screen::SetUp();
+        win_ = plain(10, 10, 400, 300);
+        ASSERT_EQ(tab_collection_add_extended(win_, 5, nullptr, 0, 0, 200, 300, 0, 1.0f, 2, 0), 5);
+        tc_ = static_cast<tab_collection_data *>(widget_find(win_, 5)->widget_info);
+        for (int i = 0; i < 6; ++i)
+            tab_add(win_, 5, "tab", 60, 0, 0);   // 360 pixels of tags in 200
+    }
+    int win_ = -1;
+    tab_collection_data *tc_ = nullptr;
+};
+
+TEST_F(TabScroll, TheArrowBoxesScrollTheTagsSideways)
+{
+    wl *w = widget_find(win_, 5);
+    tc_->tab_last_visible = 1;   // as the drawing leaves it: two tags fit before the right arrow
+    // The right arrow: the square of side button_size that ends at the widget's right edge.
+    EXPECT_EQ(widget_handle_click(w, 200 - tc_->button_size / 2, tc_->button_size / 2, CLICK_LEFT), 1);
+    EXPECT_EQ(tc_->tab_offset, 1);
+    // With tags scrolled away, the row starts after the left arrow: a click just past it is on tag 1.
+    EXPECT_EQ(widget_handle_click(w, tc_->tag_height + 2, tc_->tag_height - 2, CLICK_LEFT), 1);
+    EXPECT_EQ(tc_->cur_tab, 1);
+    EXPECT_EQ(widget_handle_click(w, tc_->button_size / 2, tc_->button_size / 2, CLICK_LEFT), 1);
+    EXPECT_EQ(tc_->tab_offset, 0);
+    // Closing the last tab while it is the first visible one scrolls back by one.
+    tc_->tab_offset = 5;
+    tab_collection_close_tab(win_, 5, 5);
+    EXPECT_EQ(tc_->tab_offset, 4);
+    tab_collection_close_tab(win_, 5, 0);   // one before the first visible
+    EXPECT_EQ(tc_->tab_offset, 3);
+}
+
+} // namespace
