@@ -246,8 +246,6 @@ int multiselect_clear(int window_id, uint32_t widget_id);
 
 // Tab collections: a row of tags along the top and one child window per tab below it; the selected tab's
 // window is shown, the others hidden.
-// TODO(ui): the tags' slanted corners and the open frame under the selected tag; until then every tag is
-// drawn as a box.
 struct tab {
     char label[64] = "";
     int content_id = -1;         // the tab's child window, -1 for an unused slot

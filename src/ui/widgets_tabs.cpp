@@ -9,6 +9,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <cstring>
 #include <memory>
 
@@ -81,6 +82,26 @@ void arrow_box(int x, int y, int size, bool left)
     }
 }
 
+void strip(std::initializer_list<std::pair<int, int>> points)
+{
+    glBegin(GL_LINE_STRIP);
+    for (const auto &[x, y] : points)
+        glVertex2i(x, y);
+    glEnd();
+}
+
+// One tag from v to e with its corners A deep: the selected one closed on three sides and open below,
+// the others with their outer side, corner and a top edge that runs on under the next tag.
+void tag_outline(int v, int e, int top, int bottom, int a, int i, int selected)
+{
+    if (i == selected)
+        strip({{v, bottom}, {v, top + a}, {v + a, top}, {e - a, top}, {e, top + a}, {e, bottom}});
+    else if (i < selected)
+        strip({{v, bottom}, {v, top + a}, {v + a, top}, {e + a, top}});
+    else
+        strip({{v - a, top}, {e - a, top}, {e, top + a}, {e, bottom}});
+}
+
 void box(int x0, int y0, int x1, int y1)
 {
     glBegin(GL_LINE_LOOP);
@@ -103,6 +124,7 @@ int draw_collection(wl *w)
         glEnable(GL_TEXTURE_2D);
     }
     int v = w->pos_x + first_tag_x(tc);
+    int selected_left = -1, selected_right = -1;
     tc->tab_last_visible = tc->nr_tabs - 1;
     for (int i = tc->tab_offset; i < tc->nr_tabs; ++i) {
         const tab &t = tc->tabs[static_cast<size_t>(i)];
@@ -111,13 +133,18 @@ int draw_collection(wl *w)
             tc->tab_last_visible = i - 1;
             glDisable(GL_TEXTURE_2D);
             set_colour(w);
+            strip({{v - 2 * a, w->pos_y}, {right - tc->tag_height, w->pos_y}});
             arrow_box(right - tc->button_size, w->pos_y, tc->button_size, false);
             glEnable(GL_TEXTURE_2D);
             break;
         }
         glDisable(GL_TEXTURE_2D);
         set_colour(w);
-        box(v, w->pos_y, v + t.tag_width, w->pos_y + tc->tag_height);
+        tag_outline(v, v + t.tag_width, w->pos_y, w->pos_y + tc->tag_height, a, i, tc->cur_tab);
+        if (i == tc->cur_tab) {
+            selected_left = v;
+            selected_right = v + t.tag_width;
+        }
         int label_x = static_cast<int>(5.5f * w->size + static_cast<float>(v));
         if (t.closable) {
             const int x0 = v + a, y0 = w->pos_y + a, x1 = v + tc->tag_height - a, y1 = w->pos_y + tc->tag_height - a;
@@ -138,9 +165,14 @@ int draw_collection(wl *w)
                   TDO_END);
         v += t.tag_width;
     }
+    // The frame, open under the selected tag when that is shown.
     glDisable(GL_TEXTURE_2D);
     set_colour(w);
-    box(w->pos_x, w->pos_y + tc->tag_height, w->pos_x + w->len_x, w->pos_y + w->len_y);
+    const int row = w->pos_y + tc->tag_height, x1 = w->pos_x + w->len_x, y1 = w->pos_y + w->len_y;
+    if (selected_left < 0)
+        box(w->pos_x, row, x1, y1);
+    else
+        strip({{selected_right, row}, {x1, row}, {x1, y1}, {w->pos_x, y1}, {w->pos_x, row}, {selected_left, row}});
     glEnable(GL_TEXTURE_2D);
     if (tc->nr_tabs > 0 && tc->cur_tab >= 0 && tc->cur_tab < tc->nr_tabs)
         show_window(tc->tabs[static_cast<size_t>(tc->cur_tab)].content_id);
