@@ -211,8 +211,7 @@ void change_windowed_chat(int *var, int value)
 {
     const int old = *var;
     *var = value;
-    // TODO(chat): show the tab bar in mode 1 and the chat window (managed window 23) in mode 2 while the game's
-    // root window exists, and hide them in the other modes, once the chat's windows exist.
+    show_chat_mode_views(value);
     if (value != old && (old == 1 || old == 2))
         convert_tabs(value);
     enable_chat_shown();

@@ -285,37 +285,40 @@ int multiselect_set_scrollbar_pos(int window_id, uint32_t widget_id, int pos);
 int multiselect_set_scrollbar_inc(int window_id, uint32_t widget_id, int inc);
 int multiselect_clear(int window_id, uint32_t widget_id);
 
-// Tab collections: a row of tags above one child window per tab, the selected tab's shown. After closing
-// the only tab the collection is empty, with cur_tab and tab_offset -1.
+// Tab collections: a row of tags along the top and one child window per tab below it; the selected tab's
+// window is shown, the others hidden.
 struct tab {
-    char label[64];
-    int content_id;          // the tab's window, -1 for an unused slot
-    uint16_t tag_width;
-    uint16_t min_tag_width;  // the width asked for, 0: from the label
-    float label_r, label_g, label_b;   // -1: the widget's colour
-    unsigned char closable;
+    char label[64] = "";
+    int content_id = -1;         // the tab's child window, -1 for an unused slot
+    uint16_t tag_width = 0;
+    uint16_t min_tag_width = 0;  // the width the caller asked for, 0 = from the label
+    float label_r = -1.0f, label_g = -1.0f, label_b = -1.0f;   // -1: the widget's colour
+    uint8_t closable = 0;
 };
+
 struct tab_collection_data {
     int tag_height = 0;
     int button_size = 0;
-    int right_margin = 0;    // at UI scale 1
+    int right_margin = 0;
     int nr_tabs = 0;
-    int max_tabs = 2;        // capacity, doubling when full
+    int max_tabs = 0;
     int cur_tab = 0;
     int tab_offset = 0;
     int tab_last_visible = 0;
     std::vector<tab> tabs;
 };
+
 extern const widget_type tab_collection_type;
-uint32_t tab_collection_add_extended(int window_id, uint32_t widget_id, widget_init_handler OnInit, uint16_t x,
-                                     uint16_t y, uint16_t width, uint16_t height, uint32_t flags, float size,
-                                     int max_tabs, int right_margin);
-uint32_t tab_collection_add(int window_id, widget_init_handler OnInit, uint16_t x, uint16_t y, uint16_t width,
-                            uint16_t height);
+
+int tab_collection_add_extended(int window_id, uint32_t widget_id, widget_init_handler OnInit, uint16_t x, uint16_t y,
+                                uint16_t width, uint16_t height, uint32_t flags, float size, int max_tabs,
+                                int right_margin);
+int tab_collection_add(int window_id, widget_init_handler OnInit, uint16_t x, uint16_t y, uint16_t width,
+                       uint16_t height);
 int tab_add(int window_id, uint32_t collection_id, const char *label, uint16_t tag_width, int closable,
             uint32_t flags);   // the tab's window, 0 when the collection is not found
-int tab_collection_select_tab(int window_id, uint32_t widget_id, int tab);
 int tab_collection_close_tab(int window_id, uint32_t collection_id, int tab);
+int tab_collection_select_tab(int window_id, uint32_t widget_id, int index);
 int tab_collection_get_tab(int window_id, uint32_t widget_id);
 int tab_collection_get_tab_id(int window_id, uint32_t widget_id);
 int tab_collection_get_tab_nr(int window_id, uint32_t widget_id, int content_id);

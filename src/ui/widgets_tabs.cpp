@@ -52,6 +52,20 @@ int scaled_right_margin(const wl *w, const tab_collection_data &d)
     return static_cast<int>(static_cast<float>(d.right_margin) * (win != nullptr ? win->current_scale : 1.0f));
 }
 
+// The last tag that fits in the row from tab_offset on, as drawing finds it.
+int last_fitting_tag(const wl *w, const tab_collection_data &d)
+{
+    const int r_edge = w->pos_x + w->len_x - scaled_right_margin(w, d);
+    int v = w->pos_x + (d.tab_offset >= 1 ? d.tag_height : 0);
+    for (int i = std::max(d.tab_offset, 0); i < d.nr_tabs; ++i) {
+        const int right = v + d.tabs[static_cast<size_t>(i)].tag_width;
+        if (i != d.tab_offset && right > r_edge - (i == d.nr_tabs - 1 ? 0 : d.tag_height))
+            return i - 1;
+        v = right;
+    }
+    return d.nr_tabs - 1;
+}
+
 void hide_tab(const tab_collection_data &d, int index)
 {
     if (valid_tab(d, index))
@@ -245,7 +259,8 @@ int tab_collection_click(wl *w, int mx, int my, uint32_t flags)
     if (my >= th || d->nr_tabs <= 0 || d->tab_offset < 0)
         return 0;
     int left = d->tab_offset > 0 ? th : 0;
-    const int last = std::min(d->tab_last_visible, d->nr_tabs - 1);
+    // The tags the row shows now, also before its first drawing.
+    const int last = last_fitting_tag(w, *d);
     for (int i = d->tab_offset; i <= last; ++i) {
         const tab &t = d->tabs[static_cast<size_t>(i)];
         if (mx >= left && mx < left + t.tag_width) {
@@ -336,7 +351,7 @@ const widget_type tab_collection_type = {
     tab_collection_keypress, tab_collection_destroy, nullptr, tab_collection_change_font, nullptr, nullptr,
 };
 
-uint32_t tab_collection_add_extended(int window_id, uint32_t widget_id, widget_init_handler OnInit, uint16_t x,
+int tab_collection_add_extended(int window_id, uint32_t widget_id, widget_init_handler OnInit, uint16_t x,
                                      uint16_t y, uint16_t width, uint16_t height, uint32_t flags, float size,
                                      int max_tabs, int right_margin)
 {
@@ -355,7 +370,7 @@ uint32_t tab_collection_add_extended(int window_id, uint32_t widget_id, widget_i
                       d.release(), nullptr);
 }
 
-uint32_t tab_collection_add(int window_id, widget_init_handler OnInit, uint16_t x, uint16_t y, uint16_t width,
+int tab_collection_add(int window_id, widget_init_handler OnInit, uint16_t x, uint16_t y, uint16_t width,
                             uint16_t height)
 {
     return tab_collection_add_extended(window_id, next_widget_id(), OnInit, x, y, width, height, 0, 1.0f, 0, 0);
