@@ -320,11 +320,14 @@ const ui_hook_table toolkit_hooks = {
 // The managed windows' openers, which belong to the windows' own modules. TODO(items), TODO(character),
 // TODO(books), TODO(chat), TODO(actors), TODO(commands), TODO(game): the openers of the other rows (trade,
 // inventory, sigils, storage, manufacture, emotes, quest log, information, buddy, stats, help, ranging,
-// invasion, chat with its toggle and shown test) once their windows exist.
+// invasion) once their windows exist.
 void install_managed_window_functions()
 {
     managed_windows[MW_OPTS].display = display_qdconfig_win;
     managed_windows[MW_MINIMAP].display = display_minimap;
+    managed_windows[MW_CHAT].display = open_chat;
+    managed_windows[MW_CHAT].toggle = toggle_chat;
+    managed_windows[MW_CHAT].showable = is_chat_shown;
 }
 
 const shadow_scene_passes scene_owners = {
