@@ -1,5 +1,6 @@
 #include "chat/chat.h"
 
+#include "chat/console.h"
 #include "chat/text.h"
 
 #include "core/asc.h"
@@ -114,8 +115,9 @@ int skip_message(const text_message *msg, uint8_t filter)
     return separate == nullptr || *separate ? 1 : 0;
 }
 
-void update_text_windows(text_message *)
+void update_text_windows(text_message *msg)
 {
+    update_console_win(msg);
     // TODO(chat): count the line in the console, the lines over the game window (mode 0 and the tab bar's
     // shared lines, capped at max_chat_lines), the tab-bar buttons and the chat window.
 }

@@ -34,7 +34,6 @@
 
 std::atomic<int> have_a_map{0};
 int cur_map = -1;
-int locked_to_console = 0;
 int map_root_win = -1;
 hash_table *server_marks = nullptr;
 std::vector<continent_map> continent_maps;
