@@ -138,6 +138,7 @@ int create_console_root_window(int width, int height)
     set_window_handler(console_root_win, HANDLER_SHOW, show_console_handler);
     set_window_handler(console_root_win, HANDLER_UI_SCALE, ui_scale_console_handler);
     set_window_handler(console_root_win, HANDLER_FONT_CHANGE, change_console_font_handler);
+    set_window_handler(console_root_win, HANDLER_DESTROY, destroy_console_handler);
     // TODO(ui): managed window 22 ("console") once the managed windows are built.
 
     CONSOLE_Y_OFFSET = tab_bar_y() + input_at_top_height();
@@ -379,6 +380,16 @@ int mouseover_console_handler(window_info *win, int mx, int my)
 int show_console_handler(window_info *)
 {
     consolewin_hooks.on_show();
+    return 1;
+}
+
+// Without the window there is no width to count lines at; a new window counts them again.
+int destroy_console_handler(window_info *)
+{
+    console_root_win = -1;
+    console_text_width = -1;
+    total_nr_lines = 0;
+    scroll_up_lines = 0;
     return 1;
 }
 

@@ -41,6 +41,7 @@ int click_console_handler(window_info *win, int mx, int my, uint32_t flags);
 int mouseover_console_handler(window_info *win, int mx, int my);
 int show_console_handler(window_info *win);
 int ui_scale_console_handler(window_info *win);
+int destroy_console_handler(window_info *win);
 int change_console_font_handler(window_info *win, font_cat category);
 
 // Option variables registered by options/qdconfig.
