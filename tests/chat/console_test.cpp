@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -234,6 +236,33 @@ TEST_F(Dispatch, InvasionCommandsAreSentWhileTheToolIsOff)
     console_hooks.open_invasion_window = [] { return 1; };
     EXPECT_EQ(type("#invasion_win"), 1);
     EXPECT_EQ(sent_texts().size(), 2u);
+}
+
+} // namespace
+
+namespace {
+
+// Inputs of the console-line fuzz target: an odd first byte for the calculator, an even one for the
+// dispatch of a typed line.
+TEST(ConsoleLineFuzzSeeds, WriteSeedCorpus)
+{
+    const std::string folder = qd_test::binary_dir() + "/fuzz_seeds/console_line/";
+    std::filesystem::create_directories(folder);
+    const auto calc = [](const std::string &expression) { return "\x01" + expression; };
+    const auto line = [](const std::string &typed) { return std::string(1, '\0') + typed; };
+    const std::string seeds[] = {
+        calc("2+3*4"), calc("(1.5k-M)/L2%7"), calc("X250+Q1000-Eatt*Ndef/Zoa"), calc("0x1p3 2"),
+        calc("((((((((1))))))))"), line("#calc 1+2"), line("#alias 3 #calc $0*$1 $$"), line("#3 4 \"5 6\""),
+        line("#alias 1 #1"), line("#1"), line("## calc"), line("##"), line("#? time"), line("#find needle"),
+        line("#log conn data"), line("#who is on"), line("#@"), line("#  msg all"), line("#aliases"),
+        line("#unalias 3"),
+    };
+    int n = 0;
+    for (const std::string &seed : seeds) {
+        std::ofstream out(folder + "seed" + std::to_string(n++), std::ios::binary);
+        out << seed;
+        EXPECT_TRUE(out.good());
+    }
 }
 
 } // namespace
