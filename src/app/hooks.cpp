@@ -223,6 +223,27 @@ void install_chat_hooks()
     chat_hooks.emote_word_id = emote_of_word;
     chat_hooks.set_sky_time = set_sky_time;
 }
+void list_emote_words(void (*print_word)(const char *word))
+{
+    if (emote_cmds == nullptr)
+        return;
+    hash_start_iterator(emote_cmds);
+    while (const hash_node *node = hash_get_next(emote_cmds))
+        if (node->item != nullptr)
+            print_word(static_cast<const emote_command *>(node->item)->command);
+}
+
+// TODO(game): the help window, the skills' experience, the icon bar, the root windows' keys and text
+// input, the console picture and the HUD frame. TODO(character): the last spell, the session counters
+// and the level table with each skill's experience. TODO(commands): the command queue and the invasion
+// tool. TODO(sound): the playing song. Until each exists its entry keeps the console's default answer.
+void install_console_hooks()
+{
+    console_hooks.list_emote_words = list_emote_words;
+    consolewin_hooks.hud_margin_x = [] { return HUD_MARGIN_X; };
+    consolewin_hooks.hud_margin_y = [] { return HUD_MARGIN_Y; };
+}
+
 // TODO(net): the connection's send_ping_request once it has one; until then the same message goes out here.
 void send_ping_request()
 {
@@ -387,6 +408,7 @@ void install_hooks()
     set_chat_log_sink(write_to_log);
     set_message_filter(skip_message);
     install_chat_hooks();
+    install_console_hooks();
     cache_set_game_view_check(game_view_shown);
     options_hooks = option_layer_hooks;
     render_hooks = renderer_hooks;
