@@ -26,6 +26,8 @@ int console_input_at_top = 0;
 
 namespace {
 
+constexpr int MW_CONSOLE = 22;   // the managed window "console"
+
 int console_text_width = -1;
 int total_nr_lines = 0;
 int nr_console_lines = 0;
@@ -139,7 +141,7 @@ int create_console_root_window(int width, int height)
     set_window_handler(console_root_win, HANDLER_UI_SCALE, ui_scale_console_handler);
     set_window_handler(console_root_win, HANDLER_FONT_CHANGE, change_console_font_handler);
     set_window_handler(console_root_win, HANDLER_DESTROY, destroy_console_handler);
-    // TODO(ui): managed window 22 ("console") once the managed windows are built.
+    set_id_MW(MW_CONSOLE, console_root_win);
 
     CONSOLE_Y_OFFSET = tab_bar_y() + input_at_top_height();
     console_text_width = width - consolewin_hooks.hud_margin_x() - 20 - scrollbar_width();
@@ -386,6 +388,7 @@ int show_console_handler(window_info *)
 // Without the window there is no width to count lines at; a new window counts them again.
 int destroy_console_handler(window_info *)
 {
+    set_id_MW(MW_CONSOLE, -1);
     console_root_win = -1;
     console_text_width = -1;
     total_nr_lines = 0;

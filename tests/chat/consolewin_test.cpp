@@ -15,7 +15,8 @@ namespace {
 
 using namespace console_test;
 
-// Glyphs of the test font advance 11 pixels, so a line of the 760-pixel text area holds 69 of them.
+// Glyphs of the test font advance 11 pixels, so a line of the 696-pixel text area (the HUD strip and the
+// scroll bar aside) holds 63 of them.
 class ConsoleWindow : public ConsoleTest {
 protected:
     void SetUp() override
@@ -62,16 +63,19 @@ protected:
 TEST_F(ConsoleWindow, TheLayoutOfTheTextAreaAndTheScrollBarOption)
 {
     const int box = win()->box_size;
-    EXPECT_EQ(get_console_text_width(), 800 - 20 - box);
-    EXPECT_EQ(get_nr_console_lines(), get_max_nr_lines(600 - get_line_height(CHAT_FONT, 1.0f), CHAT_FONT, 1.0f));
+    const int margin_x = consolewin_hooks.hud_margin_x(), margin_y = consolewin_hooks.hud_margin_y();
+    EXPECT_EQ(margin_x, 64);   // the HUD the client's top installs
+    EXPECT_EQ(get_console_text_width(), 800 - margin_x - 20 - box);
+    EXPECT_EQ(get_nr_console_lines(),
+              get_max_nr_lines(600 - margin_y - get_line_height(CHAT_FONT, 1.0f), CHAT_FONT, 1.0f));
     EXPECT_NE(widget_find(console_root_win, static_cast<uint32_t>(console_scrollbar_id)), nullptr);
 
     toggle_console_scrollbar(&console_scrollbar_enabled);
     EXPECT_EQ(console_scrollbar_enabled, 0);
-    EXPECT_EQ(get_console_text_width(), 800 - 20);   // wider by the close-box size
+    EXPECT_EQ(get_console_text_width(), 800 - margin_x - 20);   // wider by the close-box size
     EXPECT_EQ(widget_find(console_root_win, static_cast<uint32_t>(console_scrollbar_id)), nullptr);
     toggle_console_scrollbar(&console_scrollbar_enabled);
-    EXPECT_EQ(get_console_text_width(), 800 - 20 - box);
+    EXPECT_EQ(get_console_text_width(), 800 - margin_x - 20 - box);
     EXPECT_NE(widget_find(console_root_win, static_cast<uint32_t>(console_scrollbar_id)), nullptr);
 }
 
