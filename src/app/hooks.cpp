@@ -53,6 +53,7 @@
 #include "world/bags.h"
 #include "world/map.h"
 #include "world/mapwin.h"
+#include "world/marks.h"
 #include "world/objects.h"
 #include "world/objects_2d.h"
 #include "world/pathfinder.h"
@@ -243,6 +244,26 @@ void install_console_hooks()
     console_hooks.list_emote_words = list_emote_words;
     consolewin_hooks.hud_margin_x = [] { return HUD_MARGIN_X; };
     consolewin_hooks.hud_margin_y = [] { return HUD_MARGIN_Y; };
+    consolewin_hooks.is_console_key = [](uint32_t key, uint16_t mods) {
+        return key == SDLK_BACKQUOTE || key_def_matches(K_CONSOLE, key, mods) ? 1 : 0;
+    };
+    consolewin_hooks.is_map_key = [](uint32_t key, uint16_t mods, int *mark_filter) {
+        *mark_filter = key_def_matches(K_MARKFILTER, key, mods);
+        return *mark_filter || key_def_matches(K_MAP, key, mods) ? 1 : 0;
+    };
+    consolewin_hooks.switch_to_game_map = [](int mark_filter) {
+        if (!switch_to_game_map())
+            return 0;
+        if (mark_filter)
+            mark_filter_active = 1;
+        show_window(map_root_win);
+        return 1;
+    };
+    // TODO(game): return_to_gamewin_common, which also restores the game window's HUD and input line.
+    consolewin_hooks.return_to_gamewin = [] {
+        hide_window(console_root_win);
+        show_window(game_root_win);
+    };
 }
 
 // TODO(net): the connection's send_ping_request once it has one; until then the same message goes out here.

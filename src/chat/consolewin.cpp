@@ -52,6 +52,7 @@ int not_over(window_info *, int, int) { return 0; }
 // TODO(chat): the input field's heights and the tab bar's y (get_input_default_height,
 // get_input_at_bottom_height, get_input_at_top_height, get_tab_bar_y) and creating the input field in the
 // console; until the input field exists it takes no room.
+int input_default_height() { return 0; }
 int input_at_bottom_height() { return 0; }
 int input_at_top_height() { return 0; }
 int tab_bar_y() { return 0; }
@@ -145,8 +146,13 @@ int create_console_root_window(int width, int height)
 
     CONSOLE_Y_OFFSET = tab_bar_y() + input_at_top_height();
     console_text_width = width - consolewin_hooks.hud_margin_x() - 20 - scrollbar_width();
-    // TODO(ui): the text field console_out_id over the display buffer (not editable, CHAT_FONT, filter 255);
-    // until it exists the display handler draws the view's lines itself.
+    const int field_height = height - consolewin_hooks.hud_margin_y() - CONSOLE_Y_OFFSET - input_default_height() -
+                             line_height();
+    console_out_id = static_cast<int>(text_field_add_extended(
+        console_root_win, static_cast<uint32_t>(console_out_id), nullptr, 10, static_cast<uint16_t>(CONSOLE_Y_OFFSET),
+        static_cast<uint16_t>(std::max(0, console_text_width)), static_cast<uint16_t>(std::max(0, field_height)), 0,
+        CHAT_FONT, 1.0f, display_text_buffer, DISPLAY_TEXT_BUFFER_SIZE, CHAT_ALL, 0, 0));
+    widget_set_color(console_root_win, static_cast<uint32_t>(console_out_id), -1.0f, -1.0f, -1.0f);
     total_nr_lines = count_total_lines();
     nr_console_lines = get_max_nr_lines(std::max(0, text_area_height(height)), CHAT_FONT, 1.0f);
     if (console_scrollbar_enabled) {
@@ -290,13 +296,11 @@ int display_console_handler(window_info *win)
         view_offset = 0;
         find_line_nr(total_nr_lines, total_nr_lines - nr_console_lines - scroll_up_lines, CHAT_ALL, &view_msg,
                      &view_offset, CHAT_FONT, 1.0f, console_text_width);
+        text_field_set_buf_pos(win->window_id, static_cast<uint32_t>(console_out_id), view_msg, view_offset);
         set_scrollbar();
         console_text_changed = 0;
     }
     consolewin_hooks.draw_console_pic();
-    if (console_text_width > 0 && nr_console_lines > 0)
-        draw_messages(10, CONSOLE_Y_OFFSET, display_text_buffer, DISPLAY_TEXT_BUFFER_SIZE, CHAT_ALL, view_msg,
-                      view_offset, -1, console_text_width, text_area_height(win->len_y), CHAT_FONT, 1.0f, nullptr);
     if (scroll_up_lines > 0)
         draw_console_separator(10, win->len_y - consolewin_hooks.hud_margin_y() - input_at_bottom_height() - line_height(),
                                console_text_width, 1.0f);
@@ -309,6 +313,11 @@ int resize_console_handler(window_info *win, int width, int height)
 {
     console_text_width = width - consolewin_hooks.hud_margin_x() - scrollbar_width() - 20;
     const int text_height = std::max(0, text_area_height(height));
+    if (win != nullptr) {
+        widget_resize(win->window_id, static_cast<uint32_t>(console_out_id),
+                      static_cast<uint16_t>(std::max(0, console_text_width)), static_cast<uint16_t>(text_height));
+        widget_move(win->window_id, static_cast<uint32_t>(console_out_id), 10, static_cast<uint16_t>(CONSOLE_Y_OFFSET));
+    }
     // TODO(chat): the input field laid out in this window.
     nr_console_lines = get_max_nr_lines(text_height, CHAT_FONT, 1.0f);
     total_nr_lines = count_total_lines();
