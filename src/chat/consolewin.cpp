@@ -251,8 +251,8 @@ int console_scroll_page_down(int to_newest)
     return 1;
 }
 
-// The walk counts a stored line of w wrapped lines as max(1, w - 1) steps, from one step back from the
-// newest line, so the view lands near the match.
+// The walk counts a stored line of w wrapped lines as max(1, w - 1) steps from the newest line on, so the
+// view lands near the match; the newest lines are searched too.
 int history_grep(const char *text, int len)
 {
     if (text == nullptr)
@@ -264,9 +264,11 @@ int history_grep(const char *text, int len)
         return 1;
     const std::string needle(text + at, static_cast<size_t>(len - at));
     int counter = 0;
-    for (int i = last_message; i >= 0 && counter <= total_nr_lines; --i) {
+    for (int i = last_message; i >= 0; --i) {
         const text_message &msg = display_text_buffer[i];
         counter += std::max(1, msg.wrap_lines - 1);
+        if (counter > total_nr_lines)
+            break;
         if (counter <= scroll_up_lines || msg.data == nullptr || msg.deleted || msg.len < needle.size())
             continue;
         if (safe_strcasestr(reinterpret_cast<const char *>(msg.data), msg.len, needle.c_str(), needle.size())) {
