@@ -12,6 +12,7 @@
 #include "console_env.h"
 #include "core/loop_state.h"
 #include "net/connection.h"
+#include "net/game_clock.h"
 
 namespace {
 
@@ -212,6 +213,23 @@ TEST_F(Dispatch, TheLocalCommandsOfTheChat)
     EXPECT_EQ(wait_ms, 250u);
     EXPECT_EQ(type("#user_menu_wait_time_ms"), 1);
     EXPECT_EQ(wait_ms, 0u);
+}
+
+TEST_F(Dispatch, VersionAndEmoteWords)
+{
+    EXPECT_EQ(type("#ver"), 1);
+    char version[250];
+    get_version_string(version, sizeof version);
+    EXPECT_EQ(newest_line(), version);
+    EXPECT_EQ(newest_colour(), c_green1);
+
+    console_hooks.list_emote_words = [](void (*print_word)(const char *)) {
+        print_word("wave");
+        print_word("bow");
+    };
+    clear_display_text_buffer();
+    EXPECT_EQ(type("#emotes"), 1);
+    EXPECT_EQ(printed_lines(), (std::vector<std::string>{"EMOTES", "--------------------", "wave", "bow"}));
 }
 
 TEST_F(Dispatch, HelpOpensTheHelpWindowOnlyWhileTheEncyclopediaOpensAutomatically)
