@@ -11,6 +11,7 @@
 #include "core/qdloggingwrapper.h"
 #include "core/qdpathwrapper.h"
 #include "net/connection.h"
+#include "net/custom_update.h"
 #include "net/game_clock.h"
 #include "net/protocol.h"
 #include "options/qdconfig.h"

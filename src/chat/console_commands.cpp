@@ -51,6 +51,3 @@ int command_jlc(char *, int) { return 0; }
 int command_channel_colors(char *, int) { return 0; }
 // TODO(chat): the pending buddy requests; the line always goes to the server.
 int command_accept_buddy(char *, int) { return 0; }
-// TODO(net): the custom updater.
-int command_update(char *, int) { return 1; }
-int command_update_status(char *, int) { return 1; }

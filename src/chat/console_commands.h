@@ -34,9 +34,7 @@ int command_set_res(char *text, int len);
 int command_save_res(char *text, int len);
 int command_show_res(char *text, int len);
 
-// Commands of the chat channels, the buddy list and the custom updater.
+// Commands of the chat channels and the buddy list.
 int command_jlc(char *text, int len);
 int command_channel_colors(char *text, int len);
 int command_accept_buddy(char *text, int len);
-int command_update(char *text, int len);
-int command_update_status(char *text, int len);
