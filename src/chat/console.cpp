@@ -1,6 +1,7 @@
 #include "chat/console.h"
 
 #include "chat/calc.h"
+#include "chat/chat.h"
 #include "chat/console_commands.h"
 #include "chat/text.h"
 #include "chat/text_aliases.h"
@@ -30,8 +31,6 @@
 
 time_t last_save_time = 0;
 
-void update_console_input_zoom() {}
-void update_console_input_size_and_position() {}
 
 namespace {
 

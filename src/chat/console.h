@@ -15,9 +15,6 @@ struct text_message;
 
 extern time_t last_save_time;        // wall-clock seconds of start-up, the last periodic save or the server's save
 
-void update_console_input_zoom();
-void update_console_input_size_and_position();
-
 // A console command's handler: the text after the command word (it starts with the blank that separated
 // the word from its arguments, or is the end of the line) and its length. 1 when the line is handled, 0
 // when the typed line is still to go to the server.
@@ -104,6 +101,9 @@ int complete_at_cursor(std::string &line, int &cursor);
 extern std::vector<std::string> (*tab_channel_names)();
 void reset_tab_completer();
 
+// The input field's height changed: the console's text area takes the rest. 1 when the console has one.
+int console_input_resized();
+
 // save_local_data, which saves every per-character file, is in options/character_options.h.
 void auto_save_local_and_server();
 
@@ -115,3 +115,13 @@ extern int dark_channeltext;
 extern int write_ini_on_exit;
 
 void new_minute_console();   // TODO(chat): the hourly chat-log stamp, minute timers and reminders
+
+// A submitted "#" line (its bytes and length as typed): 1 when a local command handled it, else 0 (it was
+// sent to the server, or there was nothing to send). The first byte may be rewritten to "#".
+int test_for_console_command(char *text, int len);
+
+// The command history and tab completion of the input line.
+void add_line_to_history(const char *line, int len);
+void history_reset();
+void do_tab_complete(text_message *line);
+void reset_tab_completer();

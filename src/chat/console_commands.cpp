@@ -46,8 +46,5 @@ int command_set_res(char *, int) { return 1; }
 int command_save_res(char *, int) { return 1; }
 int command_show_res(char *, int) { return 1; }
 
-// TODO(chat): joining and leaving channels and the channel colours; until then the server answers them.
-int command_jlc(char *, int) { return 0; }
-int command_channel_colors(char *, int) { return 0; }
 // TODO(chat): the pending buddy requests; the line always goes to the server.
 int command_accept_buddy(char *, int) { return 0; }

@@ -34,7 +34,5 @@ int command_set_res(char *text, int len);
 int command_save_res(char *text, int len);
 int command_show_res(char *text, int len);
 
-// Commands of the chat channels and the buddy list.
-int command_jlc(char *text, int len);
-int command_channel_colors(char *text, int len);
+// The buddy list's command; the chat channels' are in chat/chat.h.
 int command_accept_buddy(char *text, int len);

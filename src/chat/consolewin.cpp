@@ -36,6 +36,8 @@ int console_text_changed = 1;
 int CONSOLE_Y_OFFSET = 0;
 
 // The view's first message and offset, where the text area starts drawing.
+bool laying_out = false;   // resize_console_handler is running
+
 int view_msg = 0;
 int view_offset = 0;
 
@@ -43,19 +45,17 @@ int zero() { return 0; }
 void nothing() {}
 void nothing_win(window_info *) {}
 int no_key(uint32_t, uint32_t, uint16_t) { return 0; }
+int to_input_field(uint32_t key, uint32_t unicode, uint16_t key_mod) { return root_key_to_input_field(key, unicode, key_mod); }
 int backtick(uint32_t key, uint16_t) { return key == SDLK_BACKQUOTE ? 1 : 0; }
 int no_map_key(uint32_t, uint16_t, int *) { return 0; }
 int no_map(int) { return 0; }
 int no_click(window_info *, int, int, uint32_t) { return 0; }
 int not_over(window_info *, int, int) { return 0; }
 
-// TODO(chat): the input field's heights and the tab bar's y (get_input_default_height,
-// get_input_at_bottom_height, get_input_at_top_height, get_tab_bar_y) and creating the input field in the
-// console; until the input field exists it takes no room.
-int input_default_height() { return 0; }
-int input_at_bottom_height() { return 0; }
-int input_at_top_height() { return 0; }
-int tab_bar_y() { return 0; }
+int input_default_height() { return get_input_default_height(); }
+int input_at_bottom_height() { return get_input_at_bottom_height(); }
+int input_at_top_height() { return get_input_at_top_height(); }
+int tab_bar_y() { return get_tab_bar_y(); }
 
 int line_height() { return get_line_height(CHAT_FONT, 1.0f); }
 
@@ -114,6 +114,17 @@ void create_console_scrollbar(int win_id)
     widget_set_OnDrag(win_id, static_cast<uint32_t>(console_scrollbar_id), console_scroll_drag);
 }
 
+// The start-up creates the console before the text buffers exist; the input field, whose line is one of
+// them, then waits until the console is first shown.
+void ensure_console_input(int width, int height)
+{
+    if (have_console_input() || input_text_line.data == nullptr || console_root_win < 0)
+        return;
+    create_console_input(console_root_win, 41, 0, height - consolewin_hooks.hud_margin_y() - input_default_height(),
+                         width - consolewin_hooks.hud_margin_x(), input_default_height(), 7);
+    set_console_input_onkey();
+}
+
 int text_area_height(int height)
 {
     return height - consolewin_hooks.hud_margin_y() - input_at_bottom_height() - line_height() - CONSOLE_Y_OFFSET;
@@ -122,7 +133,7 @@ int text_area_height(int height)
 } // namespace
 
 consolewin_hook_table consolewin_hooks = {
-    zero, zero, nothing, nothing_win, nothing_win, no_key, no_key, backtick, no_map_key, no_map, nothing, no_click,
+    zero, zero, nothing, nothing_win, nothing_win, no_key, to_input_field, backtick, no_map_key, no_map, nothing, no_click,
     not_over, nothing, nothing,
 };
 
@@ -154,6 +165,7 @@ int create_console_root_window(int width, int height)
         CHAT_FONT, 1.0f, display_text_buffer, DISPLAY_TEXT_BUFFER_SIZE, CHAT_ALL, 0, 0));
     widget_set_color(console_root_win, static_cast<uint32_t>(console_out_id), -1.0f, -1.0f, -1.0f);
     total_nr_lines = count_total_lines();
+    ensure_console_input(width, height);
     nr_console_lines = get_max_nr_lines(std::max(0, text_area_height(height)), CHAT_FONT, 1.0f);
     if (console_scrollbar_enabled) {
         create_console_scrollbar(console_root_win);
@@ -282,6 +294,18 @@ int history_grep(const char *text, int len)
 
 int history_grep_command(char *text, int len) { return history_grep(text, len); }
 
+// Laying the console out resizes the input field, which tells us again: that call finds the layout under
+// way and has nothing more to do.
+int console_input_resized()
+{
+    window_info *win = window_from_id(console_root_win);
+    if (win == nullptr)
+        return 0;
+    if (!laying_out)
+        resize_console_handler(win, win->len_x, win->len_y);
+    return 1;
+}
+
 int display_console_handler(window_info *win)
 {
     if (win == nullptr)
@@ -313,6 +337,8 @@ int display_console_handler(window_info *win)
 
 int resize_console_handler(window_info *win, int width, int height)
 {
+    const bool outer = !laying_out;
+    laying_out = true;
     console_text_width = width - consolewin_hooks.hud_margin_x() - scrollbar_width() - 20;
     const int text_height = std::max(0, text_area_height(height));
     if (win != nullptr) {
@@ -320,7 +346,10 @@ int resize_console_handler(window_info *win, int width, int height)
                       static_cast<uint16_t>(std::max(0, console_text_width)), static_cast<uint16_t>(text_height));
         widget_move(win->window_id, static_cast<uint32_t>(console_out_id), 10, static_cast<uint16_t>(CONSOLE_Y_OFFSET));
     }
-    // TODO(chat): the input field laid out in this window.
+    if (win != nullptr && have_console_input()) {
+        check_and_get_console_input(win->window_id);
+        update_console_input_size_and_position();
+    }
     nr_console_lines = get_max_nr_lines(text_height, CHAT_FONT, 1.0f);
     total_nr_lines = count_total_lines();
     if (console_scrollbar_enabled && win != nullptr) {
@@ -337,6 +366,8 @@ int resize_console_handler(window_info *win, int width, int height)
     console_text_changed = 1;
     if (win != nullptr && win->displayed && hud_init_on_resize)
         consolewin_hooks.init_hud_interface();
+    if (outer)
+        laying_out = false;
     return 1;
 }
 
@@ -390,9 +421,16 @@ int mouseover_console_handler(window_info *win, int mx, int my)
     return 1;
 }
 
-int show_console_handler(window_info *)
+int show_console_handler(window_info *win)
 {
+    if (win != nullptr && !have_console_input()) {
+        ensure_console_input(win->len_x, win->len_y);
+        resize_console_handler(win, win->len_x, win->len_y);
+    }
+    reset_tab_channel_colours();
     consolewin_hooks.on_show();
+    if (use_windowed_chat == CHAT_TAB_BAR)
+        display_tab_bar();
     return 1;
 }
 

@@ -65,6 +65,6 @@ struct consolewin_hook_table {
     int (*hud_click)(window_info *win, int mx, int my, uint32_t flags);   // 1 when taken
     int (*mouse_over_hud)(window_info *win, int mx, int my);
     void (*init_hud_interface)();
-    void (*on_show)();              // the chat tab labels lose their highlight and the book window closes
+    void (*on_show)();              // the book window closes
 };
 extern consolewin_hook_table consolewin_hooks;

@@ -1,6 +1,6 @@
 // The console window drawn under the test display on the generated sample data and read back: after "##"
-// its text area shows the two help lines in green and the command list in grey, row by row from the top,
-// inside the text area's width, and nothing below them; scrolled back, the separator row is drawn above
+// its text area shows the two help lines in green and the command list in grey, row by row from below the
+// tab bar's room, inside the text area's width, and nothing below them down to the input field; scrolled back, the separator row is drawn above
 // the bottom. Each frame is saved as test_output/console_<test>_<n>.png in the build folder.
 #include <gtest/gtest.h>
 #include <GL/gl.h>
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "chat/chat.h"
 #include "chat/console.h"
 #include "chat/text.h"
 #include "core/cache.h"
@@ -51,6 +52,11 @@ protected:
         ASSERT_TRUE(font_test::start_fonts(false));
         window_test::destroy_test_windows();
         windows_list.display_level = 1;
+        // The chat keeps the ids of the input field and the tab bar, which earlier tests' windows took along.
+        input_widget = nullptr;
+        tab_bar_win = -1;
+        saved_chat_mode_ = use_windowed_chat;
+        use_windowed_chat = CHAT_CONSOLE;
         init_text_buffers();
         show_timestamp = 0;
         log_chat = 0;
@@ -76,6 +82,8 @@ protected:
         if (!opened_)
             return;
         window_test::destroy_test_windows();
+        input_widget = nullptr;
+        use_windowed_chat = saved_chat_mode_;
         command_cleanup();
         cleanup_text_buffers();
         font_test::stop_fonts();
@@ -127,6 +135,11 @@ protected:
         return n;
     }
 
+    // The top of the console's text field, and of the input field below it.
+    static int text_top() { return widget_find(console_root_win, static_cast<uint32_t>(console_out_id))->pos_y; }
+    static int input_top() { return 600 - consolewin_hooks.hud_margin_y() - get_input_at_bottom_height(); }
+
+    int saved_chat_mode_ = 1;
     bool opened_ = false;
     qd_test::DataFolder data_;
     int width_ = 0, height_ = 0, frames_ = 0;
@@ -146,18 +159,20 @@ TEST_F(ConsoleFrame, TheCommandListShowsRowByRowInTheTextArea)
     draw_frame();
     const int line = get_line_skip(CHAT_FONT, 1.0f);
     const int right = 10 + get_console_text_width();
+    const int top = text_top();
     const rgb green = text_colour(c_green1), grey = text_colour(c_grey1);
     // The two help lines in the first two rows, the list below them over several wrapped rows.
-    EXPECT_GT(count_in(10, 0, right, line, green), 20);
-    EXPECT_GT(count_in(10, line, right, 2 * line, green), 20);
-    EXPECT_EQ(count_in(10, 0, right, 2 * line, grey), 0);
+    EXPECT_GT(count_in(10, top, right, top + line, green), 20);
+    EXPECT_GT(count_in(10, top + line, right, top + 2 * line, green), 20);
+    EXPECT_EQ(count_in(10, top, right, top + 2 * line, grey), 0);
     const int list_rows = display_text_buffer[2].wrap_lines;
     ASSERT_GE(list_rows, 2);
     for (int row = 0; row < list_rows; ++row)
-        EXPECT_GT(count_in(10, (2 + row) * line, right, (3 + row) * line, grey), 20) << "list row " << row;
+        EXPECT_GT(count_in(10, top + (2 + row) * line, right, top + (3 + row) * line, grey), 20) << "list row " << row;
     // Nothing left of the margin, right of the text area (the scroll bar aside) or below the last row.
-    EXPECT_EQ(lit_in(0, 0, 8, (2 + list_rows) * line), 0);
-    EXPECT_EQ(lit_in(10, (2 + list_rows) * line + 2, right, 600), 0);
+    EXPECT_EQ(lit_in(0, 0, 8, top + (2 + list_rows) * line), 0);
+    EXPECT_EQ(lit_in(10, 0, right, top - 2), 0);   // the tab bar's room above
+    EXPECT_EQ(lit_in(10, top + (2 + list_rows) * line + 2, right, input_top()), 0);
 }
 
 TEST_F(ConsoleFrame, ScrolledBackTheNewestLinesLeaveTheViewAndTheSeparatorShows)
@@ -169,12 +184,12 @@ TEST_F(ConsoleFrame, ScrolledBackTheNewestLinesLeaveTheViewAndTheSeparatorShows)
     put_colored_text_in_buffer(c_red1, CHAT_SERVER, reinterpret_cast<const unsigned char *>("the newest line"), -1);
     const int line = get_line_skip(CHAT_FONT, 1.0f);
     const int right = 10 + get_console_text_width();
-    const int separator = 600 - consolewin_hooks.hud_margin_y() - get_line_height(CHAT_FONT, 1.0f);
-    const int bottom_row = (get_nr_console_lines() - 1) * line;
+    const int separator = input_top() - get_line_height(CHAT_FONT, 1.0f);
+    const int bottom_row = text_top() + (get_nr_console_lines() - 1) * line;
 
     draw_frame();
     EXPECT_GT(count_in(10, bottom_row, right, bottom_row + line, text_colour(c_red1)), 20);
-    EXPECT_EQ(lit_in(10, separator, right, 600), 0);
+    EXPECT_EQ(lit_in(10, separator, right, input_top()), 0);
 
     keypress_console_handler(window_from_id(console_root_win), 0, 0, SDLK_UP, 0, 0);
     draw_frame();
@@ -182,7 +197,7 @@ TEST_F(ConsoleFrame, ScrolledBackTheNewestLinesLeaveTheViewAndTheSeparatorShows)
     EXPECT_GT(count_in(10, bottom_row, right, bottom_row + line, text_colour(c_grey1)), 20);
     // The separator row, in white, a line above the HUD strip.
     EXPECT_GT(count_in(10, separator, right, separator + line, {255, 255, 255}), 20);
-    EXPECT_EQ(lit_in(10, separator + line, right, 600), 0);
+    EXPECT_EQ(lit_in(10, separator + line, right, input_top()), 0);
 }
 
 } // namespace

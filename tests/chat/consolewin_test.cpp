@@ -10,6 +10,7 @@
 #include "render/gl_init.h"
 #include "ui/qdwindows.h"
 #include "ui/widgets.h"
+#include "chat/chat.h"
 
 namespace {
 
@@ -27,6 +28,11 @@ protected:
         window_width = 800;
         window_height = 600;
         console_scrollbar_enabled = 1;
+        // The chat keeps the ids of the input field and the tab bar, which earlier tests' windows took along.
+        input_widget = nullptr;
+        tab_bar_win = -1;
+        saved_chat_mode_ = use_windowed_chat;
+        use_windowed_chat = CHAT_CONSOLE;
         saved_win_hooks_ = consolewin_hooks;
         init_commands(nullptr);
         ASSERT_GE(create_console_root_window(800, 600), 0);
@@ -37,11 +43,14 @@ protected:
             consolewin_hooks = saved_win_hooks_;
             if (console_root_win >= 0)
                 destroy_window(console_root_win);
+            input_widget = nullptr;
+            use_windowed_chat = saved_chat_mode_;
         }
         ConsoleTest::TearDown();
     }
 
     consolewin_hook_table saved_win_hooks_{};
+    int saved_chat_mode_ = 1;
 
     static void lines(int count, const std::string &text = "a line")
     {
@@ -66,8 +75,14 @@ TEST_F(ConsoleWindow, TheLayoutOfTheTextAreaAndTheScrollBarOption)
     const int margin_x = consolewin_hooks.hud_margin_x(), margin_y = consolewin_hooks.hud_margin_y();
     EXPECT_EQ(margin_x, 64);   // the HUD the client's top installs
     EXPECT_EQ(get_console_text_width(), 800 - margin_x - 20 - box);
-    EXPECT_EQ(get_nr_console_lines(),
-              get_max_nr_lines(600 - margin_y - get_line_height(CHAT_FONT, 1.0f), CHAT_FONT, 1.0f));
+    const wl *field = widget_find(console_root_win, static_cast<uint32_t>(console_out_id));
+    ASSERT_NE(field, nullptr);
+    const int top = field->pos_y;   // below the tab bar
+    EXPECT_EQ(top, get_tab_bar_y() + get_input_at_top_height());
+    EXPECT_GT(get_input_at_bottom_height(), 0);   // the input field below the text
+    EXPECT_EQ(get_nr_console_lines(), get_max_nr_lines(600 - margin_y - get_input_at_bottom_height() -
+                                                           get_line_height(CHAT_FONT, 1.0f) - top,
+                                                       CHAT_FONT, 1.0f));
     EXPECT_NE(widget_find(console_root_win, static_cast<uint32_t>(console_scrollbar_id)), nullptr);
 
     toggle_console_scrollbar(&console_scrollbar_enabled);
