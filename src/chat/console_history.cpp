@@ -3,6 +3,7 @@
 // channel names after two at signs.
 #include "chat/console.h"
 
+#include "chat/chat.h"
 #include "chat/text.h"
 #include "options/translate.h"
 
@@ -13,7 +14,15 @@
 #include <string>
 #include <vector>
 
-std::vector<std::string> (*tab_channel_names)() = [] { return std::vector<std::string>(); };
+std::vector<std::string> (*tab_channel_names)() = [] {
+    std::vector<std::string> names;
+    set_first_tab_channel();
+    for (const char *name = get_tab_channel_name(); name != nullptr; name = get_tab_channel_name()) {
+        names.emplace_back(name);
+        set_next_tab_channel();
+    }
+    return names;
+};
 
 namespace {
 
@@ -27,6 +36,7 @@ std::string last_complete;
 int have_last_complete = 0;
 int last_str_count = -1;
 int last_type = 2;
+int last_edit_start = 0;   // where the last completion removed the word and pasted the match
 
 constexpr size_t max_name = 31;
 constexpr size_t max_prefix = 47;
@@ -223,6 +233,7 @@ int complete_at_cursor(std::string &line, int &cursor)
     if (match.empty())
         return 0;
     start = std::min(start, static_cast<int>(line.size()));
+    last_edit_start = start;
     if (cursor > start)
         line.erase(static_cast<size_t>(start), static_cast<size_t>(cursor - start));
     line.insert(static_cast<size_t>(start), match);
@@ -230,18 +241,33 @@ int complete_at_cursor(std::string &line, int &cursor)
     return 1;
 }
 
-// TODO(chat): the input field's cursor (get_console_input_cursor, set_console_input_cursor) and pasting
-// into it; until then the completion works at the end of the line.
+// The input line is edited in place at the field's cursor: the word before the cursor goes and the match
+// is pasted there, so the field rewraps and moves its cursor as for any paste. A line that is not the
+// input line is completed at its end.
 void do_tab_complete(text_message *line)
 {
     if (line == nullptr || line->data == nullptr || line->len == 0) {
         reset_tab_completer();
         return;
     }
+    const bool input_line = line == &input_text_line && have_console_input();
     std::string text(reinterpret_cast<const char *>(line->data), line->len);
-    int cursor = static_cast<int>(text.size());
+    const int old_cursor = input_line ? std::clamp(get_console_input_cursor(), 0, static_cast<int>(text.size()))
+                                      : static_cast<int>(text.size());
+    int cursor = old_cursor;
     if (!complete_at_cursor(text, cursor))
         return;
+    const int start = last_edit_start;
+    const std::string match = text.substr(static_cast<size_t>(start), static_cast<size_t>(cursor - start));
+    if (input_line) {
+        const int removed = std::max(0, old_cursor - start);
+        std::memmove(line->data + start, line->data + start + removed, static_cast<size_t>(line->len - start - removed));
+        line->len = static_cast<uint16_t>(line->len - removed);
+        line->data[line->len] = '\0';
+        set_console_input_cursor(start);
+        paste_in_input_field(reinterpret_cast<const unsigned char *>(match.c_str()));
+        return;
+    }
     if (text.size() + 1 > line->size)
         text.resize(line->size > 0 ? line->size - 1u : 0u);
     std::memcpy(line->data, text.data(), text.size());

@@ -1,5 +1,6 @@
 #include "chat/text_aliases.h"
 
+#include "chat/chat.h"
 #include "chat/console.h"
 #include "chat/text.h"
 #include "core/asc.h"
@@ -34,16 +35,11 @@ bool is_white(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0;
 bool is_digit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
 bool is_octal(char c) { return c >= '0' && c <= '7'; }
 
-// TODO(chat): the input parser (parse_input) takes the expanded line; until it exists a "#" line is a
-// command and anything else a chat line or private message.
+// The expanded line goes on as if typed: a chat line, a private message or a command.
 void parse_expanded_line(char *line, int len)
 {
-    if (len <= 0)
-        return;
-    if (line[0] == '#' || line[0] == char_cmd_str[0])
-        test_for_console_command(line, len);
-    else
-        send_input_text_line(line, len);
+    if (len > 0)
+        parse_input(line, len);
 }
 
 std::string alias_file_path() { return std::string(get_path_config()) + alias_file; }

@@ -121,12 +121,13 @@ TEST_F(Completion, NamesInTheLineCompleteTheWordAtTheCursor)
 
 TEST_F(Completion, ChannelNamesAfterTwoAtSigns)
 {
+    const auto saved = tab_channel_names;
     tab_channel_names = [] { return std::vector<std::string>{"Newbie", "Market", "Nordic"}; };
     std::string line = "@@n";
     EXPECT_EQ(tab(line), "@@Newbie");
     EXPECT_EQ(tab(line), "@@Nordic");
     EXPECT_EQ(tab(line), "@@Newbie");
-    tab_channel_names = [] { return std::vector<std::string>(); };
+    tab_channel_names = saved;
 }
 
 TEST_F(Completion, AnEmptyPrefixMatchesEveryCandidate)

@@ -15,7 +15,9 @@
 #include "chat/chat.h"
 #include "chat/console.h"
 #include "chat/text.h"
+#include "app/events.h"
 #include "core/cache.h"
+#include "core/loop_state.h"
 #include "render/gl_test_window.h"
 #include "render/screenshot.h"
 #include "render/textures.h"
@@ -198,6 +200,86 @@ TEST_F(ConsoleFrame, ScrolledBackTheNewestLinesLeaveTheViewAndTheSeparatorShows)
     // The separator row, in white, a line above the HUD strip.
     EXPECT_GT(count_in(10, separator, right, separator + line, {255, 255, 255}), 20);
     EXPECT_EQ(lit_in(10, separator + line, right, input_top()), 0);
+}
+
+// Keys pushed as SDL events into the shown console: "##" and Return through the input line, the parser
+// and the command table print the command list, which the next frame shows and the input line is empty.
+class ConsoleTyping : public ConsoleFrame {
+protected:
+    void SetUp() override
+    {
+        ConsoleFrame::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        SDL_SetModState(KMOD_NONE);
+        reset_event_state();
+        set_event_sinks(nullptr);
+    }
+    void TearDown() override
+    {
+        if (opened_) {
+            SDL_SetModState(KMOD_NONE);
+            SDL_QuitSubSystem(SDL_INIT_EVENTS);
+        }
+        ConsoleFrame::TearDown();
+    }
+    static void dispatch(SDL_Event event)
+    {
+        event.key.timestamp = event.text.timestamp = ++stamp_;
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+        SDL_Event polled;
+        while (SDL_PollEvent(&polled))
+            HandleEvent(&polled);
+    }
+    static void key(SDL_Keycode sym)
+    {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.state = SDL_PRESSED;
+        e.key.keysym.sym = sym;
+        dispatch(e);
+    }
+    static void typed(char c)
+    {
+        key(static_cast<SDL_Keycode>(c));
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        e.text.text[0] = c;
+        dispatch(e);
+    }
+    static inline uint32_t stamp_ = 5000;
+};
+
+TEST_F(ConsoleTyping, HashHashAndReturnShowTheCommandList)
+{
+    std::optional<qd_gl_test::driver_allocations> driver(std::in_place);
+    ASSERT_TRUE(have_console_input());
+    mouse_x = 400;
+    mouse_y = 300;
+    typed('#');
+    typed('#');
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(input_text_line.data), input_text_line.len), "##");
+    key(SDLK_RETURN);
+    EXPECT_EQ(input_text_line.len, 0);
+    ASSERT_EQ(last_message, 2);
+    std::string list(reinterpret_cast<const char *>(display_text_buffer[2].data), display_text_buffer[2].len);
+    std::erase(list, '\r');
+    EXPECT_NE(list.find("  .  calc  .  cast_spell  .  "), std::string::npos);
+
+    draw_frame();
+    const int line = get_line_skip(CHAT_FONT, 1.0f);
+    const int right = 10 + get_console_text_width();
+    const int top = text_top();
+    EXPECT_GT(count_in(10, top, right, top + line, text_colour(c_green1)), 20);
+    for (int row = 0; row < display_text_buffer[2].wrap_lines; ++row)
+        EXPECT_GT(count_in(10, top + (2 + row) * line, right, top + (3 + row) * line, text_colour(c_grey1)), 20)
+            << "list row " << row;
+
+    // The line went into the history.
+    EXPECT_STREQ(history_get_line_up(), "##");
+    history_reset();
 }
 
 } // namespace
