@@ -217,4 +217,17 @@ TEST_F(ConsoleWindow, FindScrollsBackToTheNewestMatchAndRepeatingFindsOlderOnes)
     EXPECT_TRUE(sent_texts().empty());
 }
 
+TEST_F(ConsoleWindow, TabCompletesTheInputLineAtItsCursor)
+{
+    ASSERT_TRUE(have_console_input());
+    reset_tab_completer();
+    put_string_in_input_field(chat_test::ubytes("#cal 1+2"));
+    set_console_input_cursor(4);
+    do_tab_complete(&input_text_line);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(input_text_line.data), input_text_line.len), "#calc 1+2");
+    EXPECT_EQ(get_console_input_cursor(), 5);
+    clear_input_line();
+    reset_tab_completer();
+}
+
 } // namespace
