@@ -26,7 +26,6 @@ int console_input_at_top = 0;
 
 namespace {
 
-constexpr int MW_CONSOLE = 22;   // the managed window "console"
 
 int console_text_width = -1;
 int total_nr_lines = 0;
