@@ -9,6 +9,7 @@
 #include <sstream>
 #include <thread>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,6 +34,17 @@ bool display_answers(const char *display)
 {
     std::string cmd = std::string("xdpyinfo -display '") + display + "' >/dev/null 2>&1";
     return std::system(cmd.c_str()) == 0;
+}
+
+// Closing a test's window unloads the software GL driver (swrast_dri.so), which has thread-local blocks;
+// LeakSanitizer's final check then reads the stale entry the unloaded driver leaves in the thread's table of
+// such blocks, and its tracer crashes ("Tracer caught signal 11"). Loaded once more and never unloaded, the
+// driver and its blocks stay valid for the life of the process.
+void keep_gl_libraries_loaded()
+{
+    for (const char *name : {"libGL.so.1", "libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
+                             "/usr/lib64/dri/swrast_dri.so", "/usr/lib/dri/swrast_dri.so"})
+        dlopen(name, RTLD_LAZY | RTLD_NODELETE);
 }
 
 // Xvfb writes the display number it chose to the -displayfd pipe once it accepts clients.
@@ -70,10 +82,10 @@ bool start_xvfb()
     }
     std::string display = ":" + number;
     setenv("DISPLAY", display.c_str(), 1);
-    // The software renderer draws our small test pictures on the calling thread. Its worker threads (one per
-    // core, in every test process ctest runs at once) only add load, and their teardown at exit races
-    // LeakSanitizer's final check, whose tracer then crashes.
+    // The software renderer draws our small test pictures on the calling thread: its worker threads, one per
+    // core in every test process ctest runs at once, only add load.
     setenv("LP_NUM_THREADS", "0", 0);
+    keep_gl_libraries_loaded();
     return true;
 }
 
