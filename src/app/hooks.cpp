@@ -8,6 +8,7 @@
 #include "app/qdconfig_handlers.h"
 #include "character/counters.h"
 #include "character/new_character.h"
+#include "character/stats.h"
 #include "chat/chat.h"
 #include "chat/console.h"
 #include "chat/text.h"
@@ -17,6 +18,7 @@
 #include "game/gamewin.h"
 #include "game/hud.h"
 #include "game/hud_statsbar_window.h"
+#include "game/keys.h"
 #include "items/item_lists.h"
 #include "items/manufacture.h"
 #include "net/connection.h"
@@ -162,12 +164,34 @@ const shadow_scene_passes scene_owners = {
     display_blended_objects, display_actors, draw_3d_object_shadow_material,
 };
 
+bool own_mana(int *current, int *maximum)
+{
+    *current = your_info.ethereal_points.cur;
+    *maximum = your_info.ethereal_points.base;
+    return true;
+}
+
+bool own_food(int *level, int *maximum)
+{
+    *level = your_info.food_level;
+    *maximum = max_food_level;
+    return true;
+}
+
 const actor_hook_table actor_owners = {
     .update_actor_buffs_locked = update_actor_buffs_locked,
     .increment_death_counter = increment_death_counter,
     .check_to_auto_disable_ranging_lock = check_to_auto_disable_ranging_lock,
     .set_last_damage = set_last_damage,
     .set_last_heal = set_last_heal,
+    .draw_buffs = draw_buffs,
+    .draw_floating_messages = drawactor_floatingmessages,
+    .own_mana = own_mana,
+    .own_food = own_food,
+    .character_creation_open = [] { return newchar_root_win >= 0 ? 1 : 0; },
+    .view_names_key = [](char *text, size_t size) { get_key_string(K_VIEWNAMES, text, size); },
+    .add_floating_message = add_floating_message,
+    .session_exp_ranging = get_session_exp_ranging,
 };
 
 } // namespace

@@ -1,7 +1,8 @@
 // character/spells.h: spells, sigils and buffs.
 #pragma once
+#include "actors/actor_banner.h"
 
-extern int view_buffs;   // draw buff icons above actors
+// view_buffs, the switch of buff icons above actors, lives with the banner (actors/actor_banner.h).
 
 void init_spells();
 void check_then_do_buff_duration_request();   // a half-second task

@@ -8,6 +8,8 @@ cache *cache_q3d = nullptr;
 void destroy_all_2d_objects() {}
 void destroy_all_2d_object_defs() {}
 void destroy_all_3d_objects() {}
+int add_q3d(const char *, float, float, float, float, float, float, int, int, float, float, float, int) { return -1; }
+void destroy_3d_object(int) {}
 void free_q3d_va(e3d_object *) {}
 void destroy_q3d(e3d_object *) {}
 void display_objects() {}

@@ -12,6 +12,10 @@ extern cache *cache_q3d;   // the 3D-object cache "Q3d cache", made at start-up
 void destroy_all_2d_objects();
 void destroy_all_2d_object_defs();
 void destroy_all_3d_objects();
+// TODO(world): places a 3D object of that model file (its id, or -1 when none was made) and destroys one.
+int add_q3d(const char *file_name, float x, float y, float z, float x_rot, float y_rot, float z_rot, int self_lit,
+            int blended, float r, float g, float b, int dynamic);
+void destroy_3d_object(int id);
 void free_q3d_va(e3d_object *object);   // keeps the record, frees vertex arrays and GL buffers
 void destroy_q3d(e3d_object *object);
 void display_objects();
