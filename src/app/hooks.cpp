@@ -3,6 +3,7 @@
 
 #include "actors/actor_hooks.h"
 #include "actors/actors.h"
+#include "books/dialogues.h"
 #include "character/buffs.h"
 #include "app/qdcfg.h"
 #include "app/qdconfig_handlers.h"
@@ -19,7 +20,9 @@
 #include "game/hud.h"
 #include "game/hud_statsbar_window.h"
 #include "game/keys.h"
+#include "game/loading_win.h"
 #include "items/item_lists.h"
+#include "items/items.h"
 #include "items/manufacture.h"
 #include "net/connection.h"
 #include "net/login.h"
@@ -37,6 +40,7 @@
 #include "ui/qdwindows.h"
 #include "world/map.h"
 #include "world/objects.h"
+#include "world/objects_2d.h"
 
 namespace {
 
@@ -194,6 +198,20 @@ const actor_hook_table actor_owners = {
     .session_exp_ranging = get_session_exp_ranging,
 };
 
+const map_switch_hook_table map_switch_owners = {
+    .open_loading_window =
+        [] {
+            create_loading_win(window_width, window_height, 1);
+            show_window(loading_win);
+        },
+    .update_loading_window = update_loading_win,
+    .close_loading_window = destroy_loading_win,
+    .close_dialogue = close_dialogue,
+    .close_storage_window = close_storagewin,
+    .show_game_window = [] { show_window(game_root_win); },
+    .hide_game_window = [] { hide_window(game_root_win); },
+};
+
 } // namespace
 
 void install_hooks()
@@ -205,4 +223,5 @@ void install_hooks()
     render_hooks = renderer_hooks;
     scene_passes = scene_owners;
     actor_hooks = actor_owners;
+    map_switch_hooks = map_switch_owners;
 }

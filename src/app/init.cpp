@@ -187,8 +187,7 @@ void require_display()
 
 uint32_t compact_q3d(void *object)
 {
-    free_q3d_va(static_cast<e3d_object *>(object));
-    return 0;   // TODO(world): the bytes freed, once 3D objects record their sizes
+    return free_q3d_va(static_cast<q3d_object *>(object));
 }
 
 void create_root_windows()

@@ -48,6 +48,7 @@
 #include "sound/sound.h"
 #include "world/map.h"
 #include "world/objects.h"
+#include "world/objects_2d.h"
 
 #include <libxml/parser.h>
 
@@ -92,7 +93,7 @@ void wait_for_timer_thread()
 
 void destroy_q3d_item(void *object)
 {
-    destroy_q3d(static_cast<e3d_object *>(object));
+    destroy_q3d(static_cast<q3d_object *>(object));
 }
 
 void free_video_mode_names()

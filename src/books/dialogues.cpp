@@ -7,6 +7,7 @@ int dialogue_copy_excludes_newlines = 0;
 
 void load_dialogue_portraits() {}
 void cleanup_dialogues() {}
+void close_dialogue() {}
 
 // Option variables; registration sets them to their defaults again.
 int use_keypress_dialogue_boxes = 0;

@@ -10,7 +10,8 @@ int afk_time = 0;
 uint32_t last_action_time = 0;
 time_t last_save_time = 0;
 
-int create_console_root_window(int, int) { return -1; }
+int console_root_win = -1;
+int create_console_root_window(int, int) { return console_root_win; }
 
 void toggle_console_scrollbar(int *var)
 {

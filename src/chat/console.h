@@ -8,6 +8,7 @@ extern int afk_time;                 // away delay in ms, 0 for off
 extern uint32_t last_action_time;    // tick of the player's last input while afk_time is not 0
 extern time_t last_save_time;        // wall-clock seconds of start-up or the last periodic save
 
+extern int console_root_win;   // -1 until created
 int create_console_root_window(int width, int height);
 void toggle_console_scrollbar(int *var);
 void update_console_input_zoom();

@@ -41,6 +41,15 @@ ec_reference_record *ec_create_sword_jagged_saber(actor *a, int lod);
 ec_reference_record *ec_create_missile_effect(int missile_index, int lod, int shot_type);
 void ec_remove_missile(int missile_index);
 void ec_rename_missile(int old_index, int new_index);
+struct object3d;
+struct q3d_object;
+// The ambient effect of a map's "ec://" particle record (the code after the prefix).
+void ec_create_effect_from_map_code(const char *code, float x, float y, float z, int level_of_detail);
+void ec_delete_all_effects();   // on a map switch
+// Placed 3D objects as obstructions for the particles.
+void ec_add_object_obstruction(object3d *object, q3d_object *model, float force);
+void ec_remove_obstruction_by_object3d(object3d *object);
+void ec_remove_obstruction_by_q3d_object(q3d_object *model);
 
 // Option variables registered by options/qdconfig.
 extern int use_eye_candy;

@@ -19,6 +19,8 @@ quantities_def quantities = {};
 void update_item_sound(int) {}
 void drag_item(int, int, int) {}
 void used_item_counter_timer() {}
+// TODO(items): the storage window.
+void close_storagewin() {}
 
 // Option variables; registration sets them to their defaults again.
 int independant_inventory_action_modes = 0;

@@ -24,6 +24,8 @@ extern quantities_def quantities;
 void update_item_sound(int interval_ms);   // called from the fast timer's thread
 void drag_item(int item, int storage, int small);
 void used_item_counter_timer();
+// Hides the storage window unless its option keeps it open.
+void close_storagewin();
 
 // Option variables registered by options/qdconfig.
 extern int independant_inventory_action_modes;

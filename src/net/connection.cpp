@@ -68,4 +68,6 @@ int move_to(short *x, short *y, int)
 void check_heart_beat() {}
 void connect_to_server() {}
 void cleanup_tcp() {}
+// TODO(net): the disconnect sequence; until there is a connection nothing is connected to end.
+void force_server_disconnect(const char *) {}
 void check_if_testing_server_connection() {}

@@ -36,4 +36,6 @@ int move_to(short *x, short *y, int try_pathfinding);
 void check_heart_beat();
 void connect_to_server();
 void cleanup_tcp();
+// Runs the disconnect sequence with the reason ("Grue?" for null); nothing when not connected.
+void force_server_disconnect(const char *reason);
 void check_if_testing_server_connection();

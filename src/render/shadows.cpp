@@ -451,7 +451,7 @@ void draw_3d_object_shadows(int kind)
     }
     if (alpha)
         glDisable(GL_ALPHA_TEST);
-    // TODO(world): unlock compiled arrays and unbind vertex buffers once the object code uses them.
+    // caster_material leaves no arrays bound or locked behind each material it draws.
 }
 
 void setup_2d_texgen()

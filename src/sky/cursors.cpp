@@ -5,6 +5,7 @@
 
 int current_cursor = -1;
 int qdwin_mouse = -1;
+int object_under_mouse = -1;
 float max_cursor_scale_factor = 1.0f;
 
 void load_cursors() {}
@@ -13,6 +14,8 @@ void change_cursor(int cursor_kind) { current_cursor = cursor_kind; }
 void cursors_cleanup() {}
 void load_harvestable_list() {}
 void load_entrable_list() {}
+int is_harvestable(const char *) { return 0; }
+int is_entrable(const char *) { return 0; }
 void anything_under_the_mouse(int, int) {}
 
 // Option variables; registration sets them to their defaults again.

@@ -7,6 +7,7 @@ constexpr int CURSOR_USE_WITEM = 9;   // use with an item
 
 extern int current_cursor;   // negative while none
 extern int qdwin_mouse;      // the kind a window asked for this frame, -1 none
+extern int object_under_mouse;   // the 3D object under the mouse, -1 none
 extern float max_cursor_scale_factor;
 
 void load_cursors();
@@ -15,6 +16,9 @@ void change_cursor(int cursor_kind);
 void cursors_cleanup();
 void load_harvestable_list();
 void load_entrable_list();
+// Whether a model's base file name (lower case) is on the harvestable or the enterable list.
+int is_harvestable(const char *base_name);
+int is_entrable(const char *base_name);
 void anything_under_the_mouse(int object_id, int object_type);
 
 // Option variables registered by options/qdconfig.

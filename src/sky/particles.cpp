@@ -5,6 +5,9 @@
 void init_particles() {}
 void end_particles() {}
 void update_particles() {}
+int add_map_particle_sys(const char *, float, float, float, unsigned int) { return -1; }
+void destroy_all_particles() {}
+void add_ec_effect_to_q3d(object3d *) {}
 
 // Option variables; registration sets them to their defaults again.
 int particles_percentage = 100;

@@ -12,6 +12,13 @@ void free_skybox() {}
 void skybox_update_colors() {}
 void skybox_update_positions() {}
 void draw_sky_background() {}
+void skybox_set_type(int) {}
+void skybox_init_defs(const char *) {}
+
+// TODO(sky): the fast timer moves the clouds.
+float texture_scale = 12.0f;
+float clouds_movement_u = 0.0f;
+float clouds_movement_v = 0.0f;
 
 // Option variables; registration sets them to their defaults again.
 int skybox_show_sky = 1;

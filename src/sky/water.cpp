@@ -20,6 +20,7 @@ void disable_water_ripples() { water_ripples_disabled = 1; }
 int get_max_supported_water_shader_quality() { return 0; }
 void draw_lake_tiles() {}
 void display_3d_reflection() {}
+void init_water_buffers(int) {}
 
 // Option variables; registration sets them to their defaults again.
 int water_shader_quality = 1;

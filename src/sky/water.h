@@ -14,6 +14,7 @@ void disable_water_ripples();
 int get_max_supported_water_shader_quality();
 void draw_lake_tiles();
 void display_3d_reflection();
+void init_water_buffers(int water_tile_count);   // sizes the water vertex buffer for a map
 
 // Option variables registered by options/qdconfig.
 extern int water_shader_quality;

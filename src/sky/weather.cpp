@@ -11,6 +11,7 @@ void weather_init() {}
 void weather_update() {}
 void weather_sound_control() {}
 float weather_get_intensity() { return 0.0f; }
+void weather_clear() {}
 
 // Option variables; registration sets them to their defaults again.
 int use_fog = 1;

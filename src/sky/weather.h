@@ -9,6 +9,7 @@ void weather_init();
 void weather_update();          // every drawn frame
 void weather_sound_control();   // every pass of the main loop
 float weather_get_intensity();
+void weather_clear();   // on a map switch
 
 // Option variables registered by options/qdconfig.
 extern int use_fog;

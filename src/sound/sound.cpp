@@ -37,6 +37,9 @@ void disable_sound(int *var)
 
 int get_index_for_sound_type_name(const char *) { return -1; }
 unsigned int add_sound_object(int, int, int, int) { return 0; }
+void stop_all_sounds() {}
+void get_map_playlist() {}
+void setup_map_sounds(const char *) {}
 unsigned int add_sound_object_gain(int, int, int, int, float) { return 0; }
 void stop_sound(unsigned int) {}
 int check_sound_loops(unsigned int) { return 0; }

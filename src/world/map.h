@@ -1,32 +1,65 @@
-// world/map.h: the loaded map: its terrain tiles, height map, header values, drawing passes, the map
-// information list and the full-screen map window.
+// world/map.h: the map switch (leaving one map and loading the next, with its fallbacks), the server's
+// 3D objects on the map, the map information list and the full-screen map window. The map file and its
+// globals are in world/map_io.h, the tiles and the height queries in world/tiles.h.
 #pragma once
-#include "render/textures.h"
-
 #include <cstdint>
+#include <string>
+#include <vector>
+
+#include "world/map_io.h"
+#include "world/tiles.h"
 
 struct hash_table;
 
-extern int have_a_map;          // 1 once a map is loaded
-extern int tile_map_size_x;     // the loaded map's size in tiles
-extern int tile_map_size_y;
-extern uint8_t dungeon;         // 1 while the current map is a dungeon
-extern float ambient_r, ambient_g, ambient_b;
-extern float water_tiles_extension;
+constexpr const char NOMAP_FILE_NAME[] = "./maps/nomap.qdm";
+
+extern int have_a_map;          // 1 once a map switch has completed
+extern int cur_map;             // the current map's row in continent_maps, -1 when not listed
+extern int locked_to_console;   // 1 while not even the fallback map could be loaded
+extern int map_root_win;        // the full-screen map window, -1 until created
 extern hash_table *server_marks;
-// The terrain tile textures by tile number. TODO(world): filled by load_map_tiles.
-constexpr int TILE_LIST_SIZE = 256;
-extern texture_handle tile_list[TILE_LIST_SIZE];
+
+// One row of the map list (mapinfo.lst).
+struct continent_map {
+    uint16_t cont;
+    uint16_t x_start, y_start, x_end, y_end;
+    std::string name;   // the map's file name; the list ends at the first row without one
+    int32_t weather;
+};
+extern std::vector<continent_map> continent_maps;
+
+// What the map switch asks of the windows above the world: the loading window, the NPC dialogue, the
+// storage window and the game's root window. The client's top fills it at start-up (app/hooks.cpp);
+// until then every entry does nothing.
+struct map_switch_hook_table {
+    void (*open_loading_window)();    // created at the window's size and shown
+    void (*update_loading_window)(const char *text, float increment);
+    void (*close_loading_window)();
+    void (*close_dialogue)();
+    void (*close_storage_window)();
+    void (*show_game_window)();
+    void (*hide_game_window)();
+};
+extern map_switch_hook_table map_switch_hooks;
+
+// Whether a map name from the server may reach the file layer: relative, without "..", ":" or "\".
+bool map_name_is_safe(const char *file_name);
+// Switches to the named map (the fallback map when it cannot be loaded); the minimap's result.
+int change_map(const char *file_name);
+void destroy_map();
+int get_cur_map(const char *file_name);
+void init_buffers();
+void free_buffers();
+void updat_func(const char *text, float increment);   // the map load's progress, to the loading window
+void qd_load_map(const char *file_name);              // what follows a map that loaded
+// GET_3D_OBJ_LIST (count from its first byte, the bytes after it) and GET_3D_OBJ (count 1, the whole
+// payload): 1 when every entry was added.
+int get_3d_objects_from_server(int count, const uint8_t *data, int length);
+void remove_3d_object_from_server(int id);   // REMOVE_3D_OBJ
 
 void read_mapinfo();
 void cleanup_mapinfo();
 int create_map_root_window(int width, int height);
-void load_map_tiles();
-void destroy_map();
-void free_buffers();
-float get_tile_height(float x, float y);
-int get_tile_walkable(int x, int y);   // nonzero inside the map and walkable
-void draw_tile_map();
 
 // Option variables registered by options/qdconfig.
 extern int filter_marks_3d;

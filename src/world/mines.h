@@ -2,3 +2,4 @@
 #pragma once
 
 void load_mines_config();
+void remove_all_mines();   // on a map switch

@@ -8,6 +8,7 @@ float minimap_tiles_distance = 0.0f;
 int open_minimap_on_start = 0;
 
 void display_minimap() {}
+int change_minimap() { return 1; }
 
 // Option variables; registration sets them to their defaults again.
 int pin_minimap = 0;

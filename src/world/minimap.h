@@ -7,6 +7,8 @@ extern float minimap_tiles_distance;
 extern int open_minimap_on_start;
 
 void display_minimap();
+// Reloads the minimap's pictures for the current map (the map switch's last step); 1 when done.
+int change_minimap();
 
 // Option variables registered by options/qdconfig.
 extern int pin_minimap;

@@ -2,6 +2,7 @@
 
 // TODO(world): the path planner and the path-walking timer. Until then there is never a path to walk.
 
+std::vector<pf_tile> pf_tile_map;
 int pf_follow_path = 0;
 
 void pf_move() {}

@@ -1,0 +1,304 @@
+// The map switch with its fallbacks and the refusal of unsafe names, and the server's messages about
+// objects on the map (GET_3D_OBJ_LIST / GET_3D_OBJ entries written byte by byte, REMOVE_3D_OBJ,
+// MAP_SET_OBJECTS and MAP_STATE_OBJECTS).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/hooks.h"
+#include "core/print_sink.h"
+#include "support/log_capture.h"
+#include "world/map.h"
+#include "world/pathfinder.h"
+#include "world_env.h"
+
+namespace {
+
+using namespace world_test;
+
+struct printed_line {
+    int colour, channel;
+    std::string text;
+};
+std::vector<printed_line> printed;
+int print_line(uint8_t colour, uint8_t channel, const unsigned char *text, int len)
+{
+    const char *t = reinterpret_cast<const char *>(text);
+    printed.push_back({colour, channel, len < 0 ? std::string(t) : std::string(t, static_cast<size_t>(len))});
+    return 1;
+}
+
+struct hook_calls {
+    int opened = 0, closed = 0, dialogues = 0, storage = 0, shown = 0, hidden = 0;
+    float progress = 0;
+} calls;
+
+class MapSwitch : public WorldTest {
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        write_objects();
+        printed.clear();
+        calls = {};
+        set_print_sink(print_line);
+        map_switch_hooks = {
+            [] { ++calls.opened; },
+            [](const char *, float increment) { calls.progress += increment; },
+            [] { ++calls.closed; },
+            [] { ++calls.dialogues; },
+            [] { ++calls.storage; },
+            [] { ++calls.shown; },
+            [] { ++calls.hidden; },
+        };
+        sw::map_description a = sw::flat_map(4, 4, sw::grass_tile, sw::ground_height);
+        a.heights[7 * 24 + 5] = 21;   // cell (5, 7): 21 · 0.2 - 2.2 = 2
+        write("maps/a.qdm", sw::write_map(a));
+        write("maps/nomap.qdm", sw::write_map(sw::flat_map(2, 2, sw::water_tile, 0)));
+    }
+    void TearDown() override
+    {
+        locked_to_console = 0;
+        have_a_map = 0;
+        install_hooks();
+        WorldTest::TearDown();
+    }
+};
+
+// One GET_3D_OBJ_LIST entry as the server writes it.
+void entry(std::string &out, uint16_t x, uint16_t y, uint16_t id, const std::string &name, uint8_t rotation_byte = 0)
+{
+    sw::put_u16(out, x);                         // 0: x cell
+    sw::put_u16(out, y);                         // 2: y cell
+    out.append(6, static_cast<char>(rotation_byte));   // 4, 6, 8: the rotations about x, y and z
+    sw::put_u16(out, id);                        // 10: the object's id
+    out += name;                                 // 12: the file name and its zero
+    out.push_back('\0');
+}
+
+int objects_from(int count, const std::string &bytes)
+{
+    return get_3d_objects_from_server(count, reinterpret_cast<const uint8_t *>(bytes.data()), static_cast<int>(bytes.size()));
+}
+
+} // namespace
+
+TEST_F(MapSwitch, LoadsTheMapBehindTheLoadingWindowAndFillsThePathGrid)
+{
+    EXPECT_EQ(change_map("./maps/a.qdm"), 1);
+    EXPECT_EQ(have_a_map, 1);
+    EXPECT_EQ(locked_to_console, 0);
+    EXPECT_STREQ(map_file_name, "./maps/a.qdm");
+    EXPECT_EQ(calls.opened, 1);
+    EXPECT_EQ(calls.closed, 1);
+    EXPECT_EQ(calls.dialogues, 1);
+    EXPECT_EQ(calls.storage, 1);
+    EXPECT_FLOAT_EQ(calls.progress, 100.0f);
+    EXPECT_TRUE(printed.empty());
+    ASSERT_EQ(pf_tile_map.size(), 24u * 24u);
+    const pf_tile &cell = pf_tile_map[7 * 24 + 5];
+    EXPECT_EQ(cell.x, 5u);
+    EXPECT_EQ(cell.y, 7u);
+    EXPECT_EQ(cell.z, 21);
+    EXPECT_EQ(pf_tile_map[0].z, sw::ground_height);
+}
+
+TEST_F(MapSwitch, AMissingMapFallsBackToTheEmptyMap)
+{
+    qd_test::LogCapture log;
+    change_map("./maps/missing.qdm");
+    ASSERT_EQ(printed.size(), 2u);
+    EXPECT_EQ(printed[0].text, "Unable to switch to map ./maps/missing.qdm!");
+    EXPECT_EQ(printed[0].colour, 148 - 127) << "red4";
+    EXPECT_EQ(printed[0].channel, 3);
+    EXPECT_EQ(printed[1].text, "Using an empty map instead.");
+    EXPECT_TRUE(log.contains("Unable to switch to map ./maps/missing.qdm!"));
+    EXPECT_STREQ(map_file_name, "./maps/nomap.qdm");
+    EXPECT_EQ(tile_map_size_x, 2);
+    EXPECT_EQ(have_a_map, 1);
+    EXPECT_EQ(locked_to_console, 0);
+    EXPECT_EQ(calls.opened, 2);
+    EXPECT_EQ(calls.closed, 1);
+}
+
+TEST_F(MapSwitch, NamesOutsideTheDataFolderAreTreatedAsMissing)
+{
+    write("maps/sub/x.qdm", sw::write_map(sw::flat_map(3, 3, sw::grass_tile, sw::ground_height)));
+    const struct {
+        const char *name;
+        bool safe;
+    } cases[] = {
+        {"./maps/sub/x.qdm", true},
+        {"maps/sub/x.qdm", true},
+        {"./maps/sub/../sub/x.qdm", false},
+        {"../maps/x.qdm", false},
+        {"./..", false},
+        {"/etc/passwd", false},
+        {"./maps\\sub\\x.qdm", false},
+        {"c:/maps/x.qdm", false},
+        {"./maps/sub/x.qdm:stream", false},
+        {"", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(map_name_is_safe(c.name), c.safe);
+        printed.clear();
+        change_map(c.name);
+        EXPECT_STREQ(map_file_name, c.safe ? c.name : "./maps/nomap.qdm");
+        EXPECT_EQ(printed.size(), c.safe ? 0u : 2u);
+        EXPECT_EQ(exit_now, 0);
+    }
+}
+
+TEST_F(MapSwitch, WithoutTheFallbackTheClientHoldsAnEmptySeaAndTheConsole)
+{
+    std::remove((data_.path() + "/maps/nomap.qdm").c_str());
+    qd_test::LogCapture log;
+    change_map("./maps/missing.qdm");
+    EXPECT_EQ(locked_to_console, 1);
+    EXPECT_EQ(calls.hidden, 1);
+    EXPECT_TRUE(log.contains("Unable to switch to map ./maps/nomap.qdm!"));
+    EXPECT_EQ(have_a_map, 1);
+    EXPECT_STREQ(map_file_name, "./maps/nomap.qdm");
+    EXPECT_EQ(tile_map_size_x, 256);
+    EXPECT_EQ(tile_map_size_y, 256);
+    ASSERT_EQ(tile_map.size(), 65536u);
+    EXPECT_EQ(std::count(tile_map.begin(), tile_map.end(), 0), 65536);
+    EXPECT_EQ(height_map.size(), 256u * 256u * 36u);
+    EXPECT_EQ(pf_tile_map.size(), 256u * 256u * 36u);
+    EXPECT_TRUE(main_bbox_tree->items.empty()) << "no terrain items";
+    // A map that loads afterwards leaves the console.
+    write("maps/nomap.qdm", sw::write_map(sw::flat_map(2, 2, sw::water_tile, 0)));
+    change_map("./maps/a.qdm");
+    EXPECT_EQ(locked_to_console, 0);
+}
+
+TEST_F(MapSwitch, ServerObjectsAreCheckedEntryByEntry)
+{
+    ASSERT_EQ(change_map("./maps/a.qdm"), 1);
+    // The second entry lies outside the 24 x 24 cells; the first and third are added.
+    std::string list;
+    entry(list, 5, 7, 100, "./3dobjects/cube.q3d", 0x41);
+    entry(list, 24, 0, 101, "./3dobjects/cube.q3d");
+    entry(list, 23, 23, 102, "./3dobjects/cube.q3d");
+    qd_test::LogCapture log;
+    EXPECT_EQ(objects_from(3, list), 0);
+    EXPECT_TRUE(log.contains("A 3D object was located OUTSIDE the map!"));
+    ASSERT_NE(objects_list[100], nullptr);
+    EXPECT_EQ(objects_list[101], nullptr);
+    ASSERT_NE(objects_list[102], nullptr);
+    const object3d &first = *objects_list[100];
+    EXPECT_EQ(first.x_pos, 2.75f) << "0.5 · 5 + 0.25";
+    EXPECT_EQ(first.y_pos, 3.75f);
+    EXPECT_NEAR(first.z_pos, 2.0f, 1e-5) << "the ground height of cell (5, 7)";
+    EXPECT_EQ(first.x_rot, 0.0f) << "the 2-byte rotation fields are not read";
+    EXPECT_EQ(first.z_rot, 0.0f);
+    EXPECT_EQ(first.self_lit, 0);
+    EXPECT_EQ(first.blended, 0);
+    EXPECT_EQ(objects_list[102]->x_pos, 11.75f) << "the last column of cells";
+    EXPECT_EQ(next_obj_3d, 103);
+
+    std::string one;
+    entry(one, 1, 1, 7, "./3dobjects/cube.q3d");
+    EXPECT_EQ(objects_from(1, one), 1);
+    EXPECT_EQ(objects_from(1, one), 0) << "the id is taken";
+}
+
+TEST_F(MapSwitch, ShortOrUnendedServerEntriesStopTheList)
+{
+    ASSERT_EQ(change_map("./maps/a.qdm"), 1);
+    std::string list;
+    entry(list, 1, 1, 1, "./3dobjects/cube.q3d");
+    const struct {
+        const char *what;
+        std::string tail;
+        int count;
+        const char *logged;
+    } cases[] = {
+        {"fewer than 14 bytes left", std::string(13, '\0'), 2, "Incomplete 3D objects list!"},
+        {"no entry at all for the count", "", 2, "Incomplete 3D objects list!"},
+        {"a name without its zero", [] { std::string e; entry(e, 2, 2, 2, "abc"); e.pop_back(); return e; }(), 2,
+         "3D object has invalid or too long file name!"},
+        {"a name of 128 characters", [] { std::string e; entry(e, 2, 2, 2, std::string(128, 'a')); return e; }(), 2,
+         "3D object has invalid or too long file name!"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        destroy_3d_object(1);
+        qd_test::LogCapture log;
+        EXPECT_EQ(objects_from(c.count, list + c.tail), 0);
+        EXPECT_TRUE(log.contains(c.logged));
+        EXPECT_NE(objects_list[1], nullptr) << "entries before a bad one stay";
+        EXPECT_EQ(objects_list[2], nullptr);
+    }
+    // 127 characters fit; the missing model is replaced by the bad-object model.
+    std::string longest;
+    entry(longest, 2, 2, 2, "./3dobjects/" + std::string(115, 'b'));
+    EXPECT_EQ(objects_from(1, longest), 1);
+    ASSERT_NE(objects_list[2], nullptr);
+    EXPECT_STREQ(objects_list[2]->file_name, "./3dobjects/badobject.q3d");
+    EXPECT_EQ(get_3d_objects_from_server(1, nullptr, 40), 0);
+}
+
+TEST_F(MapSwitch, RemovingServerObjects)
+{
+    ASSERT_EQ(change_map("./maps/a.qdm"), 1);
+    std::string one;
+    entry(one, 1, 1, 9, "./3dobjects/cube.q3d");
+    ASSERT_EQ(objects_from(1, one), 1);
+    {
+        qd_test::LogCapture log;
+        remove_3d_object_from_server(15000);
+        EXPECT_TRUE(log.contains("Trying to remove object with invalid id 15000"));
+    }
+    {
+        qd_test::LogCapture log;
+        remove_3d_object_from_server(8);
+        EXPECT_TRUE(log.contains("Trying to remove non-existant object"));
+    }
+    EXPECT_NE(objects_list[9], nullptr);
+    remove_3d_object_from_server(9);
+    EXPECT_EQ(objects_list[9], nullptr);
+    EXPECT_EQ(next_obj_3d, 0);
+}
+
+TEST_F(MapSwitch, ServerShowsHidesAndSetsStates)
+{
+    sw::map_description m = sw::flat_map(4, 4, sw::grass_tile, sw::ground_height);
+    for (int i = 0; i < 6; ++i) {
+        m.objects3d.push_back({"./3dobjects/cube.q3d", {1.0f + i, 1, 0}, {0, 0, 0}});
+        m.objects2d.push_back({"./2dobjects/decal.2d0", {1.0f + i, 1, 0}, {0, 0, 0}});
+    }
+    write("maps/objects.qdm", sw::write_map(m));
+    ASSERT_EQ(change_map("./maps/objects.qdm"), 1);
+    auto ids = [](std::initializer_list<int32_t> list) {
+        std::string out;
+        for (int32_t id : list)
+            sw::put_i32(out, id);
+        return out;
+    };
+    const std::string some = ids({3, 5, 6, 20000, -1});
+    set_3d_object(0, reinterpret_cast<const uint8_t *>(some.data()), static_cast<int>(some.size()));
+    EXPECT_EQ(objects_list[3]->display, 0);
+    EXPECT_EQ(objects_list[5]->display, 0);
+    EXPECT_EQ(objects_list[4]->display, 1);
+    state_2d_object(9, reinterpret_cast<const uint8_t *>(some.data()), static_cast<int>(some.size()));
+    EXPECT_EQ(obj_2d_list[3]->state, 9);
+    EXPECT_EQ(obj_2d_list[4]->state, 0);
+    // Fewer than four id bytes: every object.
+    set_3d_object(0, nullptr, 2);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(objects_list[i]->display, 0) << i;
+    state_3d_object(4, nullptr, 0);
+    EXPECT_EQ(objects_list[2]->state, 4);
+    set_2d_object(0, nullptr, 3);
+    EXPECT_EQ(obj_2d_list[5]->display, 0);
+    // Ids at or past next_obj_3d are left alone, even when they name a slot.
+    const std::string last = ids({5});
+    next_obj_3d = 5;
+    set_3d_object(1, reinterpret_cast<const uint8_t *>(last.data()), 4);
+    EXPECT_EQ(objects_list[5]->display, 0);
+}

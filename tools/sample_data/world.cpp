@@ -1,0 +1,73 @@
+// The sample world: the island map the local server names, the fallback map, the terrain tiles, 3D
+// objects (cubes and trees in both file versions, the bad-object model) and 2D objects with their
+// textures.
+#include "sample_data.h"
+#include "world_files.h"
+
+namespace {
+
+using namespace sample_data;
+using dds_writer::Format;
+
+dds_writer::Image solid(int r, int g, int b, int a = 255)
+{
+    return picture(16, 16, [=](uint32_t, uint32_t, uint8_t *p) { set(p, r, g, b, a); });
+}
+
+// Round leaves on a clear ground, so the alpha test cuts the crossed quads into a crown.
+dds_writer::Image leaves()
+{
+    return picture(32, 32, [](uint32_t x, uint32_t y, uint8_t *p) {
+        const int dx = int(x) - 16, dy = int(y) - 16;
+        const bool leaf = dx * dx + dy * dy < 15 * 15;
+        set(p, 30, leaf ? 140 : 0, 30, leaf ? 255 : 0);
+    });
+}
+
+dds_writer::Image bush()
+{
+    return picture(32, 32, [](uint32_t x, uint32_t y, uint8_t *p) {
+        const int dx = int(x) - 16, dy = int(y);
+        const bool leaf = dx * dx + dy * dy / 2 < 14 * 14 && y < 30;
+        set(p, 60, leaf ? 120 : 0, 20, leaf ? 255 : 0);
+    });
+}
+
+void textures(data_writer &out)
+{
+    out.bytes("3dobjects/tile0.dds", dds_writer::write_dds(Format::RGB8, solid(30, 70, 160)));
+    out.bytes("3dobjects/tile1.dds", dds_writer::write_dds(Format::RGB8, solid(210, 190, 120)));
+    out.bytes("3dobjects/tile2.dds", dds_writer::write_dds(Format::RGB8, solid(70, 150, 60)));
+    out.bytes("3dobjects/tile3.dds", dds_writer::write_dds(Format::RGB8, solid(120, 120, 120)));
+    out.bytes("3dobjects/cube.dds", dds_writer::write_dds(Format::RGB8, solid(200, 60, 40)));
+    out.bytes("3dobjects/cube_half.dds", dds_writer::write_dds(Format::RGB8, solid(60, 80, 200)));
+    out.bytes("3dobjects/trunk.dds", dds_writer::write_dds(Format::RGB8, solid(110, 70, 30)));
+    out.bytes("3dobjects/leaves.dds", dds_writer::write_dds(Format::RGBA8, leaves()));
+    out.bytes("3dobjects/badobject.dds", dds_writer::write_dds(Format::RGB8, solid(255, 0, 255)));
+    out.bytes("2dobjects/ground/path.dds", dds_writer::write_dds(Format::RGB8, solid(150, 110, 70)));
+    out.bytes("2dobjects/plants/bush.dds", dds_writer::write_dds(Format::RGBA8, bush()));
+}
+
+void objects(data_writer &out)
+{
+    using namespace sample_world;
+    // Version 1.0: float positions, normals, 32-bit indices; version 1.1: half floats, compressed normals,
+    // colours and 16-bit indices.
+    out.bytes("3dobjects/cube.q3d", write_q3d(cube(1.5f, "cube.dds", 0, 1, 0)));
+    out.bytes("3dobjects/cube_half.q3d", write_q3d(cube(2.0f, "cube_half.dds", 1, 1 | 8, 1 | 2 | 8 | 16)));
+    out.bytes("3dobjects/tree.q3d", write_q3d(tree("trunk.dds", "leaves.dds", 1, 1 | 4, 16)));
+    out.bytes("3dobjects/tree_10.q3d", write_q3d(tree("trunk.dds", "leaves.dds", 0, 1, 0)));
+    out.bytes("3dobjects/badobject.q3d", write_q3d(cube(0.5f, "badobject.dds", 1, 1, 16)));
+    out.text("2dobjects/ground/path.2d0", write_2d0("path.dds", 16, 2.0f, 6.0f, "ground", 0.0f));
+    out.text("2dobjects/plants/bush.2d0", write_2d0("bush.dds", 32, 1.5f, 1.2f, "plant", 0.5f));
+}
+
+} // namespace
+
+SAMPLE_DATA_PART(world)
+{
+    textures(out);
+    objects(out);
+    out.bytes("maps/sample.qdm", sample_world::write_map(sample_world::island_map()));
+    out.bytes("maps/nomap.qdm", sample_world::write_map(sample_world::flat_map(4, 4, sample_world::water_tile, 0)));
+}
