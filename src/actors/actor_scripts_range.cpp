@@ -239,9 +239,9 @@ void run_rider_combat(actor *a, actor *mount, int code)
         if (enter || a->horse_rotated)
             rotate_actor_and_horse_locked(a, mount, enter ? -1 : 1);
     }
+    set_frame(mount, a, actor_frame(mount, enter ? cal_actor_in_combat_frame : cal_actor_out_combat_frame));
     mount->stop_animation = 1;
     mount->fighting = enter ? 1 : 0;
-    set_frame(mount, a, actor_frame(mount, enter ? cal_actor_in_combat_frame : cal_actor_out_combat_frame));
     a->stop_animation = 1;
     a->fighting = enter ? 1 : 0;
 }
