@@ -356,7 +356,7 @@ const char *const actor_defs_xml = R"(<?xml version="1.0" encoding="UTF-8"?>
     <shield id="0"><mesh>actors/shield.cmf</mesh><skin>actors/shield.dds</skin><glow>none</glow></shield>
     <shield id="1"><mesh>actors/shield.cmf</mesh><skin>actors/quiver.dds</skin><missile>0</missile></shield>
     <weapon id="0" unarmed="1" turn_horse="0"><skin>actors/hands1.dds</skin></weapon>
-    <weapon id="1" turn_horse="0"><glow>fire</glow>
+    <weapon id="1"><glow>fire</glow>
       <cal_attack_up1>actors/attack.caf 1</cal_attack_up1>
       <snd_attack_up1 sound_scale="0.5">sword hit</snd_attack_up1>
     </weapon>
