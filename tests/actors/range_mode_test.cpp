@@ -727,3 +727,26 @@ TEST_F(RangeMode, ARidersAttackTurnsThePairWhenItsWeaponAsks)
         EXPECT_FLOAT_EQ(a->rotate_z_speed, 1.0f / 3.0f);
     });
 }
+
+TEST_F(RangeMode, AShotFromAPointFliesAtTheTargetsUpperBody)
+{
+    add_target(5, dummy_type, 20, 30);
+    with_actor(5, [](actor *t) { t->last_range_attacker_id = 100; });
+    const float start[3] = {10.25f, 10.25f, 1.0f};
+    missiles_fire_xyz_to_b(start, 5);
+    ASSERT_EQ(missiles_count, 1);
+    const missile &m = missiles_list[0];
+    EXPECT_EQ(m.type, 0);
+    EXPECT_EQ(m.shot_type, MISSED);
+    float body[3];
+    with_actor(5, [&](actor *t) {
+        cal_get_actor_bone_absolute_position(t, get_actor_bone_id(t, UPPER_BODY_BONE), nullptr, body);
+        EXPECT_EQ(t->last_range_attacker_id, -1);
+    });
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(m.position[i] + m.remaining_distance * m.direction[i], body[i], 1e-3f);
+    LogCapture log;
+    missiles_fire_xyz_to_b(start, 6);
+    EXPECT_TRUE(log.contains("the actor 6 does not exists!"));
+    EXPECT_EQ(missiles_count, 1);
+}
