@@ -27,7 +27,7 @@ bool text_input_wanted(uint32_t text_time, uint32_t key_time, int key_result);
 // the calls; null puts back the window manager.
 struct event_sinks {
     int (*click)(int mx, int my, uint32_t flags);
-    void (*drag_in)(int mx, int my, uint32_t flags, int dx, int dy);
+    int (*drag_in)(int mx, int my, uint32_t flags, int dx, int dy);
     int (*drag)(int mx, int my, int dx, int dy);
     void (*end_drag)();
     int (*keypress)(int x, int y, uint32_t key_code, uint32_t character, uint16_t modifiers);

@@ -26,15 +26,8 @@ constexpr uint32_t half_second_ms = 500;
 
 void run_half_second_tasks()
 {
-    static bool first_frame = true;
-    static uint32_t last_run = 0;
-    uint32_t now = SDL_GetTicks();
-    if (first_frame) {
-        first_frame = false;
-        last_run = now;
-        return;
-    }
-    if (now - last_run <= half_second_ms)
+    static half_second_clock clock;
+    if (!clock.due(SDL_GetTicks()))
         return;
     check_harvesting_effect();
     auto_save_local_and_server();
@@ -47,7 +40,6 @@ void run_half_second_tasks()
     check_for_windows_autoscale();
     check_for_config_window_scale();
     update_play_invasion_window();
-    last_run = now;
 }
 
 void draw_dragged_thing()
@@ -61,6 +53,19 @@ void draw_dragged_thing()
 }
 
 } // namespace
+
+bool half_second_clock::due(uint32_t now)
+{
+    if (!started_) {
+        started_ = true;
+        last_run_ = now;
+        return false;
+    }
+    if (now - last_run_ <= half_second_ms)
+        return false;
+    last_run_ = now;
+    return true;
+}
 
 void draw_scene()
 {

@@ -2,5 +2,17 @@
 // dragged, the cursors and the swap, then the half-second tasks of the subsystems. The camera's own
 // steps stay with the rendering core (render/camera.h).
 #pragma once
+#include <cstdint>
 
 void draw_scene();
+
+// When the half-second tasks run: the first frame only notes the time; after it, a frame more than 500 ms
+// after the last run runs them and notes its own time.
+class half_second_clock {
+public:
+    bool due(uint32_t now);
+
+private:
+    bool started_ = false;
+    uint32_t last_run_ = 0;
+};

@@ -38,6 +38,7 @@
 #include "sky/water.h"
 #include "sky/weather.h"
 #include "ui/qdwindows.h"
+#include "ui/ui_hooks.h"
 #include "world/map.h"
 #include "world/objects.h"
 #include "world/objects_2d.h"
@@ -162,10 +163,39 @@ const render_hook_table renderer_hooks = {
     .highdpi_scale_changed = update_highdpi_auto_scaling,
 };
 
+// TODO(net): the connection's send_ping_request once it has one; until then the same message goes out here.
+void send_ping_request()
+{
+    const unsigned char ping_response = 60;
+    my_tcp_send(&ping_response, 1);
+}
+
+window_scale_key_kind window_scale_key(uint32_t key_code, uint16_t modifiers)
+{
+    if (key_def_matches(K_WINSCALEUP, key_code, modifiers))
+        return WINDOW_SCALE_KEY_UP;
+    if (key_def_matches(K_WINSCALEDOWN, key_code, modifiers))
+        return WINDOW_SCALE_KEY_DOWN;
+    if (key_def_matches(K_WINSCALEDEF, key_code, modifiers))
+        return WINDOW_SCALE_KEY_DEFAULT;
+    if (key_def_matches(K_WINSCALEINIT, key_code, modifiers))
+        return WINDOW_SCALE_KEY_INITIAL;
+    return WINDOW_SCALE_KEY_NONE;
+}
+
+const ui_hook_table toolkit_hooks = {
+    .send_ping_request = send_ping_request,
+    .hide_all_windows = hide_all_windows,
+    .step_win_scale_factor = step_win_scale_factor,
+    .reset_win_scale_factor = reset_win_scale_factor,
+    .window_scale_key = window_scale_key,
+};
+
 const shadow_scene_passes scene_owners = {
     draw_lake_tiles,         draw_tile_map,  display_2d_objects,
     display_objects,         display_ground_objects, display_alpha_objects,
     display_blended_objects, display_actors, draw_3d_object_shadow_material,
+    display_3d_objects_of_kinds,
 };
 
 bool own_mana(int *current, int *maximum)
@@ -222,6 +252,7 @@ void install_hooks()
     options_hooks = option_layer_hooks;
     render_hooks = renderer_hooks;
     scene_passes = scene_owners;
+    ui_hooks = toolkit_hooks;
     actor_hooks = actor_owners;
     map_switch_hooks = map_switch_owners;
 }

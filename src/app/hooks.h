@@ -4,5 +4,5 @@
 #pragma once
 
 // The print sink (the chat's text buffers), the caches' view check, the option layer's hooks, the
-// renderer's hooks and the shadowed scene's drawing passes.
+// renderer's hooks, the shadowed scene's drawing passes and the window toolkit's hooks.
 void install_hooks();

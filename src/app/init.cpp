@@ -132,10 +132,12 @@ void stage(loading_stage s)
 }
 
 // Every fatal start-up error: logged, on standard error, SDL down, the message box, and out at once.
-[[noreturn]] void fatal_exit(const char *shown, int code)
+// The box names the step that failed, not this function.
+[[noreturn]] void fatal_exit(const char *shown, int code,
+                             const char *file = __builtin_FILE(), int line = __builtin_LINE())
 {
     SDL_Quit();
-    fatal_error_window(__FILE__, __LINE__, "%s", shown);
+    fatal_error_window(file, line, "%s", shown);
     std::exit(code);
 }
 
@@ -356,18 +358,6 @@ void choose_sound_state()
         turn_sound_on();
 }
 
-void show_first_screen()
-{
-    if (!have_saved_langsel || no_lang_in_config) {
-        display_langsel_win();
-    } else if (has_accepted) {
-        show_window(opening_root_win);
-        connect_to_server();
-    } else {
-        create_rules_root_window(window_width, window_height, opening_root_win, rules_countdown_half_seconds);
-        show_window(rules_root_win);
-    }
-}
 
 // From the folders to the option file and the command line: what fixes where everything else is read.
 void init_folders_and_options()
@@ -475,6 +465,30 @@ void init_first_screen()
 }
 
 } // namespace
+
+first_screen choose_first_screen()
+{
+    if (!have_saved_langsel || no_lang_in_config)
+        return FIRST_SCREEN_LANGUAGE;
+    return has_accepted ? FIRST_SCREEN_OPENING : FIRST_SCREEN_RULES;
+}
+
+void show_first_screen()
+{
+    switch (choose_first_screen()) {
+    case FIRST_SCREEN_LANGUAGE:
+        display_langsel_win();
+        break;
+    case FIRST_SCREEN_OPENING:
+        show_window(opening_root_win);
+        connect_to_server();
+        break;
+    case FIRST_SCREEN_RULES:
+        create_rules_root_window(window_width, window_height, opening_root_win, rules_countdown_half_seconds);
+        show_window(rules_root_win);
+        break;
+    }
+}
 
 loading_stage_info get_loading_stage(loading_stage s)
 {

@@ -29,4 +29,11 @@ struct loading_stage_info {
 loading_stage_info get_loading_stage(loading_stage stage);
 
 void init_stuff();    // returns only when start-up succeeded; every failure ends the process
+
+// The screen start-up ends on: the language selection while no language was chosen (in the client state)
+// or named (in qd.ini or on the command line), else the opening screen and the connection once the rules
+// were accepted, else the rules.
+enum first_screen : int { FIRST_SCREEN_LANGUAGE, FIRST_SCREEN_OPENING, FIRST_SCREEN_RULES };
+first_screen choose_first_screen();
+void show_first_screen();
 cache *init_q3d_cache();

@@ -7,6 +7,7 @@
 #include "commands/invasion.h"
 #include "commands/user_menus.h"
 #include "core/asc.h"
+#include "core/misc.h"
 #include "core/qdloggingwrapper.h"
 #include "core/qdpathwrapper.h"
 #include "game/hud.h"
@@ -118,9 +119,14 @@ int32_t truncated(float value)
     return int32_t(value);
 }
 
+bool quantity_is_storable(int value)
+{
+    return value >= 1 && value <= max_quantity;
+}
+
 bool set_quantity(int index, int value)
 {
-    if (value < 1 || value > max_quantity)
+    if (!quantity_is_storable(value))
         return false;
     auto &preset = quantities.quantity[index];
     preset.val = value;
@@ -199,7 +205,7 @@ bin_cfg collect_bin_cfg()
     w[W_HUD_INDICATORS_POS] = indicators_pos;
     w[W_HAS_ACCEPTED] = uint32_t(has_accepted);
     for (int i = 0; i < quantity_presets; ++i)
-        w[W_QUANTITIES + i] = uint32_t(quantities.quantity[i].val);
+        w[W_QUANTITIES + i] = quantity_is_storable(quantities.quantity[i].val) ? uint32_t(quantities.quantity[i].val) : 0;
     w[W_QUANTITY_SELECTED] = quantities.selected >= 0 && quantities.selected < quantity_presets
                                  ? uint32_t(quantities.selected) : 0;
     uint32_t overhead = 0;
@@ -359,7 +365,11 @@ void apply_json_client_state()
         get_json_window_state_MW(i);
     get_json_windows_state();
 
-    zoom_level = new_zoom_level = json_cstate_get_float("camera", "zoom", 0.0f);
+    // A missing or unusable zoom keeps the camera's own: a zoom of 0 gives GL an empty projection.
+    const float zoom = json_cstate_get_float("camera", "zoom", zoom_level);
+    if (std::isfinite(zoom) && zoom > 0.0f)
+        zoom_level = zoom;
+    new_zoom_level = zoom_level;
     rx = json_cstate_get_float("camera", "x", 0.0f);
     ry = json_cstate_get_float("camera", "y", 0.0f);
     rz = json_cstate_get_float("camera", "z", 0.0f);
@@ -423,8 +433,13 @@ void save_json_client_state()
     json_cstate_set_bool("login", "have_language", have_saved_langsel);
     set_bools("overhead", OVERHEAD_KEYS);
 
-    for (int i = 0; i < quantity_presets; ++i)
-        json_cstate_set_int("quantities", quantity_keys[i], quantities.quantity[i].val);
+    // Only what the reader takes back: any other value leaves the built-in preset at the next start.
+    for (int i = 0; i < quantity_presets; ++i) {
+        if (quantity_is_storable(quantities.quantity[i].val))
+            json_cstate_set_int("quantities", quantity_keys[i], quantities.quantity[i].val);
+        else
+            json_cstate_delete_var("quantities", quantity_keys[i]);
+    }
     json_cstate_set_int("quantities", "selected",
                         quantities.selected >= 0 && quantities.selected < quantity_presets ? quantities.selected : 0);
 
@@ -462,31 +477,16 @@ void save_json_client_state()
         log_error(__FILE__, __LINE__, "%s: %s \"%s\"\n", reg_error_str, cant_open_file, path);
 }
 
-// Writes qd.cfg beside itself and renames it into place: the configuration folder first and, as
-// open_file_config does, the working folder when that cannot be written.
+// Writes qd.cfg beside itself, synced, and renames it into place. Only the configuration folder is
+// written: a copy anywhere else would never be read back.
 void write_bin_cfg_file(const std::array<uint8_t, QD_CFG_SIZE> &bytes)
 {
-    const std::string temp_name = std::string(cfg_name) + ".tmp";
-    std::string folder = get_path_config();
-    FILE *file = open_file_config_no_local(temp_name.c_str(), "wb");
-    if (!file) {
-        folder.clear();
-        file = std::fopen(temp_name.c_str(), "wb");
-    }
-    const std::string target = folder + cfg_name;
-    if (!file) {
-        log_error(__FILE__, __LINE__, "%s: %s \"%s\": %s\n", reg_error_str, cant_open_file, target.c_str(),
-                  std::strerror(errno));
-        return;
-    }
-    const std::string temp = folder + temp_name;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    ok = std::fclose(file) == 0 && ok;
-    if (ok && std::rename(temp.c_str(), target.c_str()) == 0)
+    const std::string target = std::string(get_path_config()) + cfg_name;
+    if (target.size() < QD_PATH_MAX && mkdir_tree(target.c_str(), 0) &&
+        replace_file_contents(target.c_str(), bytes.data(), bytes.size()) == 0)
         return;
     log_error(__FILE__, __LINE__, "%s: %s \"%s\": %s\n", reg_error_str, cant_open_file, target.c_str(),
               std::strerror(errno));
-    std::remove(temp.c_str());
 }
 
 } // namespace

@@ -69,7 +69,7 @@ void change_text_zoom(float *var, const float *value)
     *var = *value < 0.1f ? 0.1f : *value;
     for (int category = 0; category < NUM_FONT_CATEGORIES; ++category)
         if (var == &font_scales[category])
-            change_windows_font(category);
+            change_windows_font(static_cast<font_cat>(category));
 }
 
 void change_name_zoom(float *var, const float *value)
@@ -105,7 +105,7 @@ void change_font(int *var, int value)
         if (var != font_choice_var(static_cast<font_cat>(category)))
             continue;
         font_idxs[category] = static_cast<size_t>(value);
-        change_windows_font(category);
+        change_windows_font(static_cast<font_cat>(category));
         if (category == UI_FONT) {
             font_idxs[MAPMARK_FONT] = static_cast<size_t>(value);
             change_windows_font(MAPMARK_FONT);

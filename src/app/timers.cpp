@@ -71,12 +71,22 @@ uint32_t my_timer(uint32_t interval, void *)
     return fast_timer_step(interval, SDL_GetTicks());
 }
 
+namespace {
+
+// One less where above 0, against a main thread that may set the countdown meanwhile.
+void count_down(std::atomic<int> &counter)
+{
+    int value = counter.load(std::memory_order_relaxed);
+    while (value > 0 && !counter.compare_exchange_weak(value, value - 1, std::memory_order_relaxed))
+        ;
+}
+
+} // namespace
+
 uint32_t check_misc(uint32_t, void *)
 {
     check_heart_beat();
-    if (countdown > 0)
-        --countdown;
-    if (update_countdown > 0)
-        --update_countdown;
+    count_down(countdown);
+    count_down(update_countdown);
     return MISC_TIMER_MS;
 }

@@ -1,13 +1,29 @@
 #include "books/questlog.h"
 
+#include "options/json_io.h"
+
 // TODO(books): the quest log window and files. Until then only the option bits are kept.
 
 namespace {
 unsigned questlog_options = 0;
+const char *const option_keys[] = {"no_auto_open", "hide_completed", "list_left_of_entries"};
 }
 
 unsigned get_options_questlog() { return questlog_options; }
 void set_options_questlog(unsigned options) { questlog_options = options; }
-void read_options_questlog(const char *) {}
-void write_options_questlog(const char *) {}
+void read_options_questlog(const char *section)
+{
+    unsigned options = 0;
+    for (unsigned bit = 0; bit < 3; ++bit)
+        if (json_cstate_get_bool(section, option_keys[bit], 0))
+            options |= 1u << bit;
+    set_options_questlog(options);
+}
+
+void write_options_questlog(const char *section)
+{
+    const unsigned options = get_options_questlog();
+    for (unsigned bit = 0; bit < 3; ++bit)
+        json_cstate_set_bool(section, option_keys[bit], (options >> bit) & 1u);
+}
 void unload_questlog() {}

@@ -10,7 +10,7 @@
 
 int rules_root_win = -1;
 int has_accepted = 0;
-int countdown = 0;
+std::atomic<int> countdown{0};
 
 int read_rules()
 {

@@ -1,9 +1,11 @@
 // books/rules.h: the rules of the game and the rules window.
 #pragma once
+#include <atomic>
 
 extern int rules_root_win;   // -1 until created
 extern int has_accepted;
-extern int countdown;        // the rules window's countdown in half-seconds
+// The rules window's countdown in half-seconds; the half-second timer counts it down on its own thread.
+extern std::atomic<int> countdown;
 
 int read_rules();   // 0 when there are none
 void cleanup_rules();

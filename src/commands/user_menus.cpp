@@ -1,10 +1,18 @@
 #include "commands/user_menus.h"
 
+#include "options/json_io.h"
+
+#include <iterator>
+
 // TODO(commands): the user menus, their files, window and command queue. Until then only the window's
 // settings are kept.
 
 namespace {
 unsigned menus_x = 0, menus_y = 0, menus_options = 0;
+// The flag bits 0 to 5 by their keys; bits 6 to 8 hold the standard-position choice.
+const char *const flag_keys[] = {"window_used", "title_on", "border_on", "use_small_font", "include_datadir",
+                                 "background_off"};
+constexpr unsigned position_choice_shift = 6;
 }
 
 void get_options_user_menus(unsigned *x, unsigned *y, unsigned *options)
@@ -27,8 +35,27 @@ void set_options_user_menus(unsigned x, unsigned y, unsigned options)
     }
 }
 
-void read_options_user_menus(const char *) {}
-void write_options_user_menus(const char *) {}
+void read_options_user_menus(const char *section)
+{
+    unsigned options = 0;
+    for (unsigned bit = 0; bit < std::size(flag_keys); ++bit)
+        if (json_cstate_get_bool(section, flag_keys[bit], 0))
+            options |= 1u << bit;
+    options |= (unsigned(json_cstate_get_int(section, "standard_window_position", 0)) & 7u) << position_choice_shift;
+    set_options_user_menus(unsigned(json_cstate_get_int(section, "pos_x", 0)),
+                           unsigned(json_cstate_get_int(section, "pos_y", 0)), options);
+}
+
+void write_options_user_menus(const char *section)
+{
+    unsigned x = 0, y = 0, options = 0;
+    get_options_user_menus(&x, &y, &options);
+    json_cstate_set_int(section, "pos_x", int(x));
+    json_cstate_set_int(section, "pos_y", int(y));
+    for (unsigned bit = 0; bit < std::size(flag_keys); ++bit)
+        json_cstate_set_bool(section, flag_keys[bit], (options >> bit) & 1u);
+    json_cstate_set_int(section, "standard_window_position", int((options >> position_choice_shift) & 7u));
+}
 void destroy_user_menus() {}
 
 void toggle_user_menus(int *enable)

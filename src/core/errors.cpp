@@ -1,9 +1,11 @@
 #include "core/errors.h"
 
 #include "core/asc.h"
+#include "core/print_sink.h"
 #include "core/qdpathwrapper.h"
 
 #include <SDL_messagebox.h>
+#include <sys/stat.h>
 
 #include <cstdarg>
 #include <ctime>
@@ -15,7 +17,23 @@ constexpr const char *fatal_error_title = "Quenvar Dovri - Fatal Error";
 constexpr const char *conn_log_name = "connection_log.txt";
 
 FILE *conn_file = nullptr;
-std::mutex conn_mutex;   // start-up opens the trace, the network thread writes it
+bool conn_failed = false;   // the trace could not be opened: no frame tries again
+std::mutex conn_mutex;      // start-up opens the trace, the network thread writes it
+
+// A trace that cannot be written is given up at once; retrying at every frame would cost each frame an
+// open and a log line.
+FILE *open_conn_log(const char *mode)
+{
+    FILE *file = open_log(conn_log_name, mode);
+    conn_failed = file == nullptr;
+    if (conn_failed) {
+        char line[200];
+        safe_snprintf(line, sizeof(line), "Unable to open log file \"%s\"; the connection trace is off.",
+                      conn_log_name);
+        print_to_player(c_red2, CHAT_SERVER, reinterpret_cast<const unsigned char *>(line), -1);
+    }
+    return file;
+}
 
 } // namespace
 
@@ -39,12 +57,15 @@ void fatal_error_window(const char *file, int line, const char *format, ...)
 
 FILE *open_log(const char *name, const char *mode)
 {
-    FILE *file = open_file_config(name, mode);
+    // Only the configuration folder: a copy in the data folder would be no one's to read.
+    FILE *file = open_file_config_no_local(name, mode);
     if (!file) {
         // A missing trace must not stop the client: it only serves protocol diagnosis.
         log_error(__FILE__, __LINE__, "Unable to open log file \"%s\"", name);
         return nullptr;
     }
+    // Owner-only: the trace holds everything the server sent.
+    (void)fchmod(fileno(file), 0600);
     time_t now = time(nullptr);
     tm local{};
     localtime_r(&now, &local);
@@ -61,19 +82,24 @@ void clear_conn_log()
 {
     std::lock_guard<std::mutex> lock(conn_mutex);
     if (!conn_file)
-        conn_file = open_log(conn_log_name, "w");
+        conn_file = open_conn_log("w");
     if (conn_file)
         fflush(conn_file);
 }
 
-void log_conn(const unsigned char *data, uint16_t length)
+int log_conn(const unsigned char *data, uint16_t length)
 {
     std::lock_guard<std::mutex> lock(conn_mutex);
+    if (conn_failed)
+        return 0;
     if (!conn_file)
-        conn_file = open_log(conn_log_name, "a");
-    if (!conn_file || !data)
-        return;
+        conn_file = open_conn_log("a");
+    if (!conn_file)
+        return 0;
+    if (!data)
+        return 1;
     fwrite(data, 1, length, conn_file);
     // Flushed at once so that the trace survives a crash.
     fflush(conn_file);
+    return 1;
 }

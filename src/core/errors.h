@@ -9,9 +9,12 @@
 // It neither logs nor exits: callers log first and call exit with their code afterwards.
 void fatal_error_window(const char *file, int line, const char *format, ...) QD_PRINTF(3, 4);
 
-// Opens `name` in the configuration folder with `mode` and writes the opening header; NULL on failure.
+// Opens `name` in the configuration folder (only there) with `mode` and writes the opening header; NULL
+// on failure.
 FILE *open_log(const char *name, const char *mode);
 // Starts a fresh "connection_log.txt" (called once at start-up).
 void clear_conn_log();
-// Appends the bytes of one server frame to the connection log and flushes it.
-void log_conn(const unsigned char *data, uint16_t length);
+// Appends the bytes of one server frame to the connection log and flushes it: 1 when written. When the
+// log cannot be opened, the log and the player are told once and 0 is answered from then on without
+// trying again, so the caller switches the trace off.
+int log_conn(const unsigned char *data, uint16_t length);

@@ -1,6 +1,7 @@
 // core/fileutil.cpp: whole files, xz unpacking, CRC-32.
 #include "core/fileutil.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <lzma.h>
@@ -56,6 +57,12 @@ uint32_t crc32_calc(const void *bytes, size_t length)
 
 int xz_unpack_data(const uint8_t *bytes, int64_t length, uint8_t **contents, int64_t *size)
 {
+    return xz_unpack_data(bytes, length, contents, size, QD_MAX_DATA_FILE_SIZE);
+}
+
+int xz_unpack_data(const uint8_t *bytes, int64_t length, uint8_t **contents, int64_t *size, int64_t max_size)
+{
+    max_size = std::min(max_size, QD_MAX_DATA_FILE_SIZE);
     *contents = nullptr;
     *size = 0;
     if (!bytes || length < 0)
@@ -80,6 +87,9 @@ int xz_unpack_data(const uint8_t *bytes, int64_t length, uint8_t **contents, int
         produced = capacity - static_cast<int64_t>(strm.avail_out);
         if (ret == LZMA_STREAM_END)
             break;
+        // Refused as soon as the output passes the caller's bound, before growing any further.
+        if (ret == LZMA_OK && produced > max_size)
+            ret = LZMA_MEMLIMIT_ERROR;
         if (ret != LZMA_OK || capacity + QD_FILE_BLOCK_STEP > QD_MAX_DATA_FILE_SIZE) {
             if (ret == LZMA_OK)
                 ret = LZMA_MEMLIMIT_ERROR;
@@ -99,6 +109,10 @@ int xz_unpack_data(const uint8_t *bytes, int64_t length, uint8_t **contents, int
         }
     }
     lzma_end(&strm);
+    if (produced > max_size) {
+        std::free(block);
+        return LZMA_MEMLIMIT_ERROR;
+    }
     uint8_t *shrunk = static_cast<uint8_t *>(std::realloc(block, static_cast<size_t>(produced + 1)));
     if (shrunk)
         block = shrunk;
@@ -113,6 +127,11 @@ int xz_unpack_data(const uint8_t *bytes, int64_t length, uint8_t **contents, int
 }
 
 int xz_file_read(FILE *stream, uint8_t **contents, int64_t *size)
+{
+    return xz_file_read(stream, contents, size, QD_MAX_DATA_FILE_SIZE);
+}
+
+int xz_file_read(FILE *stream, uint8_t **contents, int64_t *size, int64_t max_size)
 {
     *contents = nullptr;
     *size = 0;
@@ -133,7 +152,7 @@ int xz_file_read(FILE *stream, uint8_t **contents, int64_t *size)
         std::free(bytes);
         return 1;
     }
-    int result = xz_unpack_data(bytes, length, contents, size);
+    int result = xz_unpack_data(bytes, length, contents, size, max_size);
     std::free(bytes);
     return result;
 }

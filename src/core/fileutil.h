@@ -18,8 +18,11 @@ uint32_t crc32_calc(const void *bytes, size_t length);
 // 0 with the unpacked contents when the stream holds xz data; 1 when it holds 6 bytes or fewer, cannot
 // be read or is not xz data (contents NULL, size 0); the decoder's error code when decoding fails.
 int xz_file_read(FILE *stream, uint8_t **contents, int64_t *size);
+// The same, refusing with LZMA_MEMLIMIT_ERROR as soon as the unpacked contents pass `max_size` bytes.
+int xz_file_read(FILE *stream, uint8_t **contents, int64_t *size, int64_t max_size);
 // Reads `length` bytes from the start of the stream: unpacked when xz data, else the bytes themselves.
 // 0 on success, 1 on failure.
 int file_read(FILE *stream, int64_t length, uint8_t **contents, int64_t *size);
 // 0 with the unpacked contents, or the decoder's error code with contents NULL.
 int xz_unpack_data(const uint8_t *bytes, int64_t length, uint8_t **contents, int64_t *size);
+int xz_unpack_data(const uint8_t *bytes, int64_t length, uint8_t **contents, int64_t *size, int64_t max_size);

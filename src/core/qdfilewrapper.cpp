@@ -14,6 +14,7 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <vector>
+#include <lzma.h>
 #include <zlib.h>
 
 #include "core/asc.h"
@@ -207,7 +208,7 @@ int index_find(const zip_key &key, uint32_t &entry_index)
 }
 
 // Reads the slot's entry into a handle; the slot's lock is held by the caller.
-qd_file *read_zip_entry(zip_slot &z, const zip_entry &e)
+qd_file *read_zip_entry(zip_slot &z, const zip_entry &e, int64_t max_size)
 {
     unz64_file_pos pos = e.position;
     if (unzGoToFilePos64(z.archive, &pos) != UNZ_OK || unzOpenCurrentFile(z.archive) != UNZ_OK) {
@@ -223,7 +224,7 @@ qd_file *read_zip_entry(zip_slot &z, const zip_entry &e)
     }
     std::string name(z.entry_name(e));
     // The size is the archive's claim: bound it before allocating.
-    if (info.uncompressed_size > static_cast<ZPOS64_T>(QD_MAX_DATA_FILE_SIZE)) {
+    if (info.uncompressed_size > static_cast<ZPOS64_T>(max_size)) {
         unzCloseCurrentFile(z.archive);
         log_error(__FILE__, __LINE__, "File '%s' in zip file '%s' claims %llu bytes; refused.", name.c_str(),
                   z.file_name.c_str(), static_cast<unsigned long long>(info.uncompressed_size));
@@ -267,7 +268,7 @@ qd_file *read_zip_entry(zip_slot &z, const zip_entry &e)
 enum class zip_result { not_found, found, failed };
 
 // Looks the name up in the archives; with `handle` set, reads the entry found.
-zip_result search_zip(const char *name, qd_file **handle)
+zip_result search_zip(const char *name, qd_file **handle, int64_t max_size = QD_MAX_DATA_FILE_SIZE)
 {
     zip_key key;
     if (!make_zip_key(name, key))
@@ -285,7 +286,7 @@ zip_result search_zip(const char *name, qd_file **handle)
     // The slot's entries stay valid while the table is held shared; its lock serialises the
     // archive's current-entry state between readers.
     std::lock_guard guard(z.lock);
-    *handle = read_zip_entry(z, z.entries[entry_index]);
+    *handle = read_zip_entry(z, z.entries[entry_index], max_size);
     return *handle ? zip_result::found : zip_result::failed;
 }
 
@@ -388,7 +389,13 @@ int64_t expected_size(FILE *stream)
     return std::min(isize, length * 1032);
 }
 
-qd_file *read_gzip_or_plain(const char *path, int64_t hint)
+void log_too_large(const char *path, int64_t max_size)
+{
+    log_error(__FILE__, __LINE__, "File '%s' holds more than %lld bytes; refused.", path,
+              static_cast<long long>(max_size));
+}
+
+qd_file *read_gzip_or_plain(const char *path, int64_t hint, int64_t max_size)
 {
     gzFile gz = gzopen(path, "rb");
     if (!gz) {
@@ -401,7 +408,7 @@ qd_file *read_gzip_or_plain(const char *path, int64_t hint)
     block_ptr data;
     int64_t size = 0;
     int64_t capacity = 0;
-    if (hint > 0 && hint + 1 <= QD_MAX_DATA_FILE_SIZE) {
+    if (hint > 0 && hint + 1 <= max_size) {
         // One more step than the hint, so that the end of the data is seen without growing again.
         capacity = (hint / QD_FILE_BLOCK_STEP + 1) * QD_FILE_BLOCK_STEP;
         data.reset(static_cast<uint8_t *>(std::malloc(static_cast<size_t>(capacity) + 1)));
@@ -409,7 +416,12 @@ qd_file *read_gzip_or_plain(const char *path, int64_t hint)
             capacity = 0;
     }
     bool failed = false;
+    bool too_large = false;
     while (!gzeof(gz)) {
+        if (size > max_size) {
+            too_large = failed = true;
+            break;
+        }
         if (capacity - size < QD_FILE_BLOCK_STEP) {
             if (capacity + QD_FILE_BLOCK_STEP + 1 > QD_MAX_DATA_FILE_SIZE) {
                 failed = true;
@@ -438,8 +450,13 @@ qd_file *read_gzip_or_plain(const char *path, int64_t hint)
     // A cut-off gzip stream ends in a short read and an end-of-file flag; only the stream's error tells.
     int stream_error = Z_OK;
     gzerror(gz, &stream_error);
-    failed = failed || stream_error != Z_OK;
+    too_large = too_large || size > max_size;
+    failed = failed || too_large || stream_error != Z_OK;
     gzclose(gz);
+    if (too_large) {
+        log_too_large(path, max_size);
+        return nullptr;
+    }
     if (failed) {
         log_error(__FILE__, __LINE__, "Can't read file '%s'.", path);
         return nullptr;
@@ -463,7 +480,7 @@ qd_file *read_gzip_or_plain(const char *path, int64_t hint)
     return make_handle(std::move(data), size, path, crc);
 }
 
-qd_file *read_found_file(const char *path)
+qd_file *read_found_file(const char *path, int64_t max_size)
 {
     int64_t hint = 0;
     FILE *stream = std::fopen(path, "rb");
@@ -472,7 +489,7 @@ qd_file *read_found_file(const char *path)
     } else {
         uint8_t *contents = nullptr;
         int64_t size = 0;
-        int result = xz_file_read(stream, &contents, &size);
+        int result = xz_file_read(stream, &contents, &size, max_size);
         if (result == 0) {
             std::fclose(stream);
             block_ptr data(contents);
@@ -485,21 +502,27 @@ qd_file *read_found_file(const char *path)
         }
         hint = expected_size(stream);
         std::fclose(stream);
+        // Stored xz data beyond the bound is refused; handed on as it is stored it would be read as
+        // whatever the caller expects.
+        if (result == LZMA_MEMLIMIT_ERROR) {
+            log_too_large(path, max_size);
+            return nullptr;
+        }
     }
-    return read_gzip_or_plain(path, hint);
+    return read_gzip_or_plain(path, hint, max_size);
 }
 
 // The whole search; `first` is the caller's own folder or NULL.
-qd_file *open_in_order(const char *name, const char *first)
+qd_file *open_in_order(const char *name, const char *first, int64_t max_size = QD_MAX_DATA_FILE_SIZE)
 {
     if (!name || !*name)
         return nullptr;
     debug_mark mark(__FILE__, __LINE__, "file open");
     char path[SEARCH_PATH_SIZE];
     if ((first && try_folder(first, name, path)) || try_folder(get_path_updates(), name, path))
-        return read_found_file(path);
+        return read_found_file(path, max_size);
     qd_file *handle = nullptr;
-    switch (search_zip(name, &handle)) {
+    switch (search_zip(name, &handle, max_size)) {
     case zip_result::found:
         return handle;
     case zip_result::failed:
@@ -508,7 +531,7 @@ qd_file *open_in_order(const char *name, const char *first)
         break;
     }
     if (try_folder(datadir, name, path))
-        return read_found_file(path);
+        return read_found_file(path, max_size);
     log_error(__FILE__, __LINE__, "Can't open file '%s'.", name);
     return nullptr;
 }
@@ -531,6 +554,11 @@ int exists_in_order(const char *name, const char *first)
 qd_file *qd_open(const char *name) { return open_in_order(name, nullptr); }
 qd_file *qd_open_custom(const char *name) { return open_in_order(name, get_path_config_base()); }
 qd_file *qd_open_anywhere(const char *name) { return open_in_order(name, get_path_config()); }
+qd_file *qd_open(const char *name, int64_t max_size) { return open_in_order(name, nullptr, max_size); }
+qd_file *qd_open_anywhere(const char *name, int64_t max_size)
+{
+    return open_in_order(name, get_path_config(), max_size);
+}
 
 int qd_file_exists(const char *name) { return exists_in_order(name, nullptr); }
 int qd_custom_file_exists(const char *name) { return exists_in_order(name, get_path_config_base()); }

@@ -10,6 +10,11 @@ struct qd_file;   // opaque: contents, read position, name opened, CRC-32
 qd_file *qd_open(const char *name);             // NULL when no place holds the name
 qd_file *qd_open_custom(const char *name);      // the per-user base folder first
 qd_file *qd_open_anywhere(const char *name);    // the configuration folder first
+// The same for a caller that knows the largest sensible size of its file (a shader source, an XML list):
+// contents beyond `max_size` bytes are refused (logged, NULL) as soon as they are seen, before a hostile
+// compressed file can be unpacked any further.
+qd_file *qd_open(const char *name, int64_t max_size);
+qd_file *qd_open_anywhere(const char *name, int64_t max_size);
 
 // 1 when found, 0 when not. Zip archives are searched by the exact name, without suffixes.
 int qd_file_exists(const char *name);

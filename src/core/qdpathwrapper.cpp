@@ -504,14 +504,17 @@ int move_file_to_updates(const char *from, const char *to, int custom)
     }
     if (!mkdir_tree(target, 0))
         return -1;
-    std::remove(target);
+    // Renamed over the installed copy, which stays whole until the new one takes its name.
     int result = std::rename(source, target);
     if (result == 0 || errno != EXDEV)
         return result;
-    result = file_copy(source, target);
+    // Across file systems: copied beside the target first, so a failed copy leaves the installed one.
+    const std::string temp = std::string(target) + ".tmp";
+    result = file_copy(source, temp.c_str());
+    if (result == 0 && std::rename(temp.c_str(), target) != 0)
+        result = errno_or_failure();
     if (result != 0) {
-        // A partial copy in the updates folder would be read in place of the data folder's whole one.
-        std::remove(target);
+        std::remove(temp.c_str());
         return result;
     }
     return std::remove(source);

@@ -1,7 +1,10 @@
 // core/xmlcallbacks.cpp: libxml2 input handlers over the data-file layer.
 #include "core/xmlcallbacks.h"
 
+#include <libxml/parser.h>
 #include <libxml/xmlIO.h>
+
+#include <climits>
 
 #include "core/qdfilewrapper.h"
 
@@ -40,4 +43,18 @@ int qd_xml_input_close(void *context)
 {
     qd_close(static_cast<qd_file *>(context));
     return 0;
+}
+
+xmlDoc *xml_read_data_file(const char *name, int64_t max_size)
+{
+    if (name == nullptr || *name == '\0')
+        return nullptr;
+    qd_file *file = qd_open_anywhere(name, max_size < INT_MAX ? max_size : INT_MAX - 1);
+    if (file == nullptr)
+        return nullptr;
+    const char *bytes = static_cast<const char *>(qd_get_pointer(file));
+    const int size = static_cast<int>(qd_get_size(file));
+    xmlDoc *doc = bytes != nullptr ? xmlReadMemory(bytes, size, name, nullptr, 0) : nullptr;
+    qd_close(file);
+    return doc;
 }

@@ -2,6 +2,9 @@
 // found in the configuration folder, the updates folder, the zip archives or the data folder, plain or
 // compressed, like any other data file.
 #pragma once
+#include <cstdint>
+
+#include <libxml/tree.h>
 
 // Registers the four handlers below with libxml2 and returns libxml2's result (the handler slot, or -1).
 // Call once after libxml2 is initialised and before the first XML file is read.
@@ -15,3 +18,8 @@ void *qd_xml_input_open(const char *name);
 int qd_xml_input_read(void *context, char *buffer, int length);
 // Closes the data file; always reports success (0).
 int qd_xml_input_close(void *context);
+
+// Parses the data file `name` (found as libxml2's own reads find it) when it holds at most `max_size` bytes,
+// for readers that know how large their file can sensibly be; nullptr when it is missing, larger or not
+// XML (each logged). The caller frees the document with xmlFreeDoc.
+xmlDoc *xml_read_data_file(const char *name, int64_t max_size);

@@ -10,6 +10,8 @@ int have_mouse = 0;
 int create_game_root_window(int, int) { return game_root_win; }
 void resize_all_root_windows(int, int, int, int) {}
 void destroy_all_root_windows() {}
+// TODO(game): the toggle of the hideable managed windows; until then nothing is hidden.
+void hide_all_windows() {}
 void Enter2DMode() {}
 void Leave2DMode() {}
 void draw_special_cursors() {}

@@ -9,6 +9,8 @@ extern int have_mouse;       // the game window holds the mouse (mouse-look)
 int create_game_root_window(int width, int height);
 void resize_all_root_windows(int old_width, int new_width, int old_height, int new_height);
 void destroy_all_root_windows();
+// The hide-all-windows toggle: hides the shown hideable managed windows, or shows again those it hid.
+void hide_all_windows();
 void Enter2DMode();
 void Leave2DMode();
 void draw_special_cursors();

@@ -6,6 +6,7 @@
 #include "net/login.h"
 #include "options/character_options.h"
 #include "options/json_io.h"
+#include "ui/qdwindows.h"
 
 #include <cstdint>
 
@@ -25,7 +26,7 @@ constexpr int max_watched_stat = 13;
 int watched_stats[watched_count] = {max_watched_stat, 0, 0, 0, 0};
 unsigned tab_selected = 0;
 unsigned indicators_options = 0, indicators_position = 0;
-unsigned quickspell_options = 0, quickspell_position = 0;
+unsigned quickspell_options = 1;   // vertical, fixed
 }
 
 void build_levels_table() {}
@@ -60,10 +61,38 @@ void set_statsbar_watched_stats(const int *values)
         watched_stats[0] = max_watched_stat;
 }
 
+namespace {
+// The tabbed windows' sections and the bits of their tab in the word of get_tab_selected.
+struct tab_section {
+    const char *section;
+    unsigned shift;
+};
+constexpr tab_section tab_sections[] = {{"stats_window", 0}, {"help_window", 4}, {"info_window", 8}};
+
+constexpr unsigned indicators_relocated_bit = 1u << 24;
+constexpr unsigned indicators_background_bit = 1u << 25;
+constexpr unsigned indicators_border_bit = 1u << 26;
+constexpr unsigned indicators_disabled_bits = (1u << 24) - 1;
+constexpr int quickspells_window = 17;
+} // namespace
+
 unsigned get_tab_selected() { return tab_selected; }
 void set_tab_selected(unsigned tabs) { tab_selected = tabs; }
-void read_tab_selected() {}
-void write_tab_selected() {}
+
+void read_tab_selected()
+{
+    unsigned tabs = 0;
+    for (const tab_section &t : tab_sections)
+        tabs |= (json_cstate_get_unsigned_int(t.section, "selected_tab", 0) & 0xFu) << t.shift;
+    set_tab_selected(tabs);
+}
+
+void write_tab_selected()
+{
+    const unsigned tabs = get_tab_selected();
+    for (const tab_section &t : tab_sections)
+        json_cstate_set_unsigned_int(t.section, "selected_tab", (tabs >> t.shift) & 0xFu);
+}
 
 void get_settings_hud_indicators(unsigned *options, unsigned *position)
 {
@@ -79,15 +108,42 @@ void set_settings_hud_indicators(unsigned options, unsigned position)
     indicators_position = position;
 }
 
-void read_settings_hud_indicators(const char *) {}
-void write_settings_hud_indicators(const char *) {}
+void read_settings_hud_indicators(const char *section)
+{
+    unsigned options = json_cstate_get_unsigned_int(section, "disabled_flags", 0) & indicators_disabled_bits;
+    if (json_cstate_get_bool(section, "relocated", 0))
+        options |= indicators_relocated_bit;
+    if (json_cstate_get_bool(section, "background_on", 0))
+        options |= indicators_background_bit;
+    if (json_cstate_get_bool(section, "border_on", 0))
+        options |= indicators_border_bit;
+    const unsigned x = unsigned(json_cstate_get_int(section, "pos_x", 0)) & 0xFFFFu;
+    const unsigned y = unsigned(json_cstate_get_int(section, "pos_y", 0)) & 0xFFFFu;
+    set_settings_hud_indicators(options, x | y << 16);
+}
+
+void write_settings_hud_indicators(const char *section)
+{
+    unsigned options = 0, position = 0;
+    get_settings_hud_indicators(&options, &position);
+    json_cstate_set_unsigned_int(section, "disabled_flags", options & indicators_disabled_bits);
+    json_cstate_set_int(section, "pos_x", int(position & 0xFFFFu));
+    json_cstate_set_int(section, "pos_y", int(position >> 16));
+    json_cstate_set_bool(section, "relocated", (options & indicators_relocated_bit) != 0);
+    json_cstate_set_bool(section, "background_on", (options & indicators_background_bit) != 0);
+    json_cstate_set_bool(section, "border_on", (options & indicators_border_bit) != 0);
+}
 
 void get_quickspell_options(unsigned *options, unsigned *position)
 {
     if (options != nullptr)
         *options = quickspell_options;
-    if (position != nullptr)
-        *position = quickspell_position;
+    if (position != nullptr) {
+        // The bar's place is managed window 17's.
+        int x = 0, y = 0;
+        set_save_pos_MW(quickspells_window, &x, &y);
+        *position = (unsigned(x) & 0xFFFFu) | unsigned(y) << 16;
+    }
 }
 
 void set_quickspell_options(unsigned options, unsigned position)
@@ -95,11 +151,23 @@ void set_quickspell_options(unsigned options, unsigned position)
     if (!quickspells_relocatable)
         return;
     quickspell_options = options & 3u;
-    quickspell_position = position;
+    set_pos_MW(quickspells_window, int(position & 0xFFFFu), int(position >> 16));
 }
 
-void read_quickspell_options(const char *) {}
-void write_quickspell_options(const char *) {}
+// The position is the managed window's own, in its window section.
+void read_quickspell_options(const char *section)
+{
+    if (!quickspells_relocatable)
+        return;
+    quickspell_options = (json_cstate_get_bool(section, "vertical", 1) ? 1u : 0u) |
+                         (json_cstate_get_bool(section, "movable", 0) ? 2u : 0u);
+}
+
+void write_quickspell_options(const char *section)
+{
+    json_cstate_set_bool(section, "vertical", (quickspell_options & 1u) != 0);
+    json_cstate_set_bool(section, "movable", (quickspell_options & 2u) != 0);
+}
 namespace {
 constexpr int quickspell_slots = 12;
 int quickspells_loaded = 0;

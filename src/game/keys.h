@@ -3,15 +3,24 @@
 #include <cstddef>
 #include <cstdint>
 
-// One binding: an SDL key code (0 unassigned), the exact SDL modifier bits and "#K_" with its name.
+// One key binding: the key code and the modifiers it needs, compared with a key event's modifiers masked
+// with 0x4FC3.
 struct key_def {
     uint32_t key_code;
     uint16_t key_mod;
     char name[26];
 };
 
-// TODO(game): every binding and the key_def_store table; until then the binding the banner names.
+// TODO(game): every binding and the key_def_store table; until then the bindings here.
 extern key_def K_VIEWNAMES;
+// The window manager's scale keys: up, down, back to the default and back to the initial scale.
+extern key_def K_WINSCALEUP, K_WINSCALEDOWN, K_WINSCALEDEF, K_WINSCALEINIT;
+
+// 1 when the key and its (already masked) modifiers are the binding's.
+inline int key_def_matches(const key_def &binding, uint32_t key_code, uint16_t masked_modifiers)
+{
+    return binding.key_code == key_code && binding.key_mod == masked_modifiers ? 1 : 0;
+}
 
 void read_key_config();
 // The binding as text ("lalt-n"): a modifier prefix and SDL's name of the key, lower-cased, cut to fit

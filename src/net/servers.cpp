@@ -35,11 +35,13 @@ int default_server_index = -1;
 
 constexpr size_t max_server_file_size = 1 << 20;
 
-[[noreturn]] void fatal_server_list(const std::string &logged, const std::string &shown)
+// The log line and the box name the step that failed, not this function.
+[[noreturn]] void fatal_server_list(const std::string &logged, const std::string &shown,
+                                    const char *file = __builtin_FILE(), int line = __builtin_LINE())
 {
-    log_error(__FILE__, __LINE__, "%s", logged.c_str());
+    log_error(file, line, "%s", logged.c_str());
     std::fprintf(stderr, "%s", logged.c_str());
-    fatal_error_window(__FILE__, __LINE__, "%s", shown.c_str());
+    fatal_error_window(file, line, "%s", shown.c_str());
     std::exit(1);
 }
 
@@ -72,12 +74,39 @@ bool parse_port(const char *&at, unsigned &port)
     return true;
 }
 
+// The folder and the id name folders below the per-user folder (the configuration and the per-server
+// updates folder): only a plain name may stay there.
+bool is_plain_folder_name(const std::string &name)
+{
+    return !name.empty() && name[0] != '.' && name.find_first_of("/\\:") == std::string::npos &&
+           name.find("..") == std::string::npos;
+}
+
+bool profile_is_safe(const server_def &server)
+{
+    const char *refused = !is_plain_folder_name(server.dir) ? server.dir.c_str()
+                          : !is_plain_folder_name(server.id) ? server.id.c_str()
+                                                             : nullptr;
+    if (refused == nullptr)
+        return true;
+    char message[200];
+    std::snprintf(message, sizeof(message),
+                  "Server profile [%s] in servers.lst refused: \"%s\" is not a plain folder name (no \"/\", "
+                  "\"\\\", \"..\" or \":\", no leading \".\")\n",
+                  server.id.c_str(), refused);
+    log_error(__FILE__, __LINE__, "%s", message);
+    std::fputs(message, stderr);
+    return false;
+}
+
 void parse_server_line(const std::string &line)
 {
     server_def server;
     const char *at = line.c_str();
     if (!next_word(at, 19, server.id) || !next_word(at, 19, server.dir) || !next_word(at, 59, server.address) ||
         !parse_port(at, server.port))
+        return;
+    if (!profile_is_safe(server))
         return;
     while (is_blank(*at))
         ++at;
@@ -188,6 +217,9 @@ void set_server_details()
     read_default_server_file();
     int index = -1;
     const char *named = check_server_id_on_command_line();
+    // A password given last is no profile, and must not reach the log as one.
+    if (command_line_word_is_secret(gargc - 1))
+        named = "";
     if (!servers.empty() && named[0] != '\0')
         index = lookup_logged(named);
     if (index < 0)

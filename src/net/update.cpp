@@ -3,7 +3,7 @@
 // TODO(net): the HTTP update check, its downloads and the custom updates. Until then no download thread
 // runs, so the download handlers never see a record of their own.
 
-int update_countdown = 0;
+std::atomic<int> update_countdown{0};
 
 void init_update() {}
 void clean_update() {}

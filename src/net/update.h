@@ -1,7 +1,9 @@
 // net/update.h: the data-file updater and the custom updater.
 #pragma once
+#include <atomic>
 
-extern int update_countdown;   // the updater window's countdown in half-seconds
+// The updater window's countdown in half-seconds; the half-second timer counts it down on its own thread.
+extern std::atomic<int> update_countdown;
 
 void init_update();
 void clean_update();

@@ -175,36 +175,17 @@ read_result read_file(const char *path, const std::string &name, bool &load_erro
 
 namespace {
 
-// Writes the bytes to a new file beside the target and renames it over the target, so a crash or a
-// full disk leaves either the old file or the new one, never half of one.
+// A crash or a full disk leaves either the old file or the new one, never half of one.
 int replace_file(const char *path, const std::string &bytes, const std::string &name, const char *operation)
 {
-    // A target the player made read-only stays unwritable, as an in-place write would leave it.
-    if (access(path, F_OK) == 0 && access(path, W_OK) != 0) {
-        log_error(__FILE__, __LINE__, "%s:%u %s", operation, unsigned(__LINE__),
-                  ("Failed to write json [" + std::string(path) + "]").c_str());
-        return -1;
-    }
-    const std::string temp = std::string(path) + ".tmp";
-    FILE *file = std::fopen(temp.c_str(), "wb");
-    if (!file) {
-        log_error(__FILE__, __LINE__, "%s:%u %s", operation, unsigned(__LINE__),
-                  ("Failed to write json [" + std::string(path) + "]").c_str());
-        return -1;
-    }
-    // The new file keeps the old one's permissions: the player's files may be private.
-    struct stat old_info {};
-    if (stat(path, &old_info) == 0)
-        (void)fchmod(fileno(file), old_info.st_mode & 07777);
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    ok = std::fflush(file) == 0 && ok;
-    ok = fsync(fileno(file)) == 0 && ok;
-    ok = std::fclose(file) == 0 && ok;
-    if (ok && std::rename(temp.c_str(), path) == 0)
+    if (replace_file_contents(path, bytes.data(), bytes.size()) == 0)
         return 0;
-    const int saved_errno = errno;
-    std::remove(temp.c_str());
-    errno = saved_errno;
+    // A target that cannot even be created, or that the player made read-only, was never opened.
+    if (errno == EACCES || errno == EPERM || errno == ENOENT || errno == EROFS || errno == ENOTDIR) {
+        log_error(__FILE__, __LINE__, "%s:%u %s", operation, unsigned(__LINE__),
+                  ("Failed to write json [" + std::string(path) + "]").c_str());
+        return -1;
+    }
     return exit_close_error(operation, __LINE__, name);
 }
 

@@ -15,6 +15,7 @@
 
 #include "core/asc.h"
 #include "core/command_line.h"
+#include "core/misc.h"
 #include "core/print_sink.h"
 #include "core/qdloggingwrapper.h"
 #include "core/qdpathwrapper.h"
@@ -318,6 +319,25 @@ bool writes_no_value(const option_var &o)
     return o.type == OPT_PASSWORD || (is_string_type(o.type) && strcmp(o.name, "password") == 0);
 }
 
+// The file read_qd_ini read: the configuration folder's qd.ini, or the data folder's on a first start. The
+// rewrite starts from it, so the options and foreign lines shipped in the data folder survive the first exit.
+std::string ini_read_path;
+
+// Every line of a text with its line end, byte for byte.
+std::vector<std::string> lines_of(const std::string &text)
+{
+    std::vector<std::string> lines;
+    lines.reserve(300);
+    for (size_t at = 0; at < text.size();) {
+        const size_t newline = text.find('\n', at);
+        const size_t end = newline == std::string::npos ? text.size() : newline + 1;
+        lines.emplace_back(text, at, end - at);
+        at = end;
+    }
+    return lines;
+}
+
+// Every line of the file with its line end, byte for byte (a NUL or a line of any length stays as it was).
 std::vector<std::string> read_old_lines(const char *path)
 {
     std::vector<std::string> lines;
@@ -326,36 +346,69 @@ std::vector<std::string> read_old_lines(const char *path)
         log_file_error(path);
         return lines;
     }
-    lines.reserve(300);
-    char piece[INI_PIECE_SIZE];
-    while (read_piece(file, piece))
-        lines.emplace_back(piece);
+    std::string text;
+    char block[4096];
+    size_t n;
+    while ((n = fread(block, 1, sizeof(block), file)) > 0)
+        text.append(block, n);
     fclose(file);
-    return lines;
+    return lines_of(text);
 }
 
-int write_qd_ini_file(const char *path)
+// The line write_var writes for an option, with its line end; empty for a type that writes none.
+std::string option_line(const option_var &o)
+{
+    char line[INI_PIECE_SIZE * 2];
+    switch (o.type) {
+    case OPT_BOOL:
+    case OPT_BOOL_INI:
+    case OPT_INT:
+    case OPT_INT_F:
+    case OPT_INT_INI:
+        safe_snprintf(line, sizeof(line), "#%s= %d\n", o.name, *static_cast<int *>(o.var));
+        return line;
+    case OPT_FLOAT:
+    case OPT_FLOAT_F:
+        safe_snprintf(line, sizeof(line), "#%s= %g\n", o.name, static_cast<double>(*static_cast<float *>(o.var)));
+        return line;
+    case OPT_STRING:
+    case OPT_STRING_INI:
+    case OPT_PASSWORD: {
+        if (writes_no_value(o))
+            return std::string("#") + o.name + "= \"\"\n";
+        const char *text = static_cast<const char *>(o.var);
+        return std::string("#") + o.name + "= \"" + std::string(text, strnlen(text, o.len)) + "\"\n";
+    }
+    case OPT_MULTI:
+    case OPT_MULTI_H: {
+        const int index = *static_cast<int *>(o.var);
+        if (index >= 0 && static_cast<uint32_t>(index) < o.count() && o.items[index].value)
+            return std::string("#") + o.name + "= " + std::to_string(index) + "(" + o.items[index].value + ")\n";
+        return std::string("#") + o.name + "= " + std::to_string(index) + "\n";
+    }
+    default:
+        return std::string();
+    }
+}
+
+// Appends an option's line and marks it saved.
+void append_option(std::string &out, int index)
+{
+    option_var &o = *our_vars.list[index];
+    const std::string line = option_line(o);
+    if (line.empty())
+        return;
+    out += line;
+    o.saved = 1;
+}
+
+// The new contents: the old lines in order with every unsaved option rewritten in place, then the
+// options that had no line, each after an empty line.
+std::string rewritten_ini(const std::vector<std::string> &lines)
 {
     const int n = static_cast<int>(our_vars.list.size());
-    bool all_saved = true;
-    for (const auto &o : our_vars.list)
-        all_saved = all_saved && o->saved;
-    if (all_saved)
-        return 1;
-    for (int i = 0; i < n; ++i) {
-        if (our_vars.list[i]->saved)
-            continue;
-        for (int j = 0; j < n; ++j)
-            if (j != i && strcmp(our_vars.list[j]->name, our_vars.list[i]->name) == 0)
-                our_vars.list[j]->saved = 0;
-    }
-    std::vector<std::string> lines = read_old_lines(path);
-    FILE *file = fopen(path, "wb");
-    if (!file) {
-        log_file_error(path);
-        return 0;
-    }
     std::vector<char> written(n, 0);
+    std::string out;
     std::string last_copied;
     // Only a line repeated right after itself is dropped, so runs of empty lines shrink to one.
     for (const std::string &line : lines) {
@@ -365,12 +418,12 @@ int write_qd_ini_file(const char *path)
                 continue;
             // A password line is rewritten even when current, so no secret stays in the file.
             if (our_vars.list[index]->saved && !writes_no_value(*our_vars.list[index]))
-                fputs(line.c_str(), file);
+                out += line;
             else
-                write_var(file, index);
+                append_option(out, index);
             written[index] = 1;
         } else if (line[0] == '#' || line != last_copied) {
-            fputs(line.c_str(), file);
+            out += line;
         } else {
             continue;
         }
@@ -383,11 +436,55 @@ int write_qd_ini_file(const char *path)
         int first = find_option(o.name, INI_FILE_VAR);
         if (first >= 0 && written[first])
             continue;
-        fputc('\n', file);
-        write_var(file, i);
+        // The last old line may lack its line end; the option must not be glued to it.
+        if (!out.empty() && out.back() != '\n')
+            out += '\n';
+        out += '\n';
+        append_option(out, i);
         written[i] = 1;
     }
-    return fclose(file) == 0 ? 1 : 0;
+    return out;
+}
+
+bool all_options_saved()
+{
+    for (const auto &o : our_vars.list)
+        if (!o->saved)
+            return false;
+    return true;
+}
+
+// A name registered twice is one option: when one record is unsaved, so is every other.
+void unsave_duplicates()
+{
+    const int n = static_cast<int>(our_vars.list.size());
+    for (int i = 0; i < n; ++i) {
+        if (our_vars.list[i]->saved)
+            continue;
+        for (int j = 0; j < n; ++j)
+            if (j != i && strcmp(our_vars.list[j]->name, our_vars.list[i]->name) == 0)
+                our_vars.list[j]->saved = 0;
+    }
+}
+
+int write_qd_ini_file(const char *source, const char *target)
+{
+    if (all_options_saved())
+        return 1;
+    unsave_duplicates();
+    const int n = static_cast<int>(our_vars.list.size());
+    // The saved flags change only once the new file is in place, so a failed write is tried again.
+    std::vector<int32_t> saved_before(n);
+    for (int i = 0; i < n; ++i)
+        saved_before[i] = our_vars.list[i]->saved;
+    const std::string contents = rewritten_ini(read_old_lines(source));
+    if (replace_file_contents(target, contents.data(), contents.size()) != 0) {
+        log_file_error(target);
+        for (int i = 0; i < n; ++i)
+            our_vars.list[i]->saved = saved_before[i];
+        return 0;
+    }
+    return 1;
 }
 
 std::string config_path()
@@ -607,7 +704,9 @@ int check_var(const char *text, int source)
         return -1;
     int index = find_option(text, source);
     if (index < 0) {
-        log_warning(__FILE__, __LINE__, "Can't find var '%s', type %d", text, source);
+        // The name only: what follows it may be a password typed after a mistyped switch.
+        log_warning(__FILE__, __LINE__, "Can't find var '%.*s', type %d", static_cast<int>(key_length(text)), text,
+                    source);
         return -1;
     }
     option_var &o = *our_vars.list[index];
@@ -666,9 +765,17 @@ int check_multi_select(const char *value, int option_index)
 
 int read_qd_ini()
 {
-    FILE *file = open_file_config(ini_filename, "rb");
+    // The configuration folder's file, else the bare name in the data folder (a first start).
+    FILE *file = open_file_config_no_local(ini_filename, "rb");
+    if (file) {
+        ini_read_path = config_path();
+    } else {
+        file = fopen(ini_filename, "rb");
+        ini_read_path = ini_filename;
+    }
     if (!file) {
         log_file_error(ini_filename);
+        ini_read_path.clear();
         return 0;
     }
     return read_qd_ini_stream(file);
@@ -683,12 +790,27 @@ int read_qd_ini_from(FILE *file)
 
 int write_qd_ini()
 {
-    return write_qd_ini_file(config_path().c_str());
+    const std::string target = config_path();
+    const std::string source = ini_read_path.empty() ? target : ini_read_path;
+    if (!write_qd_ini_file(source.c_str(), target.c_str()))
+        return 0;
+    // From now on the configuration folder's file holds everything the first one did.
+    ini_read_path = target;
+    return 1;
 }
 
 int write_qd_ini_to(const char *path)
 {
-    return write_qd_ini_file(path);
+    return write_qd_ini_file(path, path);
+}
+
+int rewrite_qd_ini_text(const std::string &old_contents, std::string &new_contents)
+{
+    if (all_options_saved())
+        return 0;
+    unsave_duplicates();
+    new_contents = rewritten_ini(lines_of(old_contents));
+    return 1;
 }
 
 void read_command_line_into(option_switch_sink sink)
@@ -713,6 +835,27 @@ void read_command_line_into(option_switch_sink sink)
     }
 }
 
+int command_line_word_is_secret(int index)
+{
+    if (index < 1 || index >= gargc || gargv == nullptr)
+        return 0;
+    auto is_password_switch = [](const char *word) {
+        if (word[0] != '-')
+            return false;
+        const bool is_long = word[1] == '-';
+        const option_var *o = find_option_record(word + (is_long ? 2 : 1),
+                                                 is_long ? COMMAND_LINE_LONG_VAR : COMMAND_LINE_SHORT_VAR);
+        return o != nullptr && writes_no_value(*o);
+    };
+    const char *word = gargv[index];
+    if (is_password_switch(word))
+        return 1;
+    // The word after a bare password switch: read_command_line joins it to a single-dash switch as its
+    // value, and after a double-dash one it is the value the player meant all the same.
+    const char *before = gargv[index - 1];
+    return word[0] != '-' && std::strchr(before, '=') == nullptr && is_password_switch(before) ? 1 : 0;
+}
+
 void read_command_line()
 {
     read_command_line_into(check_var);
@@ -723,40 +866,10 @@ void write_var(FILE *file, int option_index)
     option_var *o = record(option_index);
     if (!o || !file)
         return;
-    switch (o->type) {
-    case OPT_BOOL:
-    case OPT_BOOL_INI:
-    case OPT_INT:
-    case OPT_INT_F:
-    case OPT_INT_INI:
-        fprintf(file, "#%s= %d\n", o->name, *static_cast<int *>(o->var));
-        break;
-    case OPT_FLOAT:
-    case OPT_FLOAT_F:
-        fprintf(file, "#%s= %g\n", o->name, static_cast<double>(*static_cast<float *>(o->var)));
-        break;
-    case OPT_STRING:
-    case OPT_STRING_INI:
-    case OPT_PASSWORD:
-        if (writes_no_value(*o)) {
-            fprintf(file, "#%s= \"\"\n", o->name);
-        } else {
-            const char *text = static_cast<const char *>(o->var);
-            fprintf(file, "#%s= \"%.*s\"\n", o->name, static_cast<int>(strnlen(text, o->len)), text);
-        }
-        break;
-    case OPT_MULTI:
-    case OPT_MULTI_H: {
-        int index = *static_cast<int *>(o->var);
-        if (index >= 0 && static_cast<uint32_t>(index) < o->count() && o->items[index].value)
-            fprintf(file, "#%s= %d(%s)\n", o->name, index, o->items[index].value);
-        else
-            fprintf(file, "#%s= %d\n", o->name, index);
-        break;
-    }
-    default:
+    const std::string line = option_line(*o);
+    if (line.empty())
         return;
-    }
+    fwrite(line.data(), 1, line.size(), file);
     o->saved = 1;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -147,12 +148,18 @@ void set_var_OPT_MULTI(const char *name, uint32_t index);
 // 1, or 0 for a null stream. write_qd_ini on an explicit path.
 int read_qd_ini_from(FILE *file);
 int write_qd_ini_to(const char *path);
+// What write_qd_ini would write over a file holding `old_contents`, without touching any file: 1 with the
+// new contents (the options written are marked saved), 0 when every option is saved and nothing would be.
+int rewrite_qd_ini_text(const std::string &old_contents, std::string &new_contents);
 // The option switches of the command line (gargc/gargv), each handed to check_var with its source.
 void read_command_line();
 // The switch texts read_command_line hands to the option parser, with their sources; the parser is a
 // parameter so the rule can be checked on its own.
 using option_switch_sink = int (*)(const char *text, int source);
 void read_command_line_into(option_switch_sink sink);
+// 1 when command-line word `index` holds the value of a password option: "-p=x" or "--password=x", or
+// the word after a bare "-p". Such a word is never logged or taken for anything else.
+int command_line_word_is_secret(int index);
 // Calls an option's handler in the form of its type.
 void call_option_bool_handler(option_var *option);
 void call_option_int_handler(option_var *option, int value);

@@ -16,6 +16,7 @@
 #include "core/asc.h"
 #include "core/qdloggingwrapper.h"
 #include "core/qdpathwrapper.h"
+#include "core/xmlcallbacks.h"
 
 #define QD_DEFINE_TRANSLATABLE(group, id, array, size, text) char array[size];
 #define QD_DEFINED_IN_CORE(group, id, array, size, text)
@@ -281,6 +282,9 @@ struct xml_document_deleter {
 };
 using xml_document = std::unique_ptr<xmlDoc, xml_document_deleter>;
 
+// The largest language file holds a few hundred texts of at most a few hundred bytes each.
+constexpr int64_t translation_file_max_size = int64_t(4) << 20;
+
 xml_document read_language_file(const char *language, const char *file)
 {
     char path[LANGUAGE_PATH_SIZE];
@@ -291,7 +295,7 @@ xml_document read_language_file(const char *language, const char *file)
                   file);
         return nullptr;
     }
-    xml_document doc(xmlReadFile(path, nullptr, 0));
+    xml_document doc(xml_read_data_file(path, translation_file_max_size));
     if (doc == nullptr)
         return nullptr;
     if (xmlDocGetRootElement(doc.get()) == nullptr) {
@@ -312,10 +316,17 @@ xml_document load_strings(const char *file)
     return doc;
 }
 
+xmlDoc *read_from_language_folders(const char *file)
+{
+    return load_strings(file).release();
+}
+
+translation_reader file_reader = read_from_language_folders;
+
 template <typename Parse> void load_file(const char *file, Parse parse)
 {
-    xml_document doc = load_strings(file);
-    if (doc != nullptr)
+    xml_document doc(file_reader(file));
+    if (doc != nullptr && xmlDocGetRootElement(doc.get()) != nullptr)
         parse(xmlDocGetRootElement(doc.get()));
 }
 
@@ -479,8 +490,14 @@ void add_options_distringid(const char *id, char (&name_target)[51], char (&desc
 
 void load_translatables()
 {
-    if (sets == nullptr)
+    load_translatables_from(read_from_language_folders);
+}
+
+void load_translatables_from(translation_reader reader)
+{
+    if (sets == nullptr || reader == nullptr)
         return;
+    file_reader = reader;
     load_file("console.xml", [](xmlNode *root) { parse_strings(root, sets->console_str, "console.xml"); });
     load_file("errors.xml", [](xmlNode *root) { parse_strings(root, sets->errors, "errors.xml"); });
     load_file("help.xml", [](xmlNode *root) { parse_strings(root, sets->help_str, "help.xml"); });

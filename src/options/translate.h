@@ -61,6 +61,11 @@ void add_options_distringid(const char *id, char (&name_target)[51], char (&desc
 // registered or replaced afterwards. A translated text whose printf conversions differ from the English
 // default's is refused (logged once) and the default kept.
 void load_translatables();
+// The same with each language file ("console.xml", ...) given by `reader` instead of read from the language
+// folders: its parsed document, which the loader frees, or nullptr for none (the English texts stay).
+struct _xmlDoc;
+using translation_reader = _xmlDoc *(*)(const char *file);
+void load_translatables_from(translation_reader reader);
 
 // The current text of a named string (only the group "tooltips"), or "Unknown string".
 const char *get_named_string(const char *group, const char *name);

@@ -216,11 +216,15 @@ bool complete_header(DdsHeader &h, const char *name)
                   name);
         return false;
     }
-    // Every mask layout (luminance and alpha-only ones too) is read at the pixel size its masks need, so a
-    // level's byte size always matches what the decoder and GL read from it.
+    // A mask layout is read at its stored pixel size when that is a whole number of bytes (at most four)
+    // that holds every mask bit: X8R8G8B8 stores 24 bits of colour in four bytes. Any other size is the
+    // one the masks need, so a level's byte size always matches what the decoder and GL read from it.
     if (!fourcc) {
+        const uint32_t all = pf.red_mask | pf.green_mask | pf.blue_mask | pf.alpha_mask;
+        const uint32_t reach = all == 0 ? 0 : 32 - uint32_t(std::countl_zero(all));
+        const bool stored_fits = pf.bpp % 8 == 0 && pf.bpp >= 8 && pf.bpp <= 32 && pf.bpp >= reach;
         const uint32_t bpp = (mask_bits(pf) + 7) / 8 * 8;
-        if (bpp != pf.bpp)
+        if (!stored_fits && bpp != pf.bpp)
             pf.bpp = bpp;
     }
     if (h.width == 0 || h.height == 0 || h.width > DDS_MAX_DIMENSION || h.height > DDS_MAX_DIMENSION) {
@@ -379,8 +383,8 @@ bool unpack_levels(const unsigned char *data, const DdsHeader &h, uint32_t first
     const DdsPixelFormat &pf = h.pixel_format;
     return fill_rgba_levels(data, h, first, count, image,
                             [&](const unsigned char *src, uint32_t w, uint32_t hgt, unsigned char *dst) {
-                                unpack(src, int(uint64_t(w) * hgt), pf.red_mask, pf.green_mask, pf.blue_mask,
-                                       pf.alpha_mask, dst);
+                                unpack_stored(src, int(uint64_t(w) * hgt), int(pf.bpp / 8), pf.red_mask,
+                                              pf.green_mask, pf.blue_mask, pf.alpha_mask, dst);
                             });
 }
 

@@ -97,14 +97,16 @@ void print_line(uint8_t colour, const char *text)
     print_to_player(colour, CHAT_SERVER, reinterpret_cast<const unsigned char *>(text), -1);
 }
 
-[[noreturn]] void fatal_video_error(const char *logged, const char *shown, bool also_stderr)
+// The log line and the box name the step that failed, not this function.
+[[noreturn]] void fatal_video_error(const char *logged, const char *shown, bool also_stderr,
+                                    const char *file = __builtin_FILE(), int line = __builtin_LINE())
 {
     const char *sdl_error = SDL_GetError();
-    log_error(__FILE__, __LINE__, "%s: %s\n", logged, sdl_error);
+    log_error(file, line, "%s: %s\n", logged, sdl_error);
     if (also_stderr)
         fprintf(stderr, "%s: %s\n", logged, sdl_error);
     SDL_Quit();
-    fatal_error_window(__FILE__, __LINE__, "%s", shown);
+    fatal_error_window(file, line, "%s", shown);
     exit(1);
 }
 
@@ -377,11 +379,37 @@ void get_video_mode_size(int mode, int *width, int *height)
     *height = video_modes[mode - 1].height;
 }
 
+namespace {
+
+// SDL refuses a window side beyond this; the video mode table stays below it.
+constexpr int largest_window_side = 16384;
+constexpr int default_video_mode = 4;   // 800 x 600 x 32, the option's default
+
+// A user-defined size that no window can have would end the client with a message about the window
+// system; the player is told which options hold it and gets the default mode for this run.
+void refuse_impossible_window_size(int &width, int &height)
+{
+    if (full_screen || (width >= 1 && width <= largest_window_side && height >= 1 && height <= largest_window_side))
+        return;
+    char text[200];
+    const int refused_width = width, refused_height = height;
+    video_mode = default_video_mode;
+    get_video_mode_size(video_mode, &width, &height);
+    safe_snprintf(text, sizeof(text),
+                  "The window size %dx%d of the options video_width and video_height cannot be opened; using %dx%d.",
+                  refused_width, refused_height, width, height);
+    print_line(c_yellow1, text);
+    log_warning(__FILE__, __LINE__, "%s", text);
+}
+
+} // namespace
+
 void init_video()
 {
     int width = 0, height = 0;
     if (!full_screen)
         get_video_mode_size(video_mode, &width, &height);
+    refuse_impossible_window_size(width, height);
 
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         fatal_video_error(no_sdl_str, "Failed to initialise SDL, going to exit.", true);

@@ -418,9 +418,15 @@ void image_free_pixels(void *pixels)
 void fast_unpack(const void *source, int pixel_count, unsigned red_mask, unsigned green_mask, unsigned blue_mask,
                  unsigned alpha_mask, unsigned char *rgba)
 {
-    const unsigned masks[4] = {red_mask, green_mask, blue_mask, alpha_mask};
     const int bytes = (std::popcount(red_mask | green_mask | blue_mask | alpha_mask) + 7) / 8;
-    if (!source || !rgba || bytes == 0 || pixel_count <= 0)
+    unpack_stored(source, pixel_count, bytes, red_mask, green_mask, blue_mask, alpha_mask, rgba);
+}
+
+void unpack_stored(const void *source, int pixel_count, int bytes, unsigned red_mask, unsigned green_mask,
+                   unsigned blue_mask, unsigned alpha_mask, unsigned char *rgba)
+{
+    const unsigned masks[4] = {red_mask, green_mask, blue_mask, alpha_mask};
+    if (!source || !rgba || bytes <= 0 || bytes > 4 || pixel_count <= 0)
         return;
     unsigned shifts[4], widths[4];
     for (int c = 0; c < 4; c++) {
@@ -430,7 +436,7 @@ void fast_unpack(const void *source, int pixel_count, unsigned red_mask, unsigne
     const unsigned char *src = static_cast<const unsigned char *>(source);
     for (int i = 0; i < pixel_count; i++, src += bytes, rgba += 4) {
         uint32_t pixel = 0;
-        for (int b = 0; b < bytes && b < 4; b++)
+        for (int b = 0; b < bytes; b++)
             pixel |= uint32_t(src[b]) << (8 * b);
         for (int c = 0; c < 4; c++) {
             // A colour without a mask reads 0 (as GL shows an alpha-only texture); a missing alpha is opaque.

@@ -69,6 +69,10 @@ void fast_unpack(const void *source, int pixel_count, unsigned red_mask, unsigne
                  unsigned alpha_mask, unsigned char *rgba);
 void unpack(const void *source, int pixel_count, unsigned red_mask, unsigned green_mask, unsigned blue_mask,
             unsigned alpha_mask, unsigned char *rgba);
+// The same for pixels stored in `pixel_bytes` bytes (1 to 4), which may hold bits no mask names (a DDS
+// X8R8G8B8 pixel is four bytes with 24 bits of colour).
+void unpack_stored(const void *source, int pixel_count, int pixel_bytes, unsigned red_mask, unsigned green_mask,
+                   unsigned blue_mask, unsigned alpha_mask, unsigned char *rgba);
 // out = (over * m + under * (255 - m)) / 255 per byte of RGBA8 pixels, m the pixel's mask byte.
 void fast_blend(const unsigned char *mask, unsigned pixel_count, const unsigned char *under,
                 const unsigned char *over, unsigned char *out);

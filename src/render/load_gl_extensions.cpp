@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
 #include <new>
 #include <string>
@@ -189,12 +190,14 @@ void print_problem(const char *text)
     print_to_player(c_red2, CHAT_SERVER, reinterpret_cast<const unsigned char *>(text), -1);
 }
 
-[[noreturn]] void fatal_extension_error(const char *text)
+// The log line and the box name the step that failed, not this function.
+[[noreturn]] void fatal_extension_error(const char *text,
+                                        const char *file = __builtin_FILE(), int line = __builtin_LINE())
 {
-    print_gl_errors(__FILE__, __LINE__);
-    log_error(__FILE__, __LINE__, "%s", text);
+    print_gl_errors(file, line);
+    log_error(file, line, "%s", text);
     SDL_Quit();
-    fatal_error_window(__FILE__, __LINE__, "%s", text);
+    fatal_error_window(file, line, "%s", text);
     exit(1);
 }
 
@@ -255,17 +258,18 @@ void check_vendor_workarounds(const char *vendor, const char *renderer)
                       "disabled it.");
 }
 
-void load_core_versions()
+void load_core_versions(int context_version)
 {
     uint8_t *const flags[] = {&is_GL_VERSION_1_2, &is_GL_VERSION_1_3, &is_GL_VERSION_1_4, &is_GL_VERSION_1_5,
                               &is_GL_VERSION_2_0, &is_GL_VERSION_2_1, &is_GL_VERSION_3_0};
     bool (*const loaders[])() = {load_gl_1_2, load_gl_1_3, load_gl_1_4, load_gl_1_5,
                                  load_gl_2_0, load_gl_2_1, load_gl_3_0};
+    constexpr int group_versions[] = {102, 103, 104, 105, 200, 201, 300};
     bool reached = true;
     gl_version = 0;
     for (size_t i = 0; i < sizeof(loaders) / sizeof(loaders[0]); i++) {
         // Once a group fails, the higher groups are not even looked up.
-        reached = reached && loaders[i]();
+        reached = reached && group_versions[i] <= context_version && loaders[i]();
         *flags[i] = reached ? 1 : 0;
         if (reached)
             gl_version++;
@@ -306,12 +310,27 @@ void init_opengl_extensions()
     const std::string vendor = gl_string(GL_VENDOR);
     const std::string renderer = gl_string(GL_RENDERER);
     check_vendor_workarounds(vendor.c_str(), renderer.c_str());
-    load_core_versions();
+    load_core_versions(gl_string_version());
     char *extension_text = get_extensions_string();
     if (!extension_text)
         fatal_extension_error("Failed to get OpenGL extensions string");
     load_extensions(extension_text);
     free(extension_text);
+}
+
+int gl_string_version()
+{
+    const GLubyte *text = glGetString(GL_VERSION);
+    if (!text)
+        return 101;
+    // "2.1 Mesa 22.3.6", "4.6.0 NVIDIA ...", or "OpenGL ES 3.2 ...": the first "major.minor".
+    const char *p = reinterpret_cast<const char *>(text);
+    while (*p && !(std::isdigit(static_cast<unsigned char>(p[0])) && p[1] == '.' &&
+                   std::isdigit(static_cast<unsigned char>(p[2]))))
+        ++p;
+    if (!*p)
+        return 101;
+    return (p[0] - '0') * 100 + (p[2] - '0');
 }
 
 char *get_extensions_string()

@@ -107,8 +107,13 @@ using gl_proc_lookup = void *(*)(const char *name);
 void set_gl_proc_lookup(gl_proc_lookup lookup);
 // Sets vertex_program_problem and multitexture_problem from the driver's strings and tells the player.
 void check_vendor_workarounds(const char *vendor, const char *renderer);
-// Looks up the core groups in order and fills the version flags and gl_version.
-void load_core_versions();
+// Looks up the core groups in order and fills the version flags and gl_version. A group above the
+// context's own version (major * 100 + minor) stays off whatever entry points the lookup finds: on
+// Linux every name is found, whatever the context offers.
+void load_core_versions(int context_version);
+// The version the current context reports in its GL_VERSION text (major * 100 + minor); 101 when there
+// is no context or the text names no version.
+int gl_string_version();
 // Fills extensions and texture_units from an extension text.
 void load_extensions(const char *extension_text);
 

@@ -13,6 +13,7 @@
 
 #include "core/extendedexception.h"
 #include "core/qdloggingwrapper.h"
+#include "core/xmlcallbacks.h"
 #include "core/xmlhelper.h"
 #include "options/qdconfig.h"
 #include "render/gl_init.h"
@@ -142,12 +143,17 @@ void build_video_info_data(const video_info_input &in, const uint8_t field[video
     memcpy(data + 8, field, video_info_extension_bytes);
 }
 
+namespace {
+// A list of the few dozen extensions the server asks about.
+constexpr int64_t extentions_file_max_size = int64_t(1) << 20;
+}
+
 void send_video_info()
 {
     if (video_info_sent == 1)
         return;
     uint8_t field[video_info_extension_bytes] = {};
-    xmlDoc *doc = xmlReadFile("extentions.xml", nullptr, 0);
+    xmlDoc *doc = xml_read_data_file("extentions.xml", extentions_file_max_size);
     const xmlNode *root = doc ? xmlDocGetRootElement(doc) : nullptr;
     if (!root) {
         if (doc)

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,25 +91,52 @@ bool report_status(GLhandleARB object, GLenum status_kind, const std::string &st
     return status != 0;
 }
 
+// No water shader comes near this; a larger (or larger-unpacking) file is refused before it is read whole.
+constexpr int64_t shader_source_max_size = int64_t(1) << 20;
+
+// The 32 programs share four source files: each is read once per start-up, and a file that cannot be
+// read is reported once.
+class shader_sources {
+public:
+    const std::string *get(const char *file_name)
+    {
+        auto found = texts_.find(file_name);
+        if (found == texts_.end())
+            found = texts_.emplace(file_name, read(file_name)).first;
+        return found->second ? &*found->second : nullptr;
+    }
+
+private:
+    static std::optional<std::string> read(const char *file_name)
+    {
+        qd_file *file = qd_open(file_name, shader_source_max_size);
+        if (!file) {
+            log_error(__FILE__, __LINE__, "Can't open shader file '%s'", file_name);
+            return std::nullopt;
+        }
+        const char *bytes = static_cast<const char *>(qd_get_pointer(file));
+        const int64_t size = qd_get_size(file);
+        std::string text = bytes && size > 0 ? std::string(bytes, static_cast<size_t>(size)) : std::string();
+        qd_close(file);
+        return text;
+    }
+
+    std::map<std::string, std::optional<std::string>> texts_;
+};
+
 // Compiles one stage and attaches it; false (with the program deleted) on any failure.
-bool add_shader_stage(GLhandleARB program, GLenum kind, const char *file_name, const char *defines)
+bool add_shader_stage(GLhandleARB program, GLenum kind, const char *file_name, const char *defines,
+                      shader_sources &sources)
 {
-    GLhandleARB object = QDglCreateShaderObjectARB(kind);
-    qd_file *file = qd_open(file_name);
-    if (!file) {
-        log_error(__FILE__, __LINE__, "Can't open shader file '%s'", file_name);
-        QDglDeleteObjectARB(object);
+    const std::string *source = sources.get(file_name);
+    if (!source) {
         QDglDeleteObjectARB(program);
         return false;
     }
-    const GLcharARB *sources[2] = {defines, static_cast<const GLcharARB *>(qd_get_pointer(file))};
-    const int64_t size = qd_get_size(file);
-    const GLint lengths[2] = {static_cast<GLint>(strlen(defines)),
-                              static_cast<GLint>(size > 0x7FFFFFFF ? 0 : size)};
-    if (!sources[1])
-        sources[1] = "";
-    QDglShaderSourceARB(object, 2, sources, lengths);
-    qd_close(file);
+    GLhandleARB object = QDglCreateShaderObjectARB(kind);
+    const GLcharARB *texts[2] = {defines, source->c_str()};
+    const GLint lengths[2] = {static_cast<GLint>(strlen(defines)), static_cast<GLint>(source->size())};
+    QDglShaderSourceARB(object, 2, texts, lengths);
     QDglCompileShaderARB(object);
 
     if (!report_status(object, GL_OBJECT_COMPILE_STATUS_ARB, "Compiling shader '" + std::string(file_name) + "'")) {
@@ -121,15 +150,16 @@ bool add_shader_stage(GLhandleARB program, GLenum kind, const char *file_name, c
     return true;
 }
 
-GLhandleARB build_program(const shader_data &data)
+GLhandleARB build_program(const shader_data &data, shader_sources &sources)
 {
     if (!data.vertex_file && !data.fragment_file)
         return 0;
     GLhandleARB program = QDglCreateProgramObjectARB();
-    if (data.vertex_file && !add_shader_stage(program, GL_VERTEX_SHADER_ARB, data.vertex_file, data.defines))
+    if (data.vertex_file &&
+        !add_shader_stage(program, GL_VERTEX_SHADER_ARB, data.vertex_file, data.defines, sources))
         return 0;
     if (data.fragment_file &&
-        !add_shader_stage(program, GL_FRAGMENT_SHADER_ARB, data.fragment_file, data.defines))
+        !add_shader_stage(program, GL_FRAGMENT_SHADER_ARB, data.fragment_file, data.defines, sources))
         return 0;
     QDglLinkProgramARB(program);
     if (!report_status(program, GL_OBJECT_LINK_STATUS_ARB, "Linking shaders")) {
@@ -187,8 +217,9 @@ void init_shaders()
     enter_debug_mark(__FILE__, __LINE__, "init shaders");
     noise_tex = build_3d_noise_texture(64, 3, 2);
     build_filter_lut();
+    shader_sources sources;
     for (int i = 0; i < water_shader_variant_count; i++)
-        shader[i] = build_program(shader_data_list[i]);
+        shader[i] = build_program(shader_data_list[i], sources);
     leave_debug_mark(__FILE__, __LINE__, "init shaders");
 }
 

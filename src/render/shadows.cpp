@@ -35,6 +35,11 @@ namespace {
 void draw_nothing() {}
 void draw_no_actors(int, int) {}
 void draw_no_material(unsigned int, unsigned int) {}
+void draw_no_kinds(int, int) {}
+
+// The 3D kinds of the ground objects and of the others, neither blended (bbox_item_type).
+constexpr int first_ground_kind = 10, last_ground_kind = 13;
+constexpr int first_non_ground_kind = 14, last_non_ground_kind = 17;
 
 constexpr int actors_lit_pass = 0;
 constexpr int actors_caster_pass = 2;
@@ -48,7 +53,7 @@ constexpr double degrees_per_radian = 57.295776;
 
 shadow_scene_passes scene_passes = {
     draw_nothing, draw_nothing, draw_nothing, draw_nothing, draw_nothing,
-    draw_nothing, draw_nothing, draw_no_actors, draw_no_material,
+    draw_nothing, draw_nothing, draw_no_actors, draw_no_material, draw_no_kinds,
 };
 
 namespace {
@@ -417,10 +422,10 @@ void display_shadows()
     glEnable(GL_CULL_FACE);
     glEnableClientState(GL_VERTEX_ARRAY);
     glDisable(GL_COLOR_MATERIAL);
-    for (int kind = 14; kind <= 17; ++kind)
+    for (int kind = first_non_ground_kind; kind <= last_non_ground_kind; ++kind)
         draw_3d_object_shadows(kind);
     if (!use_shadow_mapping)
-        for (int kind = 10; kind <= 13; ++kind)
+        for (int kind = first_ground_kind; kind <= last_ground_kind; ++kind)
             draw_3d_object_shadows(kind);
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -537,7 +542,7 @@ void setup_cloud_texturing()
 
 namespace {
 
-void with_cloud_detail(void (*pass)())
+void with_cloud_detail(int first_kind, int last_kind)
 {
     const bool clouds = !render_hooks.is_dungeon() && clouds_shadows;
     if (clouds) {
@@ -546,7 +551,7 @@ void with_cloud_detail(void (*pass)())
         bind_texture_unbuffered(ground_detail_text);
         active_texture(base_unit);
     }
-    pass();
+    scene_passes.object_kinds(first_kind, last_kind);
     if (clouds) {
         active_texture(detail_unit);
         glDisable(GL_TEXTURE_2D);
@@ -564,8 +569,7 @@ void display_3d_ground_objects()
 {
     glEnable(GL_CULL_FACE);
     glEnableClientState(GL_VERTEX_ARRAY);
-    // TODO(world): draw exactly the 3D kinds 10 to 13 once the object passes draw by kind group.
-    with_cloud_detail(scene_passes.ground_objects);
+    with_cloud_detail(first_ground_kind, last_ground_kind);
 }
 
 void display_3d_non_ground_objects()
@@ -575,8 +579,7 @@ void display_3d_non_ground_objects()
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnable(GL_COLOR_MATERIAL);
     glColor3f(1.0f, 1.0f, 1.0f);
-    // TODO(world): draw exactly the 3D kinds 14 to 17 once the object passes draw by kind group.
-    with_cloud_detail(scene_passes.solid_objects);
+    with_cloud_detail(first_non_ground_kind, last_non_ground_kind);
     glDisable(GL_COLOR_MATERIAL);
 }
 

@@ -47,6 +47,9 @@ struct shadow_scene_passes {
     void (*blended_objects)();
     void (*actors)(int banners, int pass);
     void (*caster_material)(unsigned int object_id, unsigned int material);
+    // The lit 3D objects of the kinds first_kind to last_kind (bbox_item_type) in the tree's current list:
+    // the stencil path draws the ground kinds 10 to 13 before the shadows and 14 to 17 after them.
+    void (*object_kinds)(int first_kind, int last_kind);
 };
 extern shadow_scene_passes scene_passes;
 

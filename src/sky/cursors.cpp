@@ -4,7 +4,6 @@
 // pointer stays and only the chosen kind is remembered.
 
 int current_cursor = -1;
-int qdwin_mouse = -1;
 int object_under_mouse = -1;
 float max_cursor_scale_factor = 1.0f;
 

@@ -1,12 +1,12 @@
 // sky/cursors.h: mouse cursors, picking what lies under the mouse, and the harvestable and enterable
 // object lists.
 #pragma once
+#include "ui/qdwindows.h"   // qdwin_mouse, the kind the windows ask for
 
 // TODO(sky): the other cursor kinds.
 constexpr int CURSOR_USE_WITEM = 9;   // use with an item
 
 extern int current_cursor;   // negative while none
-extern int qdwin_mouse;      // the kind a window asked for this frame, -1 none
 extern int object_under_mouse;   // the 3D object under the mouse, -1 none
 extern float max_cursor_scale_factor;
 

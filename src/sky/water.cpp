@@ -3,8 +3,8 @@
 // TODO(sky): water drawing, the reflection framebuffer and the shader variants. Until then no water
 // shader is known, so the quality limit is 0.
 
-float water_movement_u = 0.0f;
-float water_movement_v = 0.0f;
+std::atomic<float> water_movement_u{0.0f};
+std::atomic<float> water_movement_v{0.0f};
 
 namespace {
 int water_ripples_disabled = 0;

@@ -1,8 +1,10 @@
 // sky/water.h: water tiles, their reflection and the water shaders.
 #pragma once
+#include <atomic>
 
-extern float water_movement_u;   // scroll offsets of the water texture, advanced by the fast timer
-extern float water_movement_v;
+// The scroll offsets of the water texture: the fast timer advances them on its own thread.
+extern std::atomic<float> water_movement_u;
+extern std::atomic<float> water_movement_v;
 
 void make_reflection_framebuffer(int width, int height);
 void change_reflection_framebuffer_size(int width, int height);

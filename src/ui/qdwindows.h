@@ -1,46 +1,199 @@
-// ui/qdwindows.h: the window manager: the window table, input routing to windows, the managed windows
-// with saved positions, and window scaling.
+// ui/qdwindows.h: the window manager. Every window of the program is a slot of one table, addressed by its
+// window id: creation and destruction, stacking, showing and hiding with parents and children, moving
+// with the on-screen clamps, resizing, scale and font metrics; the offer of clicks, drags and keys to the
+// windows in stacking order; the drawing of every window each frame; the managed windows with saved
+// positions. Main thread only.
 #pragma once
+#include "ui/context_menu.h"
+#include "ui/font.h"
+
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
-struct window_info;   // one window's record; owned by the window manager
+struct wl;
+struct window_info;
 
-// Handler slots used outside the toolkit.
+// window_info::flags (bits 0x8 and 0x40 carry no meaning).
+constexpr uint32_t WINDOW_TITLE_BAR = 0x1;
+constexpr uint32_t WINDOW_SHOW_NAME = 0x2;
+constexpr uint32_t WINDOW_CLOSE_BOX = 0x4;
+constexpr uint32_t WINDOW_SHOW = 0x10;
+constexpr uint32_t WINDOW_DRAGGABLE = 0x20;
+constexpr uint32_t WINDOW_ROOT = 0x80;
+constexpr uint32_t WINDOW_RESIZEABLE = 0x100;
+constexpr uint32_t WINDOW_USE_BACKGROUND = 0x200;
+constexpr uint32_t WINDOW_USE_BORDER = 0x400;
+constexpr uint32_t WINDOW_USE_UI_SCALE = 0x800;
+constexpr uint32_t WINDOW_CLICK_TRANSPARENT = 0x1000;
+constexpr uint32_t WINDOW_ALPHA_BORDER = 0x2000;
+constexpr uint32_t WINDOW_SWITCHABLE_OPAQUE = 0x4000;
+constexpr uint32_t WINDOW_SCROLLABLE = 0x8000;
+
+// The argument of set_window_handler (numbered apart from the slots' order in window_info).
 enum window_handler_type : int {
-    ELW_HANDLER_DISPLAY = 1,
-    ELW_HANDLER_SHOW = 9,
-    ELW_HANDLER_UI_SCALE = 14,
-    ELW_HANDLER_FONT_CHANGE = 15,
+    HANDLER_INIT = 0,
+    HANDLER_DISPLAY = 1,
+    HANDLER_CLICK = 2,
+    HANDLER_DRAG = 3,
+    HANDLER_MOUSEOVER = 4,
+    HANDLER_RESIZE = 5,
+    HANDLER_KEYPRESS = 6,
+    HANDLER_CLOSE = 7,
+    HANDLER_DESTROY = 8,
+    HANDLER_SHOW = 9,
+    HANDLER_HIDE = 10,
+    HANDLER_AFTER_SHOW = 11,
+    HANDLER_PRE_DISPLAY = 12,
+    HANDLER_POST_DISPLAY = 13,
+    HANDLER_UI_SCALE = 14,
+    HANDLER_FONT_CHANGE = 15,
+};
+constexpr int NUM_WINDOW_HANDLERS = 16;
+
+enum window_colour_kind : int { WINDOW_COLOR_BACKGROUND = 0, WINDOW_COLOR_BORDER = 1, WINDOW_COLOR_LINE = 2 };
+
+// The handler signatures, every one with the window first.
+using window_init_handler = int (*)(window_info *win, int pos_id, int pos_loc, int x, int y, int width, int height);
+using window_plain_handler = int (*)(window_info *win);   // display, close, show, hide, UI scale and the like
+using window_click_handler = int (*)(window_info *win, int mx, int my, uint32_t flags);
+using window_drag_handler = int (*)(window_info *win, int mx, int my, uint32_t flags, int dx, int dy);
+using window_point_handler = int (*)(window_info *win, int x, int y);   // mouse-over (mx, my), resize (w, h)
+using window_key_handler = int (*)(window_info *win, int mx, int my, uint32_t key_code, uint32_t key_unicode,
+                                   uint16_t key_mod);
+using window_font_handler = int (*)(window_info *win, font_cat cat);
+
+struct window_info {
+    int window_id = -1;    // the slot's index while in use, -1 when free
+    int order = -1;        // 1 .. num_windows for ordinary windows (higher is nearer); -(id + 1) for a root
+    int pos_id = -1;       // parent window, -1 for none
+    int pos_loc = 0;       // the caller's placement code, stored and never read here
+    int pos_x = 0, pos_y = 0;
+    int len_x = 0, len_y = 0;            // the client area, without the title bar above it
+    int min_len_x = 0, min_len_y = 0;
+    int cur_x = 0, cur_y = 0;            // the client area's top-left on the screen
+    int scroll_id = -1;                  // the window's own scroll bar (WINDOW_SCROLLABLE only)
+    int scroll_yoffset = 0;
+    uint32_t flags = 0;
+    float back_color[4] = {};
+    float border_color[4] = {};
+    float line_color[4] = {};
+    char window_name[35] = {};
+    unsigned char displayed = 0;
+    unsigned char dragged = 0;
+    unsigned char resized = 0;
+    unsigned char drag_in = 0;
+    unsigned char reinstate = 0;         // waits to reappear with its parent
+    int opaque = 0;
+    unsigned char inner_title_bar = 0;   // the client area's top strip acts as the title bar
+    size_t cm_id = CM_INIT_VALUE;        // the title-bar menu
+    float current_scale = 1.0f;
+    float current_scale_small = 0.785f;
+    float *custom_scale = nullptr;       // the managed window's own scale
+    int box_size = 20;
+    int title_height = 16;
+    font_cat font_category = UI_FONT;
+    int small_font_max_len_x = 0, small_font_len_y = 0;
+    int default_font_max_len_x = 0, default_font_len_y = 0;
+
+    window_init_handler init_handler = nullptr;
+    window_plain_handler display_handler = nullptr;
+    window_plain_handler pre_display_handler = nullptr;
+    window_plain_handler post_display_handler = nullptr;
+    window_click_handler click_handler = nullptr;
+    window_drag_handler drag_handler = nullptr;
+    window_point_handler mouseover_handler = nullptr;
+    window_point_handler resize_handler = nullptr;
+    window_key_handler keypress_handler = nullptr;
+    window_plain_handler close_handler = nullptr;
+    window_plain_handler destroy_handler = nullptr;
+    window_plain_handler show_handler = nullptr;
+    window_plain_handler after_show_handler = nullptr;
+    window_plain_handler hide_handler = nullptr;
+    window_plain_handler ui_scale_handler = nullptr;
+    window_font_handler font_change_handler = nullptr;
+
+    void *data = nullptr;        // the owner's; never touched here
+    wl *widgetlist = nullptr;    // head of the widget list
 };
 
-constexpr int MAX_MANAGED_WINDOWS = 25;
+struct windows_info {
+    std::vector<window_info> window;   // empty until the first window, then max_windows slots that never move
+    int num_windows = 0;               // slots ever used; every loop runs over 0 .. num_windows - 1
+    int max_windows = 0;               // 128 once allocated
+    int display_level = 0;             // 0 or less: only root windows are drawn and get events
+};
+extern windows_info windows_list;
 
-// Mouse and key routing, called by event dispatch.
-int click_in_windows(int mx, int my, uint32_t flags);
-void drag_in_windows(int mx, int my, uint32_t flags, int dx, int dy);
-int drag_windows(int mx, int my, int dx, int dy);   // >= 0 while a window is moved or resized
-void end_drag_windows();
-int keypress_in_windows(int x, int y, uint32_t key_code, uint32_t character, uint16_t modifiers);  // window or -1
+constexpr int MAX_WINDOWS = 128;   // of which 127 can be used
 
-// Window table.
-int get_show_window(int win_id);   // 1 when the window exists and is shown
-void show_window(int win_id);
-void hide_window(int win_id);
-void select_window(int win_id);
+// The record of a window id in use, null otherwise.
+window_info *window_from_id(int win_id);
+
+// The window table.
+int create_window(const char *name, int pos_id, int pos_loc, int x, int y, int width, int height, uint32_t flags);
+int init_window(int win_id, int pos_id, int pos_loc, int x, int y, int width, int height);
 void destroy_window(int win_id);
-int create_window(const char *name, int parent, uint32_t position_kind, int x, int y, int width, int height,
-                  uint32_t flags);
-int init_window(int win_id, int parent, uint32_t position_kind, int x, int y, int width, int height);
-int move_window(int win_id, int parent, uint32_t position_kind, int x, int y);
-int set_window_handler(int win_id, int handler_kind, int (*handler)());
-int set_window_color(int win_id, uint32_t which, float r, float g, float b, float a);
+// Installs a handler of the given type and returns the one it replaces; null for a bad id, a type outside
+// 0 .. 15, or a handler whose signature is not that type's.
+window_init_handler set_window_handler(int win_id, int type, window_init_handler handler);
+window_plain_handler set_window_handler(int win_id, int type, window_plain_handler handler);
+window_click_handler set_window_handler(int win_id, int type, window_click_handler handler);
+window_drag_handler set_window_handler(int win_id, int type, window_drag_handler handler);
+window_point_handler set_window_handler(int win_id, int type, window_point_handler handler);
+window_key_handler set_window_handler(int win_id, int type, window_key_handler handler);
+window_font_handler set_window_handler(int win_id, int type, window_font_handler handler);
+int select_window(int win_id);   // 1, 0 for a root window, -1 for a bad id; raises parents and children
+int select_window_with(int win_id, int raise_parents, int raise_children);
+int show_window(int win_id);     // the after-show handler's result, 0 without one
+int hide_window(int win_id);     // the hide handler's result, 0 without one
+int toggle_window(int win_id);
+int get_show_window(int win_id);        // 1 when the window exists and is shown
+int get_window_showable(int win_id);    // shown or waiting to reappear with its parent
+int move_window(int win_id, int pos_id, int pos_loc, int x, int y);   // screen coordinates; -1 for a bad id
+void resize_window(int win_id, int width, int height);
+int set_window_min_size(int win_id, int min_width, int min_height);
+uint32_t set_window_flag(int win_id, uint32_t bits);   // the new flags, 0 for a bad id
+int set_window_color(int win_id, int kind, float r, float g, float b, float a);
+int use_window_color(int win_id, int kind);
 int set_window_scroll_len(int win_id, int length);
 int set_window_scroll_inc(int win_id, int step);
-int set_window_font_category(int win_id, int category);
+int set_window_scroll_pos(int win_id, int pos);
+int get_window_scroll_pos(int win_id);   // 0 for a window that is not scrollable
+int set_window_scroll_yoffset(int win_id, int offset);
 int get_window_content_width(int win_id);
-void display_windows(int draw_everything);
+int mouse_in_window(int win_id, int x, int y);   // the title bar counts; -1 for a bad id
+int set_window_font_category(int win_id, font_cat cat);
+int change_window_font(window_info *win, font_cat cat);
+void change_windows_font(font_cat cat);
+int update_window_scale(window_info *win, float scale);   // the new title_height
+void update_windows_scale(float scale);
+// The title-bar menu every window with a title bar gets.
+size_t cm_title_create_menu(window_info *win, const char *menu_text, cm_handler handler);
+int cm_title_handler(window_info *win, int widget_id, int mx, int my, int option);
+
+// Input, called by event dispatch for each mouse or key event (see app/events.cpp).
+extern window_info *cur_drag_window;   // holds the present content drag
+extern wl *cur_drag_widget;            // holds the present widget drag
+// The window that took the click or the top-most one under the pointer; 0 when a context menu opened;
+// -1 when nothing was there.
+int click_in_windows(int x, int y, uint32_t flags);
+int click_in_window(int win_id, int x, int y, uint32_t flags);
+int drag_windows(int x, int y, int dx, int dy);   // the window moved or resized, -1 for none
+int drag_in_windows(int x, int y, uint32_t flags, int dx, int dy);
+void end_drag_windows();
+int keypress_in_windows(int x, int y, uint32_t key_code, uint32_t key_unicode, uint16_t key_mod);
+int keypress_in_window(int win_id, int x, int y, uint32_t key_code, uint32_t key_unicode, uint16_t key_mod);
+
+// Drawing, once per frame in the interface's 2D projection (origin top-left, y downwards).
+extern int top_SWITCHABLE_OPAQUE_window_drawn;   // this frame's last drawn switchable window, -1 none
+extern int qdwin_mouse;                          // the cursor kind the windows ask for this frame, -1 none
+void display_windows(int level);   // level > 0 includes the ordinary windows
+int display_window(int win_id);
+int draw_window(window_info *win);
 
 // Managed windows 0..24.
+constexpr int MAX_MANAGED_WINDOWS = 25;
 const char *get_dict_name_WM(int index, char *buffer, int size);
 void set_pos_MW(int index, int x, int y);
 int get_pos_x_MW(int index);
@@ -59,19 +212,22 @@ int not_on_top_now(int index);
 float *get_scale_WM(int index);
 int *get_scale_flag_MW();
 void move_windows_proportionally(float x_factor, float y_factor);
-
-// Scaling.
-void update_window_scale(window_info *win, float scale_factor);
+void set_window_custom_scale(int win_id, int index);
 void update_windows_custom_scale(float *changed_scale);
-void update_windows_scale(float scale_factor);
 int calc_windows_autoscale(window_info *win, float *custom_scale);
 void set_windows_autoscale_needed();
 void check_for_windows_autoscale();
-void change_windows_font(int category);
+// What the window manager asks of the managed-window rows: the row of a window id (-1 for none), whether
+// it follows its default position, forgetting that (a drag does), and moving it there.
+int managed_window_of(int win_id);
+int use_def_pos_MW(int index);
+void clear_use_def_pos_MW(int index);
+void move_to_default_pos(int index);
 
-// Option variables registered by options/qdconfig.
+// Option variables registered by the option table.
 extern int windows_on_top;
 extern int opaque_window_backgrounds;
 extern int show_help_text;
 extern int use_alpha_border;
 extern int enable_windows_autoscale;
+extern int disable_window_scaling_controls;

@@ -1,34 +1,240 @@
-// ui/widgets.h: the widgets windows are built of (labels, check boxes, text fields, spin buttons,
-// multi-select lists, tab collections).
+// ui/widgets.h: the controls windows are built of. Every widget is a wl record in its window's list, of a
+// kind (a widget_type table of operations) with the kind's own data, and with up to nine callbacks of the
+// window's owner. The core (lists, lookups, setters and the rule by which a kind's operation and a callback
+// share one event), labels, images, check boxes, buttons, progress bars and vertical scroll bars.
 #pragma once
+#include "ui/font.h"
+
+#include <cstddef>
 #include <cstdint>
 
 struct window_info;
-struct widget_list;
+struct wl;
 
-using widget_hook = int (*)(widget_list *widget);
+// A caller's callback of one event, in one of two forms: without the widget's user data, or with it as the
+// last argument (the form callers that keep their data in `args` register).
+template <typename... Args> struct widget_callback {
+    int (*plain)(wl *, Args...) = nullptr;
+    int (*with_args)(wl *, Args..., void *) = nullptr;
 
-widget_list *widget_find(int window_id, uint32_t widget_id);
-int widget_set_OnClick(int window_id, uint32_t widget_id, int (*handler)());
-int widget_set_OnMouseover(int window_id, uint32_t widget_id, int (*handler)());
-int widget_set_OnKey(int window_id, uint32_t widget_id, int (*handler)());
+    bool set() const { return plain != nullptr || with_args != nullptr; }
+    int operator()(wl *w, Args... a, void *args) const
+    {
+        return with_args != nullptr ? with_args(w, a..., args) : plain(w, a...);
+    }
+};
+
+using widget_draw_callback = widget_callback<>;
+using widget_click_callback = widget_callback<int, int, uint32_t>;
+using widget_drag_callback = widget_callback<int, int, uint32_t, int, int>;
+using widget_mouseover_callback = widget_callback<int, int>;
+using widget_resize_callback = widget_callback<int, int>;
+using widget_key_callback = widget_callback<int, int, uint32_t, uint32_t, uint16_t>;
+using widget_font_callback = widget_callback<font_cat>;
+
+using widget_init_handler = int (*)(wl *w);
+
+// The operations of one kind of widget; every slot may be null.
+struct widget_type {
+    int (*init)(wl *w);
+    int (*draw)(wl *w);
+    int (*click)(wl *w, int mx, int my, uint32_t flags);
+    int (*drag)(wl *w, int mx, int my, uint32_t flags, int dx, int dy);
+    int (*mouseover)(wl *w, int mx, int my);
+    int (*resize)(wl *w, int width, int height);
+    int (*key)(wl *w, int mx, int my, uint32_t key_code, uint32_t key_unicode, uint16_t key_mod);
+    int (*destroy)(wl *w);
+    int (*move)(wl *w, int x, int y);
+    int (*font_change)(wl *w, font_cat cat);
+    int (*paste)(wl *w, const char *text);
+    int (*color_change)(wl *w, float r, float g, float b);
+};
+
+// One widget. Positions are relative to the window's content origin (in a scrollable window, to the top
+// of the scrolled content).
+struct wl {
+    uint16_t pos_x = 0, pos_y = 0;
+    uint16_t len_x = 0, len_y = 0;
+    uint32_t id = 0;
+    int window_id = -1;
+    const widget_type *type = nullptr;   // null: a widget of callbacks alone
+    void *args = nullptr;                // the caller's data, handed to the callbacks of the with-args form
+    uint32_t flags = 0;
+    float size = 1.0f;                   // zoom of the text and of the geometry that scales
+    float r = 0.0f, g = 0.0f, b = 0.0f;  // r = -1: draw with the current GL colour
+    ::font_cat font_cat = UI_FONT;       // taken from the window at creation
+    widget_draw_callback OnDraw;
+    widget_click_callback OnClick;
+    widget_drag_callback OnDrag;
+    widget_draw_callback OnInit;
+    widget_mouseover_callback OnMouseover;
+    widget_resize_callback OnResize;
+    widget_key_callback OnKey;
+    widget_draw_callback OnDestroy;
+    widget_font_callback OnFontChange;
+    void *widget_info = nullptr;         // the kind's data, freed by the kind's destroy operation
+    wl *next = nullptr;
+};
+
+// Common flag bits; kinds use 0x2 .. 0x8000 for their own.
+constexpr uint32_t WIDGET_INVISIBLE = 0x40;           // not drawn, not clicked; mouse-over, drags, keys still
+constexpr uint32_t WIDGET_DISABLED = 0x80;            // not drawn, no event at all
+constexpr uint32_t WIDGET_CLICK_TRANSPARENT = 0x100;  // drawn, clicks pass through
+
+// The kinds built here.
+extern const widget_type label_type;
+extern const widget_type image_type;
+extern const widget_type checkbox_type;
+extern const widget_type round_button_type;
+extern const widget_type square_button_type;
+extern const widget_type progressbar_type;
+extern const widget_type vscrollbar_type;
+
+// The id of the one edit menu of all text fields; CM_INIT_VALUE until the first text field makes it.
+extern size_t cm_edit_id;
+
+// Creation. The window must exist and the id be unique in it; neither is checked. Returns the id.
+uint32_t widget_add(int window_id, uint32_t widget_id, widget_init_handler OnInit, uint16_t x, uint16_t y,
+                    uint16_t width, uint16_t height, uint32_t flags, float size, const widget_type *type,
+                    void *widget_info, void *args);
+// The next automatic id (65535 and up, unique across the program) for widgets made without one.
+uint32_t next_widget_id();
+
+// By (window id, widget id): "not found" (0, -1 for the sizes, null) for a bad window or a missing widget.
+wl *widget_find(int window_id, uint32_t widget_id);
+int widget_destroy(int window_id, uint32_t widget_id);
+int widget_set_OnDraw(int window_id, uint32_t widget_id, int (*handler)(wl *));
+int widget_set_OnDraw(int window_id, uint32_t widget_id, int (*handler)(wl *, void *));
+int widget_set_OnClick(int window_id, uint32_t widget_id, int (*handler)(wl *, int, int, uint32_t));
+int widget_set_OnClick(int window_id, uint32_t widget_id, int (*handler)(wl *, int, int, uint32_t, void *));
+int widget_set_OnDrag(int window_id, uint32_t widget_id, int (*handler)(wl *, int, int, uint32_t, int, int));
+int widget_set_OnDrag(int window_id, uint32_t widget_id,
+                      int (*handler)(wl *, int, int, uint32_t, int, int, void *));
+int widget_set_OnMouseover(int window_id, uint32_t widget_id, int (*handler)(wl *, int, int));
+int widget_set_OnMouseover(int window_id, uint32_t widget_id, int (*handler)(wl *, int, int, void *));
+int widget_set_OnKey(int window_id, uint32_t widget_id, int (*handler)(wl *, int, int, uint32_t, uint32_t, uint16_t));
+int widget_set_OnKey(int window_id, uint32_t widget_id,
+                     int (*handler)(wl *, int, int, uint32_t, uint32_t, uint16_t, void *));
+int widget_set_OnDestroy(int window_id, uint32_t widget_id, int (*handler)(wl *));
+int widget_set_OnDestroy(int window_id, uint32_t widget_id, int (*handler)(wl *, void *));
+int widget_set_args(int window_id, uint32_t widget_id, void *args);
 int widget_move(int window_id, uint32_t widget_id, uint16_t x, uint16_t y);
+int widget_move_rel(int window_id, uint32_t widget_id, int dx, int dy);
+int widget_resize(int window_id, uint32_t widget_id, uint16_t width, uint16_t height);
+int widget_resize_record(wl *w, uint16_t width, uint16_t height);   // the same for a widget in hand
 int widget_set_flags(int window_id, uint32_t widget_id, uint32_t flags);
+int widget_unset_flags(int window_id, uint32_t widget_id, uint32_t mask);
+int widget_set_size(int window_id, uint32_t widget_id, float size);
 int widget_set_color(int window_id, uint32_t widget_id, float r, float g, float b);
+int widget_set_font_cat(int window_id, uint32_t widget_id, font_cat cat);
 int widget_get_width(int window_id, uint32_t widget_id);    // -1 when not found
 int widget_get_height(int window_id, uint32_t widget_id);   // -1 when not found
+// Moves the widget to the end of another window's list with a new id; that id, or 0 on failure.
+uint32_t widget_move_win(int window_id, uint32_t widget_id, int new_window_id);
 
-int label_add_extended(int window_id, uint32_t wid, widget_hook init, uint16_t x, uint16_t y, uint32_t flags,
-                       float size, const char *text);
-int checkbox_add_extended(int window_id, uint32_t wid, widget_hook init, uint16_t x, uint16_t y, uint16_t lx,
-                          uint16_t ly, uint32_t flags, float size, int *checked);
-int pword_field_add_extended(int window_id, uint32_t wid, widget_hook init, uint16_t x, uint16_t y, uint16_t lx,
-                             uint16_t ly, uint8_t status, float size, unsigned char *buffer, int buffer_size);
-int spinbutton_add_extended(int window_id, uint32_t wid, widget_hook init, uint16_t x, uint16_t y, uint16_t lx,
-                            uint16_t ly, uint8_t data_type, void *data, float min, float max, float interval,
-                            float size);
-int multiselect_add_extended(int window_id, uint32_t wid, widget_hook init, uint16_t x, uint16_t y, int width,
-                             uint16_t max_height, float size, float r, float g, float b, float hr, float hg,
+// Event entry points of the window manager: the kind's operation, then the callback (a kind's -1 vetoes
+// the callback and refuses the event). Non-zero when the event was taken.
+int widget_handle_click(wl *w, int mx, int my, uint32_t flags);
+int widget_handle_drag(wl *w, int mx, int my, uint32_t flags, int dx, int dy);
+int widget_handle_mouseover(wl *w, int mx, int my);
+int widget_handle_keypress(wl *w, int mx, int my, uint32_t key_code, uint32_t key_unicode, uint16_t key_mod);
+int widget_handle_font_change(wl *w, font_cat cat);   // only a widget of that category reacts
+int widget_handle_paste(wl *w, const char *text);
+// The window manager's own use: unlinks and frees a widget of a window's list (destroy callbacks run).
+void widget_free(wl *w);
+
+// Labels, images, check boxes and buttons.
+constexpr uint32_t BUTTON_ACTIVE = 0x400;           // a round button is drawn filled
+constexpr uint32_t BUTTON_SQUARE = 0x800;           // chosen at creation: square_button_type
+constexpr uint32_t BUTTON_VCENTER_CONTENT = 0x1000; // centre the text on its ink
+
+constexpr size_t WIDGET_TEXT_SIZE = 256;
+struct label_data {
+    char text[WIDGET_TEXT_SIZE];
+};
+struct image_widget_data {
+    float u_start, v_start, u_end, v_end;   // v values stored negated
+    float alpha;                            // alpha-test threshold, -1 for none
+    int id;                                 // texture handle
+};
+struct checkbox_data {
+    int *checked;
+    int own_state;   // the state when the caller gave no int of its own
+};
+struct button_data {
+    char text[WIDGET_TEXT_SIZE];
+    uint16_t width, height;   // requested size; 0 = computed from the text
+    int center_offset;        // with BUTTON_VCENTER_CONTENT, else 0
+};
+
+uint32_t label_add_extended(int window_id, uint32_t widget_id, widget_init_handler OnInit, uint16_t x, uint16_t y,
+                            uint32_t flags, float size, const char *text);
+uint32_t label_add(int window_id, widget_init_handler OnInit, const char *text, uint16_t x, uint16_t y);
+int label_set_text(int window_id, uint32_t widget_id, const char *text);
+uint32_t image_add_extended(int window_id, uint32_t widget_id, widget_init_handler OnInit, uint16_t x, uint16_t y,
+                            uint16_t width, uint16_t height, uint32_t flags, float size, int texture_id, float u_start,
+                            float v_start, float u_end, float v_end, float alpha);
+uint32_t image_add(int window_id, widget_init_handler OnInit, int texture_id, uint16_t x, uint16_t y, uint16_t width,
+                   uint16_t height, float u_start, float v_start, float u_end, float v_end);
+int image_set_uv(int window_id, uint32_t widget_id, float u_start, float v_start, float u_end, float v_end);
+uint32_t checkbox_add_extended(int window_id, uint32_t widget_id, widget_init_handler OnInit, uint16_t x, uint16_t y,
+                               uint16_t width, uint16_t height, uint32_t flags, float size, int *checked);
+uint32_t checkbox_add(int window_id, widget_init_handler unused, uint16_t x, uint16_t y, uint16_t width,
+                      uint16_t height, int *checked);
+int checkbox_get_checked(int window_id, uint32_t widget_id);   // -1 when not found
+int checkbox_set_checked(int window_id, uint32_t widget_id, int value);
+uint32_t button_add_extended(int window_id, uint32_t widget_id, widget_init_handler OnInit, uint16_t x, uint16_t y,
+                             uint16_t width, uint16_t height, uint32_t flags, float size, const char *text);
+uint32_t button_add(int window_id, widget_init_handler unused, const char *text, uint16_t x, uint16_t y);
+int button_resize(int window_id, uint32_t widget_id, uint16_t width, uint16_t height, float size);
+int calc_button_width(const char *text, font_cat cat, float size);
+// The double-click guard: 1 when this click came within 499 ms of the one stamped in *last_click (or always
+// with disable_double_click on); the word then holds this click's time.
+int safe_button_click(uint32_t *last_click);
+void draw_smooth_button(const char *text, font_cat cat, float size, int x, int y, int width, int lines, float r,
+                        float g, float b, int highlight, float hr, float hg, float hb, float ha);
+void draw_cross(int centre_x, int centre_y, int half_size, int thickness);
+
+// Progress bars and vertical scroll bars.
+struct progressbar_data {
+    float progress;     // per cent, not clamped
+    float colors[12];   // top-left, top-right, bottom-right, bottom-left RGB; colors[0] <= -0.5: no gradient
+};
+struct vscrollbar_data {
+    int pos;       // 0 .. bar_len
+    int pos_inc;   // one arrow click or wheel notch
+    int bar_len;   // the largest position
+};
+
+uint32_t progressbar_add_extended(int window_id, uint32_t widget_id, widget_init_handler OnInit, uint16_t x,
+                                  uint16_t y, uint16_t width, uint16_t height, uint32_t flags, float size,
+                                  float progress, const float *colors);
+uint32_t progressbar_add(int window_id, widget_init_handler OnInit, uint16_t x, uint16_t y, uint16_t width,
+                         uint16_t height);
+int progressbar_set_progress(int window_id, uint32_t widget_id, float progress);
+uint32_t vscrollbar_add_extended(int window_id, uint32_t widget_id, widget_init_handler OnInit, uint16_t x,
+                                 uint16_t y, uint16_t width, uint16_t height, uint32_t flags, float size, int pos,
+                                 int pos_inc, int bar_len);
+uint32_t vscrollbar_add(int window_id, widget_init_handler OnInit, uint16_t x, uint16_t y, uint16_t width,
+                        uint16_t height);
+int vscrollbar_set_pos_inc(int window_id, uint32_t widget_id, int pos_inc);
+int vscrollbar_set_pos(int window_id, uint32_t widget_id, int pos);
+int vscrollbar_scroll_up(int window_id, uint32_t widget_id);
+int vscrollbar_scroll_down(int window_id, uint32_t widget_id);
+int vscrollbar_set_bar_len(int window_id, uint32_t widget_id, int bar_len);
+int vscrollbar_get_pos(int window_id, uint32_t widget_id);   // -1 when not found
+
+// TODO(ui): text fields, password fields, spin buttons, multiple selections and tab collections; until
+// they exist their adders make nothing and return -1 (as an unsigned id no window holds), and their
+// getters answer "not found".
+int pword_field_add_extended(int window_id, uint32_t widget_id, widget_init_handler OnInit, uint16_t x, uint16_t y,
+                             uint16_t width, uint16_t height, uint8_t status, float size, unsigned char *buffer,
+                             int buffer_size);
+int spinbutton_add_extended(int window_id, uint32_t widget_id, widget_init_handler OnInit, uint16_t x, uint16_t y,
+                            uint16_t width, uint16_t height, uint8_t data_type, void *data, float min, float max,
+                            float interval, float size);
+int multiselect_add_extended(int window_id, uint32_t widget_id, widget_init_handler OnInit, uint16_t x, uint16_t y,
+                             int width, uint16_t max_height, float size, float r, float g, float b, float hr, float hg,
                              float hb, int max_buttons);
 int multiselect_button_add_extended(int window_id, uint32_t multiselect_id, uint16_t x, uint16_t y, int width,
                                     const char *text, float size, char selected);
@@ -38,13 +244,13 @@ int multiselect_get_scrollbar_pos(int window_id, uint32_t widget_id);
 int multiselect_set_scrollbar_pos(int window_id, uint32_t widget_id, int pos);
 int multiselect_set_scrollbar_inc(int window_id, uint32_t widget_id, int inc);
 int multiselect_clear(int window_id, uint32_t widget_id);
-
-int tab_collection_add_extended(int window_id, uint32_t wid, widget_hook init, uint16_t x, uint16_t y,
-                                uint16_t lx, uint16_t ly, uint32_t flags, float size, int max_tabs);
+int tab_collection_add_extended(int window_id, uint32_t widget_id, widget_init_handler OnInit, uint16_t x, uint16_t y,
+                                uint16_t width, uint16_t height, uint32_t flags, float size, int max_tabs,
+                                int right_margin);
 int tab_add(int window_id, uint32_t collection_id, const char *label, uint16_t tag_width, int closable,
             uint32_t flags);
-int tab_collection_calc_tab_height(int category, float size);
+int tab_collection_calc_tab_height(font_cat cat, float size);
 int tab_collection_close_tab(int window_id, uint32_t collection_id, int tab);
 
-// Option variables registered by options/qdconfig.
+// Option variables registered by the option table.
 extern int disable_double_click;

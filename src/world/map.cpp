@@ -30,7 +30,7 @@
 
 #include <cstring>
 
-int have_a_map = 0;
+std::atomic<int> have_a_map{0};
 int cur_map = -1;
 int locked_to_console = 0;
 int map_root_win = -1;

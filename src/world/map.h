@@ -2,6 +2,7 @@
 // 3D objects on the map, the map information list and the full-screen map window. The map file and its
 // globals are in world/map_io.h, the tiles and the height queries in world/tiles.h.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,7 +14,8 @@ struct hash_table;
 
 constexpr const char NOMAP_FILE_NAME[] = "./maps/nomap.qdm";
 
-extern int have_a_map;          // 1 once a map switch has completed
+// 1 once a map switch has completed; the fast timer reads it on its own thread.
+extern std::atomic<int> have_a_map;
 extern int cur_map;             // the current map's row in continent_maps, -1 when not listed
 extern int locked_to_console;   // 1 while not even the fallback map could be loaded
 extern int map_root_win;        // the full-screen map window, -1 until created

@@ -514,6 +514,12 @@ void draw_3d_objects(int kind)
         glDisable(GL_MULTISAMPLE);
 }
 
+void display_3d_objects_of_kinds(int first_kind, int last_kind)
+{
+    for (int kind = first_kind; kind <= last_kind; ++kind)
+        draw_3d_objects(kind);
+}
+
 void disable_buffer_arrays()
 {
     if (world_gl::have_buffer_objects()) {

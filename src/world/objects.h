@@ -65,6 +65,9 @@ void display_ground_objects();    // kinds 10, 11
 void display_alpha_objects();     // kinds 14, 15
 void display_blended_objects();   // kinds 4, 5, 2, 3, 8, 9, 6, 7, added to the frame
 void draw_3d_objects(int kind);
+// The kinds first_kind to last_kind one after the other (the stencil-shadow scene's ground and non-ground
+// groups); the caller has set up the pass.
+void display_3d_objects_of_kinds(int first_kind, int last_kind);
 void draw_3d_object_detail(object3d *object, uint32_t material_index, int use_lightning, int use_textures,
                            int use_extra_textures);
 void disable_buffer_arrays();

@@ -35,7 +35,7 @@ std::ostream &operator<<(std::ostream &out, const call &c)
 
 const event_sinks recording = {
     [](int x, int y, uint32_t flags) { calls.push_back({"click", x, y, flags}); return 0; },
-    [](int x, int y, uint32_t flags, int, int) { calls.push_back({"drag_in", x, y, flags}); },
+    [](int x, int y, uint32_t flags, int, int) { calls.push_back({"drag_in", x, y, flags}); return -1; },
     [](int x, int y, int, int) { calls.push_back({"drag", x, y}); return drag_answer; },
     [] { calls.push_back({"end_drag"}); },
     [](int x, int y, uint32_t key, uint32_t character, uint16_t) {

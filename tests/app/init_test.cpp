@@ -1,6 +1,9 @@
 // The start-up's fixed settings: the 3D-object cache and the loading window's stages.
+#include "app/frame.h"
 #include "app/init.h"
+#include "books/rules.h"
 #include "core/cache.h"
+#include "game/opening.h"
 #include "options/translate.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +38,48 @@ TEST(StartUp, LoadingStagesFillTheBarToExactlyOneHundred)
     }
     EXPECT_EQ(total, 100.0f);
     EXPECT_EQ(get_loading_stage(LOADING_STAGE_COUNT).increment, 0.0f) << "no stage beyond the last";
+}
+
+// Every combination of a language chosen in the client state, a language named in qd.ini or on the command
+// line, and the rules accepted; the rules window starts its countdown of 15 half-seconds.
+TEST(StartUp, FirstScreenIsLanguageThenOpeningOrRules)
+{
+    const struct {
+        int saved_langsel, no_lang, accepted;
+        first_screen expected;
+    } cases[] = {
+        {0, 0, 0, FIRST_SCREEN_LANGUAGE}, {0, 0, 1, FIRST_SCREEN_LANGUAGE}, {0, 1, 0, FIRST_SCREEN_LANGUAGE},
+        {0, 1, 1, FIRST_SCREEN_LANGUAGE}, {1, 1, 0, FIRST_SCREEN_LANGUAGE}, {1, 1, 1, FIRST_SCREEN_LANGUAGE},
+        {1, 0, 1, FIRST_SCREEN_OPENING},  {1, 0, 0, FIRST_SCREEN_RULES},
+    };
+    for (const auto &c : cases) {
+        have_saved_langsel = c.saved_langsel;
+        no_lang_in_config = c.no_lang;
+        has_accepted = c.accepted;
+        EXPECT_EQ(choose_first_screen(), c.expected) << c.saved_langsel << c.no_lang << c.accepted;
+        countdown = 0;
+        show_first_screen();
+        EXPECT_EQ(countdown.load(), c.expected == FIRST_SCREEN_RULES ? 15 : 0);
+    }
+    have_saved_langsel = no_lang_in_config = has_accepted = 0;
+}
+
+// The half-second tasks: the first frame only notes the time, then a frame more than 500 ms after the last
+// run runs them, whatever came between.
+TEST(Frame, HalfSecondTasksRunMoreThan500MsAfterTheirLastRun)
+{
+    half_second_clock clock;
+    const struct {
+        uint32_t now;
+        bool due;
+    } frames[] = {{1000, false}, {1400, false}, {1500, false}, {1501, true},
+                  {1600, false}, {2001, false}, {2002, true},  {2003, false}};
+    for (const auto &f : frames)
+        EXPECT_EQ(clock.due(f.now), f.due) << "at " << f.now;
+    // The tick counter wraps after 49 days; the distance still counts.
+    half_second_clock wrapping;
+    EXPECT_FALSE(wrapping.due(0xFFFFFF00u));
+    EXPECT_TRUE(wrapping.due(0x00000200u));
 }
 
 } // namespace

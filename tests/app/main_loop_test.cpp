@@ -182,6 +182,40 @@ TEST_F(FastTimerEvents, BusyEventPhaseSlowsTheParticlePaceWhichRecoversAfter)
     EXPECT_EQ(normal_animation_loop_count, 2) << "never below 2";
 }
 
+// Both timers run on SDL's timer thread as start-up adds them, while the main thread does what its loop
+// does with the state they share: it opens the rules window (setting the countdown), loads and drops the
+// map, dispatches events and reads the water's offsets. Under ThreadSanitizer any of that unguarded is
+// reported; here the countdown must still reach 0 and the water move.
+TEST(TimerThread, SharesOnlyAtomicStateWithTheMainThread)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER | SDL_INIT_EVENTS), 0) << SDL_GetError();
+    reset_timer_state();
+    water_movement_u = 0.0f;
+    have_a_map = 1;
+    create_rules_root_window(800, 600, -1, 2);
+    const SDL_TimerID fast = SDL_AddTimer(FAST_TIMER_FIRST_MS, my_timer, nullptr);
+    const SDL_TimerID slow = SDL_AddTimer(MISC_TIMER_MS, check_misc, nullptr);
+    ASSERT_NE(fast, 0);
+    ASSERT_NE(slow, 0);
+    float seen = 0.0f;
+    const uint32_t start = SDL_GetTicks();
+    while (countdown.load() > 0 && SDL_GetTicks() - start < 5000) {
+        __atomic_store_n(&in_main_event_loop, 1, __ATOMIC_RELAXED);
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        __atomic_store_n(&in_main_event_loop, 0, __ATOMIC_RELAXED);
+        seen = water_movement_u.load() + water_movement_v.load();
+        have_a_map = have_a_map ? 0 : 1;
+        update_countdown = 3;
+        SDL_Delay(1);
+    }
+    SDL_RemoveTimer(fast);
+    SDL_RemoveTimer(slow);
+    SDL_QuitSubSystem(SDL_INIT_TIMER | SDL_INIT_EVENTS);
+    have_a_map = 0;
+    EXPECT_EQ(countdown.load(), 0) << "the half-second timer counts the rules window's countdown down";
+    EXPECT_GT(seen, 0.0f) << "the fast timer moved the water while a map was loaded";
+}
+
 TEST(SlowTimer, CountsBothCountdownsDownToZeroAndReturns500)
 {
     countdown = 2;

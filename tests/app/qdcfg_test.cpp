@@ -371,3 +371,113 @@ TEST_F(BinCfg, StartUpPrefersTheJsonFileAndFallsBackToQdCfg)
     EXPECT_EQ(qd_test::read_file(json_path), "{\"camera\":{\"zoom\":");
     use_json_user_files = 0;
 }
+
+namespace {
+
+// Every word of a qd.cfg that holds nothing but zeros and the version: what a reset to nothing looks like.
+bin_cfg zero_cfg()
+{
+    bin_cfg cfg;
+    cfg.words[0] = 7;
+    return cfg;
+}
+
+} // namespace
+
+// A profile moving from qd.cfg to client_state.json keeps every section: the first start reads qd.cfg, its
+// exit writes the JSON file, and the start after that restores every word from the JSON file alone.
+TEST_F(BinCfg, MovingToJsonKeepsEverySection)
+{
+    if (qd_test::temp_base_folder().empty())
+        GTEST_SKIP() << "the per-user folder is not a temporary one";
+    qd_test::TempDir data;
+    const std::string config = get_path_config();
+    std::filesystem::remove(config + "client_state.json");
+    const bin_cfg cfg = sample_cfg();
+    const auto bytes = bin_cfg_bytes(cfg);
+    write_text(config + "qd.cfg", std::string(bytes.begin(), bytes.end()));
+    use_json_user_files = 1;
+
+    read_state_from(data.path());
+    const bin_cfg first_start = collect_bin_cfg();
+    save_bin_cfg();
+    ASSERT_TRUE(std::filesystem::exists(config + "client_state.json"));
+
+    // The next process starts with nothing of it in memory.
+    apply_bin_cfg(zero_cfg());
+    read_state_from(data.path());
+    const bin_cfg second_start = collect_bin_cfg();
+    for (int word = 0; word < QD_CFG_WORDS; ++word) {
+        SCOPED_TRACE("word " + std::to_string(word));
+        EXPECT_EQ(second_start.words[word], first_start.words[word]);
+    }
+    use_json_user_files = 0;
+    std::filesystem::remove(config + "client_state.json");
+    std::filesystem::remove(config + "qd.cfg");
+}
+
+// What only the JSON file holds (the proportional factors, the screen size, the invasion tool) outlives a
+// start and an exit unchanged; a window at its default place has no position keys; a missing zoom keeps the
+// camera's own; a quantity the reader would refuse is not written.
+TEST_F(BinCfg, JsonOnlySectionsOutliveAStartAndAnExit)
+{
+    if (qd_test::temp_base_folder().empty())
+        GTEST_SKIP() << "the per-user folder is not a temporary one";
+    qd_test::TempDir data;
+    const std::string config = get_path_config();
+    const std::string json_path = config + "client_state.json";
+    std::filesystem::remove(config + "qd.cfg");
+    write_text(json_path, "{\"MW_windows_state\":{\"last_height\":900,\"last_width\":1600},"
+                          "\"camera\":{\"x\":-60.0,\"z\":45.0},"
+                          "\"invasion_window\":{\"char_width\":90,\"delay_seconds\":4,\"map_confirmation\":0,"
+                          "\"num_lines\":12.0,\"safe_mode\":1,\"scale\":1.5},"
+                          "\"map_window\":{\"pos_ratio_x\":0.5,\"pos_ratio_y\":2.0,\"pos_x\":40,\"pos_y\":50}}");
+    use_json_user_files = 1;
+    zoom_level = new_zoom_level = 3.0f;
+    read_state_from(data.path());
+    EXPECT_EQ(zoom_level, 3.0f) << "no zoom in the file: the camera keeps its own";
+    EXPECT_EQ(new_zoom_level, 3.0f);
+    EXPECT_EQ(get_pos_x_MW(21), 40);
+    EXPECT_EQ(get_pos_x_MW(1), -1) << "the inventory stays at its default place";
+
+    quantities.quantity[1].val = 0;
+    save_bin_cfg();
+    const std::string saved = qd_test::read_file(json_path);
+    EXPECT_NE(saved.find("\"MW_windows_state\":{\"last_height\":900,\"last_width\":1600}"), std::string::npos)
+        << saved;
+    EXPECT_NE(saved.find("\"invasion_window\":{\"char_width\":90,\"delay_seconds\":4,\"map_confirmation\":0,"
+                         "\"num_lines\":12.0,\"safe_mode\":1,\"scale\":1.5}"),
+              std::string::npos)
+        << saved;
+    EXPECT_NE(saved.find("\"map_window\":{\"pos_ratio_x\":0.5,\"pos_ratio_y\":2.0,\"pos_x\":40,\"pos_y\":50}"),
+              std::string::npos)
+        << saved;
+    EXPECT_NE(saved.find("\"invent_window\":{\"allow_equip_swap\""), std::string::npos)
+        << "no position keys for a window at its default place: " << saved;
+    EXPECT_NE(saved.find("\"quantities\":{\"0\":1,\"2\":10,"), std::string::npos) << saved;
+    EXPECT_EQ(collect_bin_cfg().words[25], 0u) << "qd.cfg keeps the built-in preset for it too";
+    use_json_user_files = 0;
+    std::filesystem::remove(json_path);
+}
+
+// Only the configuration folder receives qd.cfg: when it cannot be written, nothing lands in the data folder.
+TEST_F(BinCfg, UnwritableConfigurationFolderWritesNothingElsewhere)
+{
+    if (qd_test::temp_base_folder().empty())
+        GTEST_SKIP() << "the per-user folder is not a temporary one";
+    qd_test::TempDir data;
+    const std::string config = get_path_config();
+    const std::string cfg_path = config + "qd.cfg";
+    write_text(cfg_path, "old");
+    // A folder where the new file would be made stops the write, whoever runs the test.
+    std::filesystem::create_directories(cfg_path + ".tmp");
+    use_json_user_files = 0;
+    const auto before = std::filesystem::current_path();
+    std::filesystem::current_path(data.path());
+    save_bin_cfg();
+    std::filesystem::current_path(before);
+    EXPECT_EQ(qd_test::read_file(cfg_path), "old");
+    EXPECT_TRUE(std::filesystem::is_empty(data.path())) << "the data folder was written";
+    std::filesystem::remove(cfg_path + ".tmp");
+    std::filesystem::remove(cfg_path);
+}

@@ -18,7 +18,11 @@
 #include "game/hud.h"
 #include "render/fsaa.h"
 #include "render/shadows.h"
+#include "support/files_env.h"
 #include "support/test_support.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -475,6 +479,81 @@ TEST_F(Options, IniOptionChangedInTheMiddleIsRewrittenInPlace)
               "a\n#gamma= 2\nb\n#shadows_on= 0\nc\n\n#use_json_user_files_v1= 0\n\n#video_info_sent= 0\n");
 }
 
+// Foreign lines are the player's or another program's: whatever bytes and length they have, they come back.
+TEST_F(Options, IniRewriteKeepsForeignLinesByteForByte)
+{
+    const std::string long_line(1000, 'x');
+    const std::string with_nul("foreign\0part\n", 13);
+    const std::string before = with_nul + "#show_fps= 0\n" + long_line + "\n" + "crlf line\r\n" + "#gamma= 1\n" +
+                               "no line end at the end";
+    ASSERT_EQ(read_ini_text(dir, before), 1);
+    options_loaded();
+    set_var_OPT_FLOAT("gamma", 2.0f);
+    ASSERT_EQ(write_qd_ini_to(dir.file("qd.ini").c_str()), 1);
+    const std::string after = with_nul + "#show_fps= 0\n" + long_line + "\n" + "crlf line\r\n" + "#gamma= 2\n" +
+                              "no line end at the end\n" + "\n#use_json_user_files_v1= 0\n" +
+                              "\n#video_info_sent= 0\n";
+    EXPECT_EQ(qd_test::read_file(dir.file("qd.ini")), after);
+}
+
+// The new contents go to a file beside qd.ini that is renamed over it: a write that cannot finish leaves the
+// old file whole, keeps the options unsaved for the next try, and leaves no temporary file behind.
+TEST_F(Options, FailedIniWriteLeavesTheOldFileWholeAndIsTriedAgain)
+{
+    const std::string path = dir.write("qd.ini", "#gamma= 1\nmine\n");
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+    ASSERT_EQ(read_ini_text(dir, "#gamma= 1\nmine\n"), 1);
+    options_loaded();
+    set_var_OPT_FLOAT("gamma", 2.0f);
+    // A folder in the temporary file's place makes the write fail whoever runs the test.
+    std::filesystem::create_directory(path + ".tmp");
+    EXPECT_EQ(write_qd_ini_to(path.c_str()), 0);
+    EXPECT_EQ(qd_test::read_file(path), "#gamma= 1\nmine\n");
+    EXPECT_EQ(rec("gamma").saved, 0);
+
+    std::filesystem::remove(path + ".tmp");
+    ASSERT_EQ(write_qd_ini_to(path.c_str()), 1);
+    EXPECT_EQ(qd_test::read_file(path),
+              "#gamma= 2\nmine\n\n#use_json_user_files_v1= 0\n\n#video_info_sent= 0\n");
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << "a private file stays private";
+}
+
+// A first start reads qd.ini from the data folder; the first exit writes the configuration folder's
+// qd.ini from that file, so the shipped settings are still there at the second start.
+TEST_F(Options, FirstExitWritesTheDataFoldersSettingsIntoTheConfigurationFolder)
+{
+    if (qd_test::temp_base_folder().empty())
+        GTEST_SKIP() << "the per-user folder was fixed outside the temporary folder";
+    set_path_server_profile("first_start", "first_start");
+    const std::string config = get_path_config();
+    std::filesystem::remove_all(config);
+    std::filesystem::create_directories(config);
+    qd_test::TempDir data;
+    const std::string shipped = "#video_width= 800\n#video_height= 600\n#language= \"de\"\nshipped comment\n";
+    data.write("qd.ini", shipped);
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
+    ASSERT_EQ(chdir(data.path().c_str()), 0);
+    const int read = read_qd_ini();
+    options_loaded();
+    const int written = write_qd_ini();
+    // A second save reads the configuration folder's file, which now holds everything.
+    check_var("show_fps 1", IN_GAME_VAR);
+    const int written_again = write_qd_ini();
+    ASSERT_EQ(chdir(cwd), 0);
+    set_path_server_profile(nullptr, nullptr);
+    ASSERT_EQ(read, 1);
+    EXPECT_EQ(written, 1);
+    EXPECT_EQ(written_again, 1);
+    EXPECT_EQ(qd_test::read_file(data.file("qd.ini")), shipped) << "the data folder is never written";
+    EXPECT_EQ(qd_test::read_file(config + "qd.ini"),
+              shipped + "\n#use_json_user_files_v1= 0\n\n#video_info_sent= 0\n\n#show_fps= 1\n");
+    std::filesystem::remove_all(config);
+}
+
 TEST_F(Options, CommandLineOverridesIni)
 {
     ASSERT_EQ(read_ini_text(dir, "#show_fps= 1\n#limit_fps= 30\n#afk_message= \"ini\"\n"), 1);
@@ -506,8 +585,11 @@ TEST_F(Options, UnknownCommandLineOptionIsReportedAndIgnored)
     for (const auto &entry : std::filesystem::directory_iterator(dir.file("log")))
         if (entry.path().filename().string().rfind("main_", 0) == 0)
             log += qd_test::read_file(entry.path().string());
-    EXPECT_NE(log.find("Warning: Can't find var 'no_such_switch 1', type 0"), std::string::npos) << log;
-    EXPECT_NE(log.find("Warning: Can't find var 'no_such_option=2', type 1"), std::string::npos) << log;
+    // Only the names: the value of a mistyped switch may be a password.
+    EXPECT_NE(log.find("Warning: Can't find var 'no_such_switch', type 0"), std::string::npos) << log;
+    EXPECT_NE(log.find("Warning: Can't find var 'no_such_option', type 1"), std::string::npos) << log;
+    EXPECT_EQ(log.find("no_such_switch 1"), std::string::npos) << log;
+    EXPECT_EQ(log.find("no_such_option=2"), std::string::npos) << log;
 }
 
 // ---- handlers ----

@@ -2,18 +2,22 @@
 
 #include "core/errors.h"
 #include "core/logging.h"
+#include "core/print_sink.h"
 #include "core/qdpathwrapper.h"
 #include "support/files_env.h"
 #include "support/test_support.h"
 
 #include <SDL_thread.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -59,15 +63,32 @@ std::string hex_thread_id()
     return buffer;
 }
 
+std::vector<std::string> player_lines;
+
+int keep_player_line(uint8_t, uint8_t, const unsigned char *text, int len)
+{
+    player_lines.emplace_back(reinterpret_cast<const char *>(text),
+                              len < 0 ? std::strlen(reinterpret_cast<const char *>(text)) : size_t(len));
+    return 1;
+}
+
+size_t count_of(const std::string &text, const std::string &needle)
+{
+    size_t n = 0;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
+        ++n;
+    return n;
+}
+
 // The connection log stays open for the whole process once opened, so its life is one test.
-TEST(ConnectionLog, UnopenableTraceIsLoggedThenAFreshTraceCollectsFrames)
+TEST(ConnectionLog, UnopenableTraceIsToldOnceThenAFreshTraceCollectsFrames)
 {
     std::string base = qd_test::temp_base_folder();
     if (base.empty())
         GTEST_SKIP() << "the per-user folder lies outside the temporary folder";
     const std::string trace = std::string(get_path_config()) + "connection_log.txt";
 
-    // The bare-name fallback opens in the working folder: use an empty one, blocked the same way.
+    // The working folder is the data folder: it must never receive the trace.
     qd_test::TempDir work;
     struct CwdGuard {
         fs::path saved = fs::current_path();
@@ -75,24 +96,30 @@ TEST(ConnectionLog, UnopenableTraceIsLoggedThenAFreshTraceCollectsFrames)
     } cwd_guard;
     fs::current_path(work.path());
     fs::create_directories(trace);
-    fs::create_directories(work.file("connection_log.txt"));
 
     qd_test::TempDir logs;
     quenvar_dovri::init_logging(logs.file("log"));
-    clear_conn_log();
+    set_print_sink(keep_player_line);
+    player_lines.clear();
     const unsigned char frame[] = {0x03, 0x04, 0x00, 'h', 'i', 0x00};
-    log_conn(frame, sizeof(frame));   // tries again, fails again, carries on
+    log_conn(frame, sizeof(frame));
+    EXPECT_EQ(log_conn(frame, sizeof(frame)), 0);
+    EXPECT_EQ(log_conn(frame, sizeof(frame)), 0);
+    set_print_sink(nullptr);
     quenvar_dovri::exit_logging();
     std::string main_log = qd_test::read_file(logs.file("log/main_" + hex_thread_id() + ".log"));
-    EXPECT_NE(main_log.find("Error: Unable to open log file \"connection_log.txt\""), std::string::npos) << main_log;
+    EXPECT_EQ(count_of(main_log, "Error: Unable to open log file \"connection_log.txt\""), 1u) << main_log;
+    ASSERT_EQ(player_lines.size(), 1u);
+    EXPECT_NE(player_lines[0].find("connection_log.txt"), std::string::npos) << player_lines[0];
+    EXPECT_TRUE(fs::is_empty(work.path())) << "the trace was written into the data folder";
 
     fs::remove(trace);
-    fs::remove(work.file("connection_log.txt"));
     std::FILE *old = std::fopen(trace.c_str(), "w");
     ASSERT_NE(old, nullptr);
     std::fputs("left from an earlier run", old);
     std::fclose(old);
 
+    // Start-up's clear begins a fresh trace.
     clear_conn_log();
     std::string header = qd_test::read_file(trace);
     // "\n\nLog started at YYYY-MM-DD HH:MM:SS localtime (ZONE)\n\n"
@@ -103,14 +130,17 @@ TEST(ConnectionLog, UnopenableTraceIsLoggedThenAFreshTraceCollectsFrames)
     for (size_t i = 0; i < stamp.size(); ++i)
         EXPECT_EQ(std::isdigit(static_cast<unsigned char>(stamp[i])) != 0, std::string("dddd-dd-dd dd:dd:dd")[i] == 'd')
             << stamp;
+    struct stat st {};
+    ASSERT_EQ(stat(trace.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << "the trace holds what the server sent: owner only";
     std::string rest = header.substr(lead.size() + 19);
     EXPECT_EQ(rest.substr(0, 12), " localtime (") << rest;
     EXPECT_GT(rest.size(), 15u);
     EXPECT_EQ(rest.substr(rest.size() - 3), ")\n\n") << rest;
 
     const unsigned char second[] = {0x01, 0x02, 0x00, 0xFF, 0x00};
-    log_conn(frame, sizeof(frame));
-    log_conn(second, sizeof(second));
+    EXPECT_EQ(log_conn(frame, sizeof(frame)), 1);
+    EXPECT_EQ(log_conn(second, sizeof(second)), 1);
     clear_conn_log();   // already open: only flushes
     std::string expected = header + std::string(reinterpret_cast<const char *>(frame), sizeof(frame)) +
                            std::string(reinterpret_cast<const char *>(second), sizeof(second));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "core/extendedexception.h"
 
 #include <string>
@@ -50,13 +52,18 @@ TEST(ExtendedException, ShortConstructorsAndAccessors)
               "cppwindows (line 463)");
 }
 
+// A copy taken after the original composed its text holds a text of its own: it is whole after the original
+// is gone (a shared or copied-pointer cache would dangle, which the sanitizer build reports).
 TEST(ExtendedException, CopyComposesItsOwnText)
 {
-    ExtendedException original(3, "read failed", nullptr, "io.cpp", "read", 5);
-    const char *original_text = original.what();
-    ExtendedException copy(original);
-    EXPECT_NE(copy.what(), original_text);   // not the cached text of the original
-    EXPECT_STREQ(copy.what(), original_text);
+    std::optional<ExtendedException> original;
+    original.emplace(3, "read failed", nullptr, "io.cpp", "read", 5);
+    EXPECT_STREQ(original->what(), "EXTENDED EXCEPTION(3:io_error): read failed in read at io.cpp (line 5)");
+    ExtendedException copy(*original);
+    original.reset();
+    EXPECT_STREQ(copy.what(), "EXTENDED EXCEPTION(3:io_error): read failed in read at io.cpp (line 5)");
+    EXPECT_EQ(copy.get_description(), "read failed");
+    EXPECT_EQ(copy.get_line(), 5u);
 }
 
 TEST(ExtendedException, ThrowingIdiomStreamsValuesAndRecordsTheSite)

@@ -127,6 +127,9 @@ TEST_F(LoggingTest, OpeningLinesNameTheLogAndTheVersion)
     }
     EXPECT_NE(lines[0].find("] Log started at: "), std::string::npos) << lines[0];
     EXPECT_TRUE(ends_with(lines[1], std::string("] version: ") + qd_version())) << lines[1];
+    struct stat st {};
+    ASSERT_EQ(stat(log_path("main", hex_thread_id()).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << "a log may hold what the player typed: owner only";
 }
 
 TEST_F(LoggingTest, LineFormatAndLevelFilter)

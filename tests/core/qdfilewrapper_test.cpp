@@ -336,6 +336,25 @@ TEST_F(DataFiles, OversizedEntryClaimIsRefused)
     EXPECT_EQ(qd_open("huge.bin"), nullptr);
 }
 
+// A caller that knows its file's largest sensible size gets nothing larger, in whatever form the file is
+// stored; up to the bound every form reads as before.
+TEST_F(DataFiles, CallersBoundRefusesLargerContentsInEveryForm)
+{
+    const std::string big(300000, 'w');   // larger than one read step, so the refusal comes mid-way
+    put(place::data, "plain.glsl", big);
+    put(place::data, "packed.glsl", big, form::gz);
+    put(place::data, "xzed.glsl", big, form::xz);
+    load_zip_archive(archive("A.zip", {{"zipped.glsl", big, ""}}).c_str());
+    for (const char *name : {"plain.glsl", "packed.glsl", "xzed.glsl", "zipped.glsl"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(qd_open(name, 100000), nullptr);
+        EXPECT_EQ(contents_of(qd_open(name, 300000)), big);
+        EXPECT_EQ(contents_of(qd_open(name)), big) << "no bound: the layer's own";
+        EXPECT_EQ(contents_of(qd_open_anywhere(name, 300000)), big);
+        EXPECT_EQ(qd_open_anywhere(name, 299999), nullptr);
+    }
+}
+
 TEST_F(DataFiles, ReadersAndRegistrationMeetSafely)
 {
     std::vector<qd_fixtures::zip_item> items;

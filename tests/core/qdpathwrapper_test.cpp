@@ -335,6 +335,9 @@ TEST_F(UserFolders, DownloadsMoveIntoTheUpdatesFolder)
     write(base_ + "tmp/temp001.dat", "newer map");
     EXPECT_EQ(move_file_to_updates("tmp/temp001.dat", "maps/deep/x.qdm", 0), 0);
     EXPECT_EQ(qd_test::read_file(updates_ + "maps/deep/x.qdm"), "newer map");
+    // A move that fails leaves the installed copy as it was.
+    EXPECT_NE(move_file_to_updates("tmp/missing.dat", "maps/deep/x.qdm", 0), 0);
+    EXPECT_EQ(qd_test::read_file(updates_ + "maps/deep/x.qdm"), "newer map");
     // The custom folder drops a leading "custom/".
     write(base_ + "tmp/temp002.dat", "look");
     EXPECT_EQ(move_file_to_updates("tmp/temp002.dat", "custom/player/skin.dds", 1), 0);
@@ -363,11 +366,15 @@ TEST_F(UserFolders, MoveAcrossFileSystemsCopies)
     EXPECT_EQ(move_file_to_updates("tmp/temp000.dat", "maps/x.qdm", 0), 0);
     EXPECT_EQ(qd_test::read_file(shm + "/maps/x.qdm"), std::string(20000, 'm'));
     EXPECT_FALSE(fs::exists(base_ + "tmp/temp000.dat"));
-    // A source that cannot be read (a folder) fails the copy: no partial file is left to be read.
+    // A source that cannot be read (a folder) fails the copy: no partial file is left to be read, and an
+    // installed copy stays whole.
     fs::create_directories(base_ + "tmp/unreadable.dat");
     EXPECT_NE(move_file_to_updates("tmp/unreadable.dat", "maps/y.qdm", 0), 0);
     EXPECT_FALSE(fs::exists(shm + "/maps/y.qdm"));
     EXPECT_TRUE(fs::exists(base_ + "tmp/unreadable.dat"));
+    EXPECT_NE(move_file_to_updates("tmp/unreadable.dat", "maps/x.qdm", 0), 0);
+    EXPECT_EQ(qd_test::read_file(shm + "/maps/x.qdm"), std::string(20000, 'm'));
+    EXPECT_FALSE(fs::exists(shm + "/maps/x.qdm.tmp"));
     fs::remove(link);
     fs::remove_all(shm);
 }

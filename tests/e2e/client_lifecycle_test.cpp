@@ -11,6 +11,8 @@
 
 #include <fstream>
 #include <functional>
+#include <map>
+#include <utility>
 
 namespace {
 
@@ -138,7 +140,7 @@ TEST_F(ClientLifecycle, StartsInOrderDrawsAndShutsDownInOrderOnSigterm)
 
     std::string log = qd_test::read_file(find_thread_log(run.documents, "main"));
     EXPECT_EQ(first_out_of_order(log, start_up_lines), "") << log;
-    EXPECT_EQ(count_of(log, "Loading window progress > 100%"), 0u) << log;
+    EXPECT_EQ(count_of(log, "loading progress over 100%"), 0u) << log;
     std::string start_up = log.substr(0, log.find("Init done!"));
     EXPECT_EQ(count_of(start_up, "] Error: "), 0u) << "the sample data lacks something start-up reads:\n" << start_up;
     size_t closing = log.find("Client closing");
@@ -177,12 +179,60 @@ TEST_F(ClientLifecycle, StartsOnAFreshPerUserFolderAndFillsIt)
     EXPECT_TRUE(fs::exists(profile + "connection_log.txt")) << profile;
 }
 
+// A first start on the sample data reads the data folder's qd.ini; its exit writes the configuration
+// folder's one from it, so the second start opens the same window in the same language.
+TEST_F(ClientLifecycle, ASecondStartKeepsTheDataFoldersSettings)
+{
+    if (!qd_test::ensure_display())
+        GTEST_SKIP() << "no X display can be had";
+    const std::string display = std::getenv("DISPLAY");
+    // A size of its own, so that the default window (800 x 600) cannot pass for it.
+    std::string ini = qd_test::read_file(data + "/qd.ini");
+    for (const auto &[from, to] : {std::pair<std::string, std::string>{"#video_width = 800", "#video_width = 1024"},
+                                   {"#video_height = 600", "#video_height = 704"}}) {
+        const size_t at = ini.find(from);
+        ASSERT_NE(at, std::string::npos) << ini;
+        ini.replace(at, from.size(), to);
+    }
+    std::ofstream(data + "/qd.ini") << ini;
+    const std::string profile = home.path() + "/Documents/Quenvar Dovri/main/";
+
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        // The first run's logs would pass for this one's before it empties the log folder itself.
+        fs::remove_all(home.path() + "/Documents/Quenvar Dovri/log");
+        client_process run = start_client_on(data, home, {}, display);
+        ASSERT_GT(run.pid, 0);
+        ASSERT_NE(wait_for_main_loop(run), "") << qd_test::read_file(run.stderr_file);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        rgb_picture picture;
+        std::string why;
+        const bool captured = capture_window(display, "Quenvar Dovri", picture, why);
+        const std::string log = qd_test::read_file(find_thread_log(run.documents, "main"));
+        kill(run.pid, SIGTERM);
+        int status = 0;
+        ASSERT_TRUE(wait_for_exit(run.pid, status));
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        ASSERT_TRUE(captured) << why;
+        EXPECT_EQ(picture.width, 1024);
+        EXPECT_EQ(picture.height, 704);
+        EXPECT_EQ(log.find("No language set"), std::string::npos) << "the language of qd.ini was lost:\n" << log;
+        const std::string saved = qd_test::read_file(profile + "qd.ini");
+        for (const char *line : {"#language = \"en\"", "#video_width = 1024", "#video_height = 704",
+                                 "#disable_sound = 1", "#limit_fps = 60"})
+            EXPECT_NE(saved.find(line), std::string::npos) << line << " is not in the saved qd.ini:\n" << saved;
+    }
+    EXPECT_EQ(qd_test::read_file(data + "/qd.ini"), ini) << "the data folder's file is never written";
+}
+
 struct fatal_case {
     const char *name;
     std::function<void(const std::string &data)> spoil;
     bool with_display;
     int exit_code;
     const char *on_stderr;
+    const char *step = nullptr;   // the step that fails, when another case fails in it too
 };
 
 TEST_F(ClientLifecycle, FatalStartUpErrorsEndWithTheirCodeAndMessage)
@@ -204,13 +254,15 @@ TEST_F(ClientLifecycle, FatalStartUpErrorsEndWithTheirCodeAndMessage)
          true, 1, "Fatal error while loading data files."},
         {"no display", [](const std::string &) {}, false, 1, "No display found"},
         {"no actor definitions", [](const std::string &d) { fs::remove(d + "/actor_defs/actor_defs.xml"); }, true, 1,
-         "Failed to read actor defs. See logs, going to exit."},
+         "Failed to read actor defs. See logs, going to exit.", "actor definitions"},
         {"a faulty actor definition",
          [](const std::string &d) {
              std::ofstream(d + "/actor_defs/horses.xml") << "<actor type=\"horse\" id=\"200\"><wings/></actor>";
          },
-         true, 1, "Failed to read actor defs. See logs, going to exit."},
+         true, 1, "Failed to read actor defs. See logs, going to exit.", "actor definitions"},
     };
+    // Each box names the place of the step that failed: two cases share one only when the same step fails.
+    std::map<std::string, std::string> step_of_place;
     for (const fatal_case &c : cases) {
         SCOPED_TRACE(c.name);
         if (c.with_display && !qd_test::ensure_display()) {
@@ -232,6 +284,13 @@ TEST_F(ClientLifecycle, FatalStartUpErrorsEndWithTheirCodeAndMessage)
         EXPECT_NE(err.find(c.on_stderr), std::string::npos) << err;
         EXPECT_EQ(qd_test::read_file(run.stdout_file).find("Exit Complete"), std::string::npos)
             << "a fatal start-up error ends at once, without the shutdown";
+        const std::string box = "Quenvar Dovri - Fatal Error: [";
+        const size_t at = err.find(box);
+        ASSERT_NE(at, std::string::npos) << err;
+        const std::string place = err.substr(at + box.size(), err.find(']', at) - at - box.size());
+        const std::string step = c.step ? c.step : c.name;
+        auto [known, fresh] = step_of_place.emplace(place, step);
+        EXPECT_EQ(known->second, step) << place << " is named by two different steps";
     }
 }
 

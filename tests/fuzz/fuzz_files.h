@@ -10,12 +10,14 @@
 
 namespace qd_fuzz {
 
-// Makes a fresh folder /tmp/qd_fuzz_<name>_XXXXXX, removed when the run ends, and points HOME at it with
+// Makes a fresh folder qd_fuzz_<name>_XXXXXX in /dev/shm (else /tmp), removed when the run ends, and points HOME at it with
 // no documents folder of its own named, so the per-user folders land inside. Once a process; aborts when
 // no folder can be made.
 inline std::string private_home(const std::string &name)
 {
-    std::string pattern = "/tmp/qd_fuzz_" + name + "_XXXXXX";
+    // In memory where the system offers a memory file system: each input is written and read back there.
+    const char *root = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+    std::string pattern = std::string(root) + "/qd_fuzz_" + name + "_XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr)
         std::abort();
     static std::string made;

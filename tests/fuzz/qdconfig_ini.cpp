@@ -1,5 +1,5 @@
 // Feeds arbitrary qd.ini contents and name-and-value lines from every source to the option parser, then
-// rewrites the file.
+// rewrites the contents, all in memory.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -35,7 +35,7 @@ const std::string &setup()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const std::string &folder = setup();
+    setup();
     const std::string text(reinterpret_cast<const char *>(data), size);
 
     FILE *ini = fmemopen(const_cast<char *>(text.data()), text.size(), "rb");
@@ -57,8 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     check_var(text.c_str(), IN_GAME_VAR);
 
-    const std::string path = folder + "/qd.ini";
-    write_qd_ini_to(path.c_str());
+    // The rewrite of a file that held the input, in memory.
+    std::string rewritten;
+    rewrite_qd_ini_text(text, rewritten);
     // Deferred values would pile up across runs; settle them and defer again for the next input.
     check_deferred_options();
     do_defer = 1;

@@ -1,18 +1,13 @@
-// Loads arbitrary bytes as one translation file: the first byte picks the file (console, errors, help,
-// options, spells, stats, titles), the rest is its contents in the English strings folder.
+// Loads arbitrary bytes as one translation file, in memory: the first byte picks the file (console, errors,
+// help, options, spells, stats, titles), the rest is its contents.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include <sys/stat.h>
-
 #include <libxml/parser.h>
 
-#include "core/qdpathwrapper.h"
-#include "fuzz_files.h"
-#include "core/xmlcallbacks.h"
 #include "options/translate.h"
 
 namespace {
@@ -20,49 +15,44 @@ namespace {
 const char *const files[] = {"console.xml", "errors.xml", "help.xml", "options.xml",
                              "spells.xml",  "stats.xml",  "titles.xml"};
 constexpr size_t file_count = sizeof files / sizeof files[0];
-std::string strings_folder;
+
+// The input of this run: the file it stands for and its contents, read from memory.
+const char *fuzzed_file = nullptr;
+const uint8_t *fuzzed_bytes = nullptr;
+size_t fuzzed_size = 0;
 
 void ignore_libxml_errors(void *, const char *, ...) {}
 
-void make_folder(const std::string &path)
+xmlDoc *read_fuzzed(const char *file)
 {
-    if (mkdir(path.c_str(), 0700) != 0)
-        std::abort();
+    if (std::strcmp(file, fuzzed_file) != 0)
+        return nullptr;
+    return xmlReadMemory(reinterpret_cast<const char *>(fuzzed_bytes), static_cast<int>(fuzzed_size), file,
+                         nullptr, XML_PARSE_NONET);
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    const std::string data = qd_fuzz::private_home("translation") + "/data/";
-    make_folder(data);
-    make_folder(data + "languages");
-    make_folder(data + "languages/en");
-    strings_folder = data + "languages/en/strings/";
-    make_folder(strings_folder);
-    std::snprintf(datadir, sizeof datadir, "%s", data.c_str());
-    std::snprintf(lang, sizeof lang, "%s", "en");
     xmlInitParser();
     xmlSetGenericErrorFunc(nullptr, ignore_libxml_errors);
-    xml_register_qd_input_callbacks();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size == 0)
+    if (size == 0 || size > (1u << 20))
         return 0;
-    const char *file = files[data[0] % file_count];
-    const std::string path = strings_folder + file;
-    if (!qd_fuzz::write_bytes(path, data + 1, size - 1))
-        return 0;
+    fuzzed_file = files[data[0] % file_count];
+    fuzzed_bytes = data + 1;
+    fuzzed_size = size - 1;
 
     static dichar option_texts;
     init_translatables();
     add_options_distringid("fuzz_option", &option_texts, "Fuzz", "Fuzz option");
-    load_translatables();
+    load_translatables_from(read_fuzzed);
     (void)get_named_string("tooltips", "walk");
     free_translations();
-    std::remove(path.c_str());
     return 0;
 }

@@ -170,6 +170,19 @@ TEST_F(TranslateLoad, TextsComeFromTheLanguageWithTheEnglishFilesAsFallback)
     EXPECT_STREQ(get_named_string("tooltips", "walk"), "Unknown string");
 }
 
+// A language file that unpacks to more than any translation can hold is refused before it is read whole;
+// the English file is used as for a missing one.
+TEST_F(TranslateLoad, OversizedLanguageFileIsRefusedAndEnglishUsed)
+{
+    const std::string padding(5u << 20, ' ');
+    data_dir.write("languages/de/strings/help.xml.gz",
+                   qd_fixtures::gzip_bytes("<help>\n<tooltips>\n<walk>Geh dorthin</walk>\n</tooltips>\n" + padding +
+                                           "</help>\n"));
+    write_data("en", "help.xml", "<help>\n<tooltips>\n<walk>Go there</walk>\n</tooltips>\n</help>\n");
+    load_translatables();
+    EXPECT_STREQ(tt_walk, "Go there");
+}
+
 TEST_F(TranslateLoad, ATranslationWithOtherConversionsKeepsTheEnglishText)
 {
     const std::vector<translation_case> cases = {

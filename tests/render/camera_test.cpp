@@ -203,3 +203,72 @@ TEST_F(Camera, MouseLookTurnsAStandingActor)
     }
     clear_recorded_client_messages();
 }
+
+namespace {
+
+// One easing step of the follow camera, from the rule: the share fol_strn of a mix of the linear, quadratic
+// and constant terms of the angle still to go.
+float eased(float last, float target)
+{
+    float d = target - last;
+    if (d >= 180.0f)
+        d -= 360.0f;
+    if (d <= -180.0f)
+        d += 360.0f;
+    if (std::fabs(d) < 0.1f)
+        return target;
+    const float sign = d > 0.0f ? 1.0f : -1.0f;
+    return last + 0.1f * ((1.0f + 1.0f * 0.1f) * d + sign * 7.0f) / (1.0f + 1.0f + 7.0f + 0.000001f);
+}
+
+} // namespace
+
+// The follow camera turns the view after the walking actor, easing toward its facing, while the player's
+// own rotation is kept; turning by hand stops it until the actor walks again; behind the actor the view
+// takes the eased facing itself.
+TEST_F(Camera, FollowCameraEasesAfterTheWalkingActor)
+{
+    fol_cam = 1;
+    hold_camera = 45.0f;   // the player's own rotation, which the follow camera keeps
+    camera_actor_view me{};
+    me.z_rot = 90.0f;   // camera_kludge -90
+    me.moving = 1;
+    step(16, &me);
+    float expected = eased(0.0f, -90.0f);
+    EXPECT_FLOAT_EQ(last_kludge, expected);
+    EXPECT_FLOAT_EQ(rz, 45.0f - expected) << "the player's 45 degrees turned with the actor";
+    EXPECT_FLOAT_EQ(hold_camera, 45.0f);
+    step(16, &me);
+    expected = eased(expected, -90.0f);
+    EXPECT_FLOAT_EQ(last_kludge, expected);
+    EXPECT_FLOAT_EQ(rz, 45.0f - expected);
+
+    // Turning by hand stops the following, also while the actor then stands.
+    const float stopped_at = last_kludge;
+    camera_rotation_speed = 0.001f;
+    step(16, &me);
+    camera_rotation_speed = 0.0f;
+    me.moving = 0;
+    step(16, &me);
+    EXPECT_FLOAT_EQ(last_kludge, stopped_at);
+    // Walking again follows again; the short way round across 180 degrees.
+    me.moving = 1;
+    last_kludge = -170.0f;
+    me.z_rot = -170.0f;   // camera_kludge 170: 20 degrees the other way
+    step(16, &me);
+    EXPECT_FLOAT_EQ(last_kludge, eased(-170.0f, 170.0f));
+    EXPECT_LT(last_kludge, -170.0f);
+    // Within fol_strn of the facing it snaps onto it.
+    last_kludge = 169.95f;
+    step(16, &me);
+    EXPECT_FLOAT_EQ(last_kludge, 170.0f);
+
+    // Behind the actor: the view is the eased facing itself.
+    fol_cam_behind = 1;
+    last_kludge = 0.0f;
+    me.z_rot = 90.0f;
+    step(16, &me);
+    EXPECT_FLOAT_EQ(rz, -eased(0.0f, -90.0f));
+    fol_cam_behind = 0;
+    fol_cam = 0;
+}

@@ -323,6 +323,39 @@ TEST(DdsDecode, MasksMatchingARowOnlyLooselyKeepTheirStoredPixelSize)
     }
 }
 
+// 32-bit pixels with 24 bits of colour and no alpha: read four bytes a pixel by the masks, whatever the
+// unused byte holds, and opaque.
+TEST(DdsDecode, PaddedThirtyTwoBitLayoutsDecodeByTheirMasks)
+{
+    for (Format f : {Format::X8R8G8B8, Format::X8B8G8R8}) {
+        SCOPED_TRACE(dds_writer::format_name(f));
+        const dds_writer::Image picture = tex_test::noise(4, 4, 9);
+        const std::string file = dds_writer::write_dds(f, picture, false);
+        ASSERT_EQ(file.size(), 128u + 64u);
+        for (int unpack_flag : {0, 1}) {
+            Loaded img;
+            load(file, img, 0, unpack_flag);
+            ASSERT_EQ(img.ok, 1);
+            EXPECT_EQ(img.image.format, IMAGE_FORMAT_RGBA8);
+            EXPECT_EQ(img.image.alpha, 0);
+            ASSERT_EQ(img.image.sizes[0], 64u);
+            const uint8_t *px = static_cast<const uint8_t *>(img.image.image);
+            for (size_t i = 0; i < 16; ++i) {
+                EXPECT_EQ(px[i * 4 + 0], picture.rgba[i * 4 + 0]) << "pixel " << i;
+                EXPECT_EQ(px[i * 4 + 1], picture.rgba[i * 4 + 1]) << "pixel " << i;
+                EXPECT_EQ(px[i * 4 + 2], picture.rgba[i * 4 + 2]) << "pixel " << i;
+                EXPECT_EQ(px[i * 4 + 3], 255) << "pixel " << i;
+            }
+        }
+        image_data info{};
+        ASSERT_EQ(get_dds_information_bytes(reinterpret_cast<const unsigned char *>(file.data()), file.size(),
+                                            "t.dds", &info),
+                  1);
+        EXPECT_EQ(info.format, IMAGE_FORMAT_RGBA8);
+        EXPECT_EQ(info.alpha, 0);
+    }
+}
+
 TEST(DdsDecode, UnknownFourccIsRefusedNotGuessed)
 {
     for (const char *cc : {"DXT2", "DXT4", "ABCD"}) {
@@ -465,6 +498,48 @@ TEST_F(DdsOracle, EncodedPicturesDecodeAsTheDriverDecodesThem)
                 p[3] = (x / 4 + y / 4) % 3 == 0 ? 0 : uint8_t(128 + x * 4);
             }
         compare_with_driver(o, dds_writer::write_dds(o.f, img));
+    }
+}
+
+// The padded layouts have no GL format of their own here: the driver reads the stored bytes of each level
+// as BGRA or RGBA, and its colours must be ours exactly.
+TEST_F(DdsOracle, PaddedLayoutsDecodeAsTheDriverReadsTheirBytes)
+{
+    const struct {
+        Format f;
+        GLenum gl_format;
+    } cases[] = {{Format::X8R8G8B8, GL_BGRA}, {Format::X8B8G8R8, GL_RGBA}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(dds_writer::format_name(c.f));
+        const std::string file = dds_writer::write_dds(c.f, tex_test::noise(32, 16, 13));
+        Loaded ours;
+        load(file, ours, 0, 1);
+        ASSERT_EQ(ours.ok, 1);
+        GLuint id = 0;
+        glGenTextures(1, &id);
+        glBindTexture(GL_TEXTURE_2D, id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        size_t offset = 128;
+        for (uint32_t l = 0; l < ours.image.mipmaps; l++) {
+            const GLsizei w = GLsizei(std::max(1u, 32u >> l)), h = GLsizei(std::max(1u, 16u >> l));
+            glTexImage2D(GL_TEXTURE_2D, GLint(l), GL_RGBA8, w, h, 0, c.gl_format, GL_UNSIGNED_BYTE,
+                         file.data() + offset);
+            offset += dds_writer::stored_level_size(c.f, 32, 16, l);
+        }
+        ASSERT_EQ(offset, file.size());
+        for (uint32_t l = 0; l < ours.image.mipmaps; l++) {
+            const std::vector<uint8_t> driver = tex_test::read_back(GLint(l));
+            ASSERT_EQ(driver.size(), ours.image.sizes[l]) << "level " << l;
+            const uint8_t *mine = static_cast<const uint8_t *>(ours.image.image) + ours.image.offsets[l];
+            for (size_t i = 0; i < driver.size(); i++) {
+                if (i % 4 == 3)
+                    EXPECT_EQ(mine[i], 255) << "level " << l << " byte " << i;
+                else
+                    EXPECT_EQ(mine[i], driver[i]) << "level " << l << " byte " << i;
+            }
+        }
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        glDeleteTextures(1, &id);
     }
 }
 

@@ -4,6 +4,8 @@
 #include <GL/glext.h>
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "gl_test_window.h"
 
 namespace {
@@ -25,6 +27,24 @@ protected:
         const GLenum status = QDglCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT);
         QDglBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
         return status;
+    }
+    static std::pair<GLint, GLint> renderbuffer_size(GLuint renderbuffer)
+    {
+        GLint width = 0, height = 0;
+        QDglBindRenderbufferEXT(GL_RENDERBUFFER_EXT, renderbuffer);
+        QDglGetRenderbufferParameterivEXT(GL_RENDERBUFFER_EXT, GL_RENDERBUFFER_WIDTH_EXT, &width);
+        QDglGetRenderbufferParameterivEXT(GL_RENDERBUFFER_EXT, GL_RENDERBUFFER_HEIGHT_EXT, &height);
+        QDglBindRenderbufferEXT(GL_RENDERBUFFER_EXT, 0);
+        return {width, height};
+    }
+    static GLuint depth_attachment_of(GLuint framebuffer)
+    {
+        GLint name = 0;
+        QDglBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer);
+        QDglGetFramebufferAttachmentParameterivEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT,
+                                                   GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME_EXT, &name);
+        QDglBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+        return static_cast<GLuint>(name);
     }
     static GLint texture_width(GLuint texture)
     {
@@ -50,7 +70,13 @@ TEST_F(FramebufferTest, ColourTargetIsCreatedResizedAndFreed)
     const GLuint old_depth = depth;
     change_color_framebuffer_size(64, 32, &fb, &depth, nullptr, &texture);
     EXPECT_EQ(texture_width(texture), 64);
-    EXPECT_FALSE(QDglIsRenderbufferEXT(old_depth) && old_depth != depth) << "the old depth buffer is deleted";
+    // The driver may give the new buffer the old one's freed name: what counts is that the name the
+    // framebuffer holds is a depth buffer of the new size, and that a different old name is gone.
+    EXPECT_EQ(renderbuffer_size(depth), std::make_pair(64, 32));
+    EXPECT_EQ(depth_attachment_of(fb), depth);
+    if (old_depth != depth) {
+        EXPECT_FALSE(QDglIsRenderbufferEXT(old_depth)) << "the old depth buffer is deleted";
+    }
     EXPECT_EQ(status_of(fb), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE_EXT));
     free_color_framebuffer(nullptr, nullptr, &stencil, nullptr);
     EXPECT_EQ(stencil, 0u);

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <GL/gl.h>
+#include <vector>
+
 #include "gl_test_window.h"
 #include "support/test_support.h"
 
@@ -29,7 +32,9 @@ TEST(FsaaModes, NamesAndMaskBits)
     fsaa_modes = saved;
 }
 
-TEST(FsaaModes, DriverListingAlwaysOffersNoMultisampling)
+// Every sample count the listing offers opens a window with that many samples: the listing names what the
+// real window can get. The software driver of the test display offers multisampling.
+TEST(FsaaModes, EveryListedSampleCountOpensAMultisampledWindow)
 {
     if (!qd_test::ensure_display())
         GTEST_SKIP() << "no display";
@@ -38,9 +43,26 @@ TEST(FsaaModes, DriverListingAlwaysOffersNoMultisampling)
         init_fsaa_modes();
     }
     EXPECT_EQ(get_fsaa_mode(0), 1);
-    char text[1024];
-    format_fsaa_modes(fsaa_modes, text, sizeof(text));
-    std::printf("offered: %s (mask 0x%x)\n", text, fsaa_modes);
+    std::vector<int> listed;
+    for (int samples = 2; samples < get_fsaa_mode_count(); samples++)
+        if (get_fsaa_mode(samples))
+            listed.push_back(samples);
+    ASSERT_FALSE(listed.empty()) << "the test display's driver offers multisampling";
+    for (int samples : listed) {
+        SCOPED_TRACE(samples);
+        fsaa = samples;
+        ASSERT_TRUE(qd_gl_test::open_window(2));
+        EXPECT_EQ(fsaa, samples) << "the window refused a listed count";
+        GLint buffers = 0, got = 0;
+        glGetIntegerv(GL_SAMPLE_BUFFERS, &buffers);
+        glGetIntegerv(GL_SAMPLES, &got);
+        EXPECT_EQ(buffers, 1);
+        EXPECT_EQ(got, samples);
+        qd_gl_test::close_window();
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+    }
+    fsaa = 0;
 }
 
 TEST(FsaaModes, WithoutADisplayOnlyNoMultisampling)

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "gl_test_window.h"
+#include "texture_fixtures.h"
 #include "render/camera.h"
 #include "render/fsaa.h"
 #include "support/test_support.h"
@@ -112,6 +113,38 @@ TEST_F(WindowTest, Mode0OpensTheUserDefinedSizeWithTheHighestCompatibilityContex
     EXPECT_EQ(print_gl_errors(__FILE__, __LINE__), 0u);
     std::printf("context: %s, renderer: %s\n", gl_context_version_string(),
                 reinterpret_cast<const char *>(glGetString(GL_RENDERER)));
+}
+
+// A size from qd.ini that no window can have opens the default mode and names the options that held it.
+TEST_F(WindowTest, ImpossibleUserDefinedSizeOpensTheDefaultModeAndNamesTheOptions)
+{
+    tex_test::LogCapture log;
+    if (!qd_gl_test::open_window(0, 2147483647, 600))
+        GTEST_SKIP() << "no display";
+    EXPECT_EQ(window_width, 800);
+    EXPECT_EQ(window_height, 600);
+    EXPECT_EQ(video_mode, 4);
+    EXPECT_NE(log.text().find("The window size 2147483647x600 of the options video_width and video_height cannot be "
+                              "opened; using 800x600."),
+              std::string::npos)
+        << log.text();
+}
+
+// A driver that grants no more than GL 2.1: the ladder's four 3.x entries are refused and the 2.1 entry
+// gives the context, with the GLSL version that belongs to it.
+TEST_F(WindowTest, ContextLadderFallsBackToTheHighestVersionTheDriverGrants)
+{
+    setenv("MESA_GL_VERSION_OVERRIDE", "2.1", 1);
+    const bool opened = qd_gl_test::open_window(2);
+    unsetenv("MESA_GL_VERSION_OVERRIDE");
+    if (!opened)
+        GTEST_SKIP() << "no display";
+    ASSERT_EQ(std::strncmp(reinterpret_cast<const char *>(glGetString(GL_VERSION)), "2.1", 3), 0)
+        << "the driver does not follow MESA_GL_VERSION_OVERRIDE";
+    EXPECT_EQ(gl_context_info.profile, 2);
+    EXPECT_EQ(gl_context_version(), 201);
+    EXPECT_STREQ(gl_context_version_string(), "OpenGL Compatibility 2.1");
+    EXPECT_EQ(max_supported_glsl_version(), 120);
 }
 
 TEST_F(WindowTest, ModeOutsideTheTableOpens640x480)

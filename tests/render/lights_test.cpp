@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "gl_test_window.h"
 #include "net/connection.h"
 #include "render/bbox_tree.h"
 #include "render/camera.h"
@@ -216,4 +217,152 @@ TEST_F(Lights, LightsOfEqualDistanceOrEmptySlotsCompareEqual)
     // An empty slot goes after the lights that exist, which keeps the sort's order consistent.
     EXPECT_TRUE(comp_items(a, empty));
     EXPECT_FALSE(comp_items(empty, a));
+}
+
+namespace {
+
+struct light_state {
+    GLfloat ambient[4], diffuse[4], specular[4], position[4];
+    GLfloat spot_cutoff, constant, linear;
+    GLboolean enabled;
+};
+
+light_state read_light(GLenum light)
+{
+    light_state st{};
+    glGetLightfv(light, GL_AMBIENT, st.ambient);
+    glGetLightfv(light, GL_DIFFUSE, st.diffuse);
+    glGetLightfv(light, GL_SPECULAR, st.specular);
+    glGetLightfv(light, GL_POSITION, st.position);
+    glGetLightfv(light, GL_SPOT_CUTOFF, &st.spot_cutoff);
+    glGetLightfv(light, GL_CONSTANT_ATTENUATION, &st.constant);
+    glGetLightfv(light, GL_LINEAR_ATTENUATION, &st.linear);
+    st.enabled = glIsEnabled(light);
+    return st;
+}
+
+void expect_vector(const GLfloat *got, std::initializer_list<float> want, const char *what)
+{
+    int i = 0;
+    for (float w : want) {
+        EXPECT_FLOAT_EQ(got[i], w) << what << " [" << i << "]";
+        ++i;
+    }
+}
+
+class LightsInAContext : public Lights {
+protected:
+    void SetUp() override
+    {
+        Lights::SetUp();
+        if (!qd_gl_test::open_window(2))
+            GTEST_SKIP() << "no display";
+        // Positions are read back in eye coordinates: with the identity they are the ones given.
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+    }
+    void TearDown() override
+    {
+        Lights::TearDown();
+        qd_gl_test::close_window();
+    }
+};
+
+} // namespace
+
+// What each light function leaves in GL, read back from the driver.
+TEST_F(LightsInAContext, GlLightStateFollowsEachFunction)
+{
+    init_lights();
+    for (GLenum light = GL_LIGHT0; light <= GL_LIGHT3; ++light) {
+        const light_state st = read_light(light);
+        EXPECT_EQ(st.enabled, GL_TRUE) << light - GL_LIGHT0;
+        EXPECT_FLOAT_EQ(st.spot_cutoff, 180.0f);
+        EXPECT_FLOAT_EQ(st.linear, 1.41f);
+        expect_vector(st.diffuse, {0, 0, 0, 0}, "local diffuse");
+        expect_vector(st.ambient, {0, 0, 0, 0}, "local ambient");
+        expect_vector(st.specular, {0, 0, 0, 0}, "local specular");
+    }
+    light_state sun = read_light(GL_LIGHT7);
+    EXPECT_EQ(sun.enabled, GL_TRUE);
+    EXPECT_FLOAT_EQ(sun.constant, 0.0f);
+    expect_vector(sun.diffuse, {0, 0, 0, 0}, "sun diffuse");
+    EXPECT_EQ(glIsEnabled(GL_LIGHTING), GL_TRUE);
+    GLfloat normal[4] = {};
+    glGetFloatv(GL_CURRENT_NORMAL, normal);
+    expect_vector(normal, {0, 0, 1}, "normal");
+
+    disable_local_lights();
+    for (GLenum light = GL_LIGHT0; light <= GL_LIGHT3; ++light)
+        EXPECT_EQ(glIsEnabled(light), GL_FALSE) << light - GL_LIGHT0;
+
+    // The sky's colours with a negative component raised to 0; no sun direction gives the default one.
+    const float ambient[4] = {0.2f, -0.5f, 0.4f, 1.0f}, diffuse[4] = {0.9f, 0.8f, -1.0f, 1.0f};
+    std::copy(ambient, ambient + 4, skybox_light_ambient_color);
+    std::copy(diffuse, diffuse + 4, skybox_light_diffuse_color);
+    std::fill(sun_position, sun_position + 4, 0.0f);
+    draw_global_light();
+    sun = read_light(GL_LIGHT7);
+    expect_vector(sun.ambient, {0.2f, 0.0f, 0.4f, 1.0f}, "sun ambient");
+    expect_vector(sun.diffuse, {0.9f, 0.8f, 0.0f, 1.0f}, "sun diffuse");
+    expect_vector(sun.position, {400, 400, 500, 0}, "default sun");
+    at_minute(30);
+    draw_global_light();
+    sun = read_light(GL_LIGHT7);
+    expect_vector(sun.position, {sun_position[0], 0, sun_position[2], 0}, "the minute's sun");
+
+    // A dungeon: the map's ambient colour, no diffuse, the default direction.
+    ambient_r = 0.3f;
+    ambient_g = -0.2f;
+    ambient_b = 0.1f;
+    draw_dungeon_light();
+    sun = read_light(GL_LIGHT7);
+    expect_vector(sun.ambient, {0.3f, 0.0f, 0.1f, 1.0f}, "dungeon ambient");
+    expect_vector(sun.diffuse, {0, 0, 0, 0}, "dungeon diffuse");
+    expect_vector(sun.position, {400, 400, 500, 0}, "dungeon direction");
+    ambient_r = ambient_g = ambient_b = 0.0f;
+
+    reset_material();
+    GLfloat m[4] = {};
+    glGetMaterialfv(GL_FRONT, GL_AMBIENT, m);
+    expect_vector(m, {1, 1, 1, 1}, "material ambient");
+    glGetMaterialfv(GL_FRONT, GL_DIFFUSE, m);
+    expect_vector(m, {1, 1, 1, 1}, "material diffuse");
+    glGetMaterialfv(GL_FRONT, GL_EMISSION, m);
+    expect_vector(m, {0, 0, 0, 1}, "material emission");
+    glGetMaterialfv(GL_FRONT, GL_SPECULAR, m);
+    expect_vector(m, {1, 1, 1, 1}, "material specular");
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// Two visible lights at night: GL_LIGHT0 and GL_LIGHT1 take their places and colours (times intensity),
+// nearest first; the other two stay off.
+TEST_F(LightsInAContext, VisibleLightsReachTheirGlLights)
+{
+    init_lights();
+    disable_local_lights();
+    main_bbox_tree = build_bbox_tree();
+    main_bbox_tree_items = create_bbox_items(64);
+    add_light(9, 5, 1, 0.5f, 0.25f, 0.1f, 2, 0);   // farther from the focus at (5, 5)
+    add_light(6, 5, 2, 0.1f, 0.2f, 0.3f, 1, 0);
+    add_terrain_to_list(main_bbox_tree_items, 0, {{0, 0, 0}, {30, 30, 0}}, 0);
+    init_bbox_tree(main_bbox_tree, main_bbox_tree_items);
+    free_bbox_items(main_bbox_tree_items);
+    main_bbox_tree_items = nullptr;
+    camera_x = camera_y = -5.0f;
+    frustum all{};
+    set_frustum(main_bbox_tree, all, 0);
+    check_bbox_tree(main_bbox_tree);
+    update_scene_lights();
+    draw_lights();
+    const light_state first = read_light(GL_LIGHT0), second = read_light(GL_LIGHT1);
+    EXPECT_EQ(first.enabled, GL_TRUE);
+    EXPECT_EQ(second.enabled, GL_TRUE);
+    EXPECT_EQ(glIsEnabled(GL_LIGHT2), GL_FALSE);
+    EXPECT_EQ(glIsEnabled(GL_LIGHT3), GL_FALSE);
+    expect_vector(first.position, {6, 5, 2, 1}, "nearest light");
+    expect_vector(first.diffuse, {0.1f, 0.2f, 0.3f, 1}, "nearest colour");
+    expect_vector(second.position, {9, 5, 1, 1}, "farther light");
+    expect_vector(second.diffuse, {1.0f, 0.5f, 0.2f, 1}, "colour times intensity 2");
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }

@@ -53,7 +53,7 @@ protected:
 
 TEST_F(PlayedDriverTest, AllCoreGroupsFoundReachGl30)
 {
-    load_core_versions();
+    load_core_versions(303);
     EXPECT_EQ(gl_version, 7);
     EXPECT_TRUE(supports_gl_version(3, 0));
     EXPECT_FALSE(supports_gl_version(3, 1));
@@ -78,7 +78,7 @@ TEST_F(PlayedDriverTest, AMissingEntryPointStopsTheLadderAtItsGroup)
     for (const Case &c : cases) {
         missing_names = {c.missing};
         asked_names.clear();
-        load_core_versions();
+        load_core_versions(303);
         EXPECT_EQ(gl_version, c.version) << c.missing;
         const uint8_t flags[] = {is_GL_VERSION_1_2, is_GL_VERSION_1_3, is_GL_VERSION_1_4, is_GL_VERSION_1_5,
                                  is_GL_VERSION_2_0, is_GL_VERSION_2_1, is_GL_VERSION_3_0};
@@ -90,11 +90,31 @@ TEST_F(PlayedDriverTest, AMissingEntryPointStopsTheLadderAtItsGroup)
 TEST_F(PlayedDriverTest, GroupIsLookedUpWholeButHigherGroupsNotAtAll)
 {
     missing_names = {"glCopyTexSubImage3D"};
-    load_core_versions();
+    load_core_versions(303);
     EXPECT_FALSE(supports_gl_version(1, 2));
     EXPECT_TRUE(supports_gl_version(1, 1));
     EXPECT_TRUE(asked("glTexSubImage3D")) << "the rest of the group is still looked up";
     EXPECT_FALSE(asked("glActiveTexture")) << "GL 1.3 is not looked up after GL 1.2 failed";
+}
+
+// Every name is found on Linux whatever the context offers: the context's own version caps the flags.
+TEST_F(PlayedDriverTest, FlagsStopAtTheContextsOwnVersion)
+{
+    struct Case {
+        int context_version, reached;
+    } cases[] = {{101, 0}, {102, 1}, {104, 3}, {105, 4}, {201, 6}, {300, 7}, {460, 7}};
+    for (const Case &c : cases) {
+        asked_names.clear();
+        load_core_versions(c.context_version);
+        EXPECT_EQ(gl_version, c.reached) << c.context_version;
+        EXPECT_EQ(is_GL_VERSION_1_5, c.reached >= 4 ? 1 : 0) << c.context_version;
+        EXPECT_EQ(is_GL_VERSION_3_0, c.reached >= 7 ? 1 : 0) << c.context_version;
+    }
+    asked_names.clear();
+    load_core_versions(104);
+    EXPECT_TRUE(supports_gl_version(1, 4));
+    EXPECT_FALSE(supports_gl_version(1, 5));
+    EXPECT_FALSE(asked("glBindBuffer")) << "a group above the context is not looked up";
 }
 
 TEST_F(PlayedDriverTest, ExtensionBitsFollowNamesEntryPointsAndWorkarounds)
@@ -181,6 +201,25 @@ TEST_F(RealDriverTest, CapabilityReport)
                 anisotropic_filter);
     for (int bit = 0; bit < gl_extension_count; bit++)
         std::printf("  %2d %-36s %s\n", bit, get_gl_extension_name(bit), have_extension(bit) ? "yes" : "no");
+}
+
+// A driver told to offer GL 1.4 still exports every entry point by name; the capability set says 1.4.
+TEST_F(RealDriverTest, ContextLimitedTo14ReportsGl14)
+{
+    setenv("MESA_GL_VERSION_OVERRIDE", "1.4", 1);
+    const bool opened = qd_gl_test::open_window(2);
+    unsetenv("MESA_GL_VERSION_OVERRIDE");
+    if (!opened)
+        GTEST_SKIP() << "no display";
+    ASSERT_EQ(std::strncmp(reinterpret_cast<const char *>(glGetString(GL_VERSION)), "1.4", 3), 0)
+        << "the driver does not follow MESA_GL_VERSION_OVERRIDE";
+    init_opengl_extensions();
+    EXPECT_EQ(gl_string_version(), 104);
+    EXPECT_EQ(gl_version, 3);
+    EXPECT_TRUE(supports_gl_version(1, 4));
+    EXPECT_FALSE(supports_gl_version(1, 5));
+    EXPECT_FALSE(supports_gl_version(3, 0));
+    EXPECT_EQ(is_GL_VERSION_2_0, 0);
 }
 
 TEST_F(RealDriverTest, ExtensionStringJoinsEveryIndexedNameWithSingleBlanks)

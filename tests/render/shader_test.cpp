@@ -13,7 +13,9 @@
 #include "core/qdpathwrapper.h"
 #include "gl_test_window.h"
 #include "render/noise.h"
+#include "support/file_fixtures.h"
 #include "support/test_support.h"
+#include "texture_fixtures.h"
 
 namespace {
 
@@ -149,6 +151,31 @@ TEST_F(ShaderGlTest, MissingNewFragmentShaderLosesOnlyTheNewerSet)
         EXPECT_NE(shader[i], 0u) << i;
     for (int i = 16; i < 32; i++)
         EXPECT_EQ(shader[i], 0u) << i;
+    qd_gl_test::use_sample_data_folder();
+}
+
+// A compressed file that unpacks to far more than any shader source is refused as soon as that shows, and
+// each source file is read once however many variants use it.
+TEST_F(ShaderGlTest, OversizedSourceIsRefusedOnceAndTheOtherSetsStillBuild)
+{
+    qd_test::TempDir data;
+    for (const char *name : {"water_fs.glsl", "reflectiv_water_fs.glsl", "new_water.vert"})
+        data.write(std::string("shaders/") + name,
+                   qd_test::read_file(std::string(QD_SOURCE_DIR "/tools/sample_data/shaders/") + name));
+    data.write("shaders/new_water.frag.gz", qd_fixtures::gzip_bytes(std::string(8u << 20, ' ')));
+    if (!qd_gl_test::open_window(2))
+        GTEST_SKIP() << "no display";
+    safe_snprintf(datadir, sizeof(datadir), "%s/", data.path().c_str());
+    tex_test::LogCapture log;
+    init_gl_extensions();
+    for (int i = 0; i < 16; i++)
+        EXPECT_NE(shader[i], 0u) << i;
+    for (int i = 16; i < 32; i++)
+        EXPECT_EQ(shader[i], 0u) << i;
+    const std::string text = log.text();
+    // Sixteen variants use the file; it is opened once.
+    EXPECT_EQ(tex_test::count_in(text, "new_water.frag.gz' holds more than 1048576 bytes; refused."), 1u) << text;
+    EXPECT_EQ(tex_test::count_in(text, "Can't open shader file './shaders/new_water.frag'"), 1u) << text;
     qd_gl_test::use_sample_data_folder();
 }
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "gl_test_window.h"
 #include "render/bbox_tree.h"
@@ -69,6 +70,32 @@ void draw_solid()
 void nothing() {}
 void no_actors(int, int) {}
 
+// The stencil path draws the box (kind 16: solid, not ground, self-lit) through its kind group.
+void draw_solid_kinds(int first_kind, int last_kind)
+{
+    if (first_kind <= 16 && 16 <= last_kind)
+        draw_solid();
+}
+
+// What each pass of a frame drew, in order.
+std::vector<std::string> passes_drawn;
+
+void record(const std::string &pass) { passes_drawn.push_back(pass); }
+void record_water() { record("water"); }
+void record_terrain() { record("terrain"); }
+void record_2d() { record("2d"); }
+void record_solid() { record("solid"); }
+void record_ground() { record("ground"); }
+void record_alpha() { record("alpha"); }
+void record_blended() { record("blended"); }
+void record_actors(int banners, int pass) { record("actors " + std::to_string(banners) + " " + std::to_string(pass)); }
+// Each item's object id is its kind, so a caster names the kind it was drawn for.
+void record_caster(unsigned int object_id, unsigned int) { record("caster " + std::to_string(object_id)); }
+void record_kinds(int first_kind, int last_kind)
+{
+    record("kinds " + std::to_string(first_kind) + "-" + std::to_string(last_kind));
+}
+
 float brightness_at(float x, float y, float z)
 {
     GLdouble model[16], projection[16], wx, wy, wz;
@@ -91,7 +118,8 @@ protected:
         if (!qd_gl_test::open_window_with_extensions())
             GTEST_SKIP() << "no display";
         saved_passes_ = scene_passes;
-        scene_passes = {nothing, draw_floor, nothing, draw_solid, nothing, nothing, nothing, no_actors, draw_caster};
+        scene_passes = {nothing, draw_floor, nothing,   draw_solid, nothing,
+                        nothing, nothing,    no_actors, draw_caster, draw_solid_kinds};
         main_bbox_tree = build_bbox_tree();
         bbox_items *items = create_bbox_items(8);
         add_terrain_to_list(items, 0, {{0, 0, 0}, {20, 20, 0}}, 0);
@@ -208,4 +236,48 @@ TEST_F(ShadowFrame, ShadowedFloorIsDarker)
         EXPECT_LT(shadowed, 0.6f * lit_beside) << c.name;
         EXPECT_EQ(print_gl_errors(__FILE__, __LINE__), 0u) << c.name;
     }
+}
+
+// Which kinds each pass draws, with the frame's other passes around them: in the stencil path the ground
+// kinds 10 to 13 are drawn before the shadows fall on them and 14 to 17 after; the casters are every
+// unblended kind; with shadow mapping the casters leave out the ground kinds.
+TEST_F(ShadowFrame, EachPassDrawsItsKindGroup)
+{
+    free_bbox_tree(main_bbox_tree);
+    main_bbox_tree = build_bbox_tree();
+    bbox_items *items = create_bbox_items(32);
+    for (int blended = 0; blended < 2; ++blended)
+        for (int ground = 0; ground < 2; ++ground)
+            for (int alpha = 0; alpha < 2; ++alpha)
+                for (int lit = 0; lit < 2; ++lit) {
+                    const int kind = bbox_3d_object_kind(blended, ground, alpha, lit);
+                    add_3dobject_to_list(items, uint32_t(kind) << BBOX_SUB_ID_SHIFT,
+                                         {{box_lo[0], box_lo[1], box_lo[2]}, {box_hi[0], box_hi[1], box_hi[2]}},
+                                         blended, ground, alpha, lit, 0);
+                }
+    init_bbox_tree(main_bbox_tree, items);
+    free_bbox_items(items);
+    scene_passes = {record_water, record_terrain, record_2d,     record_solid, record_ground,
+                    record_alpha, record_blended, record_actors, record_caster, record_kinds};
+
+    const std::vector<std::string> casters_all = {"caster 14", "caster 15", "caster 16", "caster 17",
+                                                  "caster 10", "caster 11", "caster 12", "caster 13"};
+    std::vector<std::string> stencil = {"terrain", "2d", "kinds 10-13"};
+    stencil.insert(stencil.end(), casters_all.begin(), casters_all.end());
+    stencil.insert(stencil.end(), {"actors 0 2", "kinds 14-17", "actors 1 0", "blended"});
+    // The driver keeps a few blocks per new fixed-function state for the life of the process.
+    qd_gl_test::driver_allocations driver;
+    passes_drawn.clear();
+    use_shadow_mapping = 0;
+    draw_frame();
+    EXPECT_EQ(passes_drawn, stencil);
+
+    std::vector<std::string> mapped = {"caster 14", "caster 15", "caster 16", "caster 17", "actors 0 2",
+                                       "terrain",   "2d",        "solid",     "ground",    "actors 1 3",
+                                       "alpha",     "blended"};
+    passes_drawn.clear();
+    use_shadow_mapping = 1;
+    draw_frame();
+    EXPECT_EQ(passes_drawn, mapped);
+    EXPECT_EQ(print_gl_errors(__FILE__, __LINE__), 0u);
 }

@@ -32,6 +32,14 @@ namespace fs = std::filesystem;
 
 using qd_fixtures::write_bytes;
 
+inline size_t count_in(const std::string &text, const std::string &needle)
+{
+    size_t n = 0;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
+        n++;
+    return n;
+}
+
 using qd_test::LogCapture;
 using qd_test::DataFolder;
 

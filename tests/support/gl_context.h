@@ -25,7 +25,7 @@ public:
         context_ = SDL_GL_CreateContext(window_);
         if (!context_)
             return false;
-        load_core_versions();
+        load_core_versions(gl_string_version());
         load_extensions(reinterpret_cast<const char *>(glGetString(GL_EXTENSIONS)));
         return true;
     }

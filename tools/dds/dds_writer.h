@@ -29,17 +29,21 @@ enum class Format {
     RGBA8,
     BGR8,
     BGRA8,
+    X8R8G8B8,   // 32-bit pixels, blue in the lowest byte, the top byte unused
+    X8B8G8R8,   // 32-bit pixels, red in the lowest byte, the top byte unused
 };
 
-inline const Format all_formats[] = {Format::DXT1,  Format::DXT1A,  Format::DXT3,   Format::DXT5,
-                                     Format::ATI1,  Format::ATI2,   Format::A8,     Format::L8,
-                                     Format::LA8,   Format::RGBA4,  Format::R5G6B5, Format::RGB5A1,
-                                     Format::RGB8,  Format::RGBA8,  Format::BGR8,   Format::BGRA8};
+inline const Format all_formats[] = {Format::DXT1,     Format::DXT1A,   Format::DXT3,   Format::DXT5,
+                                     Format::ATI1,     Format::ATI2,    Format::A8,     Format::L8,
+                                     Format::LA8,      Format::RGBA4,   Format::R5G6B5, Format::RGB5A1,
+                                     Format::RGB8,     Format::RGBA8,   Format::BGR8,   Format::BGRA8,
+                                     Format::X8R8G8B8, Format::X8B8G8R8};
 
 inline const char *format_name(Format f)
 {
-    static const char *const names[] = {"dxt1", "dxt1a", "dxt3",   "dxt5",   "ati1", "ati2", "a8",   "l8",
-                                        "la8",  "rgba4", "r5g6b5", "rgb5a1", "rgb8", "rgba8", "bgr8", "bgra8"};
+    static const char *const names[] = {"dxt1", "dxt1a", "dxt3",   "dxt5",   "ati1", "ati2",  "a8",   "l8",
+                                        "la8",  "rgba4", "r5g6b5", "rgb5a1", "rgb8", "rgba8", "bgr8", "bgra8",
+                                        "x8r8g8b8", "x8b8g8r8"};
     return names[int(f)];
 }
 
@@ -240,6 +244,7 @@ inline void encode_explicit_alpha(const uint8_t block[16][4], std::string &out)
 
 struct Layout {
     uint32_t bits, r, g, b, a;
+    uint32_t unused = 0;   // bits the pixel holds but no mask names; written as a pattern a reader must skip
 };
 
 inline Layout layout_of(Format f)
@@ -255,6 +260,8 @@ inline Layout layout_of(Format f)
     case Format::RGBA8: return {32, 0xff, 0xff00, 0xff0000, 0xff000000};
     case Format::BGR8: return {24, 0xff0000, 0xff00, 0xff, 0};
     case Format::BGRA8: return {32, 0xff0000, 0xff00, 0xff, 0xff000000};
+    case Format::X8R8G8B8: return {32, 0xff0000, 0xff00, 0xff, 0, 0xff000000};
+    case Format::X8B8G8R8: return {32, 0xff, 0xff00, 0xff0000, 0, 0xff000000};
     default: return {0, 0, 0, 0, 0};
     }
 }
@@ -305,7 +312,7 @@ inline std::string encode_level(Format f, const Image &img)
     for (uint32_t i = 0; i < img.width * img.height; i++) {
         const uint8_t *p = &img.rgba[size_t(i) * 4];
         const uint32_t v = detail::place(p[0], l.r) | detail::place(p[1], l.g) | detail::place(p[2], l.b) |
-                           detail::place(p[3], l.a);
+                           detail::place(p[3], l.a) | (0x5a5a5a5au & l.unused);
         for (uint32_t b = 0; b < l.bits / 8; b++)
             out += char((v >> (8 * b)) & 0xff);
     }

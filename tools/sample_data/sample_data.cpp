@@ -132,7 +132,6 @@ const char *const encyclopedia_index =
 SAMPLE_DATA_PART(core_textures)
 {
     using dds_writer::Format;
-    out.bytes("textures/gamebuttons.dds", dds_writer::write_dds(Format::DXT5, icon_sheet(256, 0)));
     out.bytes("textures/gamebuttons2.dds", dds_writer::write_dds(Format::DXT5, icon_sheet(256, 90)));
     out.bytes("textures/console.dds", dds_writer::write_dds(Format::DXT5, console_sheet()));
     out.bytes("textures/items1.dds", dds_writer::write_dds(Format::DXT5, icon_sheet(256, 30)));

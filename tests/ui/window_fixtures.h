@@ -1,0 +1,195 @@
+// Fixtures of the window toolkit's tests: a screen of 800 x 600 with the bitmap fonts loaded (measures
+// need no GL), the toolkit's hooks, sounds and clock replaced by recorders, and every window a test made
+// destroyed again at its end (the table itself lives for the whole process, as in the client).
+#pragma once
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "app/events.h"
+#include "core/loop_state.h"
+#include "font_fixtures.h"
+#include "options/translate.h"
+#include "render/gl_init.h"
+#include "ui/context_menu.h"
+#include "ui/qdwindows.h"
+#include "ui/ui_hooks.h"
+#include "ui/widgets.h"
+
+namespace window_test {
+
+// What the toolkit asked of the layers above and of the sound subsystem.
+struct Recorded {
+    int pings = 0;
+    int hide_all = 0;
+    std::vector<std::pair<int, float *>> scale_steps;    // (up, scale)
+    std::vector<std::pair<int, float *>> scale_resets;   // (use_default, scale)
+    std::vector<std::string> sounds;
+    uint32_t ticks = 1000000;
+};
+inline Recorded recorded;
+
+inline const ui_hook_table recording_hooks = {
+    .send_ping_request = [] { ++recorded.pings; },
+    .hide_all_windows = [] { ++recorded.hide_all; },
+    .step_win_scale_factor = [](int up, float *scale) { recorded.scale_steps.emplace_back(up, scale); },
+    .reset_win_scale_factor = [](int use_default, float *scale) { recorded.scale_resets.emplace_back(use_default, scale); },
+    // LCTRL with Up, Down, Home and End: the bindings' defaults.
+    .window_scale_key =
+        [](uint32_t key, uint16_t mods) {
+            if (mods != KMOD_LCTRL)
+                return WINDOW_SCALE_KEY_NONE;
+            switch (key) {
+            case SDLK_UP: return WINDOW_SCALE_KEY_UP;
+            case SDLK_DOWN: return WINDOW_SCALE_KEY_DOWN;
+            case SDLK_HOME: return WINDOW_SCALE_KEY_DEFAULT;
+            case SDLK_END: return WINDOW_SCALE_KEY_INITIAL;
+            default: return WINDOW_SCALE_KEY_NONE;
+            }
+        },
+};
+
+inline void destroy_test_windows()
+{
+    cm_post_show_check(1);
+    end_drag_windows();
+    for (int i = 0; i < windows_list.num_windows; ++i) {
+        const window_info *win = window_from_id(i);
+        if (win != nullptr && std::string(win->window_name) != "Context Menu")
+            destroy_window(i);
+    }
+    for (int row = 0; row < MAX_MANAGED_WINDOWS; ++row)
+        set_id_MW(row, -1);
+}
+
+// The fonts and the screen a window test needs; no GL.
+class Screen : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The title-bar menu's lines and its help text are translatable texts with English defaults.
+        static const bool translatables = [] {
+            init_translatables();
+            return true;
+        }();
+        (void)translatables;
+        ASSERT_TRUE(font_test::start_fonts(false));
+        window_width = 800;
+        window_height = 600;
+        windows_list.display_level = 1;
+        cur_time = 100000;
+        mouse_x = mouse_y = 0;
+        left_click = right_click = middle_click = 0;
+        recorded = Recorded{};
+        saved_hooks_ = ui_hooks;
+        ui_hooks = recording_hooks;
+        set_ui_sound_sink([](const char *name) { recorded.sounds.emplace_back(name); });
+        set_ui_tick_source([] { return recorded.ticks; });
+        opaque_window_backgrounds = 0;
+        disable_window_scaling_controls = 0;
+        disable_double_click = 0;
+        destroy_test_windows();
+    }
+    void TearDown() override
+    {
+        destroy_test_windows();
+        ui_hooks = saved_hooks_;
+        set_ui_sound_sink(nullptr);
+        set_ui_tick_source(nullptr);
+        font_test::stop_fonts();
+    }
+
+    // A plain top-level window: shown, no title bar, at (x, y).
+    static int plain(int x, int y, int width, int height, uint32_t extra = 0)
+    {
+        return create_window("plain", -1, 0, x, y, width, height, WINDOW_SHOW | extra);
+    }
+
+    static window_info &win(int id) { return windows_list.window[static_cast<size_t>(id)]; }
+
+    font_test::FontFolder folder_;
+    ui_hook_table saved_hooks_{};
+};
+
+// The same, with SDL's event queue so that events reach the toolkit through HandleEvent as in the client.
+class EventScreen : public Screen {
+protected:
+    void SetUp() override
+    {
+        Screen::SetUp();
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        SDL_SetModState(KMOD_NONE);
+        reset_event_state();
+        set_event_sinks(nullptr);
+        sdl_cursors = 1;
+    }
+    void TearDown() override
+    {
+        SDL_SetModState(KMOD_NONE);
+        SDL_QuitSubSystem(SDL_INIT_EVENTS);
+        Screen::TearDown();
+    }
+
+    static void dispatch(SDL_Event event)
+    {
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+        SDL_Event polled;
+        while (SDL_PollEvent(&polled))
+            HandleEvent(&polled);
+    }
+    static void button(uint32_t type, uint8_t which, int x, int y)
+    {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = which;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = x;
+        e.button.y = y;
+        dispatch(e);
+    }
+    static void press(int x, int y, uint8_t which = SDL_BUTTON_LEFT) { button(SDL_MOUSEBUTTONDOWN, which, x, y); }
+    static void release(int x, int y, uint8_t which = SDL_BUTTON_LEFT) { button(SDL_MOUSEBUTTONUP, which, x, y); }
+    static void click(int x, int y, uint8_t which = SDL_BUTTON_LEFT)
+    {
+        press(x, y, which);
+        release(x, y, which);
+    }
+    // A motion to (x, y) by (dx, dy) with the left button held (or not).
+    static void motion(int x, int y, int dx, int dy, bool left_held = true)
+    {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.state = left_held ? SDL_BUTTON_LMASK : 0;
+        e.motion.x = x;
+        e.motion.y = y;
+        e.motion.xrel = dx;
+        e.motion.yrel = dy;
+        dispatch(e);
+    }
+    static void wheel(int x, int y, int amount)
+    {
+        mouse_x = x;   // a wheel event carries no position; dispatch asks SDL, which has no window here
+        mouse_y = y;
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.y = amount;
+        dispatch(e);
+    }
+    static void key(SDL_Keycode code, uint16_t mods = KMOD_NONE)
+    {
+        SDL_SetModState(static_cast<SDL_Keymod>(mods));
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = code;
+        e.key.keysym.mod = mods;
+        e.key.timestamp = SDL_GetTicks() + 1000;
+        dispatch(e);
+        SDL_SetModState(KMOD_NONE);
+    }
+};
+
+} // namespace window_test

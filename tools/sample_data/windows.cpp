@@ -1,0 +1,73 @@
+// The window toolkit's textures: the interface sheet "textures/gamebuttons.dds", whose strip at rows 160
+// to 175 is the title bar (a left end cap in columns 0 to 31, drawn mirrored for the right end, and a
+// middle piece in columns 32 to 63), the rest a grid of framed icon cells; and the soft window border
+// "textures/alphaborder.dds".
+#include "sample_data.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using namespace sample_data;
+
+// The title bar's colours, each exact in the sheet's 5-6-5 compressed colour (so a test can compare what
+// is drawn with what the file holds): the outer quarter of the end cap, the rest of the cap, the middle.
+constexpr uint8_t cap_outer[3] = {198, 65, 66};
+constexpr uint8_t cap_inner[3] = {49, 162, 165};
+constexpr uint8_t middle[3] = {82, 81, 214};
+// The bar's colours reach a block beyond its rows and columns, so filtering at its edges finds no icons.
+constexpr uint32_t bar_first_row = 152, bar_last_row = 183, bar_last_column = 71;
+
+void icon_cell(uint32_t x, uint32_t y, uint8_t *p)
+{
+    const uint32_t cell = (y / 32) * 8 + x / 32;
+    const bool frame = x % 32 == 0 || y % 32 == 0 || x % 32 == 31 || y % 32 == 31;
+    if (frame)
+        set(p, 20, 20, 20);
+    else
+        set(p, int(cell * 37 % 200) + 40, int(cell * 71 % 200) + 40, int(cell * 113 % 200) + 40);
+}
+
+dds_writer::Image interface_sheet()
+{
+    return picture(256, 256, [](uint32_t x, uint32_t y, uint8_t *p) {
+        if (y < bar_first_row || y > bar_last_row || x > bar_last_column) {
+            icon_cell(x, y, p);
+            return;
+        }
+        const uint8_t *colour = x < 8 ? cap_outer : x < 32 ? cap_inner : middle;
+        set(p, colour[0], colour[1], colour[2]);
+    });
+}
+
+// Black with the shadow's darkness as alpha: left of u = 0.5 the profile across a band, rising from
+// u = 0.1 (outside) to u = 0.5 (beside the window); in u, v >= 0.5 a quarter disc round (0.5, 0.5). Each
+// region fades into its neighbours as the disc does, so that filtering at u = 0.5 or v = 0.5, where the
+// window's corners sample, finds no step.
+dds_writer::Image alpha_border()
+{
+    constexpr uint32_t size = 64;
+    constexpr float darkest = 0.6f;
+    return picture(size, size, [](uint32_t x, uint32_t y, uint8_t *p) {
+        const float u = (float(x) + 0.5f) / size, v = (float(y) + 0.5f) / size;
+        const float below_centre = std::max(0.0f, v - 0.5f) / 0.5f;
+        float t = 0.0f;
+        if (u < 0.5f) {
+            t = std::min(std::clamp((u - 0.1f) / 0.4f, 0.0f, 1.0f), 1.0f - below_centre);
+        } else {
+            const float d = std::hypot((u - 0.5f) / 0.5f, below_centre);
+            t = std::clamp(1.0f - d, 0.0f, 1.0f);
+        }
+        set(p, 0, 0, 0, int(std::lround(255.0f * darkest * t * t)));
+    });
+}
+
+} // namespace
+
+SAMPLE_DATA_PART(windows)
+{
+    using dds_writer::Format;
+    out.bytes("textures/gamebuttons.dds", dds_writer::write_dds(Format::DXT5, interface_sheet()));
+    out.bytes("textures/alphaborder.dds", dds_writer::write_dds(Format::DXT5, alpha_border()));
+}
