@@ -2,6 +2,7 @@
 
 #include "actors/actor_hooks.h"
 #include "actors/actors.h"
+#include "actors/cal.h"
 #include "core/loop_state.h"
 #include "core/print_sink.h"
 #include "options/translate.h"
@@ -390,10 +391,10 @@ void bubble_shape(float left, float right, float bottom, float top, float radius
     corner(left, bottom, 180);
     corner(right, bottom, 270);
     glEnd();
-    glBegin(GL_TRIANGLES);
+    glBegin(GL_TRIANGLES);   // counter-clockwise, as the culling keeps
     glVertex3f(tip_x - radius / 2.0f, bottom - radius, z);
-    glVertex3f(tip_x + radius / 2.0f, bottom - radius, z);
     glVertex3f(tip_x, bottom - 2.0f * radius, z);
+    glVertex3f(tip_x + radius / 2.0f, bottom - radius, z);
     glEnd();
 }
 
@@ -416,7 +417,10 @@ void draw_speech_bubble(const banner_layout &b, actor *a, const actor *self)
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(1.0f, 1.0f, 1.0f, 0.5f);
+    // The text goes at the bubble's own depth.
+    glDepthMask(GL_FALSE);
     bubble_shape(left, right, bottom, top, radius, b.x, b.z);
+    glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glColor3f(0.0f, 0.0f, 0.0f);
     draw_text_at(left, top - L, b.z, text, CHAT_FONT, zoom, bubble_max_lines);
@@ -499,7 +503,7 @@ float damage_bounce_offset(uint32_t time)
 
 void start_banner_frame()
 {
-    banner_frame_ms = cur_time - last_banner_frame;
+    banner_frame_ms = cur_time != last_banner_frame ? actor_frame_time() : 0;
     last_banner_frame = cur_time;
 }
 

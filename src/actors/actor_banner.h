@@ -22,7 +22,7 @@ void set_food_color(float fraction, float multiplier);
 void check_for_banner_now_off();
 
 // The time the speech bubbles age by in the banners of this frame: the first banner pass of a frame
-// takes the time since the previous frame's, later passes of the same frame none.
+// takes the last frame's time, later passes of the same frame none.
 void start_banner_frame();
 
 // The rise in pixels of a damage or heal number `t` ms after the hit.

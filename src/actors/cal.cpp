@@ -404,10 +404,17 @@ void animate_actor(actor *a, actor *partner, uint32_t *elapsed, locked_list_toke
         set_transformation_buffers(a);
 }
 
+namespace {
+uint32_t last_frame_time = 0;
+} // namespace
+
+uint32_t actor_frame_time() { return last_frame_time; }
+
 void animate_actors()
 {
     static uint32_t last_update = 0;
     uint32_t elapsed = cur_time - last_update;
+    last_frame_time = elapsed;
     locked_list_token *token = get_locked_actors_list();
     for_each_actor_and_attached(
         token, [](actor *a, actor *partner, void *data, locked_list_token *t) {
