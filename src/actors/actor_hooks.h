@@ -25,6 +25,9 @@ struct actor_hook_table {
     // The display text of the key that shows the names over actors, terminated within `size`.
     void (*view_names_key)(char *text, size_t size);
 
+    // The windows of the actors and the world: the game's root window, their parent unless they stay on top.
+    int (*game_root_window)();
+
     // Range mode.
     void (*add_floating_message)(int actor_id, const char *text, int direction, float r, float g, float b,
                                  int duration_ms);

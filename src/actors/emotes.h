@@ -58,6 +58,12 @@ void serve_emote_queue(actor *a, actor *partner);
 extern uint32_t last_emote_time;
 void send_emote(int emote_id);
 
+// The emotes window (managed window 6, "emotewin"): opened, or shown and brought to the front.
+void display_emotes_menu();
+// Refills the nine emotes the window shows from its scroll position, and the selected one's texts.
+void update_selectables();
+const emote_data *emotes_window_selectable(int line);   // what line 0..8 shows, or null
+
 int read_emotes_defs();
 int parse_emotes_defs(xmlNode *node);
 emote_data *new_emote(int id);

@@ -224,6 +224,7 @@ const actor_hook_table actor_owners = {
     .own_food = own_food,
     .character_creation_open = [] { return newchar_root_win >= 0 ? 1 : 0; },
     .view_names_key = [](char *text, size_t size) { get_key_string(K_VIEWNAMES, text, size); },
+    .game_root_window = [] { return game_root_win; },
     .add_floating_message = add_floating_message,
     .session_exp_ranging = get_session_exp_ranging,
 };

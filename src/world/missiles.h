@@ -87,5 +87,9 @@ extern int range_success_hits;
 extern int range_critical_hits;
 extern uint32_t range_exp_at_shot;   // the session's ranging experience at our last shot
 
-// The ranging window (managed window MW_RANGE).
+// The ranging window (managed window MW_RANGE): opened, or shown and brought to the front. While
+// print_to_console is 1 its next drawing prints the statistics into the chat; result_x is the x of its
+// value column.
 void display_range_win();
+extern int print_to_console;
+extern int result_x;

@@ -356,6 +356,3 @@ void missiles_rotate_actor_bones(actor *a)
         bend_bones(a, yaw, pitch);
     a->aim_last_update = cur_time;
 }
-
-// TODO(world): the ranging window, once the window toolkit is there.
-void display_range_win() {}
