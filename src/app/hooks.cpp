@@ -2,11 +2,16 @@
 #include "app/hooks.h"
 
 #include "actors/actor_hooks.h"
+#include "actors/actor_scripts.h"
 #include "actors/actors.h"
+#include "actors/actors_list.h"
+#include "app/frame.h"
 #include "books/dialogues.h"
 #include "character/buffs.h"
 #include "app/qdcfg.h"
 #include "app/qdconfig_handlers.h"
+#include "books/questlog.h"
+#include "character/buffs.h"
 #include "character/counters.h"
 #include "character/new_character.h"
 #include "character/stats.h"
@@ -24,6 +29,8 @@
 #include "items/item_lists.h"
 #include "items/items.h"
 #include "items/manufacture.h"
+#include "items/storage.h"
+#include "items/trade.h"
 #include "net/connection.h"
 #include "net/login.h"
 #include "options/character_options.h"
@@ -42,6 +49,9 @@
 #include "world/map.h"
 #include "world/objects.h"
 #include "world/objects_2d.h"
+#include "world/pathfinder.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -163,13 +173,6 @@ const render_hook_table renderer_hooks = {
     .highdpi_scale_changed = update_highdpi_auto_scaling,
 };
 
-// TODO(net): the connection's send_ping_request once it has one; until then the same message goes out here.
-void send_ping_request()
-{
-    const unsigned char ping_response = 60;
-    my_tcp_send(&ping_response, 1);
-}
-
 window_scale_key_kind window_scale_key(uint32_t key_code, uint16_t modifiers)
 {
     if (key_def_matches(K_WINSCALEUP, key_code, modifiers))
@@ -229,6 +232,57 @@ const actor_hook_table actor_owners = {
     .session_exp_ranging = get_session_exp_ranging,
 };
 
+int own_actor_moving()
+{
+    actor *me = nullptr;
+    locked_list_token *token = lock_and_get_self(&me);
+    const int moving = me != nullptr && on_the_move(me) ? 1 : 0;
+    release_locked_actors_list(token);
+    return moving;
+}
+
+// The pathfinder runs under the actors list's lock, which the connection takes only after it.
+int plan_walk(short *x, short *y)
+{
+    if (!always_pathfinding)
+        return 0;
+    actor *me = nullptr;
+    locked_list_token *token = lock_and_get_self(&me);
+    int planned = 0;
+    if (me != nullptr && std::abs(me->x_tile_pos - *x) + std::abs(me->y_tile_pos - *y) >= 3) {
+        if (pf_find_path(me, *x, *y) && pf_dst_tile != nullptr) {
+            *x = static_cast<short>(pf_dst_tile->x);
+            *y = static_cast<short>(pf_dst_tile->y);
+            planned = 1;
+        } else {
+            planned = -1;
+        }
+    }
+    release_locked_actors_list(token);
+    return planned;
+}
+
+const connection_hook_table connection_owners = {
+    .draw_scene = draw_scene,
+    .own_actor_moving = own_actor_moving,
+    .find_path = plan_walk,
+    .tile_walkable = get_tile_walkable,
+    .forget_storage_list = [] { have_storage_list = 0; },
+    .reset_own_actor =
+        [] {
+            yourself = -1;
+            you_sit = 0;
+            destroy_all_actors();
+        },
+    .clear_connection_flags =
+        [] {
+            clear_waiting_for_questlog_entry();
+            clear_now_harvesting();
+        },
+    .close_trade = trading_window_exit,
+    .stop_harvesting = clear_now_harvesting,
+};
+
 const map_switch_hook_table map_switch_owners = {
     .open_loading_window =
         [] {
@@ -255,5 +309,6 @@ void install_hooks()
     scene_passes = scene_owners;
     ui_hooks = toolkit_hooks;
     actor_hooks = actor_owners;
+    connection_hooks = connection_owners;
     map_switch_hooks = map_switch_owners;
 }

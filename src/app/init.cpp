@@ -482,6 +482,7 @@ void show_first_screen()
     case FIRST_SCREEN_OPENING:
         show_window(opening_root_win);
         connect_to_server();
+        submit_configured_login();
         break;
     case FIRST_SCREEN_RULES:
         create_rules_root_window(window_width, window_height, opening_root_win, rules_countdown_half_seconds);

@@ -4,6 +4,7 @@
 #include "app/events.h"
 #include "app/frame.h"
 #include "app/init.h"
+#include "app/multiplayer.h"
 #include "app/shutdown.h"
 #include "character/new_character.h"
 #include "character/stats.h"
@@ -47,16 +48,20 @@ void dispatch_events()
     __atomic_store_n(&in_main_event_loop, 0, __ATOMIC_RELAXED);
 }
 
+} // namespace
+
 void handle_server_messages(queue *message_queue)
 {
-    if (queue_isempty(message_queue))
-        return;
-    while (auto *message = static_cast<message_t *>(queue_pop(message_queue))) {
-        if (message->data != nullptr && message->length > 0)
-            process_message_from_server(message->data, message->length);
-        free_server_message(message);
+    while (auto *record = static_cast<server_message_record *>(queue_pop(message_queue))) {
+        if (record->size == 0)
+            quenvar_dovri::Connection::get_instance().report_disconnect(reinterpret_cast<const char *>(record->data));
+        else
+            process_message_from_server(record->data, static_cast<int>(record->size));
+        free_server_message(record);
     }
 }
+
+namespace {
 
 void advance_actors()
 {
@@ -82,14 +87,6 @@ void draw_frame_if_due()
 }
 
 } // namespace
-
-void free_server_message(message_t *message)
-{
-    if (message == nullptr)
-        return;
-    std::free(message->data);
-    std::free(message);
-}
 
 bool frame_due(uint32_t now, uint32_t last, int cap)
 {

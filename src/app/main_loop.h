@@ -25,7 +25,7 @@ int catch_up_game_seconds(uint32_t now, int &game_second, uint32_t &next_second,
 // Sets the frame cap from the window's visibility: minimised or hidden gives 3, shown or maximised
 // puts back limit_fps and asks for the actors again (unless the character-creation window is shown).
 void apply_window_visibility(bool hidden_or_minimised, bool shown_or_maximised);
-// Frees a server message popped from the loop's queue: the record and its bytes are two malloc'd
-// blocks from the network thread. Null is ignored.
-struct message_t;
-void free_server_message(message_t *message);
+// Pops every queued server message in arrival order and hands it to the dispatcher, or, for the network
+// thread's notice of a dropped connection, to the connection's report of it; frees each record.
+struct queue_t;
+void handle_server_messages(queue_t *message_queue);

@@ -104,10 +104,10 @@ void free_video_mode_names()
     }
 }
 
-// queue_destroy frees each record but not the bytes it points to.
+// The messages still queued are freed as the main loop frees them.
 void destroy_message_queue(queue_t *message_queue)
 {
-    while (auto *message = static_cast<message_t *>(queue_pop(message_queue)))
+    while (auto *message = static_cast<server_message_record *>(queue_pop(message_queue)))
         free_server_message(message);
     queue_destroy(message_queue);
 }

@@ -13,3 +13,9 @@ void close_dialogue();   // hides the NPC dialogue window
 extern int use_keypress_dialogue_boxes;
 extern int use_full_dialogue_window;
 extern char npc_mark_str[26];
+
+extern char npc_name[26];   // the NPC talking
+extern int cur_portrait;
+// TODO(books): the dialogue window; until then NPC texts and answers are not shown.
+void display_dialogue(const unsigned char *data, int len);
+void build_response_entries(const unsigned char *data, int total_length);

@@ -27,3 +27,11 @@ void write_options_questlog(const char *section)
         json_cstate_set_bool(section, option_keys[bit], (options >> bit) & 1u);
 }
 void unload_questlog() {}
+
+int waiting_for_questlog_entry() { return 0; }
+void clear_waiting_for_questlog_entry() {}
+void add_questlog(char *, int) {}
+void set_next_quest_entry_id(uint16_t) {}
+void set_quest_title(const char *, int) {}
+void set_quest_finished(uint16_t) {}
+void load_questlog() {}

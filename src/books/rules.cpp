@@ -26,3 +26,5 @@ int create_rules_root_window(int, int, int, int time)
     countdown = time;
     return rules_root_win;
 }
+
+void highlight_rule(int, const unsigned char *, int) {}   // TODO(books): the rules window's highlights

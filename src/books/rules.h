@@ -10,3 +10,5 @@ extern std::atomic<int> countdown;
 int read_rules();   // 0 when there are none
 void cleanup_rules();
 int create_rules_root_window(int width, int height, int next_win, int time);
+
+void highlight_rule(int type, const unsigned char *rules, int len);   // TODO(books): DISPLAY_CLIENT_WINDOW 1, 2

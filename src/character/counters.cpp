@@ -73,3 +73,9 @@ void cleanup_counters()
 
 // Option variables; registration sets them to their defaults again.
 int floating_session_counters = 0;
+
+// TODO(character): the counters fed by server texts and the harvesting flag.
+void counters_set_product_info(const char *, int) {}
+void increment_critfail_counter(const char *) {}
+void increment_spell_counter(int) {}
+void clear_now_harvesting() {}

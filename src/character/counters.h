@@ -21,3 +21,9 @@ void cleanup_counters();
 
 // Option variables registered by options/qdconfig.
 extern int floating_session_counters;
+
+// TODO(character): the counters fed by server texts and the harvesting flag.
+void counters_set_product_info(const char *name, int quantity);
+void increment_critfail_counter(const char *name);
+void increment_spell_counter(int spell_id);
+void clear_now_harvesting();

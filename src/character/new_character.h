@@ -2,3 +2,9 @@
 #pragma once
 
 extern int newchar_root_win;   // -1 when closed
+
+// TODO(character): the character-creation screen; until then its server messages change nothing.
+void login_from_new_char();
+void set_create_char_error(const char *message, int len);
+int create_newchar_root_window();
+void destroy_new_character_interface();

@@ -7,3 +7,11 @@ void check_then_do_buff_duration_request() {}
 
 // Option variables; registration sets them to their defaults again.
 int buff_icon_size = 32;
+
+void get_sigils_we_have(uint32_t, uint32_t) {}
+void spell_text_from_server(const unsigned char *, int) {}
+void get_active_spell(int, int) {}
+void get_active_spell_list(const unsigned char *) {}
+void remove_active_spell(int) {}
+void process_network_spell(const unsigned char *, int) {}
+void here_is_a_buff_duration(unsigned char) {}

@@ -19,3 +19,6 @@ void free_astro_buffer() {}
 
 // Option variables; registration sets them to their defaults again.
 int exp_log_threshold = 5000;
+
+void get_the_stats(const unsigned char *, int) {}
+void get_partial_stat(unsigned char, int) {}

@@ -37,3 +37,7 @@ void free_astro_buffer();
 // Option variables registered by options/qdconfig. The actors read floatingmessages_enabled, so it lives in
 // actors/actors.h.
 extern int exp_log_threshold;
+
+// TODO(character): the stats messages; until then they change nothing.
+void get_the_stats(const unsigned char *stats, int len);
+void get_partial_stat(unsigned char name, int value);

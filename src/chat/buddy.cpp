@@ -7,3 +7,7 @@ void destroy_buddy_queue() {}
 
 // Option variables; registration sets them to their defaults again.
 int buddy_log_notice = 1;
+
+void clear_buddy() {}
+void add_buddy(const char *, int, int) {}
+void del_buddy(const char *, int) {}

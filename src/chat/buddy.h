@@ -6,3 +6,8 @@ void destroy_buddy_queue();
 
 // Option variables registered by options/qdconfig.
 extern int buddy_log_notice;
+
+// TODO(chat): the buddy list; until then the server's buddy events change nothing.
+void clear_buddy();   // before every connect
+void add_buddy(const char *name, int type, int len);
+void del_buddy(const char *name, int len);

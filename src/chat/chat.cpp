@@ -73,3 +73,5 @@ int guild_chat_separate = 1;
 int server_chat_separate = 0;
 int mod_chat_separate = 0;
 char browser_name[120] = "";
+
+void set_active_channels(uint8_t, const unsigned char *, int) {}

@@ -33,3 +33,6 @@ extern int guild_chat_separate;
 extern int server_chat_separate;
 extern int mod_chat_separate;
 extern char browser_name[120];
+
+// TODO(chat): the three active chat channels of GET_ACTIVE_CHANNELS; until then they are not kept.
+void set_active_channels(uint8_t active, const unsigned char *channels, int nr_channels);   // u32 each

@@ -1,5 +1,10 @@
 #include "chat/console.h"
 
+#include "net/connection.h"
+#include "net/protocol.h"
+
+#include <SDL.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -56,3 +61,30 @@ int dark_channeltext = 0;
 int afk_local = 0;
 int afk_snd_warning = 0;
 int write_ini_on_exit = 1;
+
+int command_ping(char *, int)
+{
+    const uint32_t now = SDL_GetTicks();
+    const unsigned char message[5] = {client_msg::PING, static_cast<unsigned char>(now & 0xFF),
+                                      static_cast<unsigned char>((now >> 8) & 0xFF),
+                                      static_cast<unsigned char>((now >> 16) & 0xFF),
+                                      static_cast<unsigned char>((now >> 24) & 0xFF)};
+    my_tcp_send(message, sizeof message);
+    return 1;
+}
+
+int command_date(char *, int)
+{
+    const unsigned char message[1] = {client_msg::GET_DATE};
+    my_tcp_send(message, 1);
+    return 1;
+}
+
+int command_time(char *, int)
+{
+    const unsigned char message[1] = {client_msg::GET_TIME};
+    my_tcp_send(message, 1);
+    return 1;
+}
+
+void new_minute_console() {}

@@ -37,3 +37,10 @@ extern int dark_channeltext;
 extern int afk_local;
 extern int afk_snd_warning;
 extern int write_ini_on_exit;
+
+// The console commands that send a message: PING with the tick count, GET_DATE and GET_TIME. 1 each.
+// TODO(chat): their entries in the command table.
+int command_ping(char *text, int len);
+int command_date(char *text, int len);
+int command_time(char *text, int len);
+void new_minute_console();   // TODO(chat): the hourly chat-log stamp, minute timers and reminders

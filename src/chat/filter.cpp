@@ -14,3 +14,7 @@ int emote_filter = 1;
 int use_global_ignores = 1;
 int save_ignores = 1;
 int caps_filter = 1;
+
+int filter_or_ignore_text(char *, int len, int, uint8_t) { return len; }
+void clear_today_is_special_day() {}
+void check_glow_perk() {}

@@ -45,3 +45,8 @@ void open_chat_log() {}
 // Option variables; registration sets them to their defaults again.
 int show_timestamp = 0;
 int log_chat = 2;
+
+int put_text_in_buffer(uint8_t channel, const unsigned char *text, int len)
+{
+    return put_colored_text_in_buffer(6, channel, text, len);
+}

@@ -15,3 +15,5 @@ void open_chat_log();
 // Option variables registered by options/qdconfig.
 extern int show_timestamp;
 extern int log_chat;
+
+int put_text_in_buffer(uint8_t channel, const unsigned char *text, int len);   // in grey1

@@ -68,3 +68,5 @@ void save_invasion_window()
 
 void destroy_invasion_window() {}
 void update_play_invasion_window() {}
+
+void enable_invasion_window() {}

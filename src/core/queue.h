@@ -1,26 +1,36 @@
-// core/queue.h: a first-in first-out list of pointers guarded by an SDL mutex and condition, shared by
-// a producer and consumers on different threads (the network thread and the main loop, the skin
-// compositor and its workers).
+// core/queue.h: a first-in first-out list of untyped pointers with a dummy head node, guarded by an SDL
+// mutex, with an SDL condition for a consumer that waits. It carries the server messages from the network
+// thread to the main loop and the skin requests to the texture threads; the buddy and channel lists walk
+// it and remove given elements on the main thread. An element changes owner at push and pop.
 #pragma once
 #include <SDL_mutex.h>
 
 struct queue_node {
-    void *data;
-    queue_node *next;
+    void *data;        // the element; null for the dummy head
+    queue_node *next;  // null at the end
 };
 
 struct queue_t {
-    queue_node *front;
-    queue_node *rear;
-    int nodes;
-    SDL_mutex *mutex;
-    SDL_cond *condition;
+    queue_node *front;   // the dummy node; its next is the first element's node
+    queue_node *rear;    // the last element's node, equal to front while empty
+    SDL_mutex *mutex;    // recursive, as SDL mutexes are
+    SDL_cond *condition; // signalled by queue_push_signal
+    int nodes;           // elements after front
 };
 using queue = queue_t;
 
-int queue_initialise(queue **q);            // 1 on success; *q is null on failure
-int queue_push_signal(queue *q, void *item); // signals the condition once
-void *queue_pop(queue *q);                   // never waits; null when empty
-void *queue_pop_blocking(queue *q);          // waits once on the condition when empty
-int queue_isempty(queue *q);                 // 1 when empty
-void queue_destroy(queue *q);                // frees every remaining node together with its data (free())
+int queue_initialise(queue **q);               // 1 on success; *q is null on failure
+int queue_push(queue *q, void *item);          // 1 on success
+// Appends `count` elements in their order under one lock, so that a producer with many at once (the
+// network thread after a read) meets its consumer once; 1 on success, 0 with the queue unchanged.
+int queue_push_many(queue *q, void *const *items, int count);
+int queue_push_signal(queue *q, void *item);   // pushes, then signals the condition once
+void *queue_pop(queue *q);                     // never waits; null when the queue is null or empty
+void *queue_pop_blocking(queue *q);            // waits once on the condition when empty; null if still empty
+int queue_isempty(queue *q);                   // 1 when null or empty
+// The first element's node, or null; takes no lock, so only for a queue that one thread alone changes.
+queue_node *queue_front_node(queue *q);
+// Unlinks and frees `node` and returns its element; null for the dummy, an empty queue or a foreign node.
+void *queue_delete_node(queue *q, queue_node *node);
+// Frees the elements still queued with free(), stopping at a null element, then the queue itself.
+void queue_destroy(queue *q);

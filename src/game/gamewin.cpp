@@ -50,3 +50,5 @@ int cm_banner_disabled = 0;
 int show_fps = 1;
 int ati_click_workaround = 0;
 int use_old_clicker = 0;
+
+void hide_all_root_windows() {}   // TODO(game): the root-window set

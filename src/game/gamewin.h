@@ -30,3 +30,5 @@ extern int cm_banner_disabled;
 extern int show_fps;
 extern int ati_click_workaround;
 extern int use_old_clicker;
+
+void hide_all_root_windows();   // TODO(game): every root window hidden

@@ -236,3 +236,5 @@ int always_enlarge_text = 1;
 int stats_bar_win = -1;
 
 int HUD_MARGIN_X = 64, HUD_MARGIN_Y = 49;
+
+void hide_hud_windows() {}   // TODO(game): the HUD windows

@@ -58,3 +58,5 @@ extern int stats_bar_win;
 
 // Width of the HUD strip at the right and height of the strip at the bottom, in pixels.
 extern int HUD_MARGIN_X, HUD_MARGIN_Y;
+
+void hide_hud_windows();   // TODO(game): the HUD windows hidden

@@ -27,3 +27,11 @@ int independant_inventory_action_modes = 0;
 int open_close_clicked_bag = 1;
 int show_item_desc_text = 1;
 int item_window_on_drop = 1;
+
+char inventory_item_string[300] = "";
+int inventory_item_string_id = 0;
+int item_uid_enabled = 0;
+void get_your_items(const unsigned char *) {}
+void get_new_inventory_item(const unsigned char *) {}
+void remove_item_from_inventory(int) {}
+void get_items_cooldown(const unsigned char *, int) {}

@@ -32,3 +32,14 @@ extern int independant_inventory_action_modes;
 extern int open_close_clicked_bag;
 extern int show_item_desc_text;
 extern int item_window_on_drop;
+
+// The last item text of the server, shown by the inventory, manufacture and trade windows, and whether
+// item records carry a 16-bit unique id (10-byte records, else 8).
+extern char inventory_item_string[300];
+extern int inventory_item_string_id;
+extern int item_uid_enabled;
+// TODO(items): the inventory messages; until then they change nothing.
+void get_your_items(const unsigned char *data);        // count, then 8- or 10-byte records
+void get_new_inventory_item(const unsigned char *data); // one record
+void remove_item_from_inventory(int pos);
+void get_items_cooldown(const unsigned char *data, int len);

@@ -87,3 +87,5 @@ void cleanup_manufacture()
     recipes_store = nullptr;
     num_recipe_entries = 0;
 }
+
+void check_for_recipe_name(const char *) {}   // TODO(items): recipe names

@@ -16,3 +16,5 @@ void change_num_recipe_entries(int *var, int value);
 void load_recipes();
 void save_recipes();
 void cleanup_manufacture();
+
+void check_for_recipe_name(const char *name);   // TODO(items): names the recipe after a successful mix

@@ -1,73 +1,812 @@
 #include "net/connection.h"
 
+#include "chat/buddy.h"
+#include "chat/console.h"
+#include "chat/filter.h"
+#include "core/asc.h"
+#include "core/errors.h"
+#include "core/print_sink.h"
 #include "core/qdloggingwrapper.h"
+#include "core/queue.h"
+#include "net/game_clock.h"
+#include "net/login.h"
+#include "net/protocol.h"
+#include "options/translate.h"
+#include "sound/sound.h"
+#include "ui/font.h"
+#include "ui/textpopup.h"
 
 #include <SDL.h>
 
-#include <vector>
-
-// TODO(net): sockets, TLS, framing, keep-alive and the dispatcher. Until then there is no connection:
-// the network thread only waits for the done flag, nothing is sent and no message arrives.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 int log_conn_data = 0;
+int server_connect_timeout_s = 10;
+uint32_t disconnect_time = 0;
+
+namespace {
+
+void no_frame() {}
+int nothing_moving() { return 0; }
+int no_path(short *, short *) { return 0; }
+int no_map_walkable(int, int) { return 0; }
+
+} // namespace
+
+connection_hook_table connection_hooks = {
+    .draw_scene = no_frame,
+    .own_actor_moving = nothing_moving,
+    .find_path = no_path,
+    .tile_walkable = no_map_walkable,
+    .forget_storage_list = no_frame,
+    .reset_own_actor = no_frame,
+    .clear_connection_flags = no_frame,
+    .close_trade = no_frame,
+    .stop_harvesting = no_frame,
+};
+
+namespace {
+
+using quenvar_dovri::Connection;
+using quenvar_dovri::socket_state;
+
+constexpr uint32_t connection_test_limit_ms = 10000;
+constexpr time_t heart_beat_after_s = 24;
+constexpr unsigned long_message_data = 255;   // data length + 1 above this is never compared
+constexpr int receive_wait_ms = 100;
+constexpr uint8_t first_colour_code = 127;
+
+time_t real_wall_clock() { return std::time(nullptr); }
+uint32_t real_ticks() { return SDL_GetTicks(); }
+
+void print_line(uint8_t colour, const char *text)
+{
+    print_to_player(colour, CHAT_SERVER, reinterpret_cast<const unsigned char *>(text), -1);
+}
+
+void play_sound_type(const char *name)
+{
+    int index = get_index_for_sound_type_name(name);
+    if (index >= 0)
+        add_sound_object(index, 0, 0, 1);
+}
+
+// The interval in ms within which a repeat of the type is dropped; 0 for types never compared.
+uint32_t duplicate_interval(uint8_t type)
+{
+    switch (type) {
+    case client_msg::SEND_RAW_TEXT:
+    case client_msg::SEND_PM:
+    case client_msg::SIT_DOWN:
+        return 1500;
+    case client_msg::MOVE_TO:
+    case 6:
+    case client_msg::TURN_LEFT:
+    case client_msg::TURN_RIGHT:
+    case client_msg::HARVEST:
+    case client_msg::RESPOND_TO_NPC:
+    case client_msg::MIX_ITEMS:
+    case client_msg::CAST_SPELL:
+    case client_msg::ATTACK_ACTOR:
+        return 600;
+    default:
+        return 0;
+    }
+}
+
+bool refused_while_walking(uint8_t type)
+{
+    return type == client_msg::TURN_LEFT || type == client_msg::TURN_RIGHT || type == client_msg::DROP_ITEM;
+}
+
+void append_frame(std::vector<uint8_t> &to, uint8_t type, const uint8_t *data, unsigned length)
+{
+    const unsigned field = length + 1;
+    to.push_back(type);
+    to.push_back(static_cast<uint8_t>(field & 0xFF));
+    to.push_back(static_cast<uint8_t>((field >> 8) & 0xFF));
+    if (length > 0)
+        to.insert(to.end(), data, data + length);
+}
+
+// One malloc'd block holds the record and the copy behind it, so that a consumer frees both with one
+// free() of the record (queue_destroy does so) and the network thread makes one allocation per message.
+server_message_record *make_record(const uint8_t *bytes, uint32_t size, bool terminate)
+{
+    const size_t copy_size = size + (terminate ? 1 : 0);
+    auto *record = static_cast<server_message_record *>(std::malloc(sizeof(server_message_record) + copy_size));
+    if (record == nullptr) {
+        log_error(__FILE__, __LINE__, "No memory for a server message of %u bytes", size);
+        return nullptr;
+    }
+    auto *copy = reinterpret_cast<unsigned char *>(record + 1);
+    std::memcpy(copy, bytes, size);
+    if (terminate)
+        copy[size] = '\0';
+    record->size = terminate ? 0 : size;
+    record->data = copy;
+    return record;
+}
+
+bool tracing_connection() { return __atomic_load_n(&log_conn_data, __ATOMIC_RELAXED) != 0; }
+
+std::atomic<client_message_tap> message_tap{nullptr};
+
+// The frames of one read go onto the queue together: one lock for a whole burst of small messages.
+void push_frames(queue_t *q, std::vector<void *> &frames)
+{
+    if (!frames.empty() && !queue_push_many(q, frames.data(), static_cast<int>(frames.size())))
+        for (void *record : frames)
+            free_server_message(static_cast<server_message_record *>(record));
+    frames.clear();
+}
+
+} // namespace
+
+long cut_server_frames(const uint8_t *bytes, size_t count, queue_t *q)
+{
+    std::vector<void *> frames;
+    size_t at = 0;
+    while (count >= at + 3) {
+        const uint32_t field = bytes[at + 1] | (static_cast<uint32_t>(bytes[at + 2]) << 8);
+        const uint32_t size = field + 2;
+        if (size > MAX_SERVER_FRAME) {
+            log_error(__FILE__, __LINE__, "Packet overrun, protocol = %d, size = %u\n", bytes[at], size);
+            push_frames(q, frames);
+            return -1;
+        }
+        // A length of 0 would cut a two-byte frame and misread every later one.
+        if (field == 0) {
+            log_error(__FILE__, __LINE__, "Packet with a length of 0, protocol = %d\n", bytes[at]);
+            push_frames(q, frames);
+            return -1;
+        }
+        if (count - at < size)
+            break;
+        if (server_message_record *record = make_record(bytes + at, size, false))
+            frames.push_back(record);
+        if (tracing_connection())
+            log_conn(bytes + at, static_cast<uint16_t>(size));
+        at += size;
+    }
+    push_frames(q, frames);
+    return static_cast<long>(at);
+}
+
+void free_server_message(server_message_record *record)
+{
+    std::free(record);   // the copy lives in the record's block
+}
+
+namespace quenvar_dovri {
+
+Connection &Connection::get_instance()
+{
+    static Connection instance;
+    return instance;
+}
+
+Connection::Connection() : _main_thread(SDL_ThreadID()), _wall_clock(real_wall_clock), _tick_clock(real_ticks) {}
+
+Connection::~Connection() = default;
+
+void Connection::set_clocks(time_t (*wall_clock)(), uint32_t (*tick_clock)())
+{
+    _wall_clock = wall_clock != nullptr ? wall_clock : real_wall_clock;
+    _tick_clock = tick_clock != nullptr ? tick_clock : real_ticks;
+}
+
+bool Connection::on_main_thread() const { return SDL_ThreadID() == _main_thread; }
+
+void Connection::set_server(const char *host, unsigned short port, bool encrypted)
+{
+    _server = host != nullptr ? host : "";
+    _port = port;
+    _encrypted = encrypted;
+}
+
+// Step 5 of queueing; the caller holds _mutex and the message is short.
+bool Connection::is_duplicate_locked(uint8_t type, const uint8_t *data, unsigned length)
+{
+    const uint32_t interval = duplicate_interval(type);
+    if (interval == 0)
+        return false;
+    if (type == client_msg::SIT_DOWN) {
+        if (cur_time - _last_sit_time < 1500)
+            return true;
+        _last_sit_time = cur_time;
+    }
+    if (type == client_msg::TURN_LEFT || type == client_msg::TURN_RIGHT) {
+        if (!_last_message.empty() && _last_message[0] == client_msg::MOVE_TO)
+            return true;
+        if (cur_time - _last_turn_time < 600)
+            return true;
+        _last_turn_time = cur_time;
+    }
+    if (_last_message.size() == length + 1 && _last_message[0] == type && cur_time - _last_message_time < interval &&
+        (length == 0 || std::memcmp(_last_message.data() + 1, data, length) == 0))
+        return true;
+    _last_message.assign(1, type);
+    _last_message.insert(_last_message.end(), data, data + length);
+    _last_message_time = cur_time;
+    return false;
+}
+
+void Connection::append_frame_locked(uint8_t type, const uint8_t *data, unsigned length)
+{
+    append_frame(_out_buffer, type, data, length);
+}
+
+unsigned Connection::send(uint8_t type, const uint8_t *data, unsigned length)
+{
+    // The actors list's lock comes before ours, never after.
+    const int walking = connection_hooks.own_actor_moving();
+    if (refused_while_walking(type) && walking)
+        return 0;
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (!_socket.is_connected())
+        return 0;
+    if (!_out_buffer.empty() && _out_buffer.size() + length + 3 > MAX_CLIENT_BATCH)
+        flush_locked();
+    if (length + 1 > long_message_data) {
+        _last_send_time.store(now(), std::memory_order_relaxed);
+        if (length + 3 > MAX_CLIENT_BATCH) {
+            std::vector<uint8_t> alone;
+            append_frame(alone, type, data, length);
+            return send_data_locked(alone.data(), static_cast<unsigned>(alone.size()));
+        }
+    } else {
+        if (is_duplicate_locked(type, data, length))
+            return 0;
+        _last_send_time.store(now(), std::memory_order_relaxed);
+    }
+    append_frame_locked(type, data, length);
+    return length + 3;
+}
+
+void Connection::check_encryption_timeout_locked()
+{
+    if (ticks() - _encryption_request_time > _encryption_timeout && _socket.is_connected())
+        disconnect_from_server_locked(no_encryption_response_str);
+}
+
+unsigned Connection::send_data_locked(const uint8_t *bytes, unsigned count)
+{
+    if (_encryption_requested) {
+        check_encryption_timeout_locked();
+        return 0;
+    }
+    try {
+        return _socket.send(bytes, count);
+    } catch (const InTlsHandshake &) {
+    } catch (const NotConnected &) {
+    } catch (const SendError &error) {
+        log_error(__FILE__, __LINE__, "Send failure: %s", error.what());
+        if (_socket.is_connected())
+            disconnect_from_server_locked(send_failed_str);
+    }
+    return 0;
+}
+
+unsigned Connection::flush_locked()
+{
+    if (!_socket.is_connected() || _out_buffer.empty())
+        return 0;
+    unsigned sent = 0;
+    if (_encryption_requested) {
+        check_encryption_timeout_locked();
+    } else {
+        sent = send_data_locked(_out_buffer.data(), static_cast<unsigned>(_out_buffer.size()));
+        if (sent >= _out_buffer.size())
+            _out_buffer.clear();
+        else if (sent > 0)
+            _out_buffer.erase(_out_buffer.begin(), _out_buffer.begin() + sent);
+    }
+    _last_message.clear();
+    return sent;
+}
+
+unsigned Connection::flush()
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    return flush_locked();
+}
+
+int Connection::send_move_to(short *x, short *y, int try_pathfinding)
+{
+    bool pathfinding_failed = false;
+    if (try_pathfinding) {
+        int planned = connection_hooks.find_path(x, y);
+        if (planned > 0)
+            return 1;
+        pathfinding_failed = planned < 0;
+    }
+    const uint8_t data[4] = {static_cast<uint8_t>(*x & 0xFF), static_cast<uint8_t>((*x >> 8) & 0xFF),
+                             static_cast<uint8_t>(*y & 0xFF), static_cast<uint8_t>((*y >> 8) & 0xFF)};
+    connection_hooks.own_actor_moving();   // a MOVE_TO is never refused for a walking actor
+    if (client_message_tap tap = message_tap.load()) {
+        const unsigned char message[5] = {client_msg::MOVE_TO, data[0], data[1], data[2], data[3]};
+        tap(message, sizeof message);
+    } else {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (_socket.is_connected()) {
+            if (!_out_buffer.empty() && _out_buffer.size() + 7 > MAX_CLIENT_BATCH)
+                flush_locked();
+            bool duplicate = _last_message.size() == 5 && _last_message[0] == client_msg::MOVE_TO &&
+                             std::memcmp(_last_message.data() + 1, data, 4) == 0 &&
+                             cur_time - _last_message_time < 600;
+            if (!duplicate) {
+                _last_message.assign({client_msg::MOVE_TO, data[0], data[1], data[2], data[3]});
+                _last_message_time = cur_time;
+                _last_send_time.store(now(), std::memory_order_relaxed);
+                append_frame_locked(client_msg::MOVE_TO, data, 4);
+            }
+        }
+    }
+    if (pathfinding_failed)
+        return 0;
+    return connection_hooks.tile_walkable(*x, *y) != 0 ? 1 : 0;
+}
+
+void Connection::connect_to_server()
+{
+    clear_buddy();
+    print_line(c_red1, connect_to_server_str);
+    connection_hooks.draw_scene();
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        {
+            std::lock_guard<std::mutex> socket_lock(_socket.mutex());
+            _socket.close_locked();
+        }
+        _out_buffer.clear();
+        _last_message.clear();
+        _encryption_requested = false;
+        _login_pending = false;
+    }
+    try {
+        _socket.connect(_server, _port, server_connect_timeout_s);
+    } catch (const ResolutionFailure &) {
+        print_line(c_red2, failed_resolve);
+        error_messages_to_console(c_red2, 1, 1, 1);
+        play_sound_type("Disconnected");
+        return;
+    } catch (const ConnectionFailure &) {
+        print_line(c_red1, failed_connect);
+        error_messages_to_console(c_red1, 1, 1, 1);
+        play_sound_type("Disconnected");
+        return;
+    }
+    log_info(__FILE__, __LINE__, "Connected to %s", _socket.address().to_string().c_str());
+    if (_encrypted) {
+        send(client_msg::REQUEST_ENCRYPTION, nullptr, 0);
+        std::lock_guard<std::mutex> lock(_mutex);
+        flush_locked();
+        _encryption_requested = true;
+        _encryption_request_time = ticks();
+        return;
+    }
+    finish_connect_to_server();
+}
+
+void Connection::finish_connect_to_server()
+{
+    connection_hooks.forget_storage_list();
+    const uint8_t *address = _socket.address().host_bytes();
+    const uint16_t port = _socket.address().port();
+    const uint8_t version[14] = {
+        PROTOCOL_VERSION_FIRST & 0xFF, PROTOCOL_VERSION_FIRST >> 8, PROTOCOL_VERSION_SECOND & 0xFF,
+        PROTOCOL_VERSION_SECOND >> 8, 1, 9, 7, 0, address[0], address[1], address[2], address[3],
+        static_cast<uint8_t>(port >> 8), static_cast<uint8_t>(port & 0xFF)};
+    send(client_msg::SEND_VERSION, version, sizeof version);
+    const uint8_t hello = 0;
+    send(client_msg::PROXY_HELLO, &hello, 1);
+    if (_logged_in) {
+        connection_hooks.reset_own_actor();
+        send_login_info();
+    } else {
+        send(client_msg::ANNOUNCE_NOT_LOGGED_IN, nullptr, 0);
+    }
+    connection_hooks.clear_connection_flags();
+    clear_today_is_special_day();
+    _last_send_time.store(now(), std::memory_order_relaxed);
+    send(client_msg::HEART_BEAT, nullptr, 0);
+    connection_hooks.close_trade();
+    play_sound_type("Connected");
+    bool log_in_now = false;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        flush_locked();
+        log_in_now = _login_pending;
+        _login_pending = false;
+    }
+    if (log_in_now && !_logged_in)
+        send_login_info();
+}
+
+void Connection::send_login_info()
+{
+    if (!valid_username_password())
+        return;
+    if (!_socket.is_connected())
+        connect_to_server();
+    {
+        // Until the upgrade is done the version messages have not gone out; the server takes a log-in
+        // only after them, and the password only over the finished TLS layer.
+        std::lock_guard<std::mutex> lock(_mutex);
+        const socket_state state = _socket.get_state();
+        if (_encryption_requested || state == SOCKET_TLS_HANDSHAKE || state == SOCKET_CERT_REJECTED) {
+            _login_pending = true;
+            return;
+        }
+    }
+    if (caps_filter && my_isupper(get_username(), -1))
+        set_username(get_lowercase_username());
+    std::vector<uint8_t> data;
+    const char *name = get_username();
+    const char *password = get_password();
+    data.insert(data.end(), name, name + std::strlen(name));
+    data.push_back(' ');
+    data.insert(data.end(), password, password + std::strlen(password));
+    data.push_back(0);
+    send(client_msg::LOG_IN, data.data(), static_cast<unsigned>(data.size()));
+    std::fill(data.begin(), data.end(), 0);
+    std::lock_guard<std::mutex> lock(_mutex);
+    flush_locked();
+}
+
+void Connection::send_new_char(const std::string &name, const std::string &password, uint8_t skin, uint8_t hair,
+                               uint8_t eyes, uint8_t shirt, uint8_t pants, uint8_t boots, uint8_t head,
+                               uint8_t type)
+{
+    std::vector<uint8_t> data(name.begin(), name.end());
+    data.push_back(' ');
+    data.insert(data.end(), password.begin(), password.end());
+    data.push_back(0);
+    const uint8_t looks[8] = {skin, hair, shirt, pants, boots, type, head, eyes};
+    data.insert(data.end(), looks, looks + 8);
+    send(client_msg::CREATE_CHAR, data.data(), static_cast<unsigned>(data.size()));
+    std::fill(data.begin(), data.end(), 0);
+    std::lock_guard<std::mutex> lock(_mutex);
+    flush_locked();
+}
+
+void Connection::close_socket_locked()
+{
+    std::lock_guard<std::mutex> socket_lock(_socket.mutex());
+    _socket.close_locked();
+}
+
+void Connection::report_disconnect(const char *reason)
+{
+    char line[256];
+    safe_snprintf(line, sizeof line, "<%1d:%02d>: %s [%s]", real_game_minute / 60, real_game_minute % 60,
+                  disconnected_from_server, reason != nullptr ? reason : "");
+    print_line(c_red2, line);
+    error_messages_to_console(c_red2, 0, 1, 1);
+    stop_all_sounds();
+    play_sound_type("Disconnected");
+    disconnect_time = ticks();
+    connection_hooks.stop_harvesting();
+    if (login_root_win >= 0)
+        set_login_error(disconnected_from_server, static_cast<int>(std::strlen(disconnected_from_server)), 1);
+}
+
+// The chat, the sounds and the login window belong to the main thread: another thread only closes the
+// socket and leaves the rest to the main loop, which finds the notice among the server messages.
+void Connection::disconnect_from_server_locked(const std::string &reason)
+{
+    close_socket_locked();
+    queue_t *q = _queue.load(std::memory_order_acquire);
+    if (on_main_thread() || q == nullptr) {
+        report_disconnect(reason.c_str());
+        return;
+    }
+    server_message_record *notice =
+        make_record(reinterpret_cast<const uint8_t *>(reason.c_str()), static_cast<uint32_t>(reason.size()), true);
+    if (notice != nullptr && !queue_push(q, notice))
+        free_server_message(notice);
+}
+
+void Connection::disconnect_from_server(const std::string &reason)
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (_socket.is_connected())
+        disconnect_from_server_locked(reason);
+}
+
+void Connection::disconnect_from_server() { disconnect_from_server("Grue?"); }
+
+// A failure seen by the network thread belongs to the connection it read from; one made since is left.
+void Connection::disconnect_if_current(unsigned generation, const std::string &reason)
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (_socket.is_connected() && _socket.generation() == generation)
+        disconnect_from_server_locked(reason);
+}
+
+void Connection::ask_about_certificate(const char *title, const std::string &question)
+{
+    std::string text;
+    text += static_cast<char>(first_colour_code + c_red1);
+    text += warning_str;
+    text += "\n\n";
+    text += static_cast<char>(first_colour_code + c_grey1);
+    text += question;
+    _certificate_popup.reset();
+    _certificate_popup = std::make_unique<TextPopup>(title, text);
+    FontManager &fonts = FontManager::get_instance();
+    if (fonts.font_count() > 0)
+        _certificate_popup->set_max_width(80 * fonts.get(CHAT_FONT, 1.0f).average_width_spacing(font_scales[CHAT_FONT]));
+    _certificate_popup->add_button(close_connection_str, [this] {
+        _certificate_popup->hide();
+        close_after_invalid_certificate();
+        return true;
+    });
+    _certificate_popup->add_button(continue_str, [this] {
+        _certificate_popup->hide();
+        if (_socket.get_state() == SOCKET_CERT_REJECTED)
+            _socket.set_state(SOCKET_ENCRYPTED);
+        print_line(c_green1, now_encrypted_str);
+        finish_connect_to_server();
+        return true;
+    });
+}
+
+void Connection::clear_encryption_request()
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    _encryption_requested = false;
+    _encryption_request_time = 0;
+}
+
+void Connection::start_tls_handshake(bool agreed)
+{
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (!_encryption_requested)
+            return;
+        if (!agreed) {
+            if (_socket.is_connected())
+                disconnect_from_server_locked(no_encryption_support_str);
+            _encryption_requested = false;
+            _encryption_request_time = 0;
+            return;
+        }
+    }
+    try {
+        _socket.encrypt(_server, server_connect_timeout_s * 1000);   // the connect's own limit
+        clear_encryption_request();
+        print_line(c_green1, now_encrypted_str);
+        finish_connect_to_server();
+        return;
+    } catch (const HostnameMismatch &error) {
+        char question[1024];
+        safe_snprintf(question, sizeof question, hostname_mismatch_str, error.requested_name().c_str(),
+                      error.certificate_name().c_str(), close_connection_str, continue_str);
+        ask_about_certificate("Hostname mismatch", question);
+    } catch (const InvalidCertificate &) {
+        char question[1024];
+        safe_snprintf(question, sizeof question, unverified_certificate_str, close_connection_str, continue_str);
+        ask_about_certificate("Invalid certificate", question);
+    } catch (const EncryptError &error) {
+        log_error(__FILE__, __LINE__, "%s: %s", encryption_failed_str, error.what());
+        print_line(c_red1, encryption_failed_str);
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            close_socket_locked();
+        }
+        play_sound_type("Disconnected");
+    }
+    clear_encryption_request();
+}
+
+void Connection::close_after_invalid_certificate()
+{
+    print_line(c_red1, cert_verification_err_str);
+    error_messages_to_console(c_red1, 1, 1, 1);
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        close_socket_locked();
+    }
+    play_sound_type("Disconnected");
+}
+
+void Connection::check_heart_beat()
+{
+    if (!_socket.is_connected())
+        return;
+    const time_t current = now();
+    if (current - _last_send_time.load(std::memory_order_relaxed) > heart_beat_after_s) {
+        _last_send_time.store(current, std::memory_order_relaxed);
+        send(client_msg::HEART_BEAT, nullptr, 0);
+    }
+}
+
+void Connection::send_ping_request()
+{
+    if (client_message_tap tap = message_tap.load()) {
+        const unsigned char message[1] = {client_msg::PING_RESPONSE};
+        tap(message, 1);
+        return;
+    }
+    connection_hooks.own_actor_moving();
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (!_socket.is_connected())
+        return;
+    if (!_out_buffer.empty() && _out_buffer.size() + 3 > MAX_CLIENT_BATCH)
+        flush_locked();
+    _last_send_time.store(now(), std::memory_order_relaxed);
+    append_frame_locked(client_msg::PING_RESPONSE, nullptr, 0);
+}
+
+int Connection::start_connection_test()
+{
+    print_line(c_green1, test_server_connect_str);
+    _connection_test_start.store(ticks(), std::memory_order_relaxed);
+    char no_arguments[1] = "";
+    return command_ping(no_arguments, 0);
+}
+
+void Connection::check_connection_test()
+{
+    const uint32_t start = _connection_test_start.load(std::memory_order_relaxed);
+    if (start == 0 || ticks() - start <= connection_test_limit_ms)
+        return;
+    _connection_test_start.store(0, std::memory_order_relaxed);
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (_socket.is_connected())
+        disconnect_from_server_locked(server_connect_test_failed_str);
+}
+
+void Connection::process_incoming_data(queue_t *q)
+{
+    long used = cut_server_frames(_in_buffer.data(), _in_buffer_used, q);
+    if (used < 0) {
+        _in_buffer_used = 0;
+        disconnect_if_current(_socket.generation(), packet_overrun);
+        return;
+    }
+    if (used > 0) {
+        std::memmove(_in_buffer.data(), _in_buffer.data() + used, _in_buffer_used - static_cast<uint32_t>(used));
+        _in_buffer_used -= static_cast<uint32_t>(used);
+    }
+}
+
+// One pass of the receive loop. Bytes left from a connection that has been closed since are dropped, so
+// that they cannot misframe the next connection's stream.
+void Connection::receive_once(unsigned &seen_generation)
+{
+    const socket_state state = _socket.get_state();
+    // During the handshake the main thread reads the socket; waiting on it here would only spin.
+    if (state != SOCKET_CONNECTED && state != SOCKET_ENCRYPTED) {
+        SDL_Delay(receive_wait_ms);
+        return;
+    }
+    const unsigned generation = _socket.generation();
+    if (generation != seen_generation) {
+        _in_buffer_used = 0;
+        seen_generation = generation;
+    }
+    try {
+        if (!_socket.has_pending_data() && !_socket.wait_incoming(receive_wait_ms))
+            return;
+        unsigned read_from = seen_generation;
+        unsigned got = _socket.receive_or_peek(_in_buffer.data() + _in_buffer_used,
+                                               MAX_SERVER_FRAME - _in_buffer_used, false, &read_from);
+        if (read_from != seen_generation) {
+            // A connection made since the wait: its bytes start the buffer afresh.
+            std::memmove(_in_buffer.data(), _in_buffer.data() + _in_buffer_used, got);
+            _in_buffer_used = 0;
+            seen_generation = read_from;
+        }
+        _in_buffer_used += got;
+        process_incoming_data(_queue.load(std::memory_order_acquire));
+    } catch (const InTlsHandshake &) {
+    } catch (const NotConnected &) {
+    } catch (const LostConnection &) {
+        _in_buffer_used = 0;
+        disconnect_if_current(generation, "Grue?");
+    } catch (const TCPSocketError &error) {
+        _in_buffer_used = 0;
+        disconnect_if_current(generation, error.what());
+    }
+}
+
+void Connection::receive(queue_t *q, int *stop)
+{
+    init_thread_log("server_message");
+    _queue.store(q, std::memory_order_release);
+    unsigned seen_generation = _socket.generation();
+    while (stop == nullptr || __atomic_load_n(stop, __ATOMIC_ACQUIRE) == 0)
+        receive_once(seen_generation);
+    _queue.store(nullptr, std::memory_order_release);
+}
+
+void Connection::cleanup()
+{
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        close_socket_locked();
+    }
+    _certificate_popup.reset();
+}
+
+} // namespace quenvar_dovri
+
+using quenvar_dovri::Connection;
+
+void set_client_message_tap(client_message_tap tap) { message_tap.store(tap); }
+
+int is_disconnected() { return Connection::get_instance().is_connected() ? 0 : 1; }
+
+void connection_set_server(const char *host, unsigned short port, int encrypted)
+{
+    Connection::get_instance().set_server(host, port, encrypted != 0);
+}
+
+void connect_to_server() { Connection::get_instance().connect_to_server(); }
+
+void send_login_info() { Connection::get_instance().send_login_info(); }
+
+void send_new_char(const char *name, const char *password, uint8_t skin, uint8_t hair, uint8_t eyes,
+                   uint8_t shirt, uint8_t pants, uint8_t boots, uint8_t head, uint8_t type)
+{
+    Connection::get_instance().send_new_char(name != nullptr ? name : "", password != nullptr ? password : "",
+                                             skin, hair, eyes, shirt, pants, boots, head, type);
+}
+
+int my_tcp_send(const unsigned char *message, int length)
+{
+    if (message == nullptr || length <= 0)
+        return 0;
+    if (client_message_tap tap = message_tap.load())
+        return tap(message, length);
+    if (length - 1 > 0xFFFE) {
+        log_error(__FILE__, __LINE__, "Client message of type %d too long (%d bytes)", message[0], length - 1);
+        return 0;
+    }
+    return static_cast<int>(
+        Connection::get_instance().send(message[0], message + 1, static_cast<unsigned>(length - 1)));
+}
+
+int my_tcp_flush() { return static_cast<int>(Connection::get_instance().flush()); }
+
+int move_to(short *x, short *y, int try_pathfinding)
+{
+    if (x == nullptr || y == nullptr)
+        return 0;
+    return Connection::get_instance().send_move_to(x, y, try_pathfinding);
+}
+
+void force_server_disconnect(const char *reason)
+{
+    Connection::get_instance().disconnect_from_server(reason != nullptr ? reason : "Grue?");
+}
+
+void set_logged_in(int logged_in) { Connection::get_instance().set_logged_in(logged_in != 0); }
+
+void cleanup_tcp() { Connection::get_instance().cleanup(); }
+
+void start_tls_handshake(int agreed) { Connection::get_instance().start_tls_handshake(agreed != 0); }
 
 int get_message_from_server(void *thread_data)
 {
     auto *data = static_cast<message_thread_data *>(thread_data);
-    init_thread_log("server_message");
-    // The done flag is a plain int written by the main thread, so read it atomically.
-    while (data != nullptr && data->done != nullptr && !__atomic_load_n(data->done, __ATOMIC_ACQUIRE))
-        SDL_Delay(20);
-    return 0;
+    if (data == nullptr)
+        return 1;
+    Connection::get_instance().receive(data->queue, data->done);
+    return 1;
 }
 
-void process_message_from_server(const unsigned char *, int data_length)
-{
-    log_debug(__FILE__, __LINE__, "server message of %d bytes not handled", data_length);
-}
+void check_heart_beat() { Connection::get_instance().check_heart_beat(); }
 
-// TODO(net): frame into the outgoing buffer and send. Until then every message is recorded as the
-// frame it would become (type byte, 16-bit little-endian length of data + 1, data), and nothing is
-// queued unless a test says the connection is sending.
-namespace {
-std::vector<std::vector<unsigned char>> recorded_frames;
-bool stub_sending = false;
-} // namespace
+void send_ping_request() { Connection::get_instance().send_ping_request(); }
 
-const std::vector<std::vector<unsigned char>> &get_recorded_client_messages() { return recorded_frames; }
-void clear_recorded_client_messages() { recorded_frames.clear(); }
-void set_stub_connection_sending(bool sending) { stub_sending = sending; }
+int start_testing_server_connection() { return Connection::get_instance().start_connection_test(); }
 
-int my_tcp_send(const unsigned char *buffer, int length)
-{
-    if (buffer == nullptr || length < 1 || length > 0xFFFF)
-        return 0;
-    std::vector<unsigned char> frame;
-    frame.reserve(static_cast<size_t>(length) + 2);
-    frame.push_back(buffer[0]);
-    frame.push_back(static_cast<unsigned char>(length & 0xFF));
-    frame.push_back(static_cast<unsigned char>((length >> 8) & 0xFF));
-    frame.insert(frame.end(), buffer + 1, buffer + length);
-    recorded_frames.push_back(std::move(frame));
-    return stub_sending ? length + 2 : 0;
-}
-int my_tcp_flush() { return 0; }
+void check_if_testing_server_connection() { Connection::get_instance().check_connection_test(); }
 
-// TODO(net): the pathfinder's walks, duplicate suppression and the walkable answer. Until then every
-// request goes out as one MOVE_TO.
-int move_to(short *x, short *y, int)
-{
-    if (x == nullptr || y == nullptr)
-        return 0;
-    const uint16_t cx = uint16_t(*x), cy = uint16_t(*y);
-    const unsigned char message[] = {1,   // MOVE_TO
-                                     uint8_t(cx & 0xFF), uint8_t(cx >> 8), uint8_t(cy & 0xFF), uint8_t(cy >> 8)};
-    my_tcp_send(message, sizeof message);
-    return 0;
-}
-void check_heart_beat() {}
-void connect_to_server() {}
-void cleanup_tcp() {}
-// TODO(net): the disconnect sequence; until there is a connection nothing is connected to end.
-void force_server_disconnect(const char *) {}
-void check_if_testing_server_connection() {}
+void stop_testing_server_connection() { Connection::get_instance().stop_connection_test(); }

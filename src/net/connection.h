@@ -1,41 +1,187 @@
-// net/connection.h: the connection to the game server and the network thread's body. The server's game
-// clock (real_game_minute, real_game_second) is in core/loop_state.h.
+// net/connection.h: the one connection to the game server. quenvar_dovri::Connection owns the socket with
+// its TLS layer, the batch of framed client messages, the receive buffer that the network thread cuts
+// into frames, and the connection and disconnect sequences; the rest of the program reaches it through
+// the plain entry functions below. The server's game clock is in core/loop_state.h and net/game_clock.h.
 #pragma once
 #include "core/loop_state.h"
+#include "net/tcp_socket.h"
 
+#include <array>
+#include <atomic>
 #include <cstdint>
+#include <ctime>
+#include <memory>
+#include <mutex>
+#include <string>
 #include <vector>
 
 struct queue_t;
 
-// What the main loop hands the network thread.
+// What the main loop hands the network thread; it stays alive while the thread runs.
 struct message_thread_data {
     queue_t *queue;
-    int *done;
+    int *done;   // non-zero: stop
 };
 
-// One queued server message: the whole frame (type byte, two length bytes, data).
-struct message_t {
-    int length;
+// One received server message as queued: the whole frame's size and a copy of it (type byte, two length
+// bytes, data), both in one malloc'd block. A size of 0 is no frame but the network thread's notice that
+// it dropped the connection; its data is the reason, a terminated text. free_server_message frees it.
+struct server_message_record {
+    uint32_t size;
     unsigned char *data;
 };
 
-extern int log_conn_data;
+constexpr unsigned MAX_SERVER_FRAME = 8192;   // bytes, type and length field included
+constexpr unsigned MAX_CLIENT_BATCH = 8191;   // bytes of framed client messages sent in one write
+
+// What the connection needs of the subsystems above it; app/hooks.cpp fills it at start-up. Until then
+// every entry answers as for a client without a window, actors, map, trade, storage or quest log.
+struct connection_hook_table {
+    void (*draw_scene)();             // one frame, so that "Connecting to Server..." shows during the connect
+    int (*own_actor_moving)();        // takes and releases the actors list's lock; 1 while our actor walks
+    // With the option always_pathfinding on and the actors list locked: plans a walk to (*x, *y) when our
+    // actor is 3 or more tiles away. 1 path found (*x, *y set to its destination), 0 not planned, -1 failed.
+    int (*find_path)(short *x, short *y);
+    int (*tile_walkable)(int x, int y);
+    void (*forget_storage_list)();    // the storage list must be received again
+    void (*reset_own_actor)();        // a reconnect after log-in: no own actor, not sitting, no actors
+    void (*clear_connection_flags)(); // the pending quest-log entry and the harvesting flag
+    void (*close_trade)();
+    void (*stop_harvesting)();
+};
+extern connection_hook_table connection_hooks;
+
+extern int log_conn_data;              // the console's "log conn data": trace every received frame
+extern int server_connect_timeout_s;   // the time limit of each connect attempt and of the TLS handshake, 10
+extern uint32_t disconnect_time;       // SDL ticks of the last disconnect
+
+namespace quenvar_dovri {
+
+class TextPopup;
+
+class Connection {
+public:
+    static Connection &get_instance();
+
+    void set_server(const char *host, unsigned short port, bool encrypted);
+    // Queues one message; the bytes added to the batch (length + 3), the bytes sent at once for one that
+    // bypasses the batch, or 0 when it was dropped or nothing is connected.
+    unsigned send(uint8_t type, const uint8_t *data, unsigned length);
+    unsigned flush_locked();                                     // the caller holds _mutex
+    unsigned send_data_locked(const uint8_t *bytes, unsigned count);   // the caller holds _mutex
+    unsigned flush();
+    int send_move_to(short *x, short *y, int try_pathfinding);
+
+    void connect_to_server();
+    void finish_connect_to_server();
+    void send_login_info();
+    void send_new_char(const std::string &name, const std::string &password, uint8_t skin, uint8_t hair,
+                       uint8_t eyes, uint8_t shirt, uint8_t pants, uint8_t boots, uint8_t head, uint8_t type);
+    void disconnect_from_server(const std::string &reason);
+    void disconnect_from_server();   // "Grue?"
+    void disconnect_from_server_locked(const std::string &reason);   // the caller holds _mutex, connected
+    void set_logged_in(bool logged_in) { _logged_in = logged_in; }
+    bool logged_in() const { return _logged_in; }
+
+    void start_tls_handshake(bool agreed);
+    void close_after_invalid_certificate();
+    TextPopup *certificate_popup() { return _certificate_popup.get(); }
+
+    void check_heart_beat();
+    void send_ping_request();
+    int start_connection_test();   // what the console's ping command returns
+    void check_connection_test();
+    void stop_connection_test() { _connection_test_start.store(0, std::memory_order_relaxed); }
+
+    void receive(queue_t *queue, int *stop);
+    void process_incoming_data(queue_t *queue);
+    // The main thread's part of a disconnect that the network thread started (a record of size 0).
+    void report_disconnect(const char *reason);
+    void cleanup();
+
+    TCPSocket &socket() { return _socket; }
+    bool is_connected() const { return _socket.is_connected(); }
+    std::mutex &mutex() { return _mutex; }
+
+    // The clocks the connection reads: wall-clock seconds for the keep-alive, SDL ticks for the time
+    // limits. Tests put in their own; null puts back the real ones.
+    void set_clocks(time_t (*wall_clock)(), uint32_t (*tick_clock)());
+
+private:
+    Connection();
+    ~Connection();
+    time_t now() const { return _wall_clock(); }
+    uint32_t ticks() const { return _tick_clock(); }
+    bool is_duplicate_locked(uint8_t type, const uint8_t *data, unsigned length);
+    void append_frame_locked(uint8_t type, const uint8_t *data, unsigned length);
+    void check_encryption_timeout_locked();
+    void clear_encryption_request();
+    void close_socket_locked();
+    void disconnect_if_current(unsigned generation, const std::string &reason);
+    void ask_about_certificate(const char *title, const std::string &question);
+    void receive_once(unsigned &seen_generation);
+    bool on_main_thread() const;
+
+    unsigned _encryption_timeout = 5000;
+    std::string _server;
+    uint16_t _port = 2000;
+    bool _encrypted = false;
+    TCPSocket _socket;
+    std::unique_ptr<TextPopup> _certificate_popup;
+    std::mutex _mutex;
+    std::vector<uint8_t> _out_buffer;
+    std::vector<uint8_t> _last_message;
+    std::array<uint8_t, MAX_SERVER_FRAME> _in_buffer{};
+    uint32_t _in_buffer_used = 0;
+    bool _encryption_requested = false;
+    uint32_t _encryption_request_time = 0;
+    std::atomic<time_t> _last_send_time{0};
+    uint32_t _last_sit_time = 0;
+    uint32_t _last_turn_time = 0;
+    uint32_t _last_message_time = 0;
+    std::atomic<uint32_t> _connection_test_start{0};
+    bool _logged_in = false;
+    // A log-in asked for while the encryption is still being set up; sent after the version messages.
+    bool _login_pending = false;
+    std::atomic<queue_t *> _queue{nullptr};
+    unsigned long _main_thread = 0;
+    time_t (*_wall_clock)() = nullptr;
+    uint32_t (*_tick_clock)() = nullptr;
+};
+
+} // namespace quenvar_dovri
+
+// Cuts every complete frame from the start of `bytes` and pushes a server_message_record of each on `q`
+// (traced when log_conn_data is set). Returns the bytes consumed, or -1 on a protocol error: a frame above
+// MAX_SERVER_FRAME bytes or a length field of 0, logged. A partial frame at the end is left.
+long cut_server_frames(const uint8_t *bytes, size_t count, queue_t *q);
+// Frees a record popped from the message queue and its bytes; null is ignored.
+void free_server_message(server_message_record *record);
+
+// A stand-in for the connection, for tests of the code that sends: while one is set, every message of
+// my_tcp_send, move_to and send_ping_request goes to it (type byte first, as my_tcp_send takes it) and
+// nothing reaches the connection; my_tcp_send returns what it returns. Null puts the connection back.
+using client_message_tap = int (*)(const unsigned char *message, int length);
+void set_client_message_tap(client_message_tap tap);
+
+int is_disconnected();
+void connection_set_server(const char *host, unsigned short port, int encrypted);
+void connect_to_server();
+void send_login_info();
+void send_new_char(const char *name, const char *password, uint8_t skin, uint8_t hair, uint8_t eyes,
+                   uint8_t shirt, uint8_t pants, uint8_t boots, uint8_t head, uint8_t type);
+int my_tcp_send(const unsigned char *message, int length);   // message[0] is the type
+int my_tcp_flush();
+int move_to(short *x, short *y, int try_pathfinding);
+void force_server_disconnect(const char *reason);   // null: "Grue?"
+void set_logged_in(int logged_in);
+void cleanup_tcp();
+void start_tls_handshake(int agreed);   // the answer to REQUEST_ENCRYPTION, from LETS_ENCRYPT
 
 int get_message_from_server(void *thread_data);   // body of the thread "NetworkThread"
-void process_message_from_server(const unsigned char *in_data, int data_length);
-int my_tcp_send(const unsigned char *buffer, int length);
-// TODO(net): until the connection exists, my_tcp_send records each message as its frame; it reports
-// the message queued (data + 3 bytes) only after set_stub_connection_sending(true).
-const std::vector<std::vector<unsigned char>> &get_recorded_client_messages();
-void clear_recorded_client_messages();
-void set_stub_connection_sending(bool sending);
-int my_tcp_flush();
-// A walk request for our actor to cell (x, y); with try_pathfinding the pathfinder may plan the walk.
-int move_to(short *x, short *y, int try_pathfinding);
-void check_heart_beat();
-void connect_to_server();
-void cleanup_tcp();
-// Runs the disconnect sequence with the reason ("Grue?" for null); nothing when not connected.
-void force_server_disconnect(const char *reason);
-void check_if_testing_server_connection();
+
+void check_heart_beat();                    // the 500 ms timer, on the timer thread
+void send_ping_request();
+int start_testing_server_connection();      // the console's "relogin"
+void check_if_testing_server_connection();  // every frame
+void stop_testing_server_connection();      // on PONG

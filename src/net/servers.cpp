@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "core/qdloggingwrapper.h"
 #include "core/qdpathwrapper.h"
+#include "net/connection.h"
 #include "options/qdconfig.h"
 
 #include <cctype>
@@ -14,9 +15,9 @@
 #include <strings.h>
 #include <vector>
 
-// TODO(net): the connection's host, port and encryption (connection_set_server), the default-server
-// option's entries and writing the default-server file. Reading "servers.lst" and choosing the profile
-// (default file, command line, "main") with its configuration folder are here.
+// TODO(net): the default-server option's entries and writing the default-server file. Reading
+// "servers.lst", choosing the profile (default file, command line, "main") with its configuration folder
+// and handing its address to the connection are here.
 
 namespace {
 
@@ -232,6 +233,8 @@ void set_server_details()
     }
     log_debug(__FILE__, __LINE__, "Using the server profile: %s", servers[index].id.c_str());
     cur_server = index;
+    connection_set_server(servers[index].address.c_str(), static_cast<unsigned short>(servers[index].port & 0xFFFF),
+                          servers[index].encrypted);
     set_path_server_profile(servers[index].dir.c_str(), servers[index].id.c_str());
     prepare_config_folder();
 }

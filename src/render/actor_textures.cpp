@@ -484,7 +484,7 @@ bool compose(const name_block &names, image_data &composite, unsigned char *scra
 actor_texture_slot *wait_for_request(queue *q, const int *done)
 {
     SDL_LockMutex(q->mutex);
-    while (!q->front && !load_flag(done))
+    while (q->rear == q->front && !load_flag(done))
         SDL_CondWait(q->condition, q->mutex);
     void *item = nullptr;
     if (!load_flag(done))

@@ -16,3 +16,7 @@ void weather_clear() {}
 // Option variables; registration sets them to their defaults again.
 int use_fog = 1;
 int show_weather = 1;
+
+void weather_set_area(int, float, float, float, int, float, int) {}
+int get_weather_type_for_map() { return 1; }   // rain
+void weather_add_lightning(int, float, float) {}

@@ -14,3 +14,8 @@ void weather_clear();   // on a map switch
 // Option variables registered by options/qdconfig.
 extern int use_fog;
 extern int show_weather;
+
+// TODO(sky): the weather areas and lightning; until then the server's rain and thunder change nothing.
+void weather_set_area(int area, float x, float y, float radius, int type, float intensity, int change_duration);
+int get_weather_type_for_map();
+void weather_add_lightning(int type, float x, float y);

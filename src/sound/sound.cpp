@@ -58,3 +58,7 @@ float gamewin_gain = 1.0f;
 float client_gain = 1.0f;
 float warnings_gain = 1.0f;
 int music_on = 0;
+
+void add_server_sound(int, int, int, int) {}
+void play_music(int) {}
+void turn_music_on() {}

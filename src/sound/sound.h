@@ -43,3 +43,8 @@ extern float gamewin_gain;
 extern float client_gain;
 extern float warnings_gain;
 extern int music_on;
+
+// TODO(sound): the server's sounds and music; until then nothing plays.
+void add_server_sound(int type, int x, int y, int gain);
+void play_music(int list);
+void turn_music_on();

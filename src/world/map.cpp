@@ -2,6 +2,7 @@
 
 #include "chat/console.h"
 #include "core/asc.h"
+#include "core/hash.h"
 #include "core/print_sink.h"
 #include "core/qdloggingwrapper.h"
 #include "eye_candy/eye_candy_wrapper.h"
@@ -28,6 +29,7 @@
 #include "world/objects_2d.h"
 #include "world/pathfinder.h"
 
+#include <cstdlib>
 #include <cstring>
 
 std::atomic<int> have_a_map{0};
@@ -302,3 +304,13 @@ int create_map_root_window(int, int) { return map_root_win; }
 int filter_marks_3d = 0;
 int marks_3d = 1;
 int show_continent_map_boundaries = 1;
+
+void init_server_markers()
+{
+    if (server_marks == nullptr)
+        server_marks = create_hash_table(64, hash_fn_int, cmp_fn_int, std::free);
+}
+
+// TODO(world): the server marks file and the map marks.
+void save_server_markings() {}
+void load_server_markings() {}

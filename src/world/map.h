@@ -67,3 +67,15 @@ int create_map_root_window(int width, int height);
 extern int filter_marks_3d;
 extern int marks_3d;
 extern int show_continent_map_boundaries;
+
+// One mark the server put on a map, kept in server_marks under its id.
+struct server_mark {
+    int id;
+    int x, y;
+    char map_name[50];
+    char text[102];
+};
+// TODO(world): the server marks file and the map marks.
+void init_server_markers();   // creates server_marks, whose records it frees with free()
+void save_server_markings();
+void load_server_markings();

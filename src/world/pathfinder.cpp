@@ -12,3 +12,6 @@ int checkvisitedlist(int, int) { return 0; }
 // Option variables; registration sets them to their defaults again.
 int always_pathfinding = 0;
 int pf_search_destination_area = 1;
+
+pf_tile *pf_dst_tile = nullptr;
+int pf_find_path(actor *, int, int) { return 0; }

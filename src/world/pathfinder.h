@@ -26,3 +26,8 @@ extern int pf_follow_path;   // 1 while a path is walked
 // Option variables registered by options/qdconfig.
 extern int always_pathfinding;
 extern int pf_search_destination_area;
+
+struct actor;
+// TODO(world): plans a walk of `me` to the cell; until then no path is found. The walk's goal is pf_dst_tile.
+int pf_find_path(actor *me, int x, int y);
+extern pf_tile *pf_dst_tile;

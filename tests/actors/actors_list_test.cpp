@@ -34,6 +34,7 @@ actor *make_actor(int id, const char *name = "", int kind = 0, float x = 0.0f, f
 
 class ActorsList : public ::testing::Test {
 protected:
+    qd_test::RecordedClientMessages recorded_messages_;
     void SetUp() override
     {
         yourself = -1;

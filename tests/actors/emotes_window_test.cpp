@@ -13,7 +13,7 @@
 #include "actors/emotes.h"
 #include "core/hash.h"
 #include "core/xmlcallbacks.h"
-#include "net/connection.h"
+#include "support/recorded_messages.h"
 
 namespace {
 
@@ -78,6 +78,7 @@ protected:
     struct layout {
         int border, inbox, h, top_of_emotes;
     };
+    qd_test::RecordedClientMessages recorded_;   // the emote requests, instead of the connection
     static layout layout_of(const window_info &w)
     {
         layout l{};

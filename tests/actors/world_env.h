@@ -17,6 +17,7 @@
 #include "options/translate.h"
 #include "ui/font.h"
 #include "support/actor_messages.h"
+#include "support/recorded_messages.h"
 
 namespace qd_actors_test {
 
@@ -132,6 +133,8 @@ inline size_t actor_count()
 // The sample types and emotes loaded; the list empty; our id unknown; the clock at 100 s.
 class ActorWorld : public SampleData {
 protected:
+    qd_test::RecordedClientMessages recorded_messages_;   // what the actors send instead of the connection
+
     void SetUp() override
     {
         SampleData::SetUp();

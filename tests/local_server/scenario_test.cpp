@@ -164,6 +164,27 @@ TEST(ScenarioRun, ReportsTheFirstStepThatFails)
     }
 }
 
+TEST(ScenarioRun, AnExactStepTakesNoMoreDataThanItNames)
+{
+    const char *script = "exact 9\nexact 140 74657374\n";
+    auto passed = run(script, [](client &c) {
+        c.send(9);
+        c.send(140, text_bytes("test"));
+    });
+    EXPECT_TRUE(passed.passed) << local_server::describe(passed, 2);
+    for (const bytes &data : {text_bytes("tests"), text_bytes("tes")}) {
+        auto failed = run(script, [&](client &c) {
+            c.send(9);
+            c.send(140, data);
+        });
+        EXPECT_FALSE(failed.passed) << hex(data);
+        EXPECT_EQ(failed.step, 2u) << hex(data);
+        EXPECT_NE(local_server::describe(failed, 2).find("expected exactly type 140 [74 65 73 74]"), std::string::npos);
+    }
+    auto with_data = run("exact 9\n", [](client &c) { c.send(9, {0}); });
+    EXPECT_FALSE(with_data.passed);
+}
+
 TEST(ScenarioRun, ReportsAClientThatNeverCame)
 {
     local_server::listener on;

@@ -58,6 +58,15 @@ TEST(GameClock, CountsMinutesDaysAndMonths)
     EXPECT_EQ(clock.next_minute(start + seconds(60)), start + seconds(120));
 }
 
+TEST(GameClock, AFastClockCountsItsOwnSeconds)
+{
+    steady::time_point start{};
+    game_clock clock(start, 60, 20);   // a game second every 20 ms
+    EXPECT_EQ(clock.second(start + milliseconds(39)), 1);
+    EXPECT_EQ(clock.minute_of_day(start + milliseconds(1200)), 61);
+    EXPECT_EQ(clock.next_minute(start + milliseconds(10)), start + milliseconds(1200));
+}
+
 TEST(World, APlayerWalksOneCellPerStepTime)
 {
     steady::time_point t0{};

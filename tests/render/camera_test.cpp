@@ -6,7 +6,7 @@
 
 #include "app/main_loop.h"
 #include "game/gamewin.h"
-#include "net/connection.h"
+#include "support/recorded_messages.h"
 #include "render/bbox_tree.h"
 
 namespace {
@@ -188,12 +188,13 @@ TEST_F(Camera, MouseLookTurnsAStandingActor)
         int moving;
         int expected_type;   // 0 for no message
     } cases[] = {{40, 0, 11}, {320, 0, 12}, {20, 0, 0}, {40, 1, 0}};
+    qd_test::RecordedClientMessages recorded;
     for (const auto &c : cases) {
-        clear_recorded_client_messages();
+        recorded.clear();
         rz = hold_camera = c.rz_in;
         me.moving = c.moving;
         step(16, &me);
-        const auto &sent = get_recorded_client_messages();
+        const auto &sent = recorded.get();
         if (c.expected_type == 0) {
             EXPECT_TRUE(sent.empty()) << c.rz_in;
         } else {
@@ -201,7 +202,6 @@ TEST_F(Camera, MouseLookTurnsAStandingActor)
             EXPECT_EQ(sent[0][0], c.expected_type) << c.rz_in;
         }
     }
-    clear_recorded_client_messages();
 }
 
 namespace {

@@ -15,7 +15,7 @@
 #include "core/qdpathwrapper.h"
 #include "core/xmlcallbacks.h"
 #include "gl_test_window.h"
-#include "net/connection.h"
+#include "support/recorded_messages.h"
 #include "support/test_support.h"
 #include "support/xml_input.h"
 
@@ -169,13 +169,11 @@ protected:
         init_opengl_extensions();
         (void)qd_test::xml_input_registered();
         safe_snprintf(datadir, sizeof(datadir), "%s/", data.path().c_str());
-        clear_recorded_client_messages();
+        recorded.clear();
         video_info_sent = 0;
     }
     void TearDown() override
     {
-        set_stub_connection_sending(false);
-        clear_recorded_client_messages();
         video_info_sent = 0;
         qd_gl_test::use_sample_data_folder();
         qd_gl_test::close_window();
@@ -218,6 +216,7 @@ protected:
         return frame;
     }
     qd_test::TempDir data;
+    qd_test::RecordedClientMessages recorded;
 };
 
 TEST_F(SendVideoInfoTest, ReportCarriesTheDriverAndTheOfferedListedExtensions)
@@ -229,9 +228,9 @@ TEST_F(SendVideoInfoTest, ReportCarriesTheDriverAndTheOfferedListedExtensions)
                "  <extention><name>GL_QD_no_such_extension</name><value>20</value></extention>\n"
                "  <extention><name>GL_ARB_vertex_buffer_object</name><value>95</value></extention>\n"
                "</extentions>\n");
-    set_stub_connection_sending(true);
+    recorded.set_sending(true);
     send_video_info();
-    const auto &frames = get_recorded_client_messages();
+    const auto &frames = recorded.get();
     ASSERT_EQ(frames.size(), 1u);
     const uint8_t field[video_info_extension_bytes] = {0x01, 0x04, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80};
     const std::vector<unsigned char> expected = expected_frame(field);
@@ -241,7 +240,7 @@ TEST_F(SendVideoInfoTest, ReportCarriesTheDriverAndTheOfferedListedExtensions)
     EXPECT_EQ(video_info_sent, 1);
 
     send_video_info();
-    EXPECT_EQ(get_recorded_client_messages().size(), 1u) << "sent once only";
+    EXPECT_EQ(recorded.get().size(), 1u) << "sent once only";
 }
 
 TEST_F(SendVideoInfoTest, WrongRootStillSendsWithNoBits)
@@ -249,7 +248,7 @@ TEST_F(SendVideoInfoTest, WrongRootStillSendsWithNoBits)
     data.write("extentions.xml", "<extensions><extention><name>GL_ARB_multitexture</name><value>0</value>"
                                  "</extention></extensions>");
     send_video_info();
-    const auto &frames = get_recorded_client_messages();
+    const auto &frames = recorded.get();
     ASSERT_EQ(frames.size(), 1u);
     const uint8_t field[video_info_extension_bytes] = {};
     EXPECT_EQ(frames[0], expected_frame(field));
@@ -259,7 +258,7 @@ TEST_F(SendVideoInfoTest, WrongRootStillSendsWithNoBits)
 TEST_F(SendVideoInfoTest, MissingListSendsNothing)
 {
     send_video_info();
-    EXPECT_TRUE(get_recorded_client_messages().empty());
+    EXPECT_TRUE(recorded.get().empty());
     EXPECT_EQ(video_info_sent, 0);
 }
 

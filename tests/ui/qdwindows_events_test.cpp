@@ -5,6 +5,7 @@
 #include "window_fixtures.h"
 
 #include "net/connection.h"
+#include "support/recorded_messages.h"
 
 #include <filesystem>
 #include <fstream>
@@ -295,13 +296,11 @@ TEST_F(DispatchOrder, ClicksSendAtMostOneKeepAlivePerMinute)
 
     // The client's own hook sends PING_RESPONSE (60) with no data.
     ui_hooks = saved_hooks_;
-    clear_recorded_client_messages();
-    set_stub_connection_sending(true);
+    qd_test::RecordedClientMessages sent;
+    sent.set_sending(true);
     click(150, 150);
-    set_stub_connection_sending(false);
-    ASSERT_EQ(get_recorded_client_messages().size(), 1u);
-    EXPECT_EQ(get_recorded_client_messages()[0], (std::vector<unsigned char>{60, 1, 0}));
-    clear_recorded_client_messages();
+    ASSERT_EQ(sent.get().size(), 1u);
+    EXPECT_EQ(sent.get()[0], (std::vector<unsigned char>{60, 1, 0}));
 }
 
 TEST_F(DispatchOrder, ControlAndWheelStepAWindowsOwnScale)

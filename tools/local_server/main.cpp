@@ -21,13 +21,15 @@ using namespace local_server;
 
 const char usage[] =
     "usage: qd_local_server [--data DIR] [--port N] [--accounts FILE] [--cert FILE --key FILE]\n"
-    "                       [--map NAME] [--scenario FILE [--expect-timeout MS] [--accept-timeout MS]]\n";
+    "                       [--map NAME] [--game-second-ms MS]\n"
+    "                       [--scenario FILE [--expect-timeout MS] [--accept-timeout MS]]\n";
 
 struct options {
     std::string data = ".";
     long port = -1;
     std::string accounts, cert, key, map, scenario;
     long expect_timeout = 10000, accept_timeout = 60000;
+    long game_second_ms = 1000;
 };
 
 bool number(const char *text, long maximum, long &out)
@@ -68,6 +70,9 @@ bool parse(int argc, char **argv, options &o)
                 return false;
         } else if (name == "--accept-timeout") {
             if (!number(value, 3600000, o.accept_timeout))
+                return false;
+        } else if (name == "--game-second-ms") {
+            if (!number(value, 60000, o.game_second_ms) || o.game_second_ms < 1)
                 return false;
         } else
             return false;
@@ -119,6 +124,7 @@ int main(int argc, char **argv)
     }
     if (!o.map.empty())
         settings.map_name = o.map;
+    settings.game_second_ms = int(o.game_second_ms);
 
     std::string error;
     if (!o.scenario.empty()) {

@@ -89,8 +89,10 @@ bool parse_scenario(std::string_view text, std::vector<scenario_step> &steps, st
         scenario_step step;
         step.line = number;
         long value = 0;
-        if (verb == "send" || verb == "expect") {
-            step.what = verb == "send" ? scenario_step::kind::send : scenario_step::kind::expect;
+        if (verb == "send" || verb == "expect" || verb == "exact") {
+            step.what = verb == "send"     ? scenario_step::kind::send
+                        : verb == "expect" ? scenario_step::kind::expect
+                                           : scenario_step::kind::exact;
             if (!(words >> argument) || !parse_number(argument, 255, value))
                 return fail(verb + " needs a message type from 0 to 255");
             step.type = uint8_t(value);
@@ -158,6 +160,7 @@ public:
         case scenario_step::kind::raw:
             return write_all(step.data, why);
         case scenario_step::kind::expect:
+        case scenario_step::kind::exact:
             return expect(step, why);
         case scenario_step::kind::sleep:
             std::this_thread::sleep_for(std::chrono::milliseconds(step.milliseconds));
@@ -230,7 +233,8 @@ private:
 
     bool expect(const scenario_step &step, std::string &why)
     {
-        std::string wanted = frame_text(step.type, step.data);
+        const bool exact = step.what == scenario_step::kind::exact;
+        std::string wanted = (exact ? "exactly " : "") + frame_text(step.type, step.data);
         steady_clock_point until = deadline();
         frame got;
         for (;;) {
@@ -257,6 +261,7 @@ private:
             }
         }
         bool matches = got.type == step.type && got.data.size() >= step.data.size() &&
+                       (!exact || got.data.size() == step.data.size()) &&
                        std::equal(step.data.begin(), step.data.end(), got.data.begin());
         if (!matches)
             why = "expected " + wanted + ", got " + frame_text(got.type, got.data);

@@ -3,6 +3,7 @@
 //
 //   send TYPE [HEX]        a frame of that type (decimal 0-255) with the data bytes; the length is written
 //   expect TYPE [HEX]      the client's next frame must have this type and its data must begin with HEX
+//   exact TYPE [HEX]       the client's next frame must have this type and exactly these data
 //   raw HEX                bytes sent as they stand (broken frames, half frames)
 //   sleep MS               wait that many milliseconds
 //   close                  close the connection (the last step)
@@ -24,7 +25,7 @@
 namespace local_server {
 
 struct scenario_step {
-    enum class kind { send, expect, raw, sleep, close } what = kind::send;
+    enum class kind { send, expect, exact, raw, sleep, close } what = kind::send;
     uint8_t type = 0;
     bytes data;            // the frame's data, the expected prefix or the raw bytes
     int milliseconds = 0;  // sleep

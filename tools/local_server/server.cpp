@@ -80,7 +80,7 @@ bool game_server::open(const server_settings &settings, uint16_t port, std::stri
     if (!listener_.open(port, error))
         return false;
     steady::time_point now = steady::now();
-    world_ = std::make_unique<world>(now, settings.map_name);
+    world_ = std::make_unique<world>(now, settings.map_name, settings.game_second_ms);
     next_minute_ = world_->clock().next_minute(now);
     log_line("%zu account(s), TLS %s, map %s", accounts_.size(), tls_ ? "offered" : "refused",
              settings.map_name.c_str());

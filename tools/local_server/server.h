@@ -18,6 +18,7 @@ struct server_settings {
     std::string accounts_file;                       // empty: nobody can log in
     std::string certificate_file, key_file;          // empty: REQUEST_ENCRYPTION is refused
     std::string map_name = "./maps/sample.qdm";
+    int game_second_ms = 1000;                       // real milliseconds of one game second
 };
 
 class game_server {

@@ -72,11 +72,14 @@ std::vector<uint8_t> straight_walk(cell from, cell to)
     return steps;
 }
 
-game_clock::game_clock(steady::time_point start, int start_minute) : start_(start), start_minute_(start_minute) {}
+game_clock::game_clock(steady::time_point start, int start_minute, int second_ms)
+    : start_(start), start_minute_(start_minute), second_ms_(std::max(1, second_ms))
+{
+}
 
 long long game_clock::total_seconds(steady::time_point now) const
 {
-    long long gone = std::chrono::duration_cast<std::chrono::seconds>(now - start_).count();
+    long long gone = std::chrono::duration_cast<std::chrono::milliseconds>(now - start_).count() / second_ms_;
     return start_minute_ * 60LL + std::max(0LL, gone);
 }
 
@@ -100,11 +103,11 @@ void game_clock::date(steady::time_point now, int &day, int &month, int &year) c
 steady::time_point game_clock::next_minute(steady::time_point now) const
 {
     long long minutes = minutes_since_start(now) + 1;
-    return start_ + std::chrono::seconds(minutes * 60);
+    return start_ + std::chrono::milliseconds(minutes * 60 * second_ms_);
 }
 
-world::world(steady::time_point now, std::string map_name)
-    : map_name_(std::move(map_name)), clock_(now, start_minute)
+world::world(steady::time_point now, std::string map_name, int game_second_ms)
+    : map_name_(std::move(map_name)), clock_(now, start_minute, game_second_ms)
 {
     for (const npc_definition &npc : npc_definitions()) {
         walker w;

@@ -27,10 +27,11 @@ int step_milliseconds(uint8_t code);
 // The moves of a walk from `from` to `to`: diagonal first while both coordinates differ, then straight.
 std::vector<uint8_t> straight_walk(cell from, cell to);
 
-// A game day has 360 game minutes of 60 seconds; one game second lasts one real second.
+// A game day has 360 game minutes of 60 seconds; one game second lasts one real second, or the given
+// number of real milliseconds (a fast clock for tests).
 class game_clock {
 public:
-    game_clock(steady::time_point start, int start_minute);
+    game_clock(steady::time_point start, int start_minute, int second_ms = 1000);
     long long minutes_since_start(steady::time_point now) const;   // whole game minutes gone by
     int minute_of_day(steady::time_point now) const;
     int second(steady::time_point now) const;
@@ -41,6 +42,7 @@ private:
     long long total_seconds(steady::time_point now) const;
     steady::time_point start_;
     int start_minute_;
+    int second_ms_;
 };
 
 class world {
@@ -49,7 +51,7 @@ public:
     static constexpr int start_minute = 60;
     static constexpr cell player_start{24, 24};
 
-    world(steady::time_point now, std::string map_name);
+    world(steady::time_point now, std::string map_name, int game_second_ms = 1000);
 
     const std::string &map_name() const { return map_name_; }
     const game_clock &clock() const { return clock_; }

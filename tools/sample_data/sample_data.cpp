@@ -112,9 +112,10 @@ const char *const extentions_xml =
     "</extentions>\n";
 
 // The starting client state of a fresh per-user folder: the default camera, every window at its default
-// place, the language already chosen and the rules not yet accepted, so the rules come first.
+// place, the language already chosen and the rules accepted, so the client shows the opening window and
+// connects to the chosen server at once.
 const char *const client_state_json =
-    "{\"camera\":{\"x\":-60.0,\"y\":0.0,\"z\":45.0,\"zoom\":3.0},\"login\":{\"have_language\":true}}\n";
+    "{\"camera\":{\"x\":-60.0,\"y\":0.0,\"z\":45.0,\"zoom\":3.0},\"login\":{\"have_language\":true,\"rules_accepted\":true}}\n";
 
 // The translation files: the English texts are built in, so the English files hold no entries.
 const char *const string_files[] = {"console", "errors", "help", "options", "spells", "stats", "titles"};

@@ -1,0 +1,9 @@
+// items/storage.h: the storage window and its categories.
+#pragma once
+
+extern int have_storage_list;   // 0 until the server sent the storage categories of this connection
+
+// TODO(items): the storage window; until then its server messages change nothing.
+void get_storage_categories(const char *in_data, int len);
+void get_storage_items(const unsigned char *in_data, int len);
+void get_storage_text(const unsigned char *in_data, int len);

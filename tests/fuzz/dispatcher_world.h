@@ -1,0 +1,44 @@
+// What the dispatcher's fuzz targets share: the world and the actor types as start-up leaves them before
+// any server message (the caches, the scene tree, the sample data's models, definitions and fonts), and
+// the cleaning after each input, so that the leak check sees only what an input leaves behind.
+#pragma once
+#include "actors/actor_defs.h"
+#include "actors/actors.h"
+#include "actors/actors_list.h"
+#include "actors/emotes.h"
+#include "actors/gpu_skinning.h"
+#include "core/loop_state.h"
+#include "core/xmlcallbacks.h"
+#include "ui/font.h"
+#include "world_fuzz.h"
+
+#include <libxml/parser.h>
+
+namespace qd_fuzz {
+
+inline void ignore_dispatcher_xml_errors(void *, const char *, ...) {}
+
+inline void dispatcher_world_start(const char *name)
+{
+    world_start(name);
+    xmlInitParser();
+    xmlSetGenericErrorFunc(nullptr, ignore_dispatcher_xml_errors);
+    xml_register_qd_input_callbacks();
+    use_animation_program = 0;
+    if (init_actor_defs() != 1)
+        std::abort();
+    read_emotes_defs();
+    if (!quenvar_dovri::FontManager::get_instance().initialize())
+        std::abort();
+    cur_time = 100000;
+}
+
+// What an input made: its actors, and the map it switched to with the objects on it.
+inline void dispatcher_world_clean()
+{
+    destroy_all_actors();
+    yourself = -1;
+    destroy_map();
+}
+
+} // namespace qd_fuzz

@@ -1,0 +1,129 @@
+// The game clock between the server's minutes, the cached game date and its request, the version text and
+// the hint lines.
+#include "net/game_clock.h"
+
+#include "app/main_loop.h"
+#include "core/loop_state.h"
+#include "net/connection.h"
+#include "options/translate.h"
+#include "render/lights.h"
+#include "support/printed_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+class GameTime : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        static const bool english_texts = (init_translatables(), true);
+        (void)english_texts;
+        real_game_minute = real_game_second = 0;
+        real_game_second_valid = 0;
+        last_real_game_minute = -1;
+        need_new_date = requested_date = 0;
+        set_date("<unset>");
+        told().clear();
+    }
+    static std::vector<std::string> &told()
+    {
+        static std::vector<std::string> dates;
+        return dates;
+    }
+    static void tell_first(const char *date) { told().push_back(std::string("first ") + date); }
+    static void tell_second(const char *date) { told().push_back(std::string("second ") + date); }
+};
+
+TEST_F(GameTime, TheFirstMinuteIsNoNewDayAndAFallingOneIs)
+{
+    new_minute_from_server(200);
+    EXPECT_EQ(need_new_date, 0) << "the first minute after start";
+    new_minute_from_server(359);
+    EXPECT_EQ(need_new_date, 0);
+    new_minute_from_server(0);
+    EXPECT_EQ(need_new_date, 1);
+    EXPECT_EQ(game_minute, 0) << "the lights heard of the minute";
+}
+
+// The date is asked for once per day change, whoever asks meanwhile; the last caller is told.
+TEST_F(GameTime, ADayChangeFetchesTheDateOnce)
+{
+    EXPECT_STREQ(get_date(tell_first), "<unset>");
+    ASSERT_EQ(told().size(), 1u);
+    EXPECT_EQ(told()[0], "first <unset>");
+    new_minute_from_server(359);
+    new_minute_from_server(0);
+    EXPECT_EQ(get_date(tell_first), nullptr);
+    EXPECT_EQ(requested_date, 1);
+    EXPECT_EQ(get_date(tell_second), nullptr);
+    EXPECT_EQ(told().size(), 1u) << "nobody is told before the date comes";
+    EXPECT_EQ(set_date("Day 22 of month 3 of year 5"), 1);
+    ASSERT_EQ(told().size(), 2u);
+    EXPECT_EQ(told()[1], "second Day 22 of month 3 o") << "the date keeps 19 characters";
+    EXPECT_EQ(need_new_date, 0);
+    EXPECT_EQ(requested_date, 0);
+    EXPECT_EQ(set_date("Day 3"), 0) << "not awaited";
+    EXPECT_STREQ(get_date(nullptr), "Day 3");
+}
+
+TEST_F(GameTime, SecondsOfTheDayAcrossMidnight)
+{
+    real_game_minute = 0;
+    real_game_second = 10;
+    EXPECT_EQ(get_game_time_sec(), 10);
+    EXPECT_EQ(diff_game_time_sec(21590), 20u);
+    EXPECT_EQ(diff_game_time_sec(5), 5u);
+    real_game_minute = 359;
+    real_game_second = 59;
+    EXPECT_EQ(get_game_time_sec(), 21599);
+    EXPECT_EQ(diff_game_time_sec(0), 21599u);
+    EXPECT_EQ(is_real_game_second_valid(), 0);
+    set_real_game_second_valid();
+    EXPECT_EQ(is_real_game_second_valid(), 1);
+}
+
+// The main loop counts the seconds after a minute and stops at 59 until the next one.
+TEST_F(GameTime, SecondsStopAt59WithoutANewMinute)
+{
+    cur_time = 10000;
+    new_minute_from_server(30);
+    EXPECT_EQ(next_second_time, 11000u);
+    catch_up_game_seconds(75000, real_game_second, next_second_time, nullptr);
+    EXPECT_EQ(real_game_second, 59);
+    catch_up_game_seconds(90000, real_game_second, next_second_time, nullptr);
+    EXPECT_EQ(real_game_second, 59);
+    EXPECT_EQ(real_game_minute, 30);
+}
+
+TEST_F(GameTime, VersionText)
+{
+    char text[128];
+    get_version_string(text, sizeof text);
+    const std::string expected = std::string("Quenvar Dovri Version 1.9.7 (") + __DATE__ + ")";
+    EXPECT_EQ(std::string(text), expected);
+    char cut[10];
+    get_version_string(cut, sizeof cut);
+    EXPECT_EQ(std::string(cut), expected.substr(0, 9));
+}
+
+TEST_F(GameTime, HintLinesInOrder)
+{
+    qd_test::PrintedLines printed;
+    error_messages_to_console(7, 1, 1, 1);
+    error_messages_to_console(3, 0, 0, 1);
+    const auto lines = printed.lines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].text, "Press Ctrl-o for options window");
+    EXPECT_EQ(lines[1].text, "Press Alt-x to close the game");
+    EXPECT_EQ(lines[2].text, "Press any key to try again.");
+    EXPECT_EQ(lines[2].colour, 7);
+    EXPECT_EQ(lines[2].channel, 3);
+    EXPECT_EQ(lines[3].text, "Press any key to try again.");
+    EXPECT_EQ(lines[3].colour, 3);
+}
+
+} // namespace

@@ -1,0 +1,63 @@
+// The client messages a test's code sends, caught instead of sent: while a RecordedClientMessages lives,
+// every message of my_tcp_send, move_to and send_ping_request (and so the renderer's sends) is recorded as
+// the frame it would become (type byte, 16-bit little-endian length of data + 1, data) and never reaches
+// the connection.
+#pragma once
+#include "net/connection.h"
+
+#include <vector>
+
+namespace qd_test {
+
+class RecordedClientMessages {
+public:
+    RecordedClientMessages()
+    {
+        frames().clear();
+        sending() = false;
+        set_client_message_tap(record);
+    }
+    ~RecordedClientMessages()
+    {
+        set_client_message_tap(nullptr);
+        frames().clear();
+    }
+    RecordedClientMessages(const RecordedClientMessages &) = delete;
+    RecordedClientMessages &operator=(const RecordedClientMessages &) = delete;
+
+    // Whether a send reports the message queued (data + 3 bytes), as a connected client does, or 0.
+    void set_sending(bool on) { sending() = on; }
+    static const std::vector<std::vector<unsigned char>> &get() { return frames(); }
+    static void clear() { frames().clear(); }
+
+private:
+    static std::vector<std::vector<unsigned char>> &frames()
+    {
+        static std::vector<std::vector<unsigned char>> recorded;
+        return recorded;
+    }
+    static bool &sending()
+    {
+        static bool on = false;
+        return on;
+    }
+    static int record(const unsigned char *buffer, int length)
+    {
+        if (buffer == nullptr || length < 1)
+            return 0;
+        std::vector<unsigned char> frame = {buffer[0], static_cast<unsigned char>(length & 0xFF),
+                                            static_cast<unsigned char>((length >> 8) & 0xFF)};
+        frame.insert(frame.end(), buffer + 1, buffer + length);
+        frames().push_back(std::move(frame));
+        return sending() ? length + 2 : 0;
+    }
+};
+
+} // namespace qd_test
+
+// What the tests that hold a RecordedClientMessages read.
+inline const std::vector<std::vector<unsigned char>> &get_recorded_client_messages()
+{
+    return qd_test::RecordedClientMessages::get();
+}
+inline void clear_recorded_client_messages() { qd_test::RecordedClientMessages::clear(); }
