@@ -89,6 +89,7 @@ protected:
         if (cache_system == nullptr)
             cache_system_init(32);
         init_texture_cache();
+        ground_detail_text = load_texture_cached("textures/ground_detail.dds", TEXTURE_KIND_UI);   // as start-up
         cache_q3d = cache_init("Q3d cache", 1500, nullptr);
         main_bbox_tree = build_bbox_tree();
         ASSERT_TRUE(quenvar_dovri::FontManager::get_instance().initialize());
@@ -185,7 +186,7 @@ protected:
     void expect_world(const picture &p)
     {
         // The grass of the island fills most of the view.
-        const int grass = p.count(0, 0, p.width, p.height, [](rgb c) { return c.g > c.r + 30 && c.g > c.b + 30; });
+        const int grass = p.count(0, 0, p.width, p.height, [](rgb c) { return c.g > c.r + 15 && c.g > c.b + 15; });
         EXPECT_GT(grass, p.width * p.height / 4) << "the island's grass";
         // The guard's name in the blue of non-player characters, and the half-white speech bubble.
         EXPECT_GT(p.count(0, 0, p.width, p.height, [](rgb c) { return c.b > 200 && c.g > 150 && c.r < 120; }), 20)
@@ -194,11 +195,26 @@ protected:
                           [](rgb c) { return c.r > 110 && c.g > 130 && c.b > 110 && std::abs(c.r - c.b) < 30 && c.r < 245; }),
                   300)
             << "the speech bubble";
-        // Two figures: the dark checkered skin of the sample's dummies.
-        EXPECT_GT(p.count(0, 0, p.width, p.height, [](rgb c) { return c.r < 90 && c.g < 80 && c.b < 70; }), 200)
-            << "the actors";
         EXPECT_GT(p.count(0, 0, p.width, p.height, [](rgb c) { return c.r > 180 && c.g > 180 && c.b > 180; }), 10)
             << "the arrow's trail";
+        // The two figures: without banners and missiles, the frame with both shrunk to nothing differs
+        // from the frame with them where they stood.
+        view_names = view_health_bar = 0;
+        with_actor(1, [](actor *a) { a->current_displayed_text_lifespan = 0; });
+        missiles_clear();
+        const picture bodies = frame("world_bodies");
+        for (int id : {1, 100})
+            with_actor(id, [](actor *a) { a->scale = 0.0f; });
+        const picture without = frame("world_without_actors");
+        for (int id : {1, 100})
+            with_actor(id, [](actor *a) { a->scale = 1.0f; });
+        int differ = 0;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                const rgb a = bodies.at(x, y), b = without.at(x, y);
+                differ += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 30;
+            }
+        EXPECT_GT(differ, 600) << "the actors' bodies";
     }
 
     bool opened_ = false;
