@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <minizip/unzip.h>
+
 #include "../tests/support/file_fixtures.h"
 #include "core/qdfilewrapper.h"
 #include "core/qdpathwrapper.h"
@@ -190,12 +192,123 @@ void BM_unordered_map_lookup(benchmark::State &state)
     }
 }
 
+// One archive of 20,000 small entries: registering it against minizip's own walk over its directory, the
+// way the entries used to be read.
+const std::string &register_archive()
+{
+    static const std::string path = [] {
+        folder();
+        std::string p = folder().path + "/zips/register.zip";
+        fs::create_directories(fs::path(p).parent_path());
+        zipFile zf = zipOpen64(p.c_str(), APPEND_STATUS_CREATE);
+        for (int e = 0; e < ENTRIES; ++e) {
+            zip_fileinfo info{};
+            zipOpenNewFileInZip64(zf, entry_name(0, e).c_str(), &info, nullptr, 0, nullptr, 0, nullptr, 0, 0, 0);
+            zipWriteInFileInZip(zf, "x", 1);
+            zipCloseFileInZip(zf);
+        }
+        zipClose(zf, nullptr);
+        return p;
+    }();
+    return path;
+}
+
+void per_entry_counter(benchmark::State &state)
+{
+    state.counters["per_entry"] =
+        benchmark::Counter(ENTRIES, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_ZipRegister(benchmark::State &state)
+{
+    const std::string &path = register_archive();
+    for (auto _ : state) {
+        init_zip_archives();
+        load_zip_archive(path.c_str());
+        benchmark::DoNotOptimize(qd_zip_file_exists("textures/set000/tile_00000.dds"));
+    }
+    clear_zip_archives();
+    per_entry_counter(state);
+}
+
+void BM_MinizipDirectoryWalk(benchmark::State &state)
+{
+    const std::string &path = register_archive();
+    for (auto _ : state) {
+        unzFile zf = unzOpen64(path.c_str());
+        char name[256];
+        unz_file_info64 info;
+        for (int err = unzGoToFirstFile(zf); err == UNZ_OK; err = unzGoToNextFile(zf)) {
+            unz64_file_pos pos;
+            unzGetFilePos64(zf, &pos);
+            unzGetCurrentFileInfo64(zf, &info, name, sizeof(name), nullptr, 0, nullptr, 0);
+            benchmark::DoNotOptimize(name);
+        }
+        unzClose(zf);
+    }
+    per_entry_counter(state);
+}
+
+// Reading one 4 MB entry: the data-file layer against minizip alone, whose read checks the CRC-32 once.
+const std::string &big_entry_archive()
+{
+    static const std::string path = [] {
+        std::string p = folder().path + "/zips/big.zip";
+        fs::create_directories(fs::path(p).parent_path());
+        const std::string bytes = qd_fixtures::sample_data(FILE_SIZE);
+        zipFile zf = zipOpen64(p.c_str(), APPEND_STATUS_CREATE);
+        zip_fileinfo info{};
+        zipOpenNewFileInZip64(zf, "big.bin", &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6, 0);
+        zipWriteInFileInZip(zf, bytes.data(), static_cast<unsigned>(bytes.size()));
+        zipCloseFileInZip(zf);
+        zipClose(zf, nullptr);
+        return p;
+    }();
+    return path;
+}
+
+void BM_ZipReadEntry(benchmark::State &state)
+{
+    const std::string &path = big_entry_archive();
+    init_zip_archives();
+    load_zip_archive(path.c_str());
+    for (auto _ : state) {
+        qd_file *f = qd_open("big.bin");
+        if (!f || qd_get_size(f) != static_cast<int64_t>(FILE_SIZE))
+            state.SkipWithError("qd_open failed");
+        benchmark::DoNotOptimize(qd_get_pointer(f));
+        qd_close(f);
+    }
+    clear_zip_archives();
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(FILE_SIZE));
+}
+
+void BM_MinizipReadEntry(benchmark::State &state)
+{
+    const std::string &path = big_entry_archive();
+    unzFile zf = unzOpen64(path.c_str());
+    std::vector<uint8_t> out(FILE_SIZE + 1);
+    for (auto _ : state) {
+        if (unzLocateFile(zf, "big.bin", 1) != UNZ_OK || unzOpenCurrentFile(zf) != UNZ_OK ||
+            unzReadCurrentFile(zf, out.data(), static_cast<unsigned>(FILE_SIZE)) != static_cast<int>(FILE_SIZE) ||
+            unzCloseCurrentFile(zf) != UNZ_OK)
+            state.SkipWithError("minizip read failed");
+        benchmark::DoNotOptimize(out.data());
+    }
+    unzClose(zf);
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(FILE_SIZE));
+}
+
 } // namespace
 
 BENCHMARK(BM_qd_open_gz)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_zlib_presized)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_qd_open_xz)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_lzma_presized)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZipRegister)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MinizipDirectoryWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZipReadEntry)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MinizipReadEntry)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_zip_lookup);
 BENCHMARK(BM_zip_lookup_miss);
 BENCHMARK(BM_unordered_map_lookup);

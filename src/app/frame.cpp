@@ -17,7 +17,6 @@
 #include "render/lights.h"
 #include "render/textures.h"
 #include "render/gl_init.h"
-#include "render/shadows.h"
 #include "sky/cursors.h"
 #include "sky/skybox.h"
 #include "ui/qdwindows.h"
@@ -126,8 +125,10 @@ void draw_scene()
 {
     if (qd_gl_window != nullptr) {
         glClearColor(skybox_fog_color[0], skybox_fog_color[1], skybox_fog_color[2], 0.0f);
+        // Depth and stencil share one buffer: clearing only the depth half makes the driver keep the
+        // stencil bits, a read and a write of every pixel instead of a fast clear.
         GLbitfield clear = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
-        if (shadows_on && have_stencil)
+        if (have_stencil)
             clear |= GL_STENCIL_BUFFER_BIT;
         glClear(clear);
     }

@@ -5,6 +5,7 @@
 #include "actors/actor_scripts.h"
 #include "actors/actors.h"
 #include "actors/actors_list.h"
+#include "actors/emotes.h"
 #include "app/frame.h"
 #include "books/dialogues.h"
 #include "character/buffs.h"
@@ -16,9 +17,12 @@
 #include "character/new_character.h"
 #include "character/stats.h"
 #include "chat/chat.h"
+#include "chat/chat_hooks.h"
 #include "chat/console.h"
 #include "chat/text.h"
+#include "core/asc.h"
 #include "core/cache.h"
+#include "core/hash.h"
 #include "core/print_sink.h"
 #include "eye_candy/eye_candy_wrapper.h"
 #include "game/gamewin.h"
@@ -52,6 +56,8 @@
 #include "world/pathfinder.h"
 
 #include <cstdlib>
+
+#include <string>
 
 namespace {
 
@@ -172,6 +178,56 @@ const render_hook_table renderer_hooks = {
     .move_windows_proportionally = move_windows_proportionally,
     .highdpi_scale_changed = update_highdpi_auto_scaling,
 };
+
+int emote_of_word(const char *word)
+{
+    hash_node *node = emote_cmds != nullptr ? hash_get(emote_cmds, reinterpret_cast<hash_key>(word)) : nullptr;
+    const auto *command = node != nullptr ? static_cast<const emote_command *>(node->item) : nullptr;
+    return command != nullptr && command->emote != nullptr ? command->emote->id : -1;
+}
+
+void set_sky_time(double game_hours)
+{
+    skybox_time_d = game_hours;
+    skybox_update_positions();
+}
+
+void speech_over_head(const char *name, const unsigned char *text, int len)
+{
+    const std::string said(reinterpret_cast<const char *>(text), static_cast<size_t>(len));
+    add_displayed_text_to_actor_name(name, said.c_str());
+}
+
+bool own_actor_name(char *name, size_t size)
+{
+    actor *me = nullptr;
+    locked_list_token *token = lock_and_get_self(&me);
+    if (me != nullptr)
+        safe_strncpy(name, me->actor_name, size);
+    release_locked_actors_list(token);
+    return me != nullptr;
+}
+
+// TODO(actors): sending emotes. TODO(sky): tile highlights. TODO(character): counters, kill and death
+// texts, harvesting, the harvest name, summons, achievements, poisoning, research and astrology.
+// TODO(items): item ids and the trade log. TODO(books): whether the book window is open. TODO(game): the
+// "locate me" answer and walking to the attacked creature. Until each exists its entry keeps the chat's
+// default answer.
+void install_chat_hooks()
+{
+    chat_hooks.add_displayed_text_to_actor_name = speech_over_head;
+    chat_hooks.own_actor_name = own_actor_name;
+    chat_hooks.self_tile_position = self_tile_position;
+    chat_hooks.you_sit = [] { return you_sit; };
+    chat_hooks.emote_word_id = emote_of_word;
+    chat_hooks.set_sky_time = set_sky_time;
+}
+// TODO(net): the connection's send_ping_request once it has one; until then the same message goes out here.
+void send_ping_request()
+{
+    const unsigned char ping_response = 60;
+    my_tcp_send(&ping_response, 1);
+}
 
 window_scale_key_kind window_scale_key(uint32_t key_code, uint16_t modifiers)
 {
@@ -303,6 +359,8 @@ void install_hooks()
 {
     set_print_sink(put_colored_text_in_buffer);
     set_chat_log_sink(write_to_log);
+    set_message_filter(skip_message);
+    install_chat_hooks();
     cache_set_game_view_check(game_view_shown);
     options_hooks = option_layer_hooks;
     render_hooks = renderer_hooks;

@@ -15,6 +15,7 @@
 #include "chat/chat.h"
 #include "chat/console.h"
 #include "chat/filter.h"
+#include "chat/ignore.h"
 #include "chat/text.h"
 #include "core/asc.h"
 #include "core/cache.h"

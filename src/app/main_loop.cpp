@@ -22,6 +22,7 @@
 #include "world/map.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -33,6 +34,7 @@ namespace {
 
 constexpr uint32_t game_second_ms = 1000;
 constexpr int last_game_second = 59;
+constexpr int max_frame_rate = 1000;
 
 // Read by the network thread, so written atomically.
 int loop_done = 0;
@@ -74,12 +76,12 @@ void advance_actors()
     last_frame_and_command_update = cur_time;
 }
 
+frame_schedule frames;
+
 void draw_frame_if_due()
 {
-    if (!frame_due(cur_time, last_time, max_fps)) {
-        SDL_Delay(1);
+    if (!take_frame(frames, cur_time, max_fps))
         return;
-    }
     weather_update();
     animate_actors();
     draw_scene();
@@ -88,12 +90,78 @@ void draw_frame_if_due()
 
 } // namespace
 
-bool frame_due(uint32_t now, uint32_t last, int cap)
+namespace {
+
+// Ticks from the schedule's origin to its frame number `frame` under `cap` (at most 1000 frames a second,
+// so that two frames never fall into one tick).
+uint32_t frame_offset(uint32_t frame, int cap)
 {
-    if (cap == 0)
-        return true;
-    uint32_t elapsed = now - last;
-    return elapsed != 0 && static_cast<int64_t>(game_second_ms / elapsed) <= cap;
+    const uint64_t rate = static_cast<uint64_t>(std::min(cap, max_frame_rate));
+    return static_cast<uint32_t>((static_cast<uint64_t>(frame) * game_second_ms + rate - 1) / rate);
+}
+
+} // namespace
+
+bool take_frame(frame_schedule &schedule, uint32_t now, int cap)
+{
+    if (cap <= 0 || !schedule.started || cap != schedule.cap) {
+        // Without a cap every pass draws; a new cap counts from this frame on.
+        const bool due = cap <= 0 || !schedule.started || now - schedule.last >= frame_offset(1, cap);
+        if (due) {
+            schedule = {now, now, 0, cap, true};
+        }
+        return due;
+    }
+    const uint32_t elapsed = now - schedule.origin;
+    if (elapsed < frame_offset(schedule.frames + 1, cap))
+        return false;
+    if (elapsed >= frame_offset(schedule.frames + 2, cap)) {
+        // More than a frame behind: this frame starts the schedule again instead of a burst of catching up.
+        schedule.origin = now;
+        schedule.frames = 0;
+    } else if (++schedule.frames >= static_cast<uint32_t>(std::min(cap, max_frame_rate))) {
+        // A whole second of frames: move the origin on by it, so that the count stays small.
+        schedule.origin += game_second_ms;
+        schedule.frames = 0;
+    }
+    schedule.last = now;
+    return true;
+}
+
+uint32_t ticks_to_next_frame(const frame_schedule &schedule, uint32_t now, int cap)
+{
+    if (cap <= 0 || !schedule.started)
+        return 0;
+    if (cap != schedule.cap)
+        return ticks_until(now, schedule.last + frame_offset(1, cap));
+    return ticks_until(now, schedule.origin + frame_offset(schedule.frames + 1, cap));
+}
+
+uint32_t ticks_until(uint32_t now, uint32_t when)
+{
+    const uint32_t ahead = when - now;
+    // Past the half of the tick range the time lies behind us.
+    return ahead > 0x7fffffffu ? 0 : ahead;
+}
+
+uint32_t pass_wait_ticks(const frame_schedule &schedule, uint32_t now)
+{
+    uint32_t wait = max_fps == 0 ? 0 : ticks_to_next_frame(schedule, now, max_fps);
+    if (wait == 0)
+        return 0;
+    if (have_a_map)
+        wait = std::min(wait, ticks_until(now, last_frame_and_command_update + ACTOR_TICK_MS + 1));
+    if (real_game_second < last_game_second)
+        wait = std::min(wait, ticks_until(now, next_second_time + 1));
+    return std::min(wait, MAX_PASS_WAIT_MS);
+}
+
+void wait_for_event_or_timeout(uint32_t timeout)
+{
+    if (timeout == 0)
+        return;
+    // A null event leaves whatever arrives in the queue for the next pass's dispatch.
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<uint32_t>(timeout, 0x7fffffffu)));
 }
 
 bool actor_tick_due(uint32_t now, uint32_t last_tick)
@@ -168,6 +236,8 @@ int start_rendering()
             cache_system_maint();
         if (exit_now)
             set_done(1);
+        else if (!loop_done)
+            wait_for_event_or_timeout(pass_wait_ticks(frames, SDL_GetTicks()));
     }
 
     shut_down(network_thread, message_queue);

@@ -15,8 +15,32 @@ constexpr uint32_t ACTOR_TICK_MS = 60;
 int start_rendering();   // runs the loop and the shutdown; returns 0
 void check_minimised_or_restore_window();
 
-// Whether a pass at `now` draws a frame under the cap `cap` (0 none) after a frame at `last`.
-bool frame_due(uint32_t now, uint32_t last, int cap);
+// The frame cap's schedule: frame k after the origin falls due at origin + ceil(k * 1000 / cap) ticks, so
+// the frames keep the configured rate on average (60 a second for 60, not the 58.8 of whole-tick gaps).
+// A pass that comes more than a frame late draws once and the schedule starts again from it.
+struct frame_schedule {
+    uint32_t origin = 0;   // tick the frames are counted from
+    uint32_t last = 0;     // tick of the last frame
+    uint32_t frames = 0;   // frames since origin
+    int cap = 0;           // the cap the schedule runs under
+    bool started = false;  // a frame was drawn
+};
+// Whether a pass at `now` draws under `cap` (0: every pass draws); counts the frame when it does. The
+// first frame and the first one after the cap changed are due one interval after the last frame.
+bool take_frame(frame_schedule &schedule, uint32_t now, int cap);
+// Ticks from `now` until the next frame falls due under `cap`; 0 when one is due or there is no cap.
+uint32_t ticks_to_next_frame(const frame_schedule &schedule, uint32_t now, int cap);
+// Ticks from `now` until the tick `when`; 0 when it has passed (either half of the wrapping tick range).
+uint32_t ticks_until(uint32_t now, uint32_t when);
+// How long a pass at `now` that has done its work may wait: until the next frame, the next actor tick
+// (with a map) or the next game second, at most MAX_PASS_WAIT_MS; 0 without a cap.
+uint32_t pass_wait_ticks(const frame_schedule &schedule, uint32_t now);
+// Sleeps until a window-system event arrives or `timeout` ticks pass; the event stays in the queue. Events
+// pushed from other threads (SDL_PushEvent) wake it too.
+void wait_for_event_or_timeout(uint32_t timeout);
+// The longest a pass waits, so that work that other threads hand over without an event (the server's
+// messages) waits no longer than this.
+constexpr uint32_t MAX_PASS_WAIT_MS = 20;
 // Whether the actors advance at `now` after their last tick at `last_tick`.
 bool actor_tick_due(uint32_t now, uint32_t last_tick);
 // Runs `on_second` for each whole game second due at `now`, never past second 59; advances

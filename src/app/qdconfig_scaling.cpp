@@ -8,6 +8,7 @@
 #include "app/qdconfig_handlers.h"
 #include "chat/chat.h"
 #include "chat/console.h"
+#include "chat/text.h"
 #include "game/hud.h"
 #include "render/gl_init.h"
 #include "sky/cursors.h"
@@ -169,7 +170,8 @@ void change_cursor_scale_factor(int *var, int value)
 void change_dark_channeltext(int *var, int value)
 {
     *var = value;
-    // TODO(chat): set the console input line's text colour to 0.6 (Medium), 0.16 (Dark) or 1.0.
+    const float shade = value == 1 ? 0.6f : (value == 2 ? 0.16f : 1.0f);
+    input_text_line.r = input_text_line.g = input_text_line.b = shade;
 }
 
 void change_windows_on_top(int *var)

@@ -15,6 +15,7 @@
 #include "chat/chat.h"
 #include "chat/console.h"
 #include "chat/text.h"
+#include "chat/url.h"
 #include "commands/invasion.h"
 #include "commands/user_menus.h"
 #include "core/cache.h"

@@ -11,3 +11,4 @@ int buddy_log_notice = 1;
 void clear_buddy() {}
 void add_buddy(const char *, int, int) {}
 void del_buddy(const char *, int) {}
+void add_buddy_confirmation(const char *) {}

@@ -11,3 +11,4 @@ extern int buddy_log_notice;
 void clear_buddy();   // before every connect
 void add_buddy(const char *name, int type, int len);
 void del_buddy(const char *name, int len);
+void add_buddy_confirmation(const char *name);   // asks whether to accept a buddy request

@@ -9,10 +9,9 @@
 #include <string>
 #include <vector>
 
-// TODO(chat): the console window, command table, history, aliases, local-data save and AFK state.
+// TODO(chat): the console window, command table, history and name completion, "#find", aliases and the
+// local-data save.
 
-int afk_time = 0;
-uint32_t last_action_time = 0;
 time_t last_save_time = 0;
 
 int console_root_win = -1;
@@ -47,7 +46,9 @@ int command_log_conn_data(char *, int) { return 1; }
 int command_save_res(char *, int) { return 1; }
 int command_reset_res(char *, int) { return 1; }
 void auto_save_local_and_server() {}
-void check_afk_state() {}
+void clear_console() {}
+int get_total_nr_lines() { return 0; }
+void history_grep(const char *, int) {}
 
 // Option variables; registration sets them to their defaults again.
 int console_scrollbar_enabled = 1;
@@ -55,11 +56,7 @@ int console_input_at_top = 0;
 int time_warn_h = -1;
 int time_warn_s = -1;
 int time_warn_d = -1;
-int afk_time_conf = 5;
-char afk_message[160] = "";
 int dark_channeltext = 0;
-int afk_local = 0;
-int afk_snd_warning = 0;
 int write_ini_on_exit = 1;
 
 int command_ping(char *, int)

@@ -1,12 +1,12 @@
-// chat/console.h: the console root window, its input line and history, the "#" commands, text aliases,
-// saving the local data and the away-from-keyboard state.
+// chat/console.h: the console root window, its input line and history, the "#" commands, text aliases
+// and saving the local data.
 #pragma once
+#include "chat/pm_log.h"   // the away state, which the console's away command and key switch
+
 #include <cstdint>
 #include <ctime>
 
-extern int afk_time;                 // away delay in ms, 0 for off
-extern uint32_t last_action_time;    // tick of the player's last input while afk_time is not 0
-extern time_t last_save_time;        // wall-clock seconds of start-up or the last periodic save
+extern time_t last_save_time;        // wall-clock seconds of start-up, the last periodic save or the server's save
 
 extern int console_root_win;   // -1 until created
 int create_console_root_window(int width, int height);
@@ -23,7 +23,10 @@ int command_save_res(char *text, int len);
 int command_reset_res(char *text, int len);
 // save_local_data, which saves every per-character file, is in options/character_options.h.
 void auto_save_local_and_server();
-void check_afk_state();
+
+void clear_console();                 // after the display buffer was cleared
+int get_total_nr_lines();             // the console's wrapped lines
+void history_grep(const char *text, int len);  // scrolls the console to the last line holding the text
 
 // Option variables registered by options/qdconfig.
 extern int console_scrollbar_enabled;
@@ -31,11 +34,7 @@ extern int console_input_at_top;
 extern int time_warn_h;
 extern int time_warn_s;
 extern int time_warn_d;
-extern int afk_time_conf;
-extern char afk_message[160];
 extern int dark_channeltext;
-extern int afk_local;
-extern int afk_snd_warning;
 extern int write_ini_on_exit;
 
 // The console commands that send a message: PING with the tick count, GET_DATE and GET_TIME. 1 each.

@@ -1,19 +1,88 @@
-// chat/text.h: the text buffers every subsystem prints into, and the chat log file.
+// chat/text.h: the display buffer every subsystem prints into, the input line, the chat log files, and
+// server text on its way in (the recognisers of fixed server texts, the ignore and away handling, the
+// word filters) and typed text on its way out.
 #pragma once
-#include "core/print_sink.h"   // the colour indices and channels, and the sink start-up points at this
+#include "core/print_sink.h"   // the colour indices and CHAT_SERVER; the sink start-up points at this
+#include "ui/font.h"           // text_message
 
 #include <cstdint>
 
-// Prints one line for the player; a negative length means up to the terminating zero. Code below the chat
-// prints through print_to_player (core/print_sink.h) instead.
-int put_colored_text_in_buffer(uint8_t colour, uint8_t channel, const unsigned char *text, int len);
+// The channel byte of server text and of text_message::chan_idx (CHAT_SERVER, 3, is in core/print_sink.h).
+constexpr uint8_t CHAT_LOCAL = 0;
+constexpr uint8_t CHAT_PERSONAL = 1;
+constexpr uint8_t CHAT_GUILD = 2;
+constexpr uint8_t CHAT_MOD = 4;
+constexpr uint8_t CHAT_CHANNEL1 = 5;
+constexpr uint8_t CHAT_CHANNEL2 = 6;
+constexpr uint8_t CHAT_CHANNEL3 = 7;
+constexpr uint8_t CHAT_SPECIAL_PM = 8;
+constexpr uint8_t CHAT_NONE = 254;   // an empty display slot
+constexpr uint8_t CHAT_ALL = 255;
+
+constexpr int DISPLAY_TEXT_BUFFER_SIZE = 5000;
+constexpr int DISPLAY_TEXT_BUFFER_DEL = 100;   // lines dropped at once when the buffer is full
+constexpr int INPUT_TEXT_LINE_SIZE = 161;
+
+// Lines from index 0 upward (not a ring); last_message is the newest, -1 when empty.
+extern text_message display_text_buffer[DISPLAY_TEXT_BUFFER_SIZE];
+extern int last_message;
+extern text_message input_text_line;
+extern uint32_t last_server_message_time;   // cur_time of the newest line; the lines over the game window age from it
+
 void init_text_buffers();
 void cleanup_text_buffers();
-void write_to_log(uint8_t channel, const unsigned char *text, int len);
+void clear_display_text_buffer();
+
+// Appends one line: colour is an index 0..27 (the stored code is 127 + colour) used when the text does not
+// start with a colour code, channel a chat_channel_kind, len -1 for a NUL-terminated text. The line is
+// logged, routed to the chat views and checked for sound alerts. Always 1 (the print sink's form).
+int put_colored_text_in_buffer(uint8_t colour, uint8_t channel, const unsigned char *text, int len);
+int put_text_in_buffer(uint8_t channel, const unsigned char *text, int len);   // in grey1
+
+// The display slot and byte offset at which a view of `filter` starts when it is scrolled so that wrapped
+// line `line` of `nr_lines` is at the top; lines are rewrapped on the way. 1 when found, else 0 (and both
+// results 0).
+int find_line_nr(int nr_lines, int line, uint8_t filter, int *msg, int *offset, font_cat cat, float zoom, int width);
+// Where the lines shown over the game window start; 0 when none is to be shown. Ages them by one line
+// every 4 seconds without new text.
+int find_last_lines_time(int *msg, int *offset, uint8_t filter, int width);
+
+// The chat logs "chat_log.txt" and "srv_log.txt" (monthly "chat_log_%Y%m.txt" with rotation) in the
+// configuration folder.
 void open_chat_log();
+void write_to_log(uint8_t channel, const unsigned char *text, int len);
+void log_chat_line(uint8_t channel, const unsigned char *text, int len);   // write_to_log without the sound alerts
+void timestamp_chat_log();   // the hourly stamp
+void close_chat_log();       // at shutdown; the next line opens the logs again
+
+// Server text in. `text` holds `len` bytes in a buffer of `size`; the length to print, or 0 to drop it.
+int filter_or_ignore_text(char *text, int len, int size, uint8_t channel);
+// Typed text out: a private message ("/name text") or a chat line. What the connection's send returns.
+int send_input_text_line(const char *line, int len);
+// A client message of a text (SEND_RAW_TEXT, SEND_PM): the type byte, the text and a NUL, whose count is
+// the type byte and the text. What the connection's send returns.
+int send_text_message(uint8_t type, const char *text, int len);
+// 1 when a local line is all emote words and the emote filter drops it; the player's emotes are sent.
+int parse_text_for_emote_commands(const char *text, int len);
+int match_emote(const char *word, void *actor, int send);
+
+// The glow-perk probe and the HUD indicators.
+int set_glow_status(int on);    // 1 when the answer is to be hidden
+int glow_perk_is_active();
+int glow_perk_is_unavailable();
+void check_glow_perk();         // at each log-in
+int today_is_special_day();
+void set_today_is_special_day();
+void clear_today_is_special_day();
+int get_seen_pm_count();
+void clear_seen_pm_count();
+void reset_storage_rate_limit();
+
+extern int seen_pm_count;
+extern int is_special_day;
+extern uint8_t auto_open_encyclopedia;
 
 // Option variables registered by options/qdconfig.
 extern int show_timestamp;
 extern int log_chat;
-
-int put_text_in_buffer(uint8_t channel, const unsigned char *text, int len);   // in grey1
+extern int view_chat_text_as_overtext;

@@ -43,15 +43,45 @@ void mark_used(cache_item *item)
     ++item->access_count;
 }
 
+// The first item of the object in name order; with one item per object (the usual case) no search.
 cache_item *find_by_object(cache *c, const void *object)
 {
     if (c->recent_item != nullptr && c->recent_item->object == object)
         return c->recent_item;
-    for (auto &item : c->items) {
-        if (item->object == object)
-            return item.get();
-    }
+    auto held = c->objects.find(object);
+    if (held == c->objects.end())
+        return nullptr;
+    if (held->second.second == 1)
+        return held->second.first;
+    for (auto &[name, item] : c->items)
+        if (item.object == object)
+            return &item;
     return nullptr;
+}
+
+void index_object(cache *c, cache_item *item)
+{
+    auto [held, added] = c->objects.try_emplace(item->object, item, 0u);
+    ++held->second.second;
+    (void)added;
+}
+
+void unindex_object(cache *c, const void *object, const cache_item *item)
+{
+    auto held = c->objects.find(object);
+    if (held == c->objects.end())
+        return;
+    if (--held->second.second == 0) {
+        c->objects.erase(held);
+        return;
+    }
+    if (held->second.first != item)
+        return;
+    for (auto &[name, other] : c->items)
+        if (&other != item && other.object == object) {
+            held->second.first = &other;
+            return;
+        }
 }
 
 // Keeps the cache's total in cache_system in step with a change of one of its items.
@@ -67,27 +97,27 @@ void adjust_system_total(cache *c, int64_t delta)
 
 void remove_item(cache *c, cache_item *item)
 {
+    auto node = c->nodes.find(item);
+    if (node == c->nodes.end())
+        return;   // already gone, through a free function that came back here
+    void *object = item->object;
     adjust_system_total(c, -static_cast<int64_t>(item->size));
-    if (item->object != nullptr && c->free_item != nullptr)
-        c->free_item(item->object);
+    unindex_object(c, object, item);
+    if (c->recent_item == item)
+        c->recent_item = nullptr;
+    // The free function may change the cache (other items, or this one): the item leaves the cache before
+    // it runs.
+    c->items.erase(node->second);
+    c->nodes.erase(node);
     c->recent_item = nullptr;
-    item->object = nullptr;
-    item->name = nullptr;
-    item->size = 0;
-    // The free function may have changed the array, so the item is looked up again, from the end.
-    for (auto it = c->items.end(); it != c->items.begin();) {
-        --it;
-        if (it->get() == item) {
-            c->items.erase(it);
-            return;
-        }
-    }
+    if (object != nullptr && c->free_item != nullptr)
+        c->free_item(object);
 }
 
 void remove_all_items(cache *c)
 {
     while (!c->items.empty())
-        remove_item(c, c->items.back().get());
+        remove_item(c, &std::prev(c->items.end())->second);
 }
 
 void free_record(cache *c)
@@ -100,27 +130,31 @@ void cache_delete_object(void *object) { cache_delete(static_cast<cache *>(objec
 
 template <typename Visit> void for_each_held_cache(Visit visit)
 {
-    // Indexing, not iterators: a visit may remove items of the visited cache, never of cache_system.
-    for (size_t i = 0; i < cache_system->items.size(); ++i) {
-        if (auto *held = static_cast<cache *>(cache_system->items[i]->object))
+    // A visit may remove items of the visited cache, never of cache_system, whose order therefore holds.
+    for (cache_item *item : cache_items_in_order(cache_system)) {
+        if (auto *held = static_cast<cache *>(item->object))
             visit(held);
     }
 }
 
 void remove_idle_items(cache *c, uint32_t time)
 {
-    for (size_t i = c->items.size(); i-- > 0;) {
-        cache_item *item = c->items[i].get();
+    // From last to first; the candidates are chosen before any free function runs.
+    std::vector<cache_item *> idle;
+    for (auto it = c->items.rbegin(); it != c->items.rend(); ++it) {
+        cache_item *item = &it->second;
         if (item->object != nullptr && item->access_count == 0 && time - item->access_time > c->time_limit)
-            remove_item(c, item);
+            idle.push_back(item);
     }
+    for (cache_item *item : idle)
+        remove_item(c, item);
     c->time = time;
 }
 
 void compact_idle_items(cache *c, uint32_t time)
 {
-    for (auto &owned : c->items) {
-        cache_item *item = owned.get();
+    for (auto &[name, held] : c->items) {
+        cache_item *item = &held;
         if (item->object == nullptr)
             continue;
         if (item->access_count != 0 || time - item->access_time <= c->time_limit) {
@@ -158,7 +192,8 @@ cache *cache_init(const char *name, uint32_t capacity, cache_free_func free_item
     try {
         c = std::make_unique<cache>();
         c->name = name != nullptr ? name : "";
-        c->items.reserve(capacity);
+        c->nodes.reserve(capacity);
+        c->objects.reserve(capacity);
     } catch (const std::bad_alloc &) {
         return nullptr;
     }
@@ -187,18 +222,22 @@ cache_item *cache_add_item(cache *c, const char *name, void *object, uint32_t si
 {
     if (c == nullptr || name == nullptr || c->items.size() >= c->capacity)
         return nullptr;
-    std::unique_ptr<cache_item> item;
+    cache_item *added = nullptr;
     try {
-        item = std::make_unique<cache_item>(cache_item{object, size, now(), 1, name});
+        // Just before the first item of an equal name, so that the newest of equal names comes first.
+        auto at = c->items.emplace_hint(c->items.lower_bound(name), name, cache_item{object, size, now(), 1, name});
+        added = &at->second;
+        try {
+            c->nodes.emplace(added, at);
+            index_object(c, added);
+        } catch (const std::bad_alloc &) {
+            c->nodes.erase(added);
+            c->items.erase(at);
+            return nullptr;
+        }
     } catch (const std::bad_alloc &) {
         return nullptr;
     }
-    const auto at = std::lower_bound(c->items.begin(), c->items.end(), name,
-                                     [](const std::unique_ptr<cache_item> &held, const char *key) {
-                                         return std::strcmp(held->name, key) < 0;
-                                     });
-    cache_item *added = item.get();
-    c->items.insert(at, std::move(item));  // capacity was reserved at creation, so this cannot throw
     c->recent_item = added;
     adjust_system_total(c, size);
     return added;
@@ -212,17 +251,9 @@ void *cache_find_item(cache *c, const char *name)
     if (c->recent_item != nullptr && std::strcmp(c->recent_item->name, name) == 0) {
         hit = c->recent_item;
     } else {
-        size_t low = 0, high = c->items.size();
-        while (low < high && hit == nullptr) {
-            const size_t mid = low + (high - low) / 2;
-            const int order = std::strcmp(name, c->items[mid]->name);
-            if (order == 0)
-                hit = c->items[mid].get();
-            else if (order < 0)
-                high = mid;
-            else
-                low = mid + 1;
-        }
+        auto found = c->items.find(name);
+        if (found != c->items.end())
+            hit = &found->second;
     }
     if (hit == nullptr)
         return nullptr;
@@ -289,13 +320,25 @@ void cache_system_maint()
     cache_system->time = time;
 }
 
+std::vector<cache_item *> cache_items_in_order(const cache *c)
+{
+    std::vector<cache_item *> out;
+    if (c == nullptr)
+        return out;
+    out.reserve(c->items.size());
+    for (const auto &[name, item] : c->items)
+        out.push_back(const_cast<cache_item *>(&item));
+    return out;
+}
+
 std::vector<std::string> cache_size_report(const cache *c)
 {
     std::vector<std::string> lines;
     if (c == nullptr)
         return lines;
-    for (size_t i = 0; i < c->items.size(); ++i) {
-        const cache_item *item = c->items[i].get();
+    size_t i = 0;
+    for (const auto &[key, held] : c->items) {
+        const cache_item *item = &held;
         uint32_t shown = item->size;
         char unit = ' ';
         if (shown > 100000000) {
@@ -316,6 +359,7 @@ std::vector<std::string> cache_size_report(const cache *c)
                           static_cast<int>(i), item->name);
         }
         lines.emplace_back(line);
+        ++i;
     }
     return lines;
 }

@@ -3,8 +3,12 @@
 // Main thread only; no locks.
 #pragma once
 #include <cstdint>
+#include <cstring>
+#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 typedef void (*cache_free_func)(void *object);
@@ -19,16 +23,29 @@ struct cache_item {
     const char *name;       // not copied: must live as long as the item (usually kept in the object)
 };
 
+struct cache_name_order {
+    bool operator()(const char *a, const char *b) const { return std::strcmp(a, b) < 0; }
+};
+
 struct cache {
+    using item_map = std::multimap<const char *, cache_item, cache_name_order>;   // items live in their nodes
     std::string name;                                // the name of its item in cache_system
-    std::vector<std::unique_ptr<cache_item>> items;  // sorted by name (strcmp)
+    // The items by name (strcmp): adding, finding and removing one costs a search of the order, not a move
+    // of everything behind it. An item added under a name already held goes before the others.
+    item_map items;
     cache_item *recent_item = nullptr;               // found or added last; every lookup tries it first
     uint32_t capacity = 0;                           // fixed at creation
     uint32_t time = 0;                               // ms of creation or last maintenance
     uint32_t time_limit = 0;                         // idle ms before compaction or removal; 0 = never
     cache_free_func free_item = nullptr;
     cache_compact_func compact_item = nullptr;
+    // Where each item sits in the order, and the items of each object, so that neither is searched for.
+    std::unordered_map<const cache_item *, item_map::iterator> nodes;
+    std::unordered_map<const void *, std::pair<cache_item *, uint32_t>> objects;   // first item, item count
 };
+
+// The items of a cache in name order (the report's and the maintenance's order).
+std::vector<cache_item *> cache_items_in_order(const cache *c);
 
 extern cache *cache_system;  // the cache of caches
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -12,13 +13,16 @@
 #include <shared_mutex>
 #include <string>
 #include <string_view>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 #include <lzma.h>
 #include <zlib.h>
 
 #include "core/asc.h"
 #include "core/fileutil.h"
+#include "core/folder_index.h"
 #include "core/hash.h"
 #include "core/qdloggingwrapper.h"
 #include "core/qdpathwrapper.h"
@@ -249,19 +253,21 @@ qd_file *read_zip_entry(zip_slot &z, const zip_entry &e, int64_t max_size)
         }
         done += n;
     }
+    // minizip checks the whole entry's CRC-32 as it is read and tells at the close; only a mismatch
+    // needs the value computed again, for the message.
     int closed = unzCloseCurrentFile(z.archive);
     if (failed || (closed != UNZ_OK && closed != UNZ_CRCERROR)) {
         log_error(__FILE__, __LINE__, "Can't read file '%s' from zip file '%s'.", name.c_str(), z.file_name.c_str());
         return nullptr;
     }
     data.get()[size] = 0;
-    uint32_t crc = crc32_calc(data.get(), static_cast<size_t>(size));
     uint32_t stored = static_cast<uint32_t>(info.crc);
-    if (crc != stored) {
-        log_error(__FILE__, __LINE__, "crc value is 0x%08X, but should be 0x%08X", crc, stored);
+    if (closed == UNZ_CRCERROR) {
+        log_error(__FILE__, __LINE__, "crc value is 0x%08X, but should be 0x%08X",
+                  crc32_calc(data.get(), static_cast<size_t>(size)), stored);
         return nullptr;
     }
-    log_debug_verbose(__FILE__, __LINE__, "File '%s' [crc:0x%08X] opened.", name.c_str(), crc);
+    log_debug_verbose(__FILE__, __LINE__, "File '%s' [crc:0x%08X] opened.", name.c_str(), stored);
     return make_handle(std::move(data), size, std::move(name), stored);
 }
 
@@ -306,6 +312,120 @@ void clear_slot(int slot)
     z.names = {};
 }
 
+void log_entry(int index, const char *name, const char *path)
+{
+    log_debug(__FILE__, __LINE__, "Loading file (%d) '%s' from zip file '%s'.", index, name, path);
+}
+
+// Walks the archive's directory entry by entry with minizip, which reads each entry's record again
+// through its own seeks: the way for archives whose directory index_directory_at_once cannot read.
+bool walk_directory(const char *path, unzFile archive, zip_slot &z)
+{
+    z.entries.clear();
+    z.names.clear();
+    if (unzGoToFirstFile(archive) != UNZ_OK)
+        return false;
+    int err = UNZ_OK;
+    for (int index = 0; err == UNZ_OK; ++index, err = unzGoToNextFile(archive)) {
+        zip_entry e{};
+        unz_file_info64 info;
+        if (z.entries.size() >= MAX_ENTRIES || unzGetFilePos64(archive, &e.position) != UNZ_OK ||
+            unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
+            z.names.size() + info.size_filename + 1 > UINT32_MAX)
+            return false;
+        size_t offset = z.names.size();
+        z.names.resize(offset + info.size_filename + 1, '\0');
+        if (unzGetCurrentFileInfo64(archive, &info, z.names.data() + offset, info.size_filename + 1, nullptr, 0,
+                                    nullptr, 0) != UNZ_OK)
+            return false;
+        // A name with a zero byte inside is kept only up to it; it can then only be found by that prefix.
+        e.name_offset = static_cast<uint32_t>(offset);
+        e.name_length = static_cast<uint32_t>(std::strlen(z.names.data() + offset));
+        e.hash = mem_hash(z.names.data() + offset, e.name_length);
+        log_entry(index, z.names.data() + offset, path);
+        z.entries.push_back(e);
+    }
+    return err == UNZ_END_OF_LIST_OF_FILE;
+}
+
+uint32_t little_u16(const uint8_t *p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
+uint32_t little_u32(const uint8_t *p) { return little_u16(p) | little_u16(p + 2) << 16; }
+
+constexpr uint32_t central_header_signature = 0x02014b50;
+constexpr size_t central_header_size = 46;   // the fixed part; name, extra field and comment follow
+
+// Reads the archive's central directory in one piece and indexes it as minizip's own walk would: the
+// same entries in the same order, each with the position minizip gives it (the record's offset from the
+// directory's start, as the archive's end record states it, and its number). False when the bytes found
+// there are not the directory minizip sees, as in an archive with data before its start; the caller then
+// walks the directory with minizip.
+bool index_directory_at_once(const char *path, unzFile archive, zip_slot &z)
+{
+    unz_global_info64 global;
+    unz64_file_pos first;
+    // A count of 0xffff may be a 16-bit count that overflowed: minizip then walks to the directory's end.
+    if (unzGetGlobalInfo64(archive, &global) != UNZ_OK || global.number_entry == 0 ||
+        global.number_entry == 0xffff || global.number_entry > MAX_ENTRIES || unzGoToFirstFile(archive) != UNZ_OK ||
+        unzGetFilePos64(archive, &first) != UNZ_OK)
+        return false;
+    FILE *stream = std::fopen(path, "rb");
+    if (!stream)
+        return false;
+    std::vector<uint8_t> directory;
+    const ZPOS64_T start = first.pos_in_zip_directory;
+    bool read = false;
+    if (fseeko(stream, 0, SEEK_END) == 0) {
+        const off_t end = ftello(stream);
+        // The records lie between the directory's start and the end record; the rest is bounded by the file.
+        if (end > 0 && start < static_cast<ZPOS64_T>(end) &&
+            static_cast<ZPOS64_T>(end) - start <= static_cast<ZPOS64_T>(QD_MAX_DATA_FILE_SIZE) &&
+            fseeko(stream, static_cast<off_t>(start), SEEK_SET) == 0) {
+            directory.resize(static_cast<size_t>(static_cast<ZPOS64_T>(end) - start));
+            read = std::fread(directory.data(), 1, directory.size(), stream) == directory.size();
+        }
+    }
+    std::fclose(stream);
+    if (!read)
+        return false;
+    const size_t count = static_cast<size_t>(global.number_entry);
+    // Every record takes at least its fixed part: a count the directory cannot hold is a damaged archive.
+    if (count > directory.size() / central_header_size)
+        return false;
+    z.entries.reserve(count);
+    size_t at = 0;
+    for (size_t index = 0; index < count; ++index) {
+        if (directory.size() - at < central_header_size || little_u32(&directory[at]) != central_header_signature)
+            return false;
+        const uint8_t *record = &directory[at];
+        const size_t name_size = little_u16(record + 28);
+        const size_t record_size = central_header_size + name_size + little_u16(record + 30) + little_u16(record + 32);
+        if (directory.size() - at < record_size || z.names.size() + name_size + 1 > UINT32_MAX)
+            return false;
+        const char *name = reinterpret_cast<const char *>(record + central_header_size);
+        zip_entry e{};
+        e.position.pos_in_zip_directory = start + at;
+        e.position.num_of_file = index;
+        e.name_offset = static_cast<uint32_t>(z.names.size());
+        // A name with a zero byte inside is kept only up to it, as minizip hands names out.
+        e.name_length = static_cast<uint32_t>(strnlen(name, name_size));
+        z.names.insert(z.names.end(), name, name + name_size);
+        z.names.push_back('\0');
+        e.hash = mem_hash(z.names.data() + e.name_offset, e.name_length);
+        log_entry(static_cast<int>(index), z.names.data() + e.name_offset, path);
+        z.entries.push_back(e);
+        at += record_size;
+    }
+    // minizip must find the last record where we did and read the same name from it.
+    unz64_file_pos last = z.entries.back().position;
+    unz_file_info64 info;
+    char name[1024];
+    const zip_entry &e = z.entries.back();
+    return unzGoToFilePos64(archive, &last) == UNZ_OK &&
+           unzGetCurrentFileInfo64(archive, &info, name, sizeof(name), nullptr, 0, nullptr, 0) == UNZ_OK &&
+           info.size_filename < sizeof(name) && std::strlen(name) == e.name_length &&
+           std::memcmp(name, z.names.data() + e.name_offset, e.name_length) == 0;
+}
+
 // Reads the archive's directory into an entry table in the archive's order; false (logged) when it is
 // not usable. No per-archive order is kept: lookups go through the table-wide index.
 bool index_archive(const char *path, unzFile archive, zip_slot &z)
@@ -317,51 +437,47 @@ bool index_archive(const char *path, unzFile archive, zip_slot &z)
     }
     log_debug(__FILE__, __LINE__, "Loading zip file '%s' with %d files", path,
               static_cast<int>(std::min<ZPOS64_T>(global.number_entry, 0x7fffffff)));
-    int err = UNZ_OK;
-    for (int index = 0; err == UNZ_OK; ++index, err = unzGoToNextFile(archive)) {
-        zip_entry e{};
-        unz_file_info64 info;
-        if (z.entries.size() >= MAX_ENTRIES || unzGetFilePos64(archive, &e.position) != UNZ_OK ||
-            unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
-            z.names.size() + info.size_filename + 1 > UINT32_MAX) {
-            log_error(__FILE__, __LINE__, "Can't load zip file %s", path);
-            return false;
-        }
-        size_t offset = z.names.size();
-        z.names.resize(offset + info.size_filename + 1, '\0');
-        if (unzGetCurrentFileInfo64(archive, &info, z.names.data() + offset, info.size_filename + 1, nullptr, 0,
-                                    nullptr, 0) != UNZ_OK) {
-            log_error(__FILE__, __LINE__, "Can't load zip file %s", path);
-            return false;
-        }
-        // A name with a zero byte inside is kept only up to it; it can then only be found by that prefix.
-        e.name_offset = static_cast<uint32_t>(offset);
-        e.name_length = static_cast<uint32_t>(std::strlen(z.names.data() + offset));
-        e.hash = mem_hash(z.names.data() + offset, e.name_length);
-        log_debug(__FILE__, __LINE__, "Loading file (%d) '%s' from zip file '%s'.", index, z.names.data() + offset,
-                  path);
-        z.entries.push_back(e);
-    }
-    if (err != UNZ_END_OF_LIST_OF_FILE) {
-        log_error(__FILE__, __LINE__, "Can't load zip file %s", path);
-        return false;
-    }
-    return true;
+    if (index_directory_at_once(path, archive, z))
+        return true;
+    z.entries = {};
+    z.names = {};
+    if (walk_directory(path, archive, z))
+        return true;
+    log_error(__FILE__, __LINE__, "Can't load zip file %s", path);
+    return false;
 }
 
 // ---- the search over folders --------------------------------------------------------------------------
 
-// Finds name + ".xz", + ".gz" or the name itself in `folder`; `path` keeps the one found.
+// Finds name + ".xz", + ".gz" or the name itself in `folder`; `path` keeps the one found. The folder's
+// listing answers for all three, so a folder costs one status query however many names are tried in it.
 bool try_folder(const char *folder, const char *name, char *path)
 {
     static const char *const suffixes[] = {".xz", ".gz", ""};
     bool debug = get_log_level() >= LOG_LEVEL_DEBUG;
+    folder_view view;
+    bool looked = false;
     for (const char *suffix : suffixes) {
         int n = std::snprintf(path, SEARCH_PATH_SIZE, "%s%s%s", folder, name, suffix);
         if (n < 0 || static_cast<size_t>(n) >= SEARCH_PATH_SIZE)
             continue;   // a cut path would name another file
-        struct stat st;
-        bool found = stat(path, &st) == 0 && !S_ISDIR(st.st_mode);
+        // The suffix holds no slash: every candidate lies in the same folder.
+        const char *slash = std::strrchr(path, '/');
+        const size_t folder_length = slash ? static_cast<size_t>(slash - path) + 1 : 0;
+        if (!looked) {
+            view = look_at_folder(std::string_view(path, folder_length));
+            looked = true;
+        }
+        bool found = false;
+        switch (view.find(path + folder_length)) {
+        case folder_view::file: found = true; break;
+        case folder_view::absent: found = false; break;
+        case folder_view::ask_system: {
+            struct stat st;
+            found = stat(path, &st) == 0 && !S_ISDIR(st.st_mode);
+            break;
+        }
+        }
         if (debug)
             log_debug(__FILE__, __LINE__, "Checking file '%s': %s.", path, found ? "found" : "not found");
         if (found)
@@ -370,23 +486,17 @@ bool try_folder(const char *folder, const char *name, char *path)
     return false;
 }
 
-// What the contents will probably come to: the file's size for a plain file, the gzip trailer's size
-// for a gzip file (bounded by deflate's best ratio, so a lying trailer cannot make us reserve much).
-// Only a first capacity: the read below still grows the block as far as the data goes.
-int64_t expected_size(FILE *stream)
+bool has_gzip_magic(const uint8_t *bytes, int64_t length)
 {
-    if (fseeko(stream, 0, SEEK_END) != 0)
-        return 0;
-    int64_t length = ftello(stream);
-    uint8_t head[2], tail[4];
-    if (length < 18 || fseeko(stream, 0, SEEK_SET) != 0 || std::fread(head, 1, 2, stream) != 2)
-        return std::max<int64_t>(length, 0);
-    if (head[0] != 0x1f || head[1] != 0x8b)
-        return length;
-    if (fseeko(stream, length - 4, SEEK_SET) != 0 || std::fread(tail, 1, 4, stream) != 4)
-        return 0;
-    int64_t isize = int64_t(tail[0]) | int64_t(tail[1]) << 8 | int64_t(tail[2]) << 16 | int64_t(tail[3]) << 24;
-    return std::min(isize, length * 1032);
+    return length > 1 && bytes[0] == 0x1f && bytes[1] == 0x8b;
+}
+
+constexpr uint8_t xz_magic[6] = {0xFD, 0x37, 0x7A, 0x58, 0x5A, 0x00};
+
+// xz data as the layer takes it: the magic and something after it.
+bool has_xz_magic(const uint8_t *bytes, int64_t length)
+{
+    return length > 6 && std::memcmp(bytes, xz_magic, sizeof(xz_magic)) == 0;
 }
 
 void log_too_large(const char *path, int64_t max_size)
@@ -395,103 +505,162 @@ void log_too_large(const char *path, int64_t max_size)
               static_cast<long long>(max_size));
 }
 
-qd_file *read_gzip_or_plain(const char *path, int64_t hint, int64_t max_size)
+enum class read_result { read, failed, too_large };
+
+// Reads the whole file behind `fd` into a block followed by a zero byte: one status query for the size and,
+// for a regular file, one read. A stored (not compressed) file beyond `max_size` is refused after its first
+// bytes; compressed data is bounded where it is unpacked.
+read_result read_descriptor(int fd, int64_t max_size, block_ptr &data, int64_t &length)
 {
-    gzFile gz = gzopen(path, "rb");
-    if (!gz) {
-        log_error(__FILE__, __LINE__, "Can't open file '%s': %s", path, std::strerror(errno));
-        return nullptr;
+    struct stat st;
+    if (fstat(fd, &st) != 0)
+        return read_result::failed;
+    const bool regular = S_ISREG(st.st_mode);
+    int64_t capacity = regular ? static_cast<int64_t>(st.st_size) : QD_FILE_BLOCK_STEP;
+    if (regular && capacity > max_size) {
+        uint8_t head[sizeof(xz_magic)];
+        const ssize_t n = ::pread(fd, head, sizeof(head), 0);
+        if (n < 0)
+            return read_result::failed;
+        const bool xz = n == static_cast<ssize_t>(sizeof(head)) && std::memcmp(head, xz_magic, sizeof(head)) == 0;
+        if (!xz && !has_gzip_magic(head, n))
+            return read_result::too_large;
     }
-    // Half the read step, so that zlib unpacks each step straight into our block instead of
-    // through its own output buffer.
-    gzbuffer(gz, static_cast<unsigned>(QD_FILE_BLOCK_STEP / 2));
-    block_ptr data;
-    int64_t size = 0;
-    int64_t capacity = 0;
-    if (hint > 0 && hint + 1 <= max_size) {
-        // One more step than the hint, so that the end of the data is seen without growing again.
-        capacity = (hint / QD_FILE_BLOCK_STEP + 1) * QD_FILE_BLOCK_STEP;
-        data.reset(static_cast<uint8_t *>(std::malloc(static_cast<size_t>(capacity) + 1)));
-        if (!data)
-            capacity = 0;
-    }
-    bool failed = false;
-    bool too_large = false;
-    while (!gzeof(gz)) {
-        if (size > max_size) {
-            too_large = failed = true;
-            break;
-        }
-        if (capacity - size < QD_FILE_BLOCK_STEP) {
-            if (capacity + QD_FILE_BLOCK_STEP + 1 > QD_MAX_DATA_FILE_SIZE) {
-                failed = true;
+    if (capacity < 0 || capacity > QD_MAX_DATA_FILE_SIZE)
+        return read_result::failed;
+    data.reset(static_cast<uint8_t *>(std::malloc(static_cast<size_t>(capacity) + 1)));
+    if (!data)
+        return read_result::failed;
+    length = 0;
+    for (;;) {
+        if (length == capacity) {
+            // A regular file ends at the size it had; anything else is read until it ends.
+            if (regular)
                 break;
-            }
+            if (capacity + QD_FILE_BLOCK_STEP > QD_MAX_DATA_FILE_SIZE)
+                return read_result::failed;
             capacity += QD_FILE_BLOCK_STEP;
             auto *grown = static_cast<uint8_t *>(std::realloc(data.get(), static_cast<size_t>(capacity) + 1));
-            if (!grown) {
-                failed = true;
-                break;
-            }
+            if (!grown)
+                return read_result::failed;
             (void)data.release();
             data.reset(grown);
         }
-        int n = gzread(gz, data.get() + size, static_cast<unsigned>(QD_FILE_BLOCK_STEP));
-        if (n < 0) {
-            failed = true;
+        const ssize_t n = ::read(fd, data.get() + length, static_cast<size_t>(capacity - length));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return read_result::failed;
+        if (n == 0)
+            break;
+        length += n;
+    }
+    data.get()[length] = 0;
+    return read_result::read;
+}
+
+// What gzip data unpacks to, as zlib's file reader hands it out: every gzip member in turn, anything after
+// the last one ignored. Nothing is handed out for damaged or cut-off data, or past `max_size` bytes, which
+// is refused as soon as it is passed.
+read_result gunzip(const uint8_t *bytes, int64_t length, int64_t max_size, block_ptr &out, int64_t &size)
+{
+    // The last member's trailer tells its unpacked size modulo 2^32; deflate never packs better than
+    // 1032:1, so a lying trailer cannot make us reserve much. It is only a first capacity.
+    int64_t capacity = 0;
+    if (length >= 18) {
+        const uint8_t *t = bytes + length - 4;
+        const int64_t isize = int64_t(t[0]) | int64_t(t[1]) << 8 | int64_t(t[2]) << 16 | int64_t(t[3]) << 24;
+        capacity = std::min({isize, length * 1032, max_size + 1, QD_MAX_DATA_FILE_SIZE - 1});
+    }
+    capacity = std::max<int64_t>(capacity, 1);
+    out.reset(static_cast<uint8_t *>(std::malloc(static_cast<size_t>(capacity) + 1)));
+    if (!out)
+        return read_result::failed;
+    z_stream stream{};
+    if (inflateInit2(&stream, 15 + 16) != Z_OK)
+        return read_result::failed;
+    stream.next_in = const_cast<Bytef *>(bytes);
+    size = 0;
+    read_result result = read_result::failed;
+    int64_t consumed = 0;
+    for (;;) {
+        if (size > max_size) {
+            result = read_result::too_large;
             break;
         }
-        size += n;
-        if (n == 0 && !gzeof(gz)) {
-            failed = true;
+        if (size == capacity) {
+            if (capacity + QD_FILE_BLOCK_STEP + 1 > QD_MAX_DATA_FILE_SIZE)
+                break;
+            capacity += QD_FILE_BLOCK_STEP;
+            auto *grown = static_cast<uint8_t *>(std::realloc(out.get(), static_cast<size_t>(capacity) + 1));
+            if (!grown)
+                break;
+            (void)out.release();
+            out.reset(grown);
+        }
+        const int64_t in_left = length - consumed;
+        const int64_t out_left = capacity - size;
+        stream.avail_in = static_cast<uInt>(std::min<int64_t>(in_left, 1 << 30));
+        stream.next_out = out.get() + size;
+        stream.avail_out = static_cast<uInt>(std::min<int64_t>(out_left, 1 << 30));
+        const uInt in_before = stream.avail_in, out_before = stream.avail_out;
+        const int step = inflate(&stream, Z_NO_FLUSH);
+        consumed += in_before - stream.avail_in;
+        size += out_before - stream.avail_out;
+        if (step == Z_STREAM_END) {
+            // Another member may follow; anything else after a member is not data.
+            if (has_gzip_magic(bytes + consumed, length - consumed) && inflateReset(&stream) == Z_OK)
+                continue;
+            result = size > max_size ? read_result::too_large : read_result::read;
             break;
+        }
+        if (step == Z_OK || (step == Z_BUF_ERROR && stream.avail_out == 0))
+            continue;
+        break;   // damaged, or cut off before the member's end
+    }
+    inflateEnd(&stream);
+    if (result != read_result::read)
+        return result;
+    if (size + 1 < capacity) {
+        if (auto *shrunk = static_cast<uint8_t *>(std::realloc(out.get(), static_cast<size_t>(size) + 1))) {
+            (void)out.release();
+            out.reset(shrunk);
         }
     }
-    // A cut-off gzip stream ends in a short read and an end-of-file flag; only the stream's error tells.
-    int stream_error = Z_OK;
-    gzerror(gz, &stream_error);
-    too_large = too_large || size > max_size;
-    failed = failed || too_large || stream_error != Z_OK;
-    gzclose(gz);
-    if (too_large) {
+    out.get()[size] = 0;
+    return read_result::read;
+}
+
+// Reads a file found in a folder. Whatever its name says, xz data is unpacked, gzip data is unpacked as
+// zlib's reader would, and anything else (xz data that does not decode included) is handed out as stored;
+// contents beyond `max_size` bytes are refused in every form.
+qd_file *read_found_file(const char *path, int64_t max_size)
+{
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        // Once for the stream and once for zlib, as the two readers of such a file would report it.
+        log_error(__FILE__, __LINE__, "Can't open file '%s': %s", path, std::strerror(error));
+        log_error(__FILE__, __LINE__, "Can't open file '%s': %s", path, std::strerror(error));
+        return nullptr;
+    }
+    block_ptr bytes;
+    int64_t length = 0;
+    const read_result read = read_descriptor(fd, max_size, bytes, length);
+    ::close(fd);
+    if (read == read_result::too_large) {
         log_too_large(path, max_size);
         return nullptr;
     }
-    if (failed) {
+    if (read == read_result::failed) {
         log_error(__FILE__, __LINE__, "Can't read file '%s'.", path);
         return nullptr;
     }
-    if (size + 1 < capacity) {
-        if (auto *shrunk = static_cast<uint8_t *>(std::realloc(data.get(), static_cast<size_t>(size) + 1))) {
-            (void)data.release();
-            data.reset(shrunk);
-        }
-    }
-    if (!data)
-        data.reset(static_cast<uint8_t *>(std::malloc(1)));
-    if (!data)
-        return nullptr;
-    data.get()[size] = 0;
-    uint32_t crc = 0;
-    if (get_log_level() >= LOG_LEVEL_DEBUG_VERBOSE) {
-        crc = crc32_calc(data.get(), static_cast<size_t>(size));
-        log_debug_verbose(__FILE__, __LINE__, "File '%s' [crc:0x%08X] opened.", path, crc);
-    }
-    return make_handle(std::move(data), size, path, crc);
-}
-
-qd_file *read_found_file(const char *path, int64_t max_size)
-{
-    int64_t hint = 0;
-    FILE *stream = std::fopen(path, "rb");
-    if (!stream) {
-        log_error(__FILE__, __LINE__, "Can't open file '%s': %s", path, std::strerror(errno));
-    } else {
+    if (has_xz_magic(bytes.get(), length)) {
         uint8_t *contents = nullptr;
         int64_t size = 0;
-        int result = xz_file_read(stream, &contents, &size, max_size);
-        if (result == 0) {
-            std::fclose(stream);
+        const int unpacked = xz_unpack_data(bytes.get(), length, &contents, &size, max_size);
+        if (unpacked == 0) {
             block_ptr data(contents);
             uint32_t crc = 0;
             if (get_log_level() >= LOG_LEVEL_DEBUG) {
@@ -500,16 +669,37 @@ qd_file *read_found_file(const char *path, int64_t max_size)
             }
             return make_handle(std::move(data), size, path, crc);
         }
-        hint = expected_size(stream);
-        std::fclose(stream);
         // Stored xz data beyond the bound is refused; handed on as it is stored it would be read as
         // whatever the caller expects.
-        if (result == LZMA_MEMLIMIT_ERROR) {
+        if (unpacked == LZMA_MEMLIMIT_ERROR) {
             log_too_large(path, max_size);
             return nullptr;
         }
+    } else if (has_gzip_magic(bytes.get(), length)) {
+        block_ptr unpacked;
+        int64_t size = 0;
+        const read_result gz = gunzip(bytes.get(), length, max_size, unpacked, size);
+        if (gz == read_result::too_large) {
+            log_too_large(path, max_size);
+            return nullptr;
+        }
+        if (gz == read_result::failed) {
+            log_error(__FILE__, __LINE__, "Can't read file '%s'.", path);
+            return nullptr;
+        }
+        bytes = std::move(unpacked);
+        length = size;
     }
-    return read_gzip_or_plain(path, hint, max_size);
+    if (length > max_size) {
+        log_too_large(path, max_size);
+        return nullptr;
+    }
+    uint32_t crc = 0;
+    if (get_log_level() >= LOG_LEVEL_DEBUG_VERBOSE) {
+        crc = crc32_calc(bytes.get(), static_cast<size_t>(length));
+        log_debug_verbose(__FILE__, __LINE__, "File '%s' [crc:0x%08X] opened.", path, crc);
+    }
+    return make_handle(std::move(bytes), length, path, crc);
 }
 
 // The whole search; `first` is the caller's own folder or NULL.

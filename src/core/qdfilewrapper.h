@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "core/folder_index.h"
+
 struct qd_file;   // opaque: contents, read position, name opened, CRC-32
 
 qd_file *qd_open(const char *name);             // NULL when no place holds the name
@@ -21,6 +23,10 @@ int qd_file_exists(const char *name);
 int qd_custom_file_exists(const char *name);
 int qd_file_exists_config(const char *name);
 int qd_file_exists_anywhere(const char *name);
+
+// While one lives on a thread, that thread's searches see each folder as their first look during its life
+// saw it: a name checked in several forms and then opened costs one folder query per place. Nests.
+using qd_search_batch = folder_look_batch;
 
 // Bytes copied; 0 at the end; -1 for NULL or a count <= 0 while bytes are left.
 int64_t qd_read(qd_file *file, int64_t count, void *buffer);

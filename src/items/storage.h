@@ -1,7 +1,6 @@
 // items/storage.h: the storage window and its categories.
 #pragma once
-
-extern int have_storage_list;   // 0 until the server sent the storage categories of this connection
+#include "chat/filter.h"   // have_storage_list, which the chat's storage listing also sets
 
 // TODO(items): the storage window; until then its server messages change nothing.
 void get_storage_categories(const char *in_data, int len);

@@ -3,6 +3,7 @@
 #include "chat/buddy.h"
 #include "chat/console.h"
 #include "chat/filter.h"
+#include "chat/text.h"
 #include "core/asc.h"
 #include "core/errors.h"
 #include "core/print_sink.h"

@@ -36,6 +36,7 @@ void init_login_screen()
 
 void passmngr_destroy() {}
 void passmngr_save_login() {}   // TODO(net): the saved logins
+int passmngr_confirm_pw_change() { return 1; }
 
 const char *get_username() { return active_username_str; }
 const char *get_lowercase_username() { return lower_username_str; }

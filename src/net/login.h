@@ -7,6 +7,8 @@ int create_login_root_window(int width, int height);
 void init_login_screen();
 void passmngr_destroy();
 void passmngr_save_login();   // records the accepted log-in among the saved logins
+// TODO(net): the password manager keeps the pending password; 0 when it did not store it.
+int passmngr_confirm_pw_change();
 
 // The active user name and password: the 16-byte buffers behind the options "username" and "password",
 // changed only through set_username and set_password.

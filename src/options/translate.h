@@ -253,6 +253,7 @@ void free_translations();
     X("filter", "norem", not_removed_from_filter, 50, "Word not removed from the filter list!") \
     X("filter", "not", not_filtering, 75, "You are NOT filtering %s in the first place!") \
     X("filter", "rem", removed_from_filter, 50, "OK, %s was removed from your filter list!") \
+    X("filter", "remshipped", removed_shipped_filter, 100, "OK, %s is no longer filtered until the client restarts (it is on the shipped list).") \
     X("filter", "none", no_filters_str, 50, "You are filtering nothing!") \
     X("filter", "cur", filters_str, 50, "You are currently filtering") \
     X("ignore", "toolong", name_too_long, 75, "Name too long, the max limit is 15 characters.") \
@@ -497,6 +498,7 @@ void free_translations();
     X("misc", "invalid_url", urlcmd_invalid_str, 30, "Invalid URL number") \
     X("misc", "afk_url", urlcmd_afk_str, 30, "URL seen while AFK:") \
     X("misc", "clear_url", urlcmd_clear_str, 30, "clear") \
+    X("misc", "url_refused", urlcmd_refused_str, 120, "Not opening \"%s\": only http, https, ftp and sftp addresses are opened.") \
     X("misc", "open_urlwin", urlwin_open_str, 50, "Click to open; right+click for options") \
     X("misc", "clear_urlwin", urlwin_clear_str, 30, "Clear the URL list") \
     X("misc", "reset", reset_str, 6, "Reset") \

@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <SDL.h>
 #include <dlfcn.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -106,7 +108,7 @@ constexpr int glx_drawable_type = 0x8010, glx_window_bit = 0x1, glx_render_type 
 
 } // namespace
 
-uint32_t get_multisample_modes()
+uint32_t get_multisample_modes_glx()
 {
     using open_display_fn = void *(*)(const char *);
     using close_display_fn = int (*)(void *);
@@ -141,6 +143,150 @@ uint32_t get_multisample_modes()
         x_free(configs);
     close_display(display);
     return modes;
+}
+
+namespace {
+
+// The X protocol's client library and its GLX extension, opened at run time like Xlib above.
+struct xcb_library {
+    void *xcb = dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
+    void *glx = dlopen("libxcb-glx.so.0", RTLD_NOW | RTLD_LOCAL);
+    ~xcb_library()
+    {
+        if (glx)
+            dlclose(glx);
+        if (xcb)
+            dlclose(xcb);
+    }
+    template <typename F> F symbol(void *library, const char *name) const
+    {
+        return library ? reinterpret_cast<F>(dlsym(library, name)) : nullptr;
+    }
+};
+
+// The fixed part of the GLX GetFBConfigs reply; the attribute pairs of every configuration follow it.
+struct glx_fb_configs_reply {
+    uint8_t response_type;
+    uint8_t pad0;
+    uint16_t sequence;
+    uint32_t length;
+    uint32_t num_fb_configs;
+    uint32_t num_properties;
+    uint8_t pad1[16];
+};
+
+constexpr int glx_level = 3, glx_stereo = 6, glx_transparent_type = 0x23, glx_none = 0x8000;
+
+// What glXChooseFBConfig asks of a configuration for the attributes get_multisample_modes_glx gives it
+// (and the defaults it adds for those not given): a double-buffered RGBA window configuration of the main
+// plane, without stereo or transparency, with a multisample buffer of at least two samples.
+enum fb_attribute { x_renderable, drawable_type, render_type, doublebuffer, sample_buffers, samples, transparent,
+                    fb_attribute_count };
+
+struct fb_config {
+    int values[fb_attribute_count] = {};
+    bool seen[fb_attribute_count] = {};
+};
+
+int attribute_slot(uint32_t attribute)
+{
+    switch (attribute) {
+    case glx_x_renderable: return x_renderable;
+    case glx_drawable_type: return drawable_type;
+    case glx_render_type: return render_type;
+    case glx_doublebuffer: return doublebuffer;
+    case glx_sample_buffers: return sample_buffers;
+    case glx_samples: return samples;
+    case glx_transparent_type: return transparent;
+    default: return -1;
+    }
+}
+
+bool offered_for_windows(const uint32_t *pairs, uint32_t count)
+{
+    fb_config c;
+    bool plain = true;   // main plane, no stereo
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t attribute = pairs[2 * i], value = pairs[2 * i + 1];
+        if ((attribute == glx_level || attribute == glx_stereo) && value != 0)
+            plain = false;
+        const int slot = attribute_slot(attribute);
+        if (slot >= 0) {
+            c.values[slot] = static_cast<int>(value);
+            c.seen[slot] = true;
+        }
+    }
+    const bool opaque = !c.seen[transparent] || c.values[transparent] == glx_none;
+    return plain && opaque && c.values[x_renderable] == 1 && (c.values[drawable_type] & glx_window_bit) &&
+           (c.values[render_type] & glx_rgba_bit) && c.values[doublebuffer] == 1 && c.values[sample_buffers] >= 1 &&
+           c.values[samples] >= 2;
+}
+
+// The sample counts the X server's GLX extension lists, asked over the X protocol: no GL driver is
+// loaded for it. False when the protocol libraries, the display or the extension's answer are missing.
+bool multisample_modes_from_server(uint32_t &modes)
+{
+    struct cookie {
+        unsigned int sequence;
+    };
+    using connect_fn = void *(*)(const char *, int *);
+    using has_error_fn = int (*)(void *);
+    using disconnect_fn = void (*)(void *);
+    using get_fb_configs_fn = cookie (*)(void *, uint32_t);
+    using get_fb_configs_reply_fn = glx_fb_configs_reply *(*)(void *, cookie, void **);
+    using property_list_fn = const uint32_t *(*)(const glx_fb_configs_reply *);
+    using property_length_fn = int (*)(const glx_fb_configs_reply *);
+
+    xcb_library lib;
+    auto connect = lib.symbol<connect_fn>(lib.xcb, "xcb_connect");
+    auto has_error = lib.symbol<has_error_fn>(lib.xcb, "xcb_connection_has_error");
+    auto disconnect = lib.symbol<disconnect_fn>(lib.xcb, "xcb_disconnect");
+    auto get_configs = lib.symbol<get_fb_configs_fn>(lib.glx, "xcb_glx_get_fb_configs");
+    auto get_reply = lib.symbol<get_fb_configs_reply_fn>(lib.glx, "xcb_glx_get_fb_configs_reply");
+    auto property_list = lib.symbol<property_list_fn>(lib.glx, "xcb_glx_get_fb_configs_property_list");
+    auto property_length = lib.symbol<property_length_fn>(lib.glx, "xcb_glx_get_fb_configs_property_list_length");
+    if (!connect || !has_error || !disconnect || !get_configs || !get_reply || !property_list || !property_length)
+        return false;
+    int screen = 0;
+    void *connection = connect(nullptr, &screen);
+    if (!connection)
+        return false;
+    bool answered = false;
+    if (!has_error(connection) && screen >= 0) {
+        void *error = nullptr;
+        glx_fb_configs_reply *reply = get_reply(connection, get_configs(connection, static_cast<uint32_t>(screen)), &error);
+        std::free(error);
+        if (reply) {
+            const uint32_t *pairs = property_list(reply);
+            const int length = property_length(reply);
+            const uint64_t configs = reply->num_fb_configs, properties = reply->num_properties;
+            // The counts come from the server: they must fit the list it actually sent.
+            if (pairs && length >= 0 && configs * properties * 2 <= static_cast<uint64_t>(length)) {
+                answered = true;
+                for (uint64_t i = 0; i < configs; ++i) {
+                    const uint32_t *config = pairs + i * properties * 2;
+                    if (!offered_for_windows(config, static_cast<uint32_t>(properties)))
+                        continue;
+                    for (uint64_t p = 0; p < properties; ++p)
+                        if (config[2 * p] == glx_samples && config[2 * p + 1] < 32)
+                            modes |= uint32_t(1) << config[2 * p + 1];
+                }
+            }
+            std::free(reply);
+        }
+    }
+    disconnect(connection);
+    return answered;
+}
+
+} // namespace
+
+uint32_t get_multisample_modes()
+{
+    uint32_t modes = 1;
+    if (multisample_modes_from_server(modes))
+        return modes;
+    return get_multisample_modes_glx();
 }
 
 namespace {
@@ -255,4 +401,26 @@ int display_available()
             return 1;
     }
     return 0;
+}
+
+int run_program_with_argument(const char *program, const char *argument)
+{
+    if (program == nullptr || *program == 0 || argument == nullptr)
+        return -1;
+    std::string program_copy(program), argument_copy(argument);
+    char *argv[] = {program_copy.data(), argument_copy.data(), nullptr};
+    pid_t child = -1;
+    if (posix_spawnp(&child, program, nullptr, nullptr, argv, environ) != 0)
+        return -1;
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR)
+            return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int open_url_default(const char *url)
+{
+    return url != nullptr && SDL_OpenURL(url) == 0 ? 1 : 0;
 }

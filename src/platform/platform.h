@@ -10,8 +10,12 @@
 int get_documents_folder(char *buffer, size_t size);
 
 // The multisample sample counts the X display's GLX offers for double-buffered RGBA windows, before
-// any window exists: bit i for i samples (0..31), bit 0 always set; 1 without a display or GLX.
+// any window exists: bit i for i samples (0..31), bit 0 always set; 1 without a display or GLX. Asked of
+// the X server over the protocol, so that no GL driver is loaded for it; through the GLX client library
+// (get_multisample_modes_glx) only when the protocol's libraries cannot be had.
 uint32_t get_multisample_modes();
+// The same listing through the GLX client library's glXChooseFBConfig, which loads the GL driver.
+uint32_t get_multisample_modes_glx();
 
 // The raw command line, rebuilt from the process's arguments the way the system would show it: the
 // words joined by one blank, a word holding a blank or tab wrapped in double quotes. Call once at entry.
@@ -28,6 +32,13 @@ void build_command_line(int argc, char *const *argv, char *buffer, size_t size, 
 long spawn_detached(const char *path, char *const argv[]);
 // Starts a detached copy of this program (its own executable) with the arguments set_command_line saw.
 long restart_detached_copy();
+
+// Starts `program` (searched in PATH when it holds no slash) with `argument` as its only argument, never
+// through a shell, and waits for it to end. Its exit status, or -1 when it could not be started.
+int run_program_with_argument(const char *program, const char *argument);
+// Opens a web address with the desktop's default handler (xdg-open) without waiting for it to finish.
+// 1 when the handler was started.
+int open_url_default(const char *url);
 
 // Whether a window system can be reached: a video driver was named for SDL (SDL_VIDEODRIVER), or an
 // X11 or Wayland display is set. Without one SDL would fall back to drawing off screen, unseen.

@@ -86,9 +86,13 @@ struct bbox_tree_node {
     aabbox bbox;        // everything below the node, dynamic items included
     aabbox orig_bbox;   // the static items as built; never changes afterwards
     int nodes[2];       // children, -1 for none
+    // The dynamic items whose path ends here: each item is stored once, in the deepest node that accepted
+    // it, and every node on its path grows to enclose it. Their order within the node means nothing.
     bbox_item_array dynamic_objects;
     uint32_t items_index;   // the subtree's contiguous range of static items
     uint32_t items_count;
+    int parent = -1;              // -1 for the root
+    uint32_t dynamic_below = 0;   // dynamic items stored in this node and all below it
 };
 
 struct bbox_intersect_list {
@@ -99,13 +103,21 @@ struct bbox_intersect_list {
     uint32_t changed[BBOX_ITEM_COUNT];   // bit 0: a query left entries of the kind
     uint32_t mask;                       // bit i selects frustum plane i
     frustum planes;                      // what the list was computed against
+    // Kinds (bit k) whose range holds entries a removal marked (kind 255) and left in place; the readers
+    // below close the gaps before they answer, as if each entry had been taken out at once.
+    uint32_t pending_kinds;
 };
+
+struct bbox_tree_state;   // the tree's own indexes and the queries' scratch (render/bbox_tree.cpp)
 
 struct bbox_tree {
     std::vector<bbox_item> items;        // static items, reordered by the build
     std::vector<bbox_tree_node> nodes;   // node 0 is the root
     uint32_t cur_intersect_type;         // the list passes draw from, a frustum_type
     bbox_intersect_list intersect[3];
+    std::unique_ptr<bbox_tree_state> state;
+    bbox_tree();
+    ~bbox_tree();
 };
 
 extern bbox_tree *main_bbox_tree;
@@ -156,20 +168,31 @@ void reflection_portal_check(bbox_tree *tree, const reflection_portal *portals, 
 // from the camera's focus on the ground.
 bool comp_items(const bbox_item &a, const bbox_item &b);
 
-// Reading the current list.
+// Closes the gaps removals left in the list's ranges (see pending_kinds).
+void settle_intersect_list(bbox_intersect_list &list);
+
+// Reading the current list: each reader sees it with every removal applied.
 inline bbox_intersect_list &current_intersect_list(bbox_tree *tree)
 {
-    return tree->intersect[tree->cur_intersect_type];
+    bbox_intersect_list &list = tree->intersect[tree->cur_intersect_type];
+    if (list.pending_kinds)
+        settle_intersect_list(list);
+    return list;
+}
+// The tree a reader is handed is the program's own (never a const object), whose list may be settled.
+inline const bbox_intersect_list &settled_current_list(const bbox_tree *tree)
+{
+    return current_intersect_list(const_cast<bbox_tree *>(tree));
 }
 inline uint32_t get_intersect_start(const bbox_tree *tree, int kind)
 {
-    return tree->intersect[tree->cur_intersect_type].start[kind];
+    return settled_current_list(tree).start[kind];
 }
 inline uint32_t get_intersect_stop(const bbox_tree *tree, int kind)
 {
-    return tree->intersect[tree->cur_intersect_type].stop[kind];
+    return settled_current_list(tree).stop[kind];
 }
 inline const bbox_item &get_intersect_item(const bbox_tree *tree, uint32_t index)
 {
-    return tree->intersect[tree->cur_intersect_type].items[index];
+    return settled_current_list(tree).items[index];
 }

@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -260,14 +261,30 @@ void read_context_info()
     safe_snprintf(gl_context_info.description, sizeof(gl_context_info.description), format, major, minor);
 }
 
-void discard_events_for_100_ms()
+constexpr Uint32 startup_events_limit_ms = 100;
+constexpr Uint32 startup_events_quiet_ms = 10;
+
+// The window system's first events about the new window (shown, exposed, then placed, sized and focused
+// by a window manager) are dropped for at most 100 ms. Once the window has been exposed and nothing
+// more came for a short while it has settled, and waiting out the rest would only delay the start.
+void discard_startup_events()
 {
     const Uint32 start = SDL_GetTicks();
-    SDL_Event event;
-    while (SDL_GetTicks() - start < 100) {
-        while (SDL_PollEvent(&event)) {
-        }
-        SDL_Delay(1);
+    Uint32 last_event = start;
+    bool exposed = false;
+    for (;;) {
+        const Uint32 now = SDL_GetTicks();
+        Uint32 until = start + startup_events_limit_ms;
+        if (exposed)
+            until = std::min(until, last_event + startup_events_quiet_ms);
+        if (static_cast<Sint32>(until - now) <= 0)
+            return;
+        SDL_Event event;
+        if (!SDL_WaitEventTimeout(&event, static_cast<int>(until - now)))
+            continue;
+        last_event = SDL_GetTicks();
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED)
+            exposed = true;
     }
 }
 
@@ -424,7 +441,7 @@ void init_video()
     check_vendor_string();
     read_context_info();
     SDL_SetWindowMinimumSize(qd_gl_window, 640, 480);
-    discard_events_for_100_ms();
+    discard_startup_events();
     if (!full_screen)
         fix_window_size_and_position(2);
     update_window_size_and_scale();

@@ -317,6 +317,8 @@ int check_alpha_image_name(const char *name, int size, char *found)
 
 int load_image_data(const char *name, int compression, int unpack_flag, int strip, int base_level, image_data *image)
 {
+    // The extensions, the opening and the alpha mask's names all look in the same folders.
+    qd_search_batch batch;
     char found[IMAGE_NAME_MAX];
     if (!check_image_name(name, sizeof(found), found)) {
         log_error(__FILE__, __LINE__, "File '%s' not found!", name ? name : "");

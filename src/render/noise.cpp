@@ -3,7 +3,11 @@
 
 #include <GL/glext.h>
 
+#include <SDL.h>
+
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "core/qdloggingwrapper.h"
 #include "core/qdrand.h"
@@ -16,6 +20,7 @@ namespace {
 constexpr int max_frequency = 256;               // the tables hold 2B + 2 <= 514 entries
 constexpr int table_size = 2 * max_frequency + 2;
 constexpr int octaves = 4;
+constexpr int max_noise_threads = 8;
 constexpr int noise_seed = 30757;
 constexpr GLint compressed_luminance_alpha_3dc = 0x8837; // GL_COMPRESSED_LUMINANCE_ALPHA_3DC_ATI
 constexpr double lattice_offset = 4096.0;        // keeps the lattice coordinates positive
@@ -78,49 +83,110 @@ inline double lerp(double t, double a, double b)
     return a + t * (b - a);
 }
 
-inline double dot(const double *g, double x, double y, double z)
-{
-    return g[0] * x + g[1] * y + g[2] * z;
-}
+// The four lattice corners of one x, y cell: for every z index bz (with the component's shift) the part
+// g[0] * rx + g[1] * ry of the corner's dot product and the gradient's z component. A texel then needs
+// only part + g[2] * rz, which is the same sum evaluated in the same order as the whole dot product.
+struct cell_corners {
+    static constexpr int count = 4;   // 00, 10, 01, 11
+    double xy[count][table_size];
+    double gz[count][table_size];
+};
 
-// Component k reads the gradient table shifted by k.
-double noise3(const noise_tables &t, const axis &ax, const axis &ay, const axis &az, int k)
+void fill_corners(const noise_tables &t, const axis &ax, const axis &ay, int z_indices, cell_corners &out)
 {
     const int i = t.p[ax.b0];
     const int j = t.p[ax.b1];
-    const int b00 = t.p[i + ay.b0];
-    const int b10 = t.p[j + ay.b0];
-    const int b01 = t.p[i + ay.b1];
-    const int b11 = t.p[j + ay.b1];
+    const int base[cell_corners::count] = {t.p[i + ay.b0], t.p[j + ay.b0], t.p[i + ay.b1], t.p[j + ay.b1]};
+    const double rx[cell_corners::count] = {ax.r0, ax.r1, ax.r0, ax.r1};
+    const double ry[cell_corners::count] = {ay.r0, ay.r0, ay.r1, ay.r1};
+    for (int corner = 0; corner < cell_corners::count; corner++)
+        for (int bz = 0; bz < z_indices; bz++) {
+            const double *g = t.g3[base[corner] + bz];
+            out.xy[corner][bz] = g[0] * rx[corner] + g[1] * ry[corner];
+            out.gz[corner][bz] = g[2];
+        }
+}
 
+// Component k reads the gradient table shifted by k.
+inline double noise3(const cell_corners &cell, const axis &ax, const axis &ay, const axis &az, int k)
+{
     double plane[2];
     for (int z = 0; z < 2; z++) {
         const int bz = (z == 0 ? az.b0 : az.b1) + k;
         const double rz = z == 0 ? az.r0 : az.r1;
-        const double a = lerp(ax.s, dot(t.g3[b00 + bz], ax.r0, ay.r0, rz), dot(t.g3[b10 + bz], ax.r1, ay.r0, rz));
-        const double b = lerp(ax.s, dot(t.g3[b01 + bz], ax.r0, ay.r1, rz), dot(t.g3[b11 + bz], ax.r1, ay.r1, rz));
+        const double a = lerp(ax.s, cell.xy[0][bz] + cell.gz[0][bz] * rz, cell.xy[1][bz] + cell.gz[1][bz] * rz);
+        const double b = lerp(ax.s, cell.xy[2][bz] + cell.gz[2][bz] * rz, cell.xy[3][bz] + cell.gz[3][bz] * rz);
         plane[z] = lerp(ay.s, a, b);
     }
     return lerp(az.s, plane[0], plane[1]);
 }
 
-void add_octave(std::vector<double> &sums, int size, int frequency, int components, double amplitude)
-{
+// One octave as every worker reads it: its tables, its lattice positions along an axis and its amplitude.
+struct octave_plan {
     noise_tables tables;
-    init_tables(tables, frequency);
+    std::vector<axis> axes;
+    double amplitude;
+    int z_indices;
+};
+
+octave_plan plan_octave(int size, int frequency, int components, double amplitude)
+{
+    octave_plan plan;
+    init_tables(plan.tables, frequency);
     const double step = 1.0 / (size / frequency);
-    std::vector<axis> axes(static_cast<size_t>(size));
+    plan.axes.resize(static_cast<size_t>(size));
     for (int i = 0; i < size; i++)
-        axes[static_cast<size_t>(i)] = setup_axis(i * step, tables.mask);
-    size_t texel = 0;
-    for (int d = 0; d < size; d++) {
-        for (int r = 0; r < size; r++) {
-            for (int c = 0; c < size; c++, texel++) {
-                for (int k = 0; k < components; k++)
-                    sums[texel * components + k] +=
-                        (noise3(tables, axes[d], axes[r], axes[c], k) + 1.0) * amplitude;
+        plan.axes[static_cast<size_t>(i)] = setup_axis(i * step, plan.tables.mask);
+    plan.amplitude = amplitude;
+    // z indices reach mask + 1 from b1 and up to components - 1 more from the shift.
+    plan.z_indices = plan.tables.mask + 1 + components;
+    return plan;
+}
+
+// A range of depth slices, summed over every octave in order; the texels of one range are nobody else's.
+struct slice_job {
+    const std::vector<octave_plan> *plans;
+    std::vector<double> *sums;
+    int size, components, first, last;
+};
+
+int add_slices(void *data)
+{
+    const slice_job &job = *static_cast<const slice_job *>(data);
+    auto cell = std::make_unique<cell_corners>();
+    for (const octave_plan &o : *job.plans) {
+        size_t texel = static_cast<size_t>(job.first) * job.size * job.size;
+        for (int d = job.first; d < job.last; d++) {
+            for (int r = 0; r < job.size; r++) {
+                fill_corners(o.tables, o.axes[d], o.axes[r], o.z_indices, *cell);
+                for (int c = 0; c < job.size; c++, texel++) {
+                    for (int k = 0; k < job.components; k++)
+                        (*job.sums)[texel * job.components + k] +=
+                            (noise3(*cell, o.axes[d], o.axes[r], o.axes[c], k) + 1.0) * o.amplitude;
+                }
             }
         }
+    }
+    return 0;
+}
+
+// The slices are shared out among a few threads: the texture is built while the client starts.
+void add_octaves(const std::vector<octave_plan> &plans, std::vector<double> &sums, int size, int components)
+{
+    const int workers = std::clamp(SDL_GetCPUCount(), 1, std::min(max_noise_threads, size));
+    std::vector<slice_job> jobs(static_cast<size_t>(workers));
+    std::vector<SDL_Thread *> threads(static_cast<size_t>(workers), nullptr);
+    for (int w = 0; w < workers; w++) {
+        jobs[w] = {&plans, &sums, size, components, size * w / workers, size * (w + 1) / workers};
+        if (w > 0)
+            threads[w] = SDL_CreateThread(add_slices, "NoiseThread", &jobs[w]);
+    }
+    add_slices(&jobs[0]);
+    for (int w = 1; w < workers; w++) {
+        if (threads[w])
+            SDL_WaitThread(threads[w], nullptr);
+        else
+            add_slices(&jobs[w]);
     }
 }
 
@@ -190,14 +256,17 @@ std::vector<uint8_t> generate_3d_noise(int size, int start_frequency, int compon
         return {};
     const size_t count = static_cast<size_t>(size) * size * size * components;
     std::vector<double> sums(count, 0.0);
+    // The tables come from the shared generator, drawn in octave order on this thread as before.
+    std::vector<octave_plan> plans;
     double amplitude = 63.75;
     int frequency = start_frequency;
     for (int octave = 1; octave <= octaves; octave++) {
         log_debug(__FILE__, __LINE__, "Generating 3D noise: octave %d/%d...", octave, octaves);
-        add_octave(sums, size, frequency, components, amplitude);
+        plans.push_back(plan_octave(size, frequency, components, amplitude));
         amplitude *= 0.5;
         frequency *= 2;
     }
+    add_octaves(plans, sums, size, components);
     log_debug(__FILE__, __LINE__, "Compressing noise");
     std::vector<uint8_t> texels(count);
     for (size_t i = 0; i < count; i++) {

@@ -4,7 +4,8 @@
 
 #include <cstring>
 #include <memory>
-#include <strings.h>
+#include <string>
+#include <unordered_map>
 
 #include <GL/glext.h>
 
@@ -42,7 +43,33 @@ constexpr GLenum GL_COMPRESSED_LUMINANCE_ALPHA_3DC_ATI = 0x8837; // GL_ATI_textu
 cache *texture_cache = nullptr;
 std::unique_ptr<texture_cache_entry[]> texture_handles;
 uint32_t texture_handles_used = 0;
-uint32_t texture_cache_sorted[TEXTURE_CACHE_MAX];
+
+// The handles by name key: two names are one entry when their hashes are equal and the names are equal
+// but for the case of their letters. Hashed rather than kept in order, so that a new name costs no move of
+// the names after it.
+struct name_key {
+    uint32_t hash;
+    std::string folded;   // the cut name with its ASCII letters in lower case
+    bool operator==(const name_key &) const = default;
+};
+struct name_key_hash {
+    size_t operator()(const name_key &k) const
+    {
+        // mem_hash's low bits mix poorly; spread them for the table's buckets.
+        const uint64_t h = uint64_t(k.hash) * 0x9E3779B97F4A7C15ull;
+        return static_cast<size_t>(h ^ (h >> 32));
+    }
+};
+std::unordered_map<name_key, texture_handle, name_key_hash> texture_index;
+
+name_key make_key(uint32_t hash, const char *name)
+{
+    name_key key{hash, name};
+    for (char &ch : key.folded)
+        if (ch >= 'A' && ch <= 'Z')
+            ch = static_cast<char>(ch - 'A' + 'a');
+    return key;
+}
 
 struct kind_settings {
     int repeat;
@@ -84,29 +111,6 @@ int compression_support()
     return bits;
 }
 
-// Orders by hash (unsigned), then by the names compared case-insensitively.
-int cache_cmp_identifier(uint32_t hash_a, const char *name_a, uint32_t hash_b, const char *name_b)
-{
-    if (hash_a != hash_b)
-        return hash_a < hash_b ? -1 : 1;
-    return strcasecmp(name_a, name_b);
-}
-
-// The first index of texture_cache_sorted whose entry is not below (hash, name).
-uint32_t lower_bound(uint32_t hash, const char *name)
-{
-    uint32_t lo = 0, hi = texture_handles_used;
-    while (lo < hi) {
-        const uint32_t mid = lo + (hi - lo) / 2;
-        const texture_cache_entry &e = texture_handles[texture_cache_sorted[mid]];
-        if (cache_cmp_identifier(e.hash, e.file_name, hash, name) < 0)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo;
-}
-
 bool valid_handle(texture_handle handle)
 {
     if (texture_handles && handle < texture_handles_used)
@@ -128,7 +132,7 @@ bool load_texture_handle(texture_handle handle)
     texture_cache_entry &entry = texture_handles[handle];
     if (entry.id != 0)
         return true;
-    if (entry.load_err)
+    if (entry.load_err || entry.upload_refused)
         return false;
     const kind_settings s = settings_of(entry.kind);
     image_data image;
@@ -140,12 +144,13 @@ bool load_texture_handle(texture_handle handle)
     }
     entry.id = build_texture(&image, s.repeat, s.min_filter, s.anisotropic, s.target);
     entry.alpha = image.alpha;
+    // What the driver refused once it refuses again: reading the file at every bind would only repeat it.
+    entry.upload_refused = entry.id == 0 ? 1 : 0;
     uint64_t size = 0;
     for (uint32_t i = 0; i < image.mipmaps && i < MAX_IMAGE_LEVELS; i++)
         size += image.sizes[i];
     free_image(&image);
-    // A refused upload is read again at the next bind: counting its size each time would grow the
-    // cache's total without end, while compaction only ever gives back one entry size.
+    // A refused upload holds no memory of the driver's.
     entry.size = entry.id != 0 ? uint32_t(size) : 0;
     cache_adj_size(texture_cache, int64_t(entry.size), &entry);
     return entry.id != 0;
@@ -287,6 +292,8 @@ void init_texture_cache()
     }
     texture_handles = std::make_unique<texture_cache_entry[]>(TEXTURE_CACHE_MAX);
     texture_handles_used = 0;
+    texture_index.clear();
+    texture_index.reserve(TEXTURE_CACHE_MAX);
     init_actor_texture_slots();
 }
 
@@ -298,20 +305,15 @@ texture_handle load_texture_cached(const char *file_name, texture_kind kind)
     char name[sizeof(texture_cache_entry::file_name)];
     safe_strncpy2(name, file_name, sizeof(name), size_t(len));
     const uint32_t hash = mem_hash(file_name, size_t(len));
-    const uint32_t pos = lower_bound(hash, name);
-    if (pos < texture_handles_used) {
-        const texture_cache_entry &e = texture_handles[texture_cache_sorted[pos]];
-        if (cache_cmp_identifier(e.hash, e.file_name, hash, name) == 0)
-            return texture_cache_sorted[pos];
-    }
+    name_key key = make_key(hash, name);
+    if (auto found = texture_index.find(key); found != texture_index.end())
+        return found->second;
     if (texture_handles_used >= TEXTURE_CACHE_MAX) {
         log_error(__FILE__, __LINE__, "Error: out of texture space\n");
         return TEXTURE_HANDLE_NONE;
     }
     const texture_handle handle = texture_handles_used;
-    std::memmove(&texture_cache_sorted[pos + 1], &texture_cache_sorted[pos],
-                 (texture_handles_used - pos) * sizeof(texture_cache_sorted[0]));
-    texture_cache_sorted[pos] = handle;
+    texture_index.emplace(std::move(key), handle);
     texture_cache_entry &entry = texture_handles[handle];
     std::memset(&entry, 0, sizeof(entry));
     safe_strncpy(entry.file_name, name, sizeof(entry.file_name));
@@ -402,6 +404,7 @@ void unload_texture_cache()
 {
     for (uint32_t i = 0; texture_handles && i < texture_handles_used; i++) {
         texture_cache_entry &entry = texture_handles[i];
+        entry.upload_refused = 0;   // a cleared cache asks the driver again
         if (entry.id == 0)
             continue;
         release_gl_texture(entry.id);
@@ -421,6 +424,7 @@ void free_texture_cache()
     }
     texture_handles.reset();
     texture_handles_used = 0;
+    texture_index.clear();
     cache_delete(texture_cache);
     texture_cache = nullptr;
     last_texture = -1;

@@ -47,6 +47,7 @@ struct texture_cache_entry {
     texture_kind kind;
     unsigned char load_err;         // reading failed once: never read again
     unsigned char alpha;            // alpha flag of the last load
+    unsigned char upload_refused;   // the driver refused the image: not read again until the cache is cleared
 };
 
 // The GL texture last bound through bind_texture, bind_texture_id or build_texture. Code that binds textures

@@ -7,6 +7,7 @@ float skybox_fog_color[3] = {};
 float skybox_light_ambient_color[4] = {0.8f, 0.8f, 0.8f, 1.0f};
 float skybox_light_diffuse_color[4] = {0.8f, 0.8f, 0.75f, 1.0f};
 uint8_t freeze_time = 0;
+double skybox_time_d = 0.0;
 
 void skybox_init_gl() {}
 void free_skybox() {}

@@ -6,6 +6,7 @@ extern float skybox_fog_color[3];
 extern float skybox_light_ambient_color[4];
 extern float skybox_light_diffuse_color[4];
 extern uint8_t freeze_time;
+extern double skybox_time_d;   // the sky's time base in game hours, set from the game date
 
 void skybox_init_gl();
 void free_skybox();

@@ -46,6 +46,8 @@ int check_sound_loops(unsigned int) { return 0; }
 void handle_walking_sound(actor *, int) {}
 void add_battlecry_sound(actor *) {}
 void add_death_sound(actor *) {}
+// TODO(sound): the warnings of "sound_warnings.txt" matched against the line.
+void check_sound_alerts(const unsigned char *, int) {}
 
 // Option variables; registration sets them to their defaults again.
 int no_sound = 0;

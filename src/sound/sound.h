@@ -22,6 +22,8 @@ unsigned int add_sound_object(int type, int x, int y, int me);
 void stop_all_sounds();
 void get_map_playlist();                          // the current map's music
 void setup_map_sounds(const char *map_file_name);  // selects the map's sound definitions
+// Plays the first sound warning whose text occurs in the line (case-insensitive).
+void check_sound_alerts(const unsigned char *text, int len);
 
 // Sounds of the actors. Cookies name one playing sound; 0 is none.
 struct actor;

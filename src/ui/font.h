@@ -71,6 +71,66 @@ enum vdraw_text_selector : int {
 extern int use_ttf;              // "use_ttf": draw text with TrueType fonts
 extern char ttf_directory[256];  // "ttf_directory": the system font folder, scanned with its direct subfolders
 
+// One line of text with its wrap state: a line of the chat's display buffer, the input line, the text of a
+// text field, a text popup or a note. The record is plain data and owns `data` (C heap); it is changed
+// through the operations below, and whoever holds it frees `data` when done.
+struct text_message {
+    uint8_t chan_idx;        // the line's channel kind; 254 marks an empty display slot, 255 the input line
+    uint32_t channel;        // for the numbered channels (kinds 5 to 7) the channel number when it arrived
+    uint16_t len;            // bytes of text in data
+    uint16_t size;           // capacity of data, 0 when no buffer is held
+    unsigned char *data;     // NUL-terminated; colour codes, newlines and the wrapper's soft breaks included
+    uint16_t wrap_width;     // the width the soft breaks were computed for; 0 forces a rewrap
+    float wrap_zoom;
+    uint16_t wrap_lines;     // lines at the last wrap (a long line in a narrow view can take thousands)
+    uint8_t deleted;         // cleared or dropped: never drawn, wrapped or recoloured
+    float max_line_width;    // the widest line at the last wrap
+    float r, g, b;           // colour of text before any colour code; a negative r keeps the current one
+};
+
+// The longest text a record holds. Wrapping at most doubles a text (one soft break per byte, plus one for
+// the cursor), so a text this long always fits its 16-bit capacity after any rewrap.
+constexpr int MAX_TEXT_MESSAGE_LENGTH = 32766;
+
+// A zero-filled buffer of `size` bytes (none for 0 or less, at most 65,535); len 0. An earlier buffer is
+// not freed.
+void alloc_text_message_data(text_message *msg, int size);
+// Room for `length` bytes: nothing when length < size, else length + 1 for a message without a buffer or
+// the capacity doubled until it is at least length (at most 65,535); the text is kept.
+void resize_text_message_data(text_message *msg, int length);
+// Copies at most size - 1 bytes of text (a missing text empties the message); no buffer: unchanged.
+void set_text_message_data(text_message *msg, const char *text);
+// Inserts one byte before pos; a full buffer loses its last byte first. 1 when inserted, 0 when refused
+// (pos negative, beyond len or not below size, or pos at the very end of a full buffer).
+int put_char_in_buffer(text_message *msg, unsigned char ch, int pos);
+// Inserts the drawable bytes of text before pos (newlines as blanks) as far as they fit; the old text
+// after pos keeps what still fits. Returns the number of bytes inserted.
+int put_string_in_buffer(text_message *msg, const unsigned char *text, int pos);
+// The number of lines of the message at this category, zoom and width, rewrapping it when the width or
+// zoom changed since the last wrap; the buffer grows so that no byte is lost. 0 for a missing, empty or
+// deleted message. cursor (when given) moves with the bytes.
+int rewrap_message(text_message *msg, font_cat cat, float zoom, int width, int *cursor);
+
+// The lines a text field draws: where each visible line starts (message -1: not yet filled in).
+struct text_line_start {
+    int32_t message;
+    int32_t offset;
+};
+
+// The selection a text field keeps: its two ends (message index, byte offset); end both -1: none.
+struct select_info {
+    text_line_start *line_starts;   // one per line of the box, or null
+    int32_t start_msg, start_char;
+    int32_t end_msg, end_char;
+};
+
+// Whether a view that shows the channel kind `filter` hides a message; the chat's channel rules, which
+// the client's top installs (the chat sits above the toolkit). Until then only a message of another kind
+// than the filter is hidden; 255 shows everything.
+using message_filter_func = int (*)(const text_message *msg, uint8_t filter);
+void set_message_filter(message_filter_func filter);
+int message_hidden(const text_message *msg, uint8_t filter);
+
 namespace quenvar_dovri {
 
 enum hor_alignment : int32_t { LEFT = 0, CENTER = 1, RIGHT = 2 };
@@ -199,6 +259,13 @@ public:
     // Text in the 3D scene (y grows upwards), at depth z.
     void draw_ortho_ingame_string(const unsigned char *text, size_t len, float x, float y, float z, int max_lines,
                                   float zoom_x, float zoom_y) const;
+    // A run of messages of a ring of msgs_size into a box of options.max_width by options.max_lines lines,
+    // from message msg_start at byte offset_start, following the breaks in the text and cutting what is
+    // wider than the box. cursor counts positions from the first drawn byte (one per byte, line end and
+    // message end); select (or null) marks the selected bytes and gets the line starts filled in.
+    void draw_messages(const text_message *msgs, size_t msgs_size, int x, int y, uint8_t filter, size_t msg_start,
+                       size_t offset_start, const TextDrawOptions &options, ssize_t cursor,
+                       select_info *select) const;
 
     // Drops the text's soft breaks and inserts new ones for options.max_width at options.zoom. cursor is a
     // byte offset or -1; *max_line_width (when given) is raised to the widest line.
@@ -387,3 +454,7 @@ void draw_ortho_ingame_string(float x, float y, float z, const unsigned char *te
                               float zoom_x, float zoom_y);
 // Draws text so that the byte at offset center begins at x.
 void draw_string_zoomed_centered_around(int x, int y, const unsigned char *text, int center, float zoom);
+// Font::draw_messages in a box of width x height pixels, at zoom × the category's scale.
+void draw_messages(int x, int y, const text_message *msgs, int msgs_size, uint8_t filter, int msg_start,
+                   int offset_start, int cursor, int width, int height, font_cat cat, float zoom,
+                   select_info *select);

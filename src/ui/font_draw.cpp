@@ -159,6 +159,18 @@ int aligned_left(hor_alignment alignment, int x, int width)
 
 } // namespace
 
+void font_tables::begin_glyph_batch(const Font &font)
+{
+    begin_glyphs(font);
+    begin_batch();
+}
+
+void font_tables::end_glyph_batch(const Font &font)
+{
+    end_batch();
+    end_glyphs(font);
+}
+
 void font_tables::text_colour(float r, float g, float b)
 {
     quad_batch &qb = batch();

@@ -14,6 +14,11 @@ namespace quenvar_dovri::font_tables {
 // colour when the batch ends; outside one it is set at once.
 void text_colour(float r, float g, float b);
 
+// The GL state and the one GL_QUADS batch of a text in this font (alpha test, blending for TrueType, the
+// font's texture), as Font::draw sets them up and takes them down.
+void begin_glyph_batch(const Font &font);
+void end_glyph_batch(const Font &font);
+
 // Nearest integer, halves away from zero. Every glyph drawn rounds a few products, so this stays inline
 // instead of calling the library: the truncation and the fraction left are exact for these magnitudes.
 inline int rnd(float x)

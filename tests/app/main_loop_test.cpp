@@ -4,39 +4,175 @@
 #include "net/update.h"
 #include "sky/water.h"
 #include "world/map.h"
+#include "render/gl_test_window.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <GL/gl.h>
+
 #include <SDL.h>
+
+#include <vector>
 
 namespace {
 
-struct frame_case {
-    int cap;
-    uint32_t last;
-    uint32_t now;
-    bool draws;
-};
-
-TEST(MainLoopFrameCap, DrawsOnlyWhenTheRateStaysWithinTheCap)
+// Runs a pass at every tick from `from` for `ticks` ticks under `cap` and answers the ticks that drew.
+std::vector<uint32_t> frames_drawn(frame_schedule &schedule, uint32_t from, uint32_t ticks, int cap)
 {
-    const frame_case cases[] = {
-        {0, 100, 100, true},     // no cap: every pass draws, even within one millisecond
-        {0, 100, 101, true},
-        {50, 0, 19, false},      // 1000 / 19 = 52
-        {50, 0, 20, true},       // 1000 / 20 = 50
-        {50, 100, 100, false},   // same millisecond never draws twice
-        {50, 100, 1100, true},
-        {3, 0, 250, false},      // the minimised rate
-        {3, 0, 251, true},       // 1000 / 251 = 3
-        {1, 0, 500, false},
-        {1, 0, 501, true},       // integer division: 1000 / 501 = 1
-        {1000, 5, 6, true},
-        {50, 0xFFFFFFF0u, 4, true},   // the tick counter wrapped: 20 ms passed
+    std::vector<uint32_t> drawn;
+    for (uint32_t t = from; t != from + ticks; ++t)
+        if (take_frame(schedule, t, cap))
+            drawn.push_back(t);
+    return drawn;
+}
+
+TEST(MainLoopFrameCap, FramesKeepTheConfiguredRate)
+{
+    // Frame k falls due ceil(k * 1000 / cap) ticks after the first.
+    const struct {
+        int cap;
+        std::vector<uint32_t> first_frames;   // ticks after the first frame
+        size_t per_ten_seconds;
+    } cases[] = {
+        {60, {0, 17, 34, 50, 67, 84, 100}, 600},
+        {50, {0, 20, 40, 60}, 500},
+        {3, {0, 334, 667, 1000}, 30},
+        {1, {0, 1000, 2000}, 10},
+        {1000, {0, 1, 2, 3}, 10000},
+        {5000, {0, 1, 2, 3}, 10000},   // never two frames in one tick
     };
-    for (const frame_case &c : cases)
-        EXPECT_EQ(frame_due(c.now, c.last, c.cap), c.draws)
-            << "cap " << c.cap << ", last " << c.last << ", now " << c.now;
+    for (const auto &c : cases) {
+        frame_schedule schedule;
+        const std::vector<uint32_t> drawn = frames_drawn(schedule, 5000, 10000, c.cap);
+        ASSERT_GE(drawn.size(), c.first_frames.size()) << "cap " << c.cap;
+        for (size_t i = 0; i < c.first_frames.size(); ++i)
+            EXPECT_EQ(drawn[i] - 5000, c.first_frames[i]) << "cap " << c.cap << ", frame " << i;
+        EXPECT_EQ(drawn.size(), c.per_ten_seconds) << "cap " << c.cap;
+    }
+}
+
+TEST(MainLoopFrameCap, WithoutACapEveryPassDrawsAndWithOneAPassWithinTheIntervalDoesNot)
+{
+    frame_schedule schedule;
+    EXPECT_TRUE(take_frame(schedule, 100, 0));
+    EXPECT_TRUE(take_frame(schedule, 100, 0));   // even within one tick
+    frame_schedule capped;
+    EXPECT_TRUE(take_frame(capped, 100, 50));    // the first frame is not held back
+    EXPECT_FALSE(take_frame(capped, 100, 50));   // the same tick never draws twice
+    EXPECT_FALSE(take_frame(capped, 119, 50));   // 19 ms after the last frame
+    EXPECT_EQ(ticks_to_next_frame(capped, 119, 50), 1u);
+    EXPECT_TRUE(take_frame(capped, 120, 50));    // 20 ms after it
+    EXPECT_EQ(ticks_to_next_frame(capped, 120, 50), 20u);
+    EXPECT_EQ(ticks_to_next_frame(capped, 120, 0), 0u);
+}
+
+TEST(MainLoopFrameCap, ALatePassDrawsOnceAndTheScheduleStartsAgainFromIt)
+{
+    frame_schedule schedule;
+    ASSERT_TRUE(take_frame(schedule, 1000, 50));
+    EXPECT_TRUE(take_frame(schedule, 1100, 50));   // four frames late: one frame, no burst
+    EXPECT_FALSE(take_frame(schedule, 1101, 50));
+    EXPECT_FALSE(take_frame(schedule, 1119, 50));
+    EXPECT_TRUE(take_frame(schedule, 1120, 50));
+    // A frame a few ticks late keeps the schedule: the next one is still due at its own time.
+    EXPECT_TRUE(take_frame(schedule, 1145, 50));
+    EXPECT_TRUE(take_frame(schedule, 1160, 50));
+}
+
+TEST(MainLoopFrameCap, ANewCapCountsFromTheLastFrameAndTheTickCounterMayWrap)
+{
+    frame_schedule schedule;
+    ASSERT_TRUE(take_frame(schedule, 0xFFFFFFF0u, 50));
+    EXPECT_FALSE(take_frame(schedule, 2, 50));
+    EXPECT_TRUE(take_frame(schedule, 4, 50));   // 20 ms later across the wrap
+    // Minimised: the cap drops to 3, whose interval counts from the last frame.
+    EXPECT_FALSE(take_frame(schedule, 300, MINIMISED_MAX_FPS));
+    EXPECT_EQ(ticks_to_next_frame(schedule, 300, MINIMISED_MAX_FPS), 38u);
+    EXPECT_TRUE(take_frame(schedule, 338, MINIMISED_MAX_FPS));
+    EXPECT_FALSE(take_frame(schedule, 671, MINIMISED_MAX_FPS));
+    EXPECT_TRUE(take_frame(schedule, 672, MINIMISED_MAX_FPS));
+}
+
+TEST(MainLoopFrameCap, TicksUntilTreatsThePastAsNow)
+{
+    EXPECT_EQ(ticks_until(100, 150), 50u);
+    EXPECT_EQ(ticks_until(150, 100), 0u);
+    EXPECT_EQ(ticks_until(0xFFFFFFF0u, 5), 21u);
+    EXPECT_EQ(ticks_until(5, 0xFFFFFFF0u), 0u);
+}
+
+TEST(MainLoopWait, APassWaitsForTheEarliestOfFrameActorTickAndGameSecond)
+{
+    frame_schedule schedule;
+    ASSERT_TRUE(take_frame(schedule, 1000, 50));
+    max_fps = 50;
+    have_a_map = 0;
+    real_game_second = 59;   // the loop advances no second past 59
+    EXPECT_EQ(pass_wait_ticks(schedule, 1005), 15u);   // the next frame at 1020
+    have_a_map = 1;
+    last_frame_and_command_update = 950;   // the actors advance once more than 60 ms passed: at 1011
+    EXPECT_EQ(pass_wait_ticks(schedule, 1005), 6u);
+    real_game_second = 10;
+    next_second_time = 1007;   // the second runs once its tick has passed: at 1008
+    EXPECT_EQ(pass_wait_ticks(schedule, 1005), 3u);
+    next_second_time = 900;    // overdue: no wait at all
+    EXPECT_EQ(pass_wait_ticks(schedule, 1005), 0u);
+    have_a_map = 0;
+    real_game_second = 59;
+    max_fps = MINIMISED_MAX_FPS;   // a long interval still wakes every MAX_PASS_WAIT_MS
+    EXPECT_EQ(pass_wait_ticks(schedule, 1005), MAX_PASS_WAIT_MS);
+    max_fps = 0;   // no cap: every pass draws, none waits
+    EXPECT_EQ(pass_wait_ticks(schedule, 1005), 0u);
+    real_game_second = 0;
+    next_second_time = 0;
+    last_frame_and_command_update = 0;
+}
+
+// The loop's pacing with a real window: each pass handles events, draws when the schedule says so and
+// then waits as the main loop does. Nothing happens, so nearly every pass should be a frame.
+TEST(MainLoopWait, AnIdleLoopWakesForItsFramesNotAThousandTimesASecond)
+{
+    if (!qd_test::ensure_display())
+        GTEST_SKIP() << "no X display can be had";
+    qd_gl_test::driver_allocations driver;   // the GL driver keeps blocks of its own
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_Window *window = SDL_CreateWindow("idle", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 160, 120,
+                                          SDL_WINDOW_OPENGL);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    ASSERT_NE(context, nullptr) << SDL_GetError();
+    SDL_GL_SetSwapInterval(0);   // the cap alone paces the frames, as on a display without vertical sync
+    max_fps = 60;
+    have_a_map = 0;
+    real_game_second = 59;
+    frame_schedule schedule;
+    int passes = 0, frames = 0;
+    const uint32_t start = SDL_GetTicks();
+    while (SDL_GetTicks() - start < 1000) {
+        ++passes;
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+        }
+        if (take_frame(schedule, SDL_GetTicks(), max_fps)) {
+            ++frames;
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+            SDL_GL_SwapWindow(window);
+        }
+        wait_for_event_or_timeout(pass_wait_ticks(schedule, SDL_GetTicks()));
+    }
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    max_fps = 0;
+    real_game_second = 0;
+    // A busy machine may draw fewer frames, but never more than the cap allows.
+    EXPECT_LE(frames, 61);
+    EXPECT_GE(frames, 20);
+    EXPECT_LE(passes, 3 * frames) << frames << " frames";
 }
 
 TEST(MainLoopActorTick, AdvancesOnlyAfterMoreThan60Ms)

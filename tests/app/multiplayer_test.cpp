@@ -9,6 +9,7 @@
 #include "app/main_loop.h"
 #include "books/dialogues.h"
 #include "chat/filter.h"
+#include "chat/text.h"
 #include "core/hash.h"
 #include "core/qdpathwrapper.h"
 #include "core/xmlcallbacks.h"
@@ -409,40 +410,65 @@ TEST_F(Dispatcher, NpcResponsesGetThePayloadLength)
     EXPECT_TRUE(log.contains("NPC responses of 5 bytes")) << "not the length field, one more";
 }
 
-// The chat's text buffers log each line until the chat is built: "[channel C, colour K] text".
+// The display buffer's newest line and its channel, and how many lines hold a text.
+std::string newest_line(uint8_t *channel = nullptr)
+{
+    if (last_message < 0)
+        return "";
+    const text_message &m = display_text_buffer[last_message];
+    if (channel != nullptr)
+        *channel = m.chan_idx;
+    return std::string(reinterpret_cast<const char *>(m.data), m.len);
+}
+
+size_t lines_holding(const std::string &needle)
+{
+    size_t n = 0;
+    for (int i = 0; i <= last_message; ++i) {
+        const text_message &m = display_text_buffer[i];
+        if (m.data != nullptr && std::string(reinterpret_cast<const char *>(m.data), m.len).find(needle) != std::string::npos)
+            ++n;
+    }
+    return n;
+}
+
 TEST_F(Dispatcher, RawTextGoesToItsChannelOrTheServerPopup)
 {
     qd_test::LogLines log(quenvar_dovri::llt_info);
+    init_text_buffers();
+    uint8_t channel = 0;
     dispatch(frame_of(0, {3, 'h', 'e', 'l', 'l', 'o'}));
-    EXPECT_TRUE(log.contains("[channel 3, colour 6] hello")) << "grey1 on its own channel";
+    EXPECT_EQ(newest_line(&channel), "\x85hello") << "grey1 on its own channel";
+    EXPECT_EQ(channel, 3);
     use_server_pop_win = 1;
     dispatch(frame_of(0, {255, 'p', 'o', 'p'}));
     EXPECT_TRUE(log.contains("Server popup: pop"));
-    EXPECT_FALSE(log.contains("[channel 255"));
+    EXPECT_EQ(lines_holding("pop"), 0u);
     use_server_pop_win = 0;
     dispatch(frame_of(0, {255, 'p', 'o', 'p'}));
-    EXPECT_TRUE(log.contains("[channel 255, colour 6] pop"));
+    EXPECT_EQ(newest_line(&channel), "\x85pop");
+    EXPECT_EQ(channel, 255);
     use_server_pop_win = 1;
     dispatch(frame_of(0, {3, 'a', 0, 'b'}));
-    EXPECT_TRUE(log.contains("[channel 3, colour 6] a\n")) << "the text ends at its first NUL";
+    EXPECT_EQ(newest_line(), "\x85" "a") << "the text ends at its first NUL";
 }
 
 TEST_F(Dispatcher, ItemTextIsKeptAndPrinted)
 {
-    qd_test::LogLines log(quenvar_dovri::llt_info);
+    init_text_buffers();
     mixed_message_filter = 0;
     inventory_item_string_id = 0;
     const std::string created = std::string("\x85") + "You successfully created 3 Fire Essence";
     dispatch(frame_of(20, bytes(created.begin(), created.end())));
     EXPECT_EQ(std::string(inventory_item_string), created);
     EXPECT_EQ(inventory_item_string_id, 1);
-    EXPECT_EQ(log.count("You successfully created 3 Fire Essence"), 1u);
+    EXPECT_EQ(lines_holding("You successfully created 3 Fire Essence"), 1u);
     mixed_message_filter = 1;
     dispatch(frame_of(20, bytes(created.begin(), created.end())));
     const std::string exp = std::string("\x85") + "Just exp. gained";
     dispatch(frame_of(20, bytes(exp.begin(), exp.end())));
-    EXPECT_EQ(log.count("You successfully created 3 Fire Essence"), 1u) << "filtered";
-    EXPECT_FALSE(log.contains("Just exp.")) << "filtered";
+    EXPECT_EQ(lines_holding("You successfully created 3 Fire Essence"), 1u) << "filtered";
+    EXPECT_EQ(lines_holding("Just exp."), 0u) << "filtered";
     EXPECT_EQ(inventory_item_string_id, 3);
     mixed_message_filter = 0;
     const std::string long_text(400, 'l');

@@ -63,13 +63,13 @@ protected:
     static std::vector<std::string> names(const cache *c)
     {
         std::vector<std::string> out;
-        for (const auto &item : c->items)
+        for (const cache_item *item : cache_items_in_order(c))
             out.emplace_back(item->name);
         return out;
     }
     static uint32_t system_size(const cache *c)
     {
-        for (const auto &item : cache_system->items)
+        for (const cache_item *item : cache_items_in_order(cache_system))
             if (item->object == c)
                 return item->size;
         return 0;
@@ -87,8 +87,8 @@ TEST_F(CacheTest, ItemsStaySortedByNameAndADuplicateGoesFirst)
 
     cache_add_item(c, a2.name.c_str(), &a2, 1);
     ASSERT_EQ(c->items.size(), 4u);
-    EXPECT_EQ(c->items[0]->object, &a2);
-    EXPECT_EQ(c->items[1]->object, &a);
+    EXPECT_EQ(cache_items_in_order(c)[0]->object, &a2);
+    EXPECT_EQ(cache_items_in_order(c)[1]->object, &a);
 
     c->recent_item = nullptr;  // force the binary search
     void *found = cache_find_item(c, "a");
@@ -142,7 +142,7 @@ TEST_F(CacheTest, TheCacheSystemFollowsEveryCachesTotal)
     EXPECT_EQ(system_size(c), empty + 1500);
 
     EXPECT_EQ(cache_adj_size(c, -400, &a), 1);
-    EXPECT_EQ(c->items[0]->size, 600u);
+    EXPECT_EQ(cache_items_in_order(c)[0]->size, 600u);
     EXPECT_EQ(system_size(c), empty + 1100);
 
     EXPECT_EQ(cache_adj_size(c, 50, &stranger), 0);
@@ -150,7 +150,7 @@ TEST_F(CacheTest, TheCacheSystemFollowsEveryCachesTotal)
 
     // A shrink beyond the recorded size stops at zero rather than wrapping round.
     EXPECT_EQ(cache_adj_size(c, -5000, &b), 1);
-    EXPECT_EQ(c->items[1]->size, 0u);
+    EXPECT_EQ(cache_items_in_order(c)[1]->size, 0u);
     cache_delete(c);
 }
 
@@ -218,7 +218,7 @@ TEST_F(CacheTest, AnIdleItemIsCompactedOnceAPeriodHasPassedAfterItsCountWasReset
         cache_system_maint();
     // Passes at 300001 and earlier see the item used within the limit; 360001 is the first after it.
     ASSERT_EQ(compacted, std::vector<uint32_t>{360001});
-    EXPECT_EQ(c->items[0]->size, 1000u);
+    EXPECT_EQ(cache_items_in_order(c)[0]->size, 1000u);
     EXPECT_EQ(system_size(c), before - 4000);
     cache_delete(c);
 }
@@ -233,13 +233,13 @@ TEST_F(CacheTest, MaintenanceWaitsForItsPeriodAndIgnoresTimeZero)
     cache_add_item(c, "t", &t, 5);
     fake_now = 59000;  // within the 60 s period
     cache_system_maint();
-    EXPECT_EQ(c->items[0]->access_count, 1u);
+    EXPECT_EQ(cache_items_in_order(c)[0]->access_count, 1u);
     fake_now = 0;
     cache_system_maint();
-    EXPECT_EQ(c->items[0]->access_count, 1u);
+    EXPECT_EQ(cache_items_in_order(c)[0]->access_count, 1u);
     fake_now = 60001;
     cache_system_maint();
-    EXPECT_EQ(c->items[0]->access_count, 0u);
+    EXPECT_EQ(cache_items_in_order(c)[0]->access_count, 0u);
     EXPECT_TRUE(compacted.empty());
     cache_delete(c);
 }

@@ -197,6 +197,9 @@ TEST_F(DataFiles, ContentsAreReadAsStoredUnlessTheyAreCompressed)
     // Two gzip members: the trailer tells only the second one's size, so the block must still grow.
     put(place::data, "two.txt", gzip_bytes(big) + gzip_bytes("tail"));
     EXPECT_EQ(contents_of(qd_open("two.txt")), big + "tail");
+    // What follows the last gzip member and is no member itself is not data, as zlib's reader has it.
+    put(place::data, "trailing.txt", gzip_bytes("member") + "not gzip");
+    EXPECT_EQ(contents_of(qd_open("trailing.txt")), "member");
     EXPECT_EQ(contents_of(qd_open("x.xz")), "not xz at all");
     EXPECT_EQ(contents_of(qd_open("big.bin")), big);
     EXPECT_EQ(contents_of(qd_open("big.txt")), big);
@@ -272,6 +275,27 @@ TEST_F(DataFiles, LaterArchiveWinsAndAFreedSlotIsReused)
     unload_zip_archive("not registered");
     unload_zip_archive(nullptr);
     EXPECT_EQ(contents_of(qd_open("maps/x.qdm")), "C");
+}
+
+TEST_F(DataFiles, EveryEntryOfAnArchiveIsFoundWhereverTheArchiveStarts)
+{
+    // Entries with comments between them, so that directory records differ in length.
+    std::vector<qd_fixtures::zip_item> items;
+    for (int i = 0; i < 300; ++i)
+        items.push_back({"set/" + std::to_string(i) + (i % 7 ? ".dds" : ".elm"), "entry " + std::to_string(i),
+                         i % 3 ? "" : std::string(static_cast<size_t>(i % 50), 'c')});
+    const std::string plain = archive("plain.zip", items);
+    // The same archive behind a stub of 100 bytes, as a self-extracting archive has it.
+    const std::string stubbed = zips_.write("stubbed.zip", std::string(100, 'S') + qd_test::read_file(plain));
+    for (const std::string &path : {plain, stubbed}) {
+        SCOPED_TRACE(path);
+        init_zip_archives();
+        load_zip_archive(path.c_str());
+        for (const auto &item : items)
+            EXPECT_EQ(contents_of(qd_open(item.name.c_str())), item.bytes) << item.name;
+        EXPECT_EQ(qd_zip_file_exists("set/300.dds"), 0);
+        clear_zip_archives();
+    }
 }
 
 TEST_F(DataFiles, UnusableArchivesAreNotRegistered)

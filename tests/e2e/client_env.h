@@ -110,6 +110,17 @@ inline std::string find_thread_log(const std::string &folder, const std::string 
     return "";
 }
 
+// The first file of this name below the folder, "" when there is none.
+inline std::string find_file(const std::string &folder, const std::string &name)
+{
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (it->path().filename() == name)
+            return it->path().string();
+    return "";
+}
+
 // Waits until the log of `thread` appears below the run's documents folder, checking every `poll`;
 // "" when the client ended first or it never appeared.
 inline std::string wait_for_thread_log(const client_process &run, const std::string &thread,

@@ -54,8 +54,6 @@ const std::vector<std::string> start_up_lines = {
     "Initializing timers (83%)",
     "Loading Encyclopedia files (88%)",
     "Initializing display stuff (93%)",
-    "The location of the data files in use is ./",
-    "Your personal settings and logs will be saved in",
     "Preparing opening window (100%)",
     "Init done!",
 };
@@ -140,6 +138,12 @@ TEST_F(ClientLifecycle, StartsInOrderDrawsAndShutsDownInOrderOnSigterm)
 
     std::string log = qd_test::read_file(find_thread_log(run.documents, "main"));
     EXPECT_EQ(first_out_of_order(log, start_up_lines), "") << log;
+    // The lines printed for the player go to the chat's display buffer and its log, not the main log.
+    const std::string chat_log = qd_test::read_file(find_file(run.documents, "chat_log.txt"));
+    EXPECT_EQ(first_out_of_order(chat_log, {"Log started at ", "] The location of the data files in use is ./",
+                                            "] Your personal settings and logs will be saved in"}),
+              "")
+        << chat_log;
     EXPECT_EQ(count_of(log, "loading progress over 100%"), 0u) << log;
     std::string start_up = log.substr(0, log.find("Init done!"));
     EXPECT_EQ(count_of(start_up, "] Error: "), 0u) << "the sample data lacks something start-up reads:\n" << start_up;

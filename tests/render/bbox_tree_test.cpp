@@ -37,8 +37,9 @@ entry_key key_of(const bbox_item &i)
 
 // The entries the ranges of a list hold, after checking that the ranges follow each other in kind order
 // (removals may leave gaps between them).
-std::vector<entry_key> listed(const bbox_intersect_list &list)
+std::vector<entry_key> listed(bbox_intersect_list &list)
 {
+    settle_intersect_list(list);
     std::vector<entry_key> out;
     uint32_t expected_start = 0;
     for (int kind = 0; kind < BBOX_ITEM_COUNT; ++kind) {
@@ -327,23 +328,25 @@ TEST_F(BboxTree, DynamicItemsFollowTheirPath)
     ASSERT_EQ(tree->nodes.size(), 3u);
     for (auto &list : tree->intersect)
         list.intersect_update_needed = 0;
+    // Each item is stored once, where its path ends; every node on the path encloses it.
     const struct {
         const char *name;
         aabbox where;
-        bool root, first, second;
-        uint8_t root_bit;
+        int stored_in;
     } cases[] = {
-        {"far outside the map: root only", box(500, 500, 500, 501, 501, 501), true, false, false, 0},
-        {"inside the first child", box(2, 2, 2, 3, 3, 3), true, true, false, 1},
-        {"inside the second child only", box(95, 2, 2, 96, 3, 3), true, false, true, 0},
+        {"far outside the map: the root rejects it and keeps it", box(500, 500, 500, 501, 501, 501), 0},
+        {"inside the first child", box(2, 2, 2, 3, 3, 3), 1},
+        {"inside the second child only", box(95, 2, 2, 96, 3, 3), 2},
     };
     for (const auto &c : cases) {
         add_particle_to_abt(tree.get(), 7, c.where, GL_ONE, GL_ONE);
-        EXPECT_EQ(tree->nodes[0].dynamic_objects.size(), c.root ? 1u : 0u) << c.name;
-        EXPECT_EQ(tree->nodes[1].dynamic_objects.size(), c.first ? 1u : 0u) << c.name;
-        EXPECT_EQ(tree->nodes[2].dynamic_objects.size(), c.second ? 1u : 0u) << c.name;
-        EXPECT_EQ(tree->nodes[0].dynamic_objects[0].flags & 1, c.root_bit) << c.name;
-        EXPECT_EQ(tree->nodes[0].dynamic_objects.capacity(), 8u) << c.name;
+        for (int n = 0; n < 3; ++n) {
+            EXPECT_EQ(tree->nodes[n].dynamic_objects.size(), n == c.stored_in ? 1u : 0u) << c.name << ", node " << n;
+            EXPECT_EQ(tree->nodes[n].dynamic_below, n == 0 || n == c.stored_in ? 1u : 0u) << c.name << ", node " << n;
+        }
+        EXPECT_EQ(tree->nodes[c.stored_in].dynamic_objects.capacity(), 8u) << c.name;
+        EXPECT_EQ(tree->nodes[c.stored_in].dynamic_objects[0].flags, 0) << c.name;
+        EXPECT_GE(tree->nodes[0].bbox.bbox_max[0], c.where.bbox_max[0]) << c.name;
         for (const auto &list : tree->intersect)
             EXPECT_EQ(list.intersect_update_needed, 1) << c.name;
         expect_boxes_consistent(*tree);
@@ -351,10 +354,14 @@ TEST_F(BboxTree, DynamicItemsFollowTheirPath)
         for (const auto &node : tree->nodes) {
             EXPECT_EQ(node.dynamic_objects.size(), 0u) << c.name;
             EXPECT_EQ(node.dynamic_objects.capacity(), 0u) << c.name;
+            EXPECT_EQ(node.dynamic_below, 0u) << c.name;
         }
         // With its dynamic entries gone each node has its built box back.
         EXPECT_EQ(tree->nodes[0].bbox.bbox_max[0], 100.0f) << c.name;
+        EXPECT_EQ(tree->nodes[0].bbox.bbox_max[1], 10.0f) << c.name;
         expect_boxes_consistent(*tree);
+        for (auto &list : tree->intersect)
+            list.intersect_update_needed = 0;
     }
     // A flat node accepts only what keeps it flat.
     tree_ptr flat = build_from({box(0, 0, 0, 10, 10, 0)});
@@ -438,6 +445,143 @@ TEST_F(BboxTree, DynamicChurnKeepsQueriesExactAndListsEachItemOnce)
         const frustum f = camera_frustum(at(rng), at(rng), 25.0f, -45.0f, turn(rng), 0.5f, 120.0f);
         EXPECT_EQ(query(tree.get(), f), brute_force(alive, f, 63)) << "view " << view;
     }
+}
+
+TEST_F(BboxTree, AnInsertionMarksOnlyTheListsThatMayHoldIt)
+{
+    std::mt19937 rng(41);
+    items_ptr list(random_scene(rng, 3000, 300.0f));
+    tree_ptr tree(build_bbox_tree());
+    init_bbox_tree(tree.get(), list.get());
+    // The view and reflection lists look at opposite corners of the map; the shadow list's light planes
+    // take in the view's corner only.
+    const frustum view = camera_frustum(40, 40, 25, -45, 0, 0.5f, 60.0f);
+    const frustum mirrored = camera_frustum(260, 260, 25, -45, 0, 0.5f, 60.0f);
+    const float sun[3] = {0.3f, 0.2f, 1.0f};
+    auto make_current = [&] {
+        for (uint32_t which : {FRUSTUM_MAIN, FRUSTUM_REFLECTION}) {
+            tree->cur_intersect_type = which;
+            tree->intersect[which].intersect_update_needed = 1;
+            set_frustum(tree.get(), which == FRUSTUM_MAIN ? view : mirrored, 63);
+            check_bbox_tree(tree.get());
+        }
+        tree->cur_intersect_type = FRUSTUM_SHADOW;
+        tree->intersect[FRUSTUM_SHADOW].intersect_update_needed = 1;
+        check_bbox_tree_shadow(tree.get(), view, 63, view, 63, sun);
+        tree->cur_intersect_type = FRUSTUM_MAIN;
+    };
+    auto stale = [&] {
+        std::vector<int> marks;
+        for (const auto &l : tree->intersect)
+            marks.push_back(l.intersect_update_needed);
+        return marks;
+    };
+    // A small box at a place the three frusta see as asked (the light's planes are the view's).
+    auto spot = [&](bool in_view, bool in_mirror) {
+        for (float x = 0; x < 300; x += 3)
+            for (float y = 0; y < 300; y += 3) {
+                const aabbox b = box(x, y, 0, x + 1, y + 1, 1);
+                if (!outside_any(b, view, 63) == in_view && !outside_any(b, mirrored, 63) == in_mirror)
+                    return b;
+            }
+        ADD_FAILURE() << "no such place";
+        return box(0, 0, 0, 1, 1, 1);
+    };
+    make_current();
+    const std::vector<entry_key> before = listed(tree->intersect[FRUSTUM_MAIN]);
+    // Seen by no list: nothing to compute again, and the view list is what a new query gives.
+    bbox_item unseen{};
+    unseen.bbox = spot(false, false);
+    unseen.type = BBOX_ITEM_PARTICLE_SYSTEM;
+    unseen.id = 900;
+    unseen.sort_key = particle_blend_key(GL_ONE, GL_ONE);
+    add_particle_to_abt(tree.get(), unseen.id, unseen.bbox, GL_ONE, GL_ONE);
+    EXPECT_EQ(stale(), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(listed(tree->intersect[FRUSTUM_MAIN]), before);
+    std::vector<bbox_item> everything(tree->items.begin(), tree->items.end());
+    everything.push_back(unseen);
+    EXPECT_EQ(query(tree.get(), view), brute_force(everything, view, 63));
+    make_current();
+    // In the view (and so in the light's planes): those two lists are computed again.
+    add_light_to_abt(tree.get(), 5, spot(true, false));
+    EXPECT_EQ(stale(), (std::vector<int>{1, 1, 0}));
+    make_current();
+    // In the mirrored view alone.
+    add_2dobject_to_abt(tree.get(), 901, spot(false, true), 0, 4);
+    EXPECT_EQ(stale(), (std::vector<int>{0, 0, 1}));
+    make_current();
+    // In the view, but of a cluster the queries do not show.
+    current_cluster = 7;
+    add_particle_to_abt(tree.get(), 902, spot(true, false), GL_ONE, GL_ONE);
+    current_cluster = 0;
+    EXPECT_EQ(stale(), (std::vector<int>{0, 0, 0}));
+}
+
+TEST_F(BboxTree, ListsPatchedByRemovalsHoldWhatAQueryWouldList)
+{
+    std::mt19937 rng(57);
+    items_ptr list(random_scene(rng, 4000, 200.0f));
+    tree_ptr tree(build_bbox_tree());
+    init_bbox_tree(tree.get(), list.get());
+    std::vector<bbox_item> dynamic;
+    for (uint32_t i = 0; i < 400; ++i) {
+        bbox_item item{};
+        item.bbox = random_box(rng, 200.0f, i % 4 == 0 ? 30.0f : 1.5f);
+        item.type = i % 2 ? BBOX_ITEM_PARTICLE_SYSTEM : BBOX_ITEM_LIGHT;
+        item.id = 50000 + i;
+        item.sort_key = i % 2 ? particle_blend_key(i % 3 ? GL_ONE : GL_SRC_ALPHA, GL_ONE) : 0;
+        if (i % 2)
+            add_particle_to_abt(tree.get(), item.id, item.bbox, i % 3 ? GL_ONE : GL_SRC_ALPHA, GL_ONE);
+        else
+            add_light_to_abt(tree.get(), item.id, item.bbox);
+        dynamic.push_back(item);
+    }
+    const frustum f = camera_frustum(100, 100, 30, -50, 30, 0.8f, 200.0f);
+    query(tree.get(), f);
+    // Remove every third dynamic item and the static items of a few ids, with the list current.
+    std::vector<bbox_item> left(tree->items.begin(), tree->items.end());
+    std::vector<bbox_item> kept_dynamic;
+    for (size_t i = 0; i < dynamic.size(); ++i) {
+        if (i % 3 == 0) {
+            if (dynamic[i].type == BBOX_ITEM_LIGHT)
+                delete_light_from_abt(tree.get(), dynamic[i].id);
+            else
+                delete_particle_from_abt(tree.get(), dynamic[i].id);
+        } else {
+            kept_dynamic.push_back(dynamic[i]);
+        }
+    }
+    std::vector<uint32_t> gone_static;
+    for (size_t i = 0; i < tree->items.size() && gone_static.size() < 40; i += 97) {
+        const bbox_item &item = tree->items[i];
+        const uint8_t item_class = bbox_item_class[item.type];
+        if (item.type >= 2 && item.type <= 17) {
+            delete_3dobject_from_abt(tree.get(), item.id >> 12, item_class <= 3, item_class == 2 || item_class == 4);
+            gone_static.push_back(item.id >> 12);
+        }
+    }
+    auto removed_static = [&](const bbox_item &i) {
+        return i.type >= 2 && i.type <= 17 &&
+               std::find(gone_static.begin(), gone_static.end(), i.id >> 12) != gone_static.end();
+    };
+    std::vector<bbox_item> expected_items;
+    for (const bbox_item &i : left)
+        if (!removed_static(i))
+            expected_items.push_back(i);
+    expected_items.insert(expected_items.end(), kept_dynamic.begin(), kept_dynamic.end());
+    // Read as the passes read it: through the accessors, range by range.
+    std::vector<entry_key> read;
+    for (int kind = 0; kind < BBOX_ITEM_COUNT; ++kind)
+        for (uint32_t i = get_intersect_start(tree.get(), kind); i < get_intersect_stop(tree.get(), kind); ++i)
+            read.push_back(key_of(get_intersect_item(tree.get(), i)));
+    std::sort(read.begin(), read.end());
+    EXPECT_EQ(read, brute_force(expected_items, f, 63));
+    EXPECT_EQ(tree->intersect[0].intersect_update_needed, 0);
+    expect_boxes_consistent(*tree);
+    // A new query lists the static items again: only the dynamic ones are gone from the tree.
+    std::vector<bbox_item> after(left);
+    after.insert(after.end(), kept_dynamic.begin(), kept_dynamic.end());
+    EXPECT_EQ(query(tree.get(), f), brute_force(after, f, 63));
 }
 
 TEST_F(BboxTree, PortalFilterKeepsWhatAPortalSees)

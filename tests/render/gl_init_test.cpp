@@ -115,6 +115,19 @@ TEST_F(WindowTest, Mode0OpensTheUserDefinedSizeWithTheHighestCompatibilityContex
                 reinterpret_cast<const char *>(glGetString(GL_RENDERER)));
 }
 
+TEST_F(WindowTest, TheNewWindowsStartUpEventsAreDropped)
+{
+    if (!qd_gl_test::open_window(2))
+        GTEST_SKIP() << "no display";
+    // Shown and exposed came before init_video returned, and it dropped them with the rest.
+    SDL_PumpEvents();
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT) == 1) {
+        EXPECT_NE(event.window.event, SDL_WINDOWEVENT_SHOWN);
+        EXPECT_NE(event.window.event, SDL_WINDOWEVENT_EXPOSED);
+    }
+}
+
 // A size from qd.ini that no window can have opens the default mode and names the options that held it.
 TEST_F(WindowTest, ImpossibleUserDefinedSizeOpensTheDefaultModeAndNamesTheOptions)
 {

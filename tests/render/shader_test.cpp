@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "core/asc.h"
 #include "core/qdpathwrapper.h"
+#include "core/qdrand.h"
 #include "gl_test_window.h"
 #include "render/noise.h"
 #include "support/file_fixtures.h"
@@ -106,6 +109,84 @@ TEST(Noise, BytesStayInRangeAndRepeatForTheSameSeed)
     EXPECT_LT(*std::min_element(a.begin(), a.end()), 100);
     EXPECT_GT(*std::max_element(a.begin(), a.end()), 140);
     EXPECT_EQ(generate_3d_noise(64, 3, 2), a);
+}
+
+// The noise as the rule states it, one texel and one component at a time, straight from the tables.
+std::vector<uint8_t> reference_noise(int size, int start_frequency, int components)
+{
+    std::vector<double> sums(static_cast<size_t>(size) * size * size * components, 0.0);
+    double amplitude = 63.75;
+    for (int octave = 0, b = start_frequency; octave < 4; octave++, amplitude *= 0.5, b *= 2) {
+        qd_srand(30757);
+        std::vector<int> p(2 * b + 2);
+        std::vector<std::array<double, 3>> g(2 * b + 2);
+        for (int i = 0; i < b; i++) {
+            p[i] = i;
+            double length = 0;
+            for (double &v : g[i]) {
+                v = static_cast<double>(qd_rand() % (2 * b) - b) / b;
+                length += v * v;
+            }
+            length = std::sqrt(length);
+            if (length > 0)
+                for (double &v : g[i])
+                    v /= length;
+        }
+        for (int i = 0; i < b; i++)
+            std::swap(p[i], p[qd_rand() % b]);
+        for (int i = 0; i < b + 2; i++) {
+            p[b + i] = p[i];
+            g[b + i] = g[i];
+        }
+        const double step = 1.0 / (size / b);
+        const int mask = b - 1;
+        auto lerp = [](double t, double a, double c) { return a + t * (c - a); };
+        size_t texel = 0;
+        for (int d = 0; d < size; d++)
+            for (int r = 0; r < size; r++)
+                for (int c = 0; c < size; c++, texel++)
+                    for (int k = 0; k < components; k++) {
+                        const double point[3] = {d * step, r * step, c * step};
+                        int b0[3], b1[3];
+                        double r0[3], r1[3], sm[3];
+                        for (int a = 0; a < 3; a++) {
+                            const double t = point[a] + 4096.0;
+                            const int whole = static_cast<int>(t);
+                            b0[a] = whole & mask;
+                            b1[a] = (b0[a] + 1) & mask;
+                            r0[a] = t - whole;
+                            r1[a] = r0[a] - 1.0;
+                            sm[a] = r0[a] * r0[a] * (3.0 - 2.0 * r0[a]);
+                        }
+                        const int i = p[b0[0]], j = p[b1[0]];
+                        const int b00 = p[i + b0[1]], b10 = p[j + b0[1]], b01 = p[i + b1[1]], b11 = p[j + b1[1]];
+                        auto corner = [&](int base, int bz, double x, double y, double z) {
+                            const std::array<double, 3> &v = g[base + bz + k];
+                            return v[0] * x + v[1] * y + v[2] * z;
+                        };
+                        double plane[2];
+                        for (int z = 0; z < 2; z++) {
+                            const int bz = z == 0 ? b0[2] : b1[2];
+                            const double rz = z == 0 ? r0[2] : r1[2];
+                            const double lo = lerp(sm[0], corner(b00, bz, r0[0], r0[1], rz), corner(b10, bz, r1[0], r0[1], rz));
+                            const double hi = lerp(sm[0], corner(b01, bz, r0[0], r1[1], rz), corner(b11, bz, r1[0], r1[1], rz));
+                            plane[z] = lerp(sm[1], lo, hi);
+                        }
+                        sums[texel * components + k] += (lerp(sm[2], plane[0], plane[1]) + 1.0) * amplitude;
+                    }
+    }
+    std::vector<uint8_t> bytes(sums.size());
+    for (size_t i = 0; i < sums.size(); i++)
+        bytes[i] = static_cast<uint8_t>(sums[i]);
+    return bytes;
+}
+
+TEST(Noise, EveryTexelIsTheRulesSumOfFourOctaves)
+{
+    const int shapes[][3] = {{16, 2, 1}, {16, 2, 2}, {24, 3, 3}, {64, 3, 2}};
+    for (const auto &shape : shapes)
+        EXPECT_EQ(generate_3d_noise(shape[0], shape[1], shape[2]), reference_noise(shape[0], shape[1], shape[2]))
+            << shape[0] << " texels, frequency " << shape[1] << ", " << shape[2] << " components";
 }
 
 TEST(Noise, UnsupportedShapesGiveNothing)

@@ -1,6 +1,7 @@
 // The texture cache on Mesa: handles by name key, lazy loading, redundant binds, idle compaction on an
 // injected clock, unloading, and the formats build_texture hands to GL.
 #include <GL/gl.h>
+#include <filesystem>
 #include <GL/glext.h>
 
 #include "app/main_loop.h"
@@ -252,8 +253,9 @@ TEST_F(TextureCache, AlphaFlagLoadsOnDemandAndFailuresAreReadOnce)
     EXPECT_EQ(log.count("Error loading image 'missing'"), 1u);
 }
 
-// A refused upload is read again at each bind; the memory it never took must not pile up in the cache.
-TEST_F(TextureCache, RefusedUploadsCountNoSizeHoweverOftenTheyAreRetried)
+// A refused upload is read and refused once: later binds neither read the file nor log again, and the
+// memory it never took is not counted. Clearing the cache asks the driver again.
+TEST_F(TextureCache, ARefusedUploadIsRememberedUntilTheCacheIsCleared)
 {
     const uint64_t saved = extensions;
     // s3tc without the compression entry points: image textures ask for DXT1 and are refused.
@@ -261,16 +263,26 @@ TEST_F(TextureCache, RefusedUploadsCountNoSizeHoweverOftenTheyAreRetried)
     data_.write("refused.png", tex_test::encode_picture(tex_test::noise(4, 4, 2), "png"));
     const texture_handle h = load_texture_cached("refused", TEXTURE_KIND_IMAGE);
     tex_test::LogCapture log;
+    bind_texture(h);
+    EXPECT_EQ(log.count("GL_ARB_texture_compression is not supported"), 1u) << log.text();
+    EXPECT_EQ(entry(h).upload_refused, 1);
+    // Without the file a new read would fail and say so: the later binds do not read it.
+    std::filesystem::remove(data_.path() + "/refused.png");
     for (int i = 0; i < 3; i++)
         bind_texture(h);
-    extensions = saved;
-    EXPECT_TRUE(log.contains("GL_ARB_texture_compression is not supported")) << log.text();
+    EXPECT_EQ(log.count("GL_ARB_texture_compression is not supported"), 1u) << log.text();
+    EXPECT_EQ(log.count("refused"), 0u) << "the file was looked for again:\n" << log.text();
+    EXPECT_EQ(get_texture_alpha(h), 1) << "the flag of the one load stays";
     EXPECT_EQ(entry(h).id, 0u);
     EXPECT_EQ(entry(h).load_err, 0);
     EXPECT_EQ(entry(h).size, 0u);
     ASSERT_NE(entry(h).cache_ptr, nullptr);
     EXPECT_EQ(entry(h).cache_ptr->size, 0u);
-    // Once the driver takes it, the size is counted once.
+    // Cleared, with the driver able to take it: read again, uploaded, and its size counted once.
+    extensions = saved;
+    data_.write("refused.png", tex_test::encode_picture(tex_test::noise(4, 4, 2), "png"));
+    unload_texture_cache();
+    EXPECT_EQ(entry(h).upload_refused, 0);
     bind_texture(h);
     EXPECT_NE(entry(h).id, 0u);
     EXPECT_EQ(entry(h).cache_ptr->size, entry(h).size);

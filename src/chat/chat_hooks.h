@@ -1,0 +1,53 @@
+// chat/chat_hooks.h: what the chat's handling of text asks of the subsystems above it: the actors (the own
+// actor, emotes, text over heads), the sky, the character (counters, harvesting, research, astrology),
+// items, books and the game window. The chat includes none of them; the client's top fills this table at
+// start-up (app/hooks.cpp). Until then every entry answers as for a client without those subsystems: no
+// own actor, nothing recognised, nothing harvested, and does nothing. The connection's entries start as
+// the network layer's functions.
+#pragma once
+#include <cstddef>
+
+struct chat_hook_table {
+    // The connection (the network layer's own functions; tests put in recorders).
+    int (*send_to_server)(const unsigned char *message, int length);   // type byte and data
+    int (*is_disconnected)();
+
+    // The actors.
+    void (*add_displayed_text_to_actor_name)(const char *name, const unsigned char *text, int len);
+    // The own actor's name (a player's name may be followed by a blank and a guild tag), copied while the
+    // actors list is locked; false when there is no own actor.
+    bool (*own_actor_name)(char *name, size_t size);
+    int (*emote_word_id)(const char *word);   // the emote of a chat word, -1 for none
+    void (*send_emote)(int emote_id);
+    int (*self_tile_position)(int *x, int *y);   // 1 with the own actor's tile, 0 without an own actor
+    int (*you_sit)();                             // 1 while the player's character sits
+
+    // The sky and picking.
+    void (*set_sky_time)(double game_hours);   // the sky's time base, then its positions recomputed
+    void (*add_highlight)(int x, int y, int kind);
+
+    // The character.
+    void (*catch_counters_text)(const char *text);
+    int (*is_death_message)(const char *text);
+    void (*decrement_harvest_counter)(int amount);
+    void (*increment_summon_counter)(const char *text);
+    void (*achievements_player_name)(const char *name, int len);
+    void (*increment_poison_incidence)();
+    int (*get_true_knowledge_info)(const char *text);   // 1 when the research reply was consumed
+    int (*is_astrology_message)(const char *text);      // 1 when consumed (its window opened)
+    int (*now_harvesting)();
+    void (*set_now_harvesting)();
+    void (*clear_now_harvesting)();
+    void (*set_harvest_name)(const char *name);         // at most 31 characters are kept
+
+    // Items and books.
+    void (*set_item_uid_enabled)(int on);
+    void (*trade_aborted)();
+    int (*book_window_is_open)();
+
+    // The game window.
+    int (*copy_next_locate_me)();          // 1 copy, 2 say in chat, 0 nothing pending
+    void (*clear_copy_next_locate_me)();
+    int (*check_move_to_attacked)();       // 1 when a walk to the attacked creature started
+};
+extern chat_hook_table chat_hooks;

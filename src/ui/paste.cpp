@@ -1,0 +1,3 @@
+#include "ui/paste.h"
+
+void copy_to_clipboard(const char *) {}

@@ -1,0 +1,215 @@
+// Fixtures of the chat tests: the display buffer fresh for each test, the per-user folder below a temporary
+// home, the fixed bitmap font 0 in the chat category (every glyph advances 11 pixels, one glyph cell is 17),
+// and the chat's hooks replaced by recorders: what is sent to the server, the own actor, emotes and the
+// character's counters.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "chat/chat.h"
+#include "chat/chat_hooks.h"
+#include "chat/console.h"
+#include "chat/filter.h"
+#include "chat/ignore.h"
+#include "chat/pm_log.h"
+#include "chat/text.h"
+#include "chat/url.h"
+#include "core/loop_state.h"
+#include "options/translate.h"
+#include "support/files_env.h"
+#include "ui/font_fixtures.h"
+
+namespace chat_test {
+
+inline const unsigned char *ubytes(const std::string &s)
+{
+    return reinterpret_cast<const unsigned char *>(s.c_str());
+}
+
+// The text of a display slot as bytes.
+inline std::string slot_text(int slot)
+{
+    const text_message &m = display_text_buffer[slot];
+    return m.data != nullptr ? std::string(reinterpret_cast<const char *>(m.data), m.len) : std::string();
+}
+
+inline std::string newest_text()
+{
+    return last_message >= 0 ? slot_text(last_message) : std::string();
+}
+
+// What the recorders saw.
+struct recorded {
+    std::vector<std::string> sent;            // whole client messages: type byte and data
+    std::vector<std::string> overtext;        // "name|text"
+    std::vector<int> emotes_sent;
+    std::vector<std::string> counters;        // texts handed to catch_counters_text
+    std::vector<int> harvest_decrements;
+    std::vector<std::string> summons;
+    std::string harvest_name;
+    int harvesting = 0;
+    int trades_aborted = 0;
+    int item_uids = -1;
+    int poisonings = 0;
+    int locate_me = 0;
+    int move_to_attacked = 0;   // what check_move_to_attacked answers
+    int book_open = 0;
+    int you_sit = 0;
+    int highlights = 0;
+    double sky_time = -1.0;
+    std::string seen_name;
+    std::vector<std::string> death_texts, research_texts, astrology_texts;
+    int consume_research = 0, consume_astrology = 0, death_recognised = 0;
+    std::string own_name = "Alice";
+    bool has_own_actor = true;
+    int disconnected = 0;
+};
+
+inline recorded &rec()
+{
+    static recorded r;
+    return r;
+}
+
+// Emote words of the tests: "wave" is emote 4, "bow" emote 7.
+inline int test_emote(const char *word)
+{
+    if (std::strcmp(word, "wave") == 0)
+        return 4;
+    if (std::strcmp(word, "bow") == 0)
+        return 7;
+    return -1;
+}
+
+inline void install_recorders()
+{
+    rec() = recorded{};
+    chat_hooks.send_to_server = [](const unsigned char *m, int n) {
+        rec().sent.emplace_back(reinterpret_cast<const char *>(m), static_cast<size_t>(n));
+        return n + 2;
+    };
+    chat_hooks.is_disconnected = [] { return rec().disconnected; };
+    chat_hooks.add_displayed_text_to_actor_name = [](const char *name, const unsigned char *text, int len) {
+        rec().overtext.push_back(std::string(name) + "|" + std::string(reinterpret_cast<const char *>(text), size_t(len)));
+    };
+    chat_hooks.own_actor_name = [](char *name, size_t size) {
+        if (!rec().has_own_actor)
+            return false;
+        std::snprintf(name, size, "%s", rec().own_name.c_str());
+        return true;
+    };
+    chat_hooks.emote_word_id = test_emote;
+    chat_hooks.send_emote = [](int id) { rec().emotes_sent.push_back(id); };
+    chat_hooks.self_tile_position = [](int *x, int *y) {
+        *x = 10;
+        *y = 20;
+        return 1;
+    };
+    chat_hooks.you_sit = [] { return rec().you_sit; };
+    chat_hooks.set_sky_time = [](double t) { rec().sky_time = t; };
+    chat_hooks.add_highlight = [](int, int, int kind) { rec().highlights += kind == 5 ? 1 : 100; };
+    chat_hooks.catch_counters_text = [](const char *t) { rec().counters.emplace_back(t); };
+    chat_hooks.decrement_harvest_counter = [](int n) { rec().harvest_decrements.push_back(n); };
+    chat_hooks.increment_summon_counter = [](const char *t) { rec().summons.emplace_back(t); };
+    chat_hooks.increment_poison_incidence = [] { ++rec().poisonings; };
+    chat_hooks.now_harvesting = [] { return rec().harvesting; };
+    chat_hooks.set_now_harvesting = [] { rec().harvesting = 1; };
+    chat_hooks.clear_now_harvesting = [] { rec().harvesting = 0; };
+    chat_hooks.set_harvest_name = [](const char *n) { rec().harvest_name = n; };
+    chat_hooks.set_item_uid_enabled = [](int on) { rec().item_uids = on; };
+    chat_hooks.trade_aborted = [] { ++rec().trades_aborted; };
+    chat_hooks.book_window_is_open = [] { return rec().book_open; };
+    chat_hooks.copy_next_locate_me = [] { return rec().locate_me; };
+    chat_hooks.clear_copy_next_locate_me = [] { rec().locate_me = 0; };
+    chat_hooks.check_move_to_attacked = [] { return rec().move_to_attacked; };
+    chat_hooks.achievements_player_name = [](const char *name, int len) {
+        rec().seen_name.assign(name, static_cast<size_t>(len));
+    };
+    chat_hooks.is_death_message = [](const char *t) {
+        rec().death_texts.emplace_back(t);
+        return rec().death_recognised;
+    };
+    chat_hooks.get_true_knowledge_info = [](const char *t) {
+        rec().research_texts.emplace_back(t);
+        return rec().consume_research;
+    };
+    chat_hooks.is_astrology_message = [](const char *t) {
+        rec().astrology_texts.emplace_back(t);
+        return rec().consume_astrology;
+    };
+}
+
+// Each test starts with an empty display buffer, no logging, default chat options, empty lists and the
+// bitmap font 0 in the chat category.
+class ChatTest : public qd_test::UserFolderTest {
+protected:
+    void SetUp() override
+    {
+        qd_test::UserFolderTest::SetUp();
+        if (IsSkipped())
+            return;
+        static const bool texts = [] {
+            init_translatables();   // the English defaults of the messages
+            return true;
+        }();
+        (void)texts;
+        saved_hooks_ = chat_hooks;
+        install_recorders();
+        ASSERT_TRUE(font_test::start_fonts(false));
+        font_idxs[CHAT_FONT] = 0;
+        font_idxs[UI_FONT] = 0;
+        init_text_buffers();
+        show_timestamp = 0;
+        dark_channeltext = 0;
+        log_chat = 0;
+        view_chat_text_as_overtext = 0;
+        caps_filter = 0;
+        emote_filter = 1;
+        summoning_filter = 0;
+        use_global_filters = 1;
+        use_global_ignores = 1;
+        local_chat_separate = guild_chat_separate = server_chat_separate = mod_chat_separate = 0;
+        for (uint32_t &number : active_channels)
+            number = 0;
+        current_channel = 0;
+        for (channelcolor &entry : channel_colors)
+            entry = {0, -1};
+        clear_filter_list();
+        clear_ignore_list();
+        last_pm_from[0] = 0;
+        destroy_url_list();
+        free_pm_log();
+        afk = 0;
+        afk_message[0] = 0;
+        afk_local = 0;
+        afk_snd_warning = 0;
+        browser_name[0] = 0;
+        storage_filter[0] = 0;
+        clear_seen_pm_count();
+        clear_today_is_special_day();
+        reset_storage_rate_limit();
+        cur_time = 100000;
+    }
+    void TearDown() override
+    {
+        if (!IsSkipped()) {
+            cleanup_text_buffers();
+            destroy_url_list();
+            free_pm_log();
+            font_test::stop_fonts();
+            chat_hooks = saved_hooks_;
+        }
+        qd_test::UserFolderTest::TearDown();
+    }
+
+    // The client messages sent, each as its type byte and data.
+    const std::vector<std::string> &sent() const { return rec().sent; }
+
+    font_test::FontFolder fonts_;
+    chat_hook_table saved_hooks_{};
+};
+
+} // namespace chat_test

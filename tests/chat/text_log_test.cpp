@@ -1,0 +1,215 @@
+// The chat logs in the configuration folder: which file a line goes to, the opening header, the line form
+// with and without time stamps, the hourly stamp, open failures and the monthly names with rotation.
+// The local zone is a fixed one without daylight saving, so its name is known.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <unistd.h>
+
+#include "chat_fixtures.h"
+#include "options/qdconfig.h"
+
+namespace {
+
+using namespace chat_test;
+namespace fs = std::filesystem;
+
+const std::string grey1 = "\x85", red1 = "\x7f";
+const std::string date_time = "\\[[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\\]";
+
+class ChatLog : public ChatTest {
+protected:
+    void SetUp() override
+    {
+        setenv("TZ", "XYZ3", 1);   // three hours west of UTC, no daylight saving
+        tzset();
+        ChatTest::SetUp();
+        if (IsSkipped())
+            return;
+        for (const char *name : {"chat_log.txt", "srv_log.txt"})
+            fs::remove_all(config(name));
+    }
+    void TearDown() override
+    {
+        if (!IsSkipped()) {
+            close_chat_log();
+            for (const char *name : {"chat_log.txt", "srv_log.txt"})
+                fs::remove_all(config(name));
+        }
+        ChatTest::TearDown();
+        unsetenv("TZ");
+        tzset();
+    }
+    static std::string config(const std::string &name) { return std::string(get_path_config()) + name; }
+    static std::string file(const std::string &name)
+    {
+        return fs::exists(config(name)) ? qd_test::read_file(config(name)) : std::string("<missing>");
+    }
+    // The lines of a log after its header.
+    static std::string body(const std::string &name)
+    {
+        const std::string all = file(name);
+        const size_t header_end = all.find("localtime (XYZ)\n\n");
+        return header_end == std::string::npos ? all : all.substr(header_end + 17);
+    }
+    static void server_line(const std::string &text) { put_text_in_buffer(CHAT_SERVER, ubytes(text), -1); }
+    static void local_line(const std::string &text) { put_text_in_buffer(CHAT_LOCAL, ubytes(text), -1); }
+};
+
+TEST_F(ChatLog, TheOptionChoosesWhatIsLoggedWhere)
+{
+    log_chat = 1;
+    server_line("server one");
+    local_line("local one");
+    EXPECT_EQ(body("chat_log.txt").find("server one"), std::string::npos);
+    EXPECT_NE(body("chat_log.txt").find("local one"), std::string::npos);
+    close_chat_log();
+    fs::remove(config("chat_log.txt"));
+
+    log_chat = 2;
+    server_line("server two");
+    local_line("local two");
+    EXPECT_TRUE(std::regex_match(body("chat_log.txt"),
+                                 std::regex(date_time + " server two\n" + date_time + " local two\n")))
+        << body("chat_log.txt");
+    EXPECT_EQ(file("srv_log.txt"), "");   // opened, but nothing goes there
+    close_chat_log();
+    fs::remove(config("chat_log.txt"));
+
+    log_chat = 3;
+    server_line("server three");
+    local_line("local three");
+    EXPECT_TRUE(std::regex_match(body("chat_log.txt"), std::regex(date_time + " local three\n"))) << file("chat_log.txt");
+    EXPECT_TRUE(std::regex_match(file("srv_log.txt"), std::regex(date_time + " server three\n"))) << file("srv_log.txt");
+
+    log_chat = 0;
+    local_line("not logged");
+    EXPECT_EQ(body("chat_log.txt").find("not logged"), std::string::npos);
+}
+
+TEST_F(ChatLog, TheHeaderNamesTheLocalTimeAndZone)
+{
+    log_chat = 2;
+    open_chat_log();
+    EXPECT_TRUE(std::regex_match(file("chat_log.txt"),
+                                 std::regex("\n\nLog started at [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} "
+                                            "localtime \\(XYZ\\)\n\n")))
+        << file("chat_log.txt");
+
+    timestamp_chat_log();
+    const std::string all = file("chat_log.txt");
+    EXPECT_TRUE(std::regex_search(all, std::regex("\nHourly time-stamp: log continued at [0-9]{4}-[0-9]{2}-[0-9]{2} "
+                                                  "[0-9]{2}:[0-9]{2}:[0-9]{2} localtime \\(XYZ\\)\n$")))
+        << all;
+}
+
+TEST_F(ChatLog, TheHourlyStampOpensAClosedLogInstead)
+{
+    log_chat = 2;
+    timestamp_chat_log();
+    EXPECT_EQ(file("chat_log.txt").find("Hourly"), std::string::npos);
+    EXPECT_NE(file("chat_log.txt").find("Log started at "), std::string::npos);
+    close_chat_log();
+    fs::remove(config("chat_log.txt"));
+    log_chat = 0;
+    timestamp_chat_log();
+    EXPECT_EQ(file("chat_log.txt"), "<missing>");
+}
+
+TEST_F(ChatLog, LinesLoseColourCodesAndCarriageReturnsAndStayWhole)
+{
+    log_chat = 2;
+    local_line(red1 + "red " + grey1 + "grey\rsoft");
+    const std::string long_line(3000, 'z');
+    write_to_log(CHAT_LOCAL, ubytes(long_line), -1);
+    EXPECT_TRUE(std::regex_match(body("chat_log.txt"),
+                                 std::regex(date_time + " red greysoft\n" + date_time + " " + long_line + "\n")))
+        << body("chat_log.txt").substr(0, 200);
+}
+
+TEST_F(ChatLog, ATimeStampedLineGetsOnlyTheDate)
+{
+    log_chat = 2;
+    show_timestamp = 1;
+    local_line("hello");   // stored as grey1 "[hh:mm:ss] hello"
+    const std::string stored = newest_text();
+    const std::string clock = stored.substr(2, 8);
+    char today[16];
+    const time_t now = std::time(nullptr);
+    struct tm local {};
+    localtime_r(&now, &local);
+    std::strftime(today, sizeof(today), "%Y-%m-%d", &local);
+    EXPECT_EQ(body("chat_log.txt"), "[" + std::string(today) + " " + clock + "] hello\n");
+
+    write_to_log(CHAT_SERVER, ubytes(grey1 + "no stamp here"), -1);   // shown outside the buffer, no stamp
+    EXPECT_NE(body("chat_log.txt").find("\nno stamp here\n"), std::string::npos) << body("chat_log.txt");
+}
+
+TEST_F(ChatLog, AChatLogThatCannotOpenStopsLogging)
+{
+    const std::string saved_cwd = fs::current_path().string();
+    qd_test::TempDir work;   // the working folder, where the file layer falls back to
+    fs::create_directory(work.file("chat_log.txt"));
+    fs::create_directory(config("chat_log.txt"));
+    fs::current_path(work.path());
+    log_chat = 2;
+    local_line("first");
+    fs::current_path(saved_cwd);
+    EXPECT_EQ(log_chat, 0);
+    EXPECT_EQ(newest_text(), "\x8d" "Unable to open log file to write. We will NOT be recording anything.");
+    EXPECT_EQ(slot_text(0), grey1 + "first");
+}
+
+TEST_F(ChatLog, AServerLogThatCannotOpenFallsBackToTheChatLog)
+{
+    const std::string saved_cwd = fs::current_path().string();
+    qd_test::TempDir work;
+    fs::create_directory(work.file("srv_log.txt"));
+    fs::create_directory(config("srv_log.txt"));
+    fs::current_path(work.path());
+    log_chat = 3;
+    server_line("to the chat log");
+    fs::current_path(saved_cwd);
+    EXPECT_EQ(log_chat, 2);
+    const std::string all = file("chat_log.txt");
+    EXPECT_EQ(all.find("Log started"), std::string::npos);   // no header after the fallback
+    EXPECT_NE(all.find("] Unable to open server log file to write. We will fall back to recording everything in "
+                       "chat_log.txt.\n"),
+              std::string::npos)
+        << all;
+    EXPECT_NE(all.find("] to the chat log\n"), std::string::npos) << all;
+}
+
+// The rotation setting is read once per run, so its case runs in a fresh copy of the test program.
+TEST_F(ChatLog, RotationNamesTheLogsAfterTheMonth)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            qd_fixtures::write_bytes(config("rotate_chat_log_enabled"), "");
+            log_chat = 3;
+            server_line("rotated server");
+            local_line("rotated chat");
+            char month[8];
+            const time_t now = std::time(nullptr);
+            struct tm local {};
+            localtime_r(&now, &local);
+            std::strftime(month, sizeof(month), "%Y%m", &local);
+            const std::string chat = "chat_log_" + std::string(month) + ".txt";
+            const std::string srv = "srv_log_" + std::string(month) + ".txt";
+            const bool ok = get_rotate_chat_log() == 1 && body(chat).find("] rotated chat\n") != std::string::npos &&
+                            file(srv).find("] rotated server\n") != std::string::npos;
+            close_chat_log();
+            fs::remove(config(chat));
+            fs::remove(config(srv));
+            fs::remove(config("rotate_chat_log_enabled"));
+            std::exit(ok ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+} // namespace
