@@ -208,7 +208,7 @@ bool own_actor_name(char *name, size_t size)
     return me != nullptr;
 }
 
-// TODO(actors): sending emotes. TODO(sky): tile highlights. TODO(character): counters, kill and death
+// TODO(sky): tile highlights. TODO(character): counters, kill and death
 // texts, harvesting, the harvest name, summons, achievements, poisoning, research and astrology.
 // TODO(items): item ids and the trade log. TODO(books): whether the book window is open. TODO(game): the
 // "locate me" answer and walking to the attacked creature. Until each exists its entry keeps the chat's
@@ -220,6 +220,7 @@ void install_chat_hooks()
     chat_hooks.self_tile_position = self_tile_position;
     chat_hooks.you_sit = [] { return you_sit; };
     chat_hooks.emote_word_id = emote_of_word;
+    chat_hooks.send_emote = send_emote;
     chat_hooks.set_sky_time = set_sky_time;
 }
 // TODO(net): the connection's send_ping_request once it has one; until then the same message goes out here.
