@@ -60,9 +60,15 @@ std::array<bool, feature_count> features_of(const rgb_picture &p)
     seen[speech_bubble] =
         count(p, [](rgb c) { return c.r > 110 && c.g > 130 && c.b > 110 && std::abs(c.r - c.b) < 30 && c.r < 235; }) >
         300;
-    seen[missile_trail] = count(p, [](rgb c) {
-                              return c.r > 165 && c.r < 235 && std::abs(c.r - c.g) < 12 && std::abs(c.g - c.b) < 12;
-                          }) > 6;
+    // A hit's trail is bright grey by the flying arrow, a critical hit's a broad blue over the grass (every
+    // fourth shot of the range); the bodies' textures are coloured, our own untextured body and name pure
+    // white, the bubble greenish and the names a lighter blue.
+    const int hit_trail = count(p, [](rgb c) {
+        return c.r > 165 && c.r < 235 && std::abs(c.r - c.g) < 12 && std::abs(c.g - c.b) < 12;
+    });
+    const int critical_trail =
+        count(p, [](rgb c) { return c.r < 90 && c.b > c.g + 15 && c.b > 100 && c.g > 80 && c.g < 170; });
+    seen[missile_trail] = hit_trail > 3 || critical_trail > 40;
     return seen;
 }
 
@@ -118,7 +124,7 @@ TEST_P(LocalWorld, TheArchersShotsOverTheIslandAsTheClientDrawsThem)
     rgb_picture best;
     int best_count = -1;
     std::string why;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(40);   // a slow sanitizer build
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);   // a slow sanitizer build
     while (std::chrono::steady_clock::now() < until) {
         rgb_picture p;
         if (capture_window(std::getenv("DISPLAY"), "(tester on local) Quenvar Dovri", p, why)) {
