@@ -581,8 +581,11 @@ TEST(BannerOff, TheNoticeComesOnceEachTimeEveryBannerSwitchGoesOff)
         return 1;
     });
     view_names = view_hp = view_health_bar = view_ether = view_ether_bar = view_food = view_food_bar = 0;
+    // Earlier tests of this program may have left a banner switch on: the notice for that goes first.
     check_for_banner_now_off();
-    EXPECT_TRUE(printed().empty()) << "never on before: nothing";
+    printed().clear();
+    check_for_banner_now_off();
+    EXPECT_TRUE(printed().empty()) << "off since the last notice: nothing";
     view_hp = 1;
     check_for_banner_now_off();
     view_hp = 0;
