@@ -14,6 +14,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdlib>
@@ -125,6 +126,7 @@ TEST_P(LocalWorld, TheArchersShotsOverTheIslandAsTheClientDrawsThem)
     int best_count = -1;
     std::string why;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);   // a slow sanitizer build
+    const auto enough = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     while (std::chrono::steady_clock::now() < until) {
         rgb_picture p;
         if (capture_window(std::getenv("DISPLAY"), "(tester on local) Quenvar Dovri", p, why)) {
@@ -138,7 +140,10 @@ TEST_P(LocalWorld, TheArchersShotsOverTheIslandAsTheClientDrawsThem)
                 best_count = n;
                 best = p;
             }
-            if (n == feature_count)
+            // One capture with everything makes the best picture; once each has been seen somewhere, a
+            // while of trying for it is enough.
+            const bool all_seen = std::all_of(seen.begin(), seen.end(), [](bool b) { return b; });
+            if (n == feature_count || (all_seen && std::chrono::steady_clock::now() > enough))
                 break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(40));
