@@ -36,6 +36,7 @@
 #include "items/storage.h"
 #include "items/trade.h"
 #include "net/connection.h"
+#include "net/game_clock.h"
 #include "net/login.h"
 #include "options/character_options.h"
 #include "options/qdconfig.h"
@@ -50,7 +51,9 @@
 #include "sky/weather.h"
 #include "ui/qdwindows.h"
 #include "ui/ui_hooks.h"
+#include "world/bags.h"
 #include "world/map.h"
+#include "world/mapwin.h"
 #include "world/objects.h"
 #include "world/objects_2d.h"
 #include "world/pathfinder.h"
@@ -243,12 +246,25 @@ window_scale_key_kind window_scale_key(uint32_t key_code, uint16_t modifiers)
     return WINDOW_SCALE_KEY_NONE;
 }
 
+edit_key_binding edit_key(edit_key_kind kind)
+{
+    const key_def *bindings[] = {&K_COPY, &K_COPY_ALT, &K_CUT, &K_PASTE, &K_PASTE_ALT};
+    if (kind < EDIT_KEY_COPY || kind > EDIT_KEY_PASTE_ALT)
+        return {0, 0};
+    const key_def &binding = *bindings[kind];
+    return {binding.key_code, binding.key_mod};
+}
+
 const ui_hook_table toolkit_hooks = {
     .send_ping_request = send_ping_request,
     .hide_all_windows = hide_all_windows,
     .step_win_scale_factor = step_win_scale_factor,
     .reset_win_scale_factor = reset_win_scale_factor,
     .window_scale_key = window_scale_key,
+    .edit_key = edit_key,
+    .paste_in_input_field = paste_in_input_field,
+    .get_date = [](void (*callback)(const char *)) { get_date(callback); },
+    .self_tile_position = self_tile_position,
 };
 
 const shadow_scene_passes scene_owners = {
@@ -354,6 +370,54 @@ const map_switch_hook_table map_switch_owners = {
     .hide_game_window = [] { hide_window(game_root_win); },
 };
 
+// TODO(game): the HUD frame, its clicks, the root windows' common keys and frame work, the look mode and the
+// chat input line; until the game window has them the map views get the world's defaults for those.
+// Filled over the world's defaults when the hooks are installed.
+map_view_hook_table map_view_owners()
+{
+    map_view_hook_table t = map_view_hooks;
+    t.game_root_win = [] { return game_root_win; };
+    t.enter_2d_mode = Enter2DMode;
+    t.leave_2d_mode = Leave2DMode;
+    t.key_is_map = [](uint32_t key, uint16_t mods) { return key_def_matches(K_MAP, key, mods); };
+    t.key_is_markfilter = [](uint32_t key, uint16_t mods) { return key_def_matches(K_MARKFILTER, key, mods); };
+    t.key_is_console = [](uint32_t key, uint16_t mods) { return key_def_matches(K_CONSOLE, key, mods); };
+    t.markfilter_is_escape = [] { return K_MARKFILTER.key_code == SDLK_ESCAPE ? 1 : 0; };
+    t.key_string_minimap = [](char *buffer, int size) { get_key_string(K_MINIMAP, buffer, size); };
+    t.key_string_markfilter = [](char *buffer, int size) { get_key_string(K_MARKFILTER, buffer, size); };
+    t.show_console = [] {
+        hide_window(map_root_win);
+        show_window(console_root_win);
+    };
+    t.return_to_gamewin = [] {
+        hide_window(map_root_win);
+        show_window(game_root_win);
+    };
+    t.hud_margin_x = [] { return HUD_MARGIN_X; };
+    t.hud_margin_y = [] { return HUD_MARGIN_Y; };
+    t.hud_x = [] { return hud_x; };
+    t.hud_y = [] { return hud_y; };
+    t.draw_marks = draw_marks;
+    t.string_input = string_input;
+    return t;
+}
+
+// TODO(items): the item descriptions and the item icons' texture rectangles; until the item data has them
+// no description is shown and the bags use their own icon grid.
+bag_hook_table bag_owners()
+{
+    bag_hook_table t = bag_hooks;
+    t.items_auto_get_all = [] { return items_auto_get_all; };
+    t.item_window_on_drop = [] { return item_window_on_drop; };
+    t.show_item_desc_text = [] { return show_item_desc_text; };
+    t.item_dragged = [] { return item_dragged; };
+    t.cancel_item_drag = [] { item_dragged = -1; };
+    t.item_quantity = [] { return quantities.quantity[quantities.selected % 6].val; };
+    t.enlarge_text = [] { return always_enlarge_text || (SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)) ? 1 : 0; };
+    t.game_root_win = [] { return game_root_win; };
+    return t;
+}
+
 } // namespace
 
 void install_hooks()
@@ -370,4 +434,6 @@ void install_hooks()
     actor_hooks = actor_owners;
     connection_hooks = connection_owners;
     map_switch_hooks = map_switch_owners;
+    map_view_hooks = map_view_owners();
+    bag_hooks = bag_owners();
 }

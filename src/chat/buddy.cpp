@@ -4,6 +4,7 @@
 
 void init_buddy() {}
 void destroy_buddy_queue() {}
+int is_in_buddylist(const char *) { return 0; }
 
 // Option variables; registration sets them to their defaults again.
 int buddy_log_notice = 1;

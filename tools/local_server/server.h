@@ -5,6 +5,7 @@
 #include "archery.h"
 #include "frame.h"
 #include "randomiser.h"
+#include "ground.h"
 #include "listener.h"
 #include "transport.h"
 #include "world.h"
@@ -48,6 +49,7 @@ private:
     void handle(session &s, const frame &f, steady::time_point now);
     void handle_log_in(session &s, const bytes &data, steady::time_point now);
     void handle_encryption_request(session &s);
+    void handle_ground(session &s, const frame &f);
     void welcome(session &s, steady::time_point now);
     void send_all_actors(bytes &out) const;
     std::vector<int16_t> world_ids() const;
@@ -61,6 +63,7 @@ private:
     std::unique_ptr<world> world_;
     std::unique_ptr<archery_range> archery_;
     random_settings random_;
+    ground ground_;
     std::vector<std::unique_ptr<session>> sessions_;
     steady::time_point next_minute_;
     int next_session_ = 1;
