@@ -2,7 +2,6 @@
 // "local" profile, logs in with the sample account given on its command line, and the game clock ticks.
 // The server runs a fast clock (a game minute in 1.2 s) so that minutes pass within the test.
 #include "client_env.h"
-#include "local_server_env.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +30,7 @@ TEST(GameConnection, LogsInToTheLocalServerAndTheClockTicks)
     const std::string data = home.path() + "/data";
     ASSERT_EQ(write_sample_data(data), "");
     server_process server;
-    ASSERT_TRUE(start_server(data, home, server, {"--game-second-ms", "20"})) << qd_test::read_file(home.file("server_err.txt"));
+    ASSERT_TRUE(start_server(data, home, server)) << qd_test::read_file(home.file("server_err.txt"));
     use_port_for_local_profile(data, server.port);
 
     client_process run = start_client_on(data, home, {"-u", "tester", "-p", "sample", "local"}, std::getenv("DISPLAY"));

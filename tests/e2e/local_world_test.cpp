@@ -5,7 +5,6 @@
 // these has been seen, and the fullest capture is kept as test_output/e2e_local_world_<path>.png (the
 // README shows it).
 #include "client_env.h"
-#include "local_server_env.h"
 #include "x_capture.h"
 #include "support/test_support.h"
 
