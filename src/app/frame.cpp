@@ -19,6 +19,7 @@
 #include "render/gl_init.h"
 #include "sky/cursors.h"
 #include "sky/skybox.h"
+#include "sky/weather.h"
 #include "ui/qdwindows.h"
 #include "world/map.h"
 #include "world/missiles.h"
@@ -71,6 +72,8 @@ bool draw_world_view()
         draw_dungeon_light();
     else
         draw_global_light();
+    if (use_fog)
+        weather_render_fog();
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);

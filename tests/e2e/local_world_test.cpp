@@ -119,11 +119,18 @@ TEST_P(LocalWorld, TheArchersShotsOverTheIslandAsTheClientDrawsThem)
                                          std::getenv("DISPLAY"));
     ASSERT_GT(run.pid, 0);
     ASSERT_NE(wait_for_main_loop(run), "") << qd_test::read_file(run.stderr_file);
+    // Connected, the login window shows the account of the command line; Return logs in, as a player would.
+    const std::string main_log = find_thread_log(run.documents, "main");
+    ASSERT_NE(main_log, "");
+    for (int i = 0; i < 600 && qd_test::read_file(main_log).find("Connected to 127.0.0.1") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::string why;
+    ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), "Quenvar Dovri", {"Return"}, why)) << why;
 
     std::array<bool, feature_count> seen{};
     rgb_picture best;
     int best_count = -1;
-    std::string why;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);   // a slow sanitizer build
     const auto enough = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     while (std::chrono::steady_clock::now() < until) {
@@ -151,7 +158,7 @@ TEST_P(LocalWorld, TheArchersShotsOverTheIslandAsTheClientDrawsThem)
     int status = 0;
     ASSERT_TRUE(wait_for_exit(run.pid, status));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << qd_test::read_file(run.stderr_file);
-    const std::string log = qd_test::read_file(find_thread_log(run.documents, "main"));
+    const std::string log = qd_test::read_file(main_log);
     ASSERT_GE(best_count, 0) << "no capture of the logged-in window: " << why << "\n" << log.substr(0, 20000);
     keep(best, std::string("e2e_local_world_") + (gpu ? "gpu" : "cpu") + ".png");
     for (int f = 0; f < feature_count; ++f)
