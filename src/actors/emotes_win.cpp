@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int MW_EMOTEWIN = 6;   // the managed window "emotewin"
 constexpr uint32_t EMOTES_SCROLLBAR_ITEMS = 1001;
 constexpr int shown_emotes = 9;
 constexpr uint32_t double_click_ms = 300;

@@ -23,7 +23,6 @@ int result_x = 0;
 
 namespace {
 
-constexpr int MW_RANGE = 12;   // the managed window "range"
 constexpr int print_to_console_line = 7;
 constexpr int title_menu_lines = 6;
 constexpr uint32_t range_win_flags = WINDOW_TITLE_BAR | WINDOW_SHOW_NAME | WINDOW_CLOSE_BOX | WINDOW_SHOW |
