@@ -56,6 +56,7 @@
 #include "world/bags.h"
 #include "world/map.h"
 #include "world/mapwin.h"
+#include "world/marks.h"
 #include "world/objects.h"
 #include "world/objects_2d.h"
 #include "world/minimap.h"
@@ -234,6 +235,47 @@ void install_chat_hooks()
     chat_hooks.hud_margin_x = [] { return HUD_MARGIN_X; };
     chat_hooks.hud_margin_y = [] { return HUD_MARGIN_Y; };
 }
+void list_emote_words(void (*print_word)(const char *word))
+{
+    if (emote_cmds == nullptr)
+        return;
+    hash_start_iterator(emote_cmds);
+    while (const hash_node *node = hash_get_next(emote_cmds))
+        if (node->item != nullptr)
+            print_word(static_cast<const emote_command *>(node->item)->command);
+}
+
+// TODO(game): the help window, the skills' experience, the icon bar, the root windows' keys and text
+// input, the console picture and the HUD frame. TODO(character): the last spell, the session counters
+// and the level table with each skill's experience. TODO(commands): the command queue and the invasion
+// tool. TODO(sound): the playing song. Until each exists its entry keeps the console's default answer.
+void install_console_hooks()
+{
+    console_hooks.list_emote_words = list_emote_words;
+    consolewin_hooks.hud_margin_x = [] { return HUD_MARGIN_X; };
+    consolewin_hooks.hud_margin_y = [] { return HUD_MARGIN_Y; };
+    consolewin_hooks.is_console_key = [](uint32_t key, uint16_t mods) {
+        return key == SDLK_BACKQUOTE || key_def_matches(K_CONSOLE, key, mods) ? 1 : 0;
+    };
+    consolewin_hooks.is_map_key = [](uint32_t key, uint16_t mods, int *mark_filter) {
+        *mark_filter = key_def_matches(K_MARKFILTER, key, mods);
+        return *mark_filter || key_def_matches(K_MAP, key, mods) ? 1 : 0;
+    };
+    consolewin_hooks.switch_to_game_map = [](int mark_filter) {
+        if (!switch_to_game_map())
+            return 0;
+        if (mark_filter)
+            mark_filter_active = 1;
+        show_window(map_root_win);
+        return 1;
+    };
+    // TODO(game): return_to_gamewin_common, which also restores the game window's HUD and input line.
+    consolewin_hooks.return_to_gamewin = [] {
+        hide_window(console_root_win);
+        show_window(game_root_win);
+    };
+}
+
 // TODO(net): the connection's send_ping_request once it has one; until then the same message goes out here.
 void send_ping_request()
 {
@@ -524,6 +566,7 @@ void install_hooks()
     set_chat_log_sink(write_to_log);
     set_message_filter(skip_message);
     install_chat_hooks();
+    install_console_hooks();
     cache_set_game_view_check(game_view_shown);
     options_hooks = option_layer_hooks;
     render_hooks = renderer_hooks;
