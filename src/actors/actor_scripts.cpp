@@ -324,9 +324,6 @@ void rotate_actor_and_horse_locked(actor *a, actor *mount, int direction)
 
 // ---- running a command ----
 
-namespace {
-
-// Starts a turn to face `heading` within `ms`, the shorter way (a half turn lowers z_rot).
 void turn_to(actor *a, float heading, int ms)
 {
     auto wrap = [](float v) {
@@ -345,7 +342,6 @@ const cal_anim &actor_frame(const actor *a, int frame)
     return actors_defs[a->actor_type].cal_frames[frame];
 }
 
-// The worn weapon row of an enhanced actor, or null when the type has no such row.
 const weapon_part_def *weapon_row(const actor *a)
 {
     const actor_def &def = actors_defs[a->actor_type];
@@ -354,12 +350,20 @@ const weapon_part_def *weapon_row(const actor *a)
     return &def.weapon[a->cur_weapon];
 }
 
+cal_anim weapon_frame(const actor *a, int frame)
+{
+    const weapon_part_def *weapon = weapon_row(a);
+    return weapon != nullptr ? weapon->cal_frames[frame] : empty_cal_anim();
+}
+
 cal_anim held_frame(const actor *a, const actor *partner, int frame)
 {
     return attached_actors_defs[a->actor_type].actor_defs[partner->actor_type].cal_frames[frame];
 }
 
 void set_frame(actor *a, actor *partner, const cal_anim &frame) { cal_actor_set_anim(a, partner, frame); }
+
+namespace {
 
 int attack_index(int code)
 {
@@ -401,13 +405,24 @@ void run_step_turn(actor *a, actor *partner, int code)
     a->stop_animation = 0;
 }
 
-// TODO(actors): a rider on its mount plays the held combat frames and turns with it (the rider, mount and
-// range-mode commands); until then every actor enters and leaves combat as one without a mount.
-void run_combat(actor *a, actor *partner, int code)
+void run_combat(actor *a, actor *partner, actor *mount, int code)
 {
+    if (mount != nullptr) {
+        run_rider_combat(a, mount, code);
+        return;
+    }
     set_frame(a, partner, actor_frame(a, code == ENTER_COMBAT ? cal_actor_in_combat_frame : cal_actor_out_combat_frame));
     a->stop_animation = 1;
     a->fighting = code == ENTER_COMBAT ? 1 : 0;
+}
+
+void run_turn(actor *a, actor *partner, int code)
+{
+    const int offset = pair_turn_offset(a, partner);
+    if (a->fighting && offset != 0)
+        a->horse_rotated = 1;
+    turn_to(a, float((code - TURN_N) * 45 - offset), move_turn_ms);
+    a->stop_animation = 1;
 }
 
 void run_move(actor *a, actor *partner, int code)
@@ -467,7 +482,8 @@ void run_attack(actor *a, actor *partner, actor *mount, int code)
     a->stop_animation = 1;
     a->fighting = 1;
     add_battlecry_sound(a);
-    // TODO(actors): a rider's attack turns the pair when its weapon asks for it.
+    if (mount != nullptr)
+        turn_rider_after_attack(a, mount);
 }
 
 void run_command(actor *a, actor *partner, actor *mount, int code)
@@ -514,19 +530,16 @@ void run_command(actor *a, actor *partner, actor *mount, int code)
         break;
     case ENTER_COMBAT:
     case LEAVE_COMBAT:
-        run_combat(a, partner, code);
+        run_combat(a, partner, mount, code);
         break;
     default:
         if (is_move(code)) {
             run_move(a, partner, code);
         } else if (is_turn_to(code)) {
-            // TODO(actors): a rider and its mount turn with the aim or combat offset.
-            turn_to(a, float((code - TURN_N) * 45), move_turn_ms);
-            a->stop_animation = 1;
+            run_turn(a, partner, code);
         } else if (is_attack(code)) {
             run_attack(a, partner, mount, code);
         }
-        // TODO(actors): entering, leaving and firing in range mode (52, 53, 55) only start as commands.
         break;
     }
 }
@@ -547,7 +560,7 @@ void leave_range_mode_for(actor *a, int code)
 
 } // namespace
 
-void next_actor_command(actor *a, actor *partner, void *, locked_list_token *)
+void next_actor_command(actor *a, actor *partner, void *, locked_list_token *token)
 {
     if (a == nullptr)
         return;
@@ -561,7 +574,7 @@ void next_actor_command(actor *a, actor *partner, void *, locked_list_token *)
     if (a->cur_emote_active && !(is_move(a->command_queue[0]) && is_move(a->last_command)))
         return;
     serve_emote_queue(a, partner);
-    int code = a->command_queue[0];
+    const int code = a->command_queue[0];
     if (code == nothing) {
         if (!a->dead) {
             a->stop_animation = 0;
@@ -572,19 +585,31 @@ void next_actor_command(actor *a, actor *partner, void *, locked_list_token *)
         return;
     }
     a->in_idle = a->in_pose_idle = 0;
+    bool unknown = code > ATTACK_UP_10;
     if (a->is_enhanced_model && a->in_aim_mode == 1) {
         const bool range_code = code == ENTER_AIM_MODE || code == LEAVE_AIM_MODE || code == AIM_MODE_FIRE ||
-                                is_turn_to(code) || code == AIM_MODE_RELOAD || (code >= MISSILE_MISS && code <= MISSILE_CRITICAL);
-        if (!range_code)
+                                is_turn_to(code);
+        const bool edit_code = code == AIM_MODE_RELOAD || (code >= MISSILE_MISS && code <= MISSILE_CRITICAL);
+        if (edit_code)
+            unknown = true;
+        else if (!range_code)
             leave_range_mode_for(a, code);
-        // TODO(actors): 52, 53 and 55 in range mode aim, leave and fire; turns keep the aim offset.
     }
-    if (code > ATTACK_UP_10) {
-        if (code == wait_cmd) {
-            a->in_idle = 1;
+    if (unknown && code == wait_cmd) {
+        a->in_idle = 1;
+        return;
+    }
+    if (!unknown && (code == ENTER_AIM_MODE || code == LEAVE_AIM_MODE || code == AIM_MODE_FIRE)) {
+        switch (run_range_command(a, partner, code, token)) {
+        case command_start::stays:
             return;
+        case command_start::removed:
+            remove_queue_head(a);
+            return;
+        case command_start::normally:
+            break;
         }
-    } else {
+    } else if (!unknown) {
         run_command(a, partner, mount, code);
     }
     a->busy = 1;

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "actors/actor_defs.h"
+
 struct actor;
 struct locked_list_token;
 
@@ -84,3 +86,24 @@ bool is_held_by(const actor *a, const actor *partner);
 void remove_queue_head(actor *a);
 // A mount waiting for its rider (its head is the placeholder) goes on.
 void release_mount(actor *mount, actor *rider);
+
+// ---- shared by the command files ----
+
+// Starts a turn to face `heading` within `ms`, the shorter way (a half turn lowers z_rot).
+void turn_to(actor *a, float heading, int ms);
+const cal_anim &actor_frame(const actor *a, int frame);
+// The worn weapon row of the actor's type, or null when the type has no such row.
+const weapon_part_def *weapon_row(const actor *a);
+cal_anim weapon_frame(const actor *a, int frame);   // the empty frame without a weapon row
+cal_anim held_frame(const actor *a, const actor *partner, int frame);
+void set_frame(actor *a, actor *partner, const cal_anim &frame);
+
+// What differs for a rider with its mount, and the range-mode commands. `mount` is mount_of(a, partner).
+// The offset (degrees) a turn to a direction keeps in a rider-and-mount pair.
+int pair_turn_offset(actor *a, actor *partner);
+void run_rider_combat(actor *a, actor *mount, int code);
+void turn_rider_after_attack(actor *a, actor *mount);
+// How a range-mode code leaves the queue: started as any command, left at the head for a second pass, or
+// removed without making the actor busy.
+enum class command_start { normally, stays, removed };
+command_start run_range_command(actor *a, actor *partner, int code, locked_list_token *token);

@@ -531,10 +531,6 @@ void transform_actor_local_position_to_absolute(const actor *a, const float loca
     }
 }
 
-// TODO(actors): the near actors of each pass drawn in their groups, with banners and picking.
-void display_actors(int, int) {}
-void free_near_actors() {}
-
 // Option variables; registration sets them to their defaults again.
 float view_mode_instance_banner_height = 5.0f;
 float view_mode_instance_damage_height = 5.0f;

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "actors/actor_defs.h"
 #include "actors/actor_scripts.h"
@@ -212,8 +213,31 @@ void get_actor_rotation_matrix(const actor *a, float matrix[9]);
 void transform_actor_local_position_to_absolute(const actor *a, const float local[3], const float *matrix,
                                                 float world[3]);
 
-// TODO(actors): drawing the near actors and their banners.
+// ---- drawing ----
+
+// One actor found near and in view by the current pass.
+struct near_actor {
+    int actor_id;
+    int select;        // 1: reported to the picking code
+    uint32_t buffs;    // bit 0x1: drawn translucent
+    int actor_type;    // the sort key
+    int alpha;         // has_alpha, 0 for a ghost
+    int ghost;
+};
+extern std::vector<near_actor> near_actors;
+// Of the last pass, for the crowd sound: the player-like actors near us other than ours, and their mean
+// squared distance from us on x and y (0 when there is none).
+extern int no_near_enhanced_actors;
+extern float distanceSq_to_near_enhanced_actors;
+
+// Passes: 0 the game view, 1 the reflection, 2 the shadow depth map, 3 the sun-shadowed scene's first
+// step. Banners are drawn when `banners` is nonzero; without an own actor nothing is drawn.
 void display_actors(int banners, int render_pass);
+// for_each_actor_and_attached's callback that fills near_actors.
+void check_actor_in_range(actor *a, actor *other, void *accumulator, locked_list_token *token);
+bool comp_actors(const near_actor &a, const near_actor &b);   // by ascending actor type
+void draw_actor_without_banner(actor *a, int use_lighting, int use_textures, int use_glow);
+size_t near_actors_size();   // the room near_actors has: 10 at first, doubled when full
 void free_near_actors();
 
 // Option variables registered by options/qdconfig.

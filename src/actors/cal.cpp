@@ -146,20 +146,6 @@ void choose_idle_groups(actor *a)
     a->in_idle = 1;
 }
 
-const weapon_part_def *weapon_row_of(const actor *a)
-{
-    const actor_def &def = def_of(a);
-    if (!def.weapon || a->cur_weapon < 0 || a->cur_weapon >= actor_part_sizes[ACTOR_WEAPON_SIZE])
-        return nullptr;
-    return &def.weapon[a->cur_weapon];
-}
-
-cal_anim weapon_frame(const actor *a, int frame)
-{
-    const weapon_part_def *weapon = weapon_row_of(a);
-    return weapon != nullptr ? weapon->cal_frames[frame] : empty_cal_anim();
-}
-
 void choose_idle(actor *a, actor *partner)
 {
     actor_def &def = def_of(a);
@@ -167,7 +153,7 @@ void choose_idle(actor *a, actor *partner)
     if (a->fighting) {
         int frame = cal_actor_combat_idle_frame;
         if (partner != nullptr && !is_attachment(a)) {
-            const weapon_part_def *weapon = weapon_row_of(a);
+            const weapon_part_def *weapon = weapon_row(a);
             frame = weapon != nullptr && weapon->turn_horse && a->horse_rotated ? cal_actor_combat_idle_held_frame
                                                                                  : cal_actor_combat_idle_held_unarmed_frame;
         }
@@ -418,10 +404,17 @@ void animate_actor(actor *a, actor *partner, uint32_t *elapsed, locked_list_toke
         set_transformation_buffers(a);
 }
 
+namespace {
+uint32_t last_frame_time = 0;
+} // namespace
+
+uint32_t actor_frame_time() { return last_frame_time; }
+
 void animate_actors()
 {
     static uint32_t last_update = 0;
     uint32_t elapsed = cur_time - last_update;
+    last_frame_time = elapsed;
     locked_list_token *token = get_locked_actors_list();
     for_each_actor_and_attached(
         token, [](actor *a, actor *partner, void *data, locked_list_token *t) {
@@ -627,7 +620,7 @@ void cal_render_actor(actor *a, int lighting, int textures, int glow)
     glEnableClientState(GL_VERTEX_ARRAY);
     int weapon_mesh = -1, shield_mesh = -1, weapon_glow = 0, shield_glow = 0;
     if (a->is_enhanced_model) {
-        if (const weapon_part_def *weapon = weapon_row_of(a)) {
+        if (const weapon_part_def *weapon = weapon_row(a)) {
             weapon_mesh = weapon->mesh_index;
             weapon_glow = weapon->glow;
         }

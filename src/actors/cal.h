@@ -2,6 +2,8 @@
 // the frame step that ends actions and returns actors to their idle, emote animation steps, the sounds of
 // animations, software skinning, and where an actor's bones are. All with the actors list locked.
 #pragma once
+#include <cstdint>
+
 #include "actors/actor_defs.h"
 
 struct actor;
@@ -9,6 +11,7 @@ struct emote_frame_step;
 struct locked_list_token;
 
 void animate_actors();       // once per drawn frame; locks the list itself
+uint32_t actor_frame_time();  // the ms the last animate_actors moved the actors on by: the last frame's time
 void move_to_next_frame();   // after each command tick; locks the list itself
 void animate_actor(actor *a, actor *partner, uint32_t *elapsed, locked_list_token *token);
 void move_actor_to_next_frame(actor *a, actor *partner, void *data, locked_list_token *token);

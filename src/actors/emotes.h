@@ -53,6 +53,17 @@ void unqueue_emote(actor *a);
 // Starts the front emote of the actor's queue when its pose and hands allow, drops expired ones.
 void serve_emote_queue(actor *a, actor *partner);
 
+// Emote requests from the emotes window and the chat's emote words share one clock: a request goes to
+// the server (DO_EMOTE) only when more than 1,000 ms have passed since the previous one went.
+extern uint32_t last_emote_time;
+void send_emote(int emote_id);
+
+// The emotes window (managed window 6, "emotewin"): opened, or shown and brought to the front.
+void display_emotes_menu();
+// Refills the nine emotes the window shows from its scroll position, and the selected one's texts.
+void update_selectables();
+const emote_data *emotes_window_selectable(int line);   // what line 0..8 shows, or null
+
 int read_emotes_defs();
 int parse_emotes_defs(xmlNode *node);
 emote_data *new_emote(int id);

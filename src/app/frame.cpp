@@ -1,5 +1,6 @@
 #include "app/frame.h"
 
+#include "actors/actors.h"
 #include "app/main_loop.h"
 #include "app/qdconfig_handlers.h"
 #include "character/spells.h"
@@ -11,10 +12,20 @@
 #include "items/items.h"
 #include "net/connection.h"
 #include "render/camera.h"
+#include "render/cluster.h"
+#include "render/frustum.h"
+#include "render/lights.h"
+#include "render/textures.h"
 #include "render/gl_init.h"
 #include "sky/cursors.h"
 #include "sky/skybox.h"
+#include "sky/weather.h"
 #include "ui/qdwindows.h"
+#include "world/map.h"
+#include "world/missiles.h"
+#include "world/objects.h"
+#include "world/objects_2d.h"
+#include "world/tiles.h"
 
 #include <GL/gl.h>
 #include <SDL.h>
@@ -39,6 +50,53 @@ void run_half_second_tasks()
     check_for_windows_autoscale();
     check_for_config_window_scale();
     update_play_invasion_window();
+}
+
+// TODO(game): the game window's display handler draws the 3D view, with its sky, lights, shadows, water,
+// weather, particles, eye candy and picking; until that window exists the frame draws the map, its objects,
+// the actors with their banners and the missiles from the camera over our own actor.
+bool draw_world_view()
+{
+    if (!have_a_map || yourself == -1 || !have_self())
+        return false;
+    current_cluster = int16_t(get_actor_cluster());
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    resize_root_window();
+    update_camera();
+    move_camera();
+    CalculateFrustum();
+    if (dungeon)
+        draw_dungeon_light();
+    else
+        draw_global_light();
+    if (use_fog)
+        weather_render_fog();
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    missiles_update();
+    draw_tile_map();
+    display_2d_objects();
+    display_objects();
+    display_ground_objects();
+    display_actors(1, 0);
+    display_alpha_objects();
+    display_blended_objects();
+    missiles_draw();
+    last_texture = -1;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    return true;
 }
 
 void draw_dragged_thing()
@@ -81,6 +139,9 @@ void draw_scene()
         new_zoom_level = zoom_level;
         hide_moved_hud_windows();
     }
+    // The other root windows move the missiles on too.
+    if (qd_gl_window == nullptr || !draw_world_view())
+        missiles_update();
     if (qd_gl_window != nullptr) {
         glLoadIdentity();
         Enter2DMode();

@@ -17,6 +17,7 @@
 #include "character/buffs.h"
 #include "character/counters.h"
 #include "character/new_character.h"
+#include "character/stats.h"
 #include "chat/chat.h"
 #include "chat/chat_hooks.h"
 #include "chat/console.h"
@@ -215,7 +216,7 @@ bool own_actor_name(char *name, size_t size)
     return me != nullptr;
 }
 
-// TODO(actors): sending emotes. TODO(sky): tile highlights. TODO(character): counters, kill and death
+// TODO(sky): tile highlights. TODO(character): counters, kill and death
 // texts, harvesting, the harvest name, summons, achievements, poisoning, research and astrology.
 // TODO(items): item ids and the trade log. TODO(books): whether the book window is open. TODO(game): the
 // "locate me" answer and walking to the attacked creature. Until each exists its entry keeps the chat's
@@ -227,6 +228,7 @@ void install_chat_hooks()
     chat_hooks.self_tile_position = self_tile_position;
     chat_hooks.you_sit = [] { return you_sit; };
     chat_hooks.emote_word_id = emote_of_word;
+    chat_hooks.send_emote = send_emote;
     chat_hooks.set_sky_time = set_sky_time;
     chat_hooks.game_window_id = [] { return game_root_win; };
     chat_hooks.map_window_id = [] { return map_root_win; };
@@ -379,12 +381,35 @@ const shadow_scene_passes scene_owners = {
     display_3d_objects_of_kinds,
 };
 
+bool own_mana(int *current, int *maximum)
+{
+    *current = your_info.ethereal_points.cur;
+    *maximum = your_info.ethereal_points.base;
+    return true;
+}
+
+bool own_food(int *level, int *maximum)
+{
+    *level = your_info.food_level;
+    *maximum = max_food_level;
+    return true;
+}
+
 const actor_hook_table actor_owners = {
     .update_actor_buffs_locked = update_actor_buffs_locked,
     .increment_death_counter = increment_death_counter,
     .check_to_auto_disable_ranging_lock = check_to_auto_disable_ranging_lock,
     .set_last_damage = set_last_damage,
     .set_last_heal = set_last_heal,
+    .draw_buffs = draw_buffs,
+    .draw_floating_messages = drawactor_floatingmessages,
+    .own_mana = own_mana,
+    .own_food = own_food,
+    .character_creation_open = [] { return newchar_root_win >= 0 ? 1 : 0; },
+    .view_names_key = [](char *text, size_t size) { get_key_string(K_VIEWNAMES, text, size); },
+    .game_root_window = [] { return game_root_win; },
+    .add_floating_message = add_floating_message,
+    .session_exp_ranging = get_session_exp_ranging,
 };
 
 int own_actor_moving()

@@ -27,3 +27,5 @@ void update_actor_buffs_locked(actor *a, actor *attached, uint32_t buffs)
     }
     a->buffs = buffs;
 }
+
+void draw_buffs(actor *, int, int, float) {}

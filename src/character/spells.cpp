@@ -2,8 +2,6 @@
 
 // TODO(character): spells, the spell window, buffs and their duration requests.
 
-int view_buffs = 0;
-
 void init_spells() {}
 void check_then_do_buff_duration_request() {}
 

@@ -2,7 +2,9 @@
 #pragma once
 #include <cstdint>
 
-extern int view_buffs;   // draw buff icons above actors
+#include "actors/actor_banner.h"
+
+// view_buffs, the switch of buff icons above actors, lives with the banner (actors/actor_banner.h).
 
 void init_spells();
 void check_then_do_buff_duration_request();   // a half-second task

@@ -3,8 +3,12 @@
 // TODO(character): statistics, session statistics, floating messages and the astrology buffer.
 
 int floating_counter_flags = 0, always_show_astro_details = 0, lock_skills_selection = 0, start_mini_spells = 0;
-int view_health_bar = 0, view_ether_bar = 0, view_food_bar = 0, view_names = 0, view_hp = 0, view_ether = 0,
-    view_food = 0;
+
+player_attribs your_info = {};
+
+void add_floating_message(int, const char *, int, float, float, float, int) {}
+void drawactor_floatingmessages(int, actor *, float) {}
+uint32_t get_session_exp_ranging() { return 0; }
 
 void update_session_distance() {}
 void init_attribf() {}

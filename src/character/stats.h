@@ -1,9 +1,31 @@
 // character/stats.h: the character's statistics, session statistics, floating messages and the plain
 // display switches kept in the client state.
 #pragma once
+#include <cstdint>
+
+#include "actors/actor_banner.h"
+
+struct actor;
 
 extern int floating_counter_flags, always_show_astro_details, lock_skills_selection, start_mini_spells;
-extern int view_health_bar, view_ether_bar, view_food_bar, view_names, view_hp, view_ether, view_food;
+// The banner switches live with the banner, which draws them (actors/actor_banner.h).
+
+// TODO(character): every attribute, skill and experience of HERE_YOUR_STATS; until then the fields the
+// banner reads, all zero.
+struct attrib_pair {
+    int16_t base;
+    int16_t cur;
+};
+struct player_attribs {
+    attrib_pair ethereal_points;
+    int8_t food_level;
+};
+extern player_attribs your_info;
+
+// TODO(character): floating messages are not drawn yet, and no experience is counted.
+void add_floating_message(int actor_id, const char *text, int direction, float r, float g, float b, int duration);
+void drawactor_floatingmessages(int actor_id, actor *a, float height);
+uint32_t get_session_exp_ranging();
 
 void update_session_distance();   // counts a step each time the player's tile changes
 void init_attribf();

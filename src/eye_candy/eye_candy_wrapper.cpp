@@ -46,6 +46,11 @@ ec_reference_record *ec_create_sword_orc_slayer(actor *, int) { return nullptr; 
 ec_reference_record *ec_create_sword_eagle_wing(actor *, int) { return nullptr; }
 ec_reference_record *ec_create_sword_jagged_saber(actor *, int) { return nullptr; }
 
+// TODO(eye_candy): the missile trails; until the engine exists a missile flies without one.
+ec_reference_record *ec_create_missile_effect(int, int, int) { return nullptr; }
+void ec_remove_missile(int) {}
+void ec_rename_missile(int, int) {}
+
 // Option variables; registration sets them to their defaults again.
 int use_eye_candy = 1;
 float max_ec_framerate = 45.0f;

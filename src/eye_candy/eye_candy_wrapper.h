@@ -36,6 +36,11 @@ ec_reference_record *ec_create_sword_orc_slayer(actor *a, int lod);
 ec_reference_record *ec_create_sword_eagle_wing(actor *a, int lod);
 ec_reference_record *ec_create_sword_jagged_saber(actor *a, int lod);
 
+// The trail effect of a flying missile, bound to its slot of missiles_list (world/missiles.h), which it
+// reads while the missile flies; the bindings follow the list's moves by index.
+ec_reference_record *ec_create_missile_effect(int missile_index, int lod, int shot_type);
+void ec_remove_missile(int missile_index);
+void ec_rename_missile(int old_index, int new_index);
 struct object3d;
 struct q3d_object;
 // The ambient effect of a map's "ec://" particle record (the code after the prefix).

@@ -1,5 +1,6 @@
 // game/keys.h: key bindings.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 // One key binding: the key code and the modifiers it needs, compared with a key event's modifiers masked
@@ -10,6 +11,8 @@ struct key_def {
     char name[26];
 };
 
+// TODO(game): every binding and the key_def_store table; until then the bindings here.
+extern key_def K_VIEWNAMES;
 // The window manager's scale keys: up, down, back to the default and back to the initial scale.
 extern key_def K_WINSCALEUP, K_WINSCALEDOWN, K_WINSCALEDEF, K_WINSCALEINIT;
 // The edit keys of the text fields and entries.
@@ -28,3 +31,6 @@ inline int key_def_matches(const key_def &binding, uint32_t key_code, uint16_t m
 char *get_key_string(const key_def &binding, char *buf, int size);
 
 void read_key_config();
+// The binding as text ("lalt-n"): a modifier prefix and SDL's name of the key, lower-cased, cut to fit
+// `size` bytes and always terminated; answers `buf`.
+char *get_key_string(const key_def &binding, char *buf, size_t size);

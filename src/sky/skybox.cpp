@@ -3,8 +3,9 @@
 // TODO(sky): sky definitions, colours by light level and drawing.
 
 float skybox_fog_color[3] = {};
-float skybox_light_ambient_color[4] = {};
-float skybox_light_diffuse_color[4] = {};
+// TODO(sky): the colours of the light level; until then a plain daylight, so the world can be seen.
+float skybox_light_ambient_color[4] = {0.8f, 0.8f, 0.8f, 1.0f};
+float skybox_light_diffuse_color[4] = {0.8f, 0.8f, 0.75f, 1.0f};
 uint8_t freeze_time = 0;
 double skybox_time_d = 0.0;
 

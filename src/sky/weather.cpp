@@ -1,5 +1,6 @@
 #include "sky/weather.h"
 
+#include <GL/gl.h>
 #include <strings.h>
 
 // TODO(sky): weather areas, precipitation, fog, lightning and their sounds. Until then the weather is
@@ -14,6 +15,9 @@ void weather_update() {}
 void weather_sound_control() {}
 float weather_get_intensity() { return 0.0f; }
 void weather_clear() {}
+// The 2D pass turns fog back on for the next frame; without the sky's fog values GL's own would hide the
+// ground.
+void weather_render_fog() { glDisable(GL_FOG); }
 
 int get_weather_type_from_string(const char *word)
 {

@@ -197,6 +197,8 @@ int safe_button_click(uint32_t *last_click);
 void draw_smooth_button(const char *text, font_cat cat, float size, int x, int y, int width, int lines, float r,
                         float g, float b, int highlight, float hr, float hg, float hb, float ha);
 void draw_cross(int centre_x, int centre_y, int half_size, int thickness);
+// The lines of a grid of columns x rows cells, each width x height, from (x, y), in the current colour.
+void rendergrid(int columns, int rows, int x, int y, int width, int height);
 
 // Progress bars and vertical scroll bars.
 struct progressbar_data {

@@ -385,3 +385,19 @@ void draw_cross(int x, int y, int h, int t)
     glVertex2i(x - h + t, y + h);
     glEnd();
 }
+
+void rendergrid(int columns, int rows, int x, int y, int width, int height)
+{
+    glDisable(GL_TEXTURE_2D);
+    glBegin(GL_LINES);
+    for (int c = 0; c <= columns; ++c) {
+        glVertex2i(x + c * width, y);
+        glVertex2i(x + c * width, y + rows * height);
+    }
+    for (int r = 0; r <= rows; ++r) {
+        glVertex2i(x, y + r * height);
+        glVertex2i(x + columns * width, y + r * height);
+    }
+    glEnd();
+    glEnable(GL_TEXTURE_2D);
+}

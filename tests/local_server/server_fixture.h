@@ -21,9 +21,11 @@ inline const char *tester_account()
 class running_server {
 public:
     // Starts a server with the tester account and the given TLS files (none: TLS refused).
-    bool start(const std::string &certificate = "", const std::string &key = "")
+    bool start(const std::string &certificate = "", const std::string &key = "",
+               const local_server::random_settings &random = {})
     {
         local_server::server_settings settings;
+        settings.random = random;
         settings.accounts_file = folder_.write("accounts.txt", tester_account());
         settings.certificate_file = certificate;
         settings.key_file = key;

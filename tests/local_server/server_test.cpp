@@ -125,6 +125,15 @@ TEST_F(LocalServer, WelcomesAPlayerIntoTheWorld)
         't', 'e', 's', 't', 'e', 'r', 0,
     };
     EXPECT_EQ(actor.data, own);
+    // The archer of the range, player-like: the sample human with the bow (weapon row 2) and the quiver
+    // (shield row 1).
+    msg archer = c.next();
+    ASSERT_EQ(archer.type, 51);
+    ASSERT_GE(archer.data.size(), 35u);
+    EXPECT_EQ(archer.data[0], 4);
+    EXPECT_EQ(archer.data[18], 1) << "shield: the quiver";
+    EXPECT_EQ(archer.data[19], 2) << "weapon: the bow";
+    EXPECT_STREQ(reinterpret_cast<const char *>(archer.data.data() + 28), "Archer");
 
     msg channels = c.next();
     EXPECT_EQ(channels.type, 71);

@@ -22,6 +22,7 @@ using namespace local_server;
 const char usage[] =
     "usage: qd_local_server [--data DIR] [--port N] [--accounts FILE] [--cert FILE --key FILE]\n"
     "                       [--map NAME] [--game-second-ms MS]\n"
+    "                       [--random SEED [--random-rate N] [--random-disconnect-ms MS]]\n"
     "                       [--scenario FILE [--expect-timeout MS] [--accept-timeout MS]]\n";
 
 struct options {
@@ -30,6 +31,7 @@ struct options {
     std::string accounts, cert, key, map, scenario;
     long expect_timeout = 10000, accept_timeout = 60000;
     long game_second_ms = 1000;
+    long random_seed = -1, random_rate = 50, random_disconnect_ms = 0;
 };
 
 bool number(const char *text, long maximum, long &out)
@@ -73,6 +75,15 @@ bool parse(int argc, char **argv, options &o)
                 return false;
         } else if (name == "--game-second-ms") {
             if (!number(value, 60000, o.game_second_ms) || o.game_second_ms < 1)
+                return false;
+        } else if (name == "--random") {
+            if (!number(value, 0xFFFFFFFFL, o.random_seed))
+                return false;
+        } else if (name == "--random-rate") {
+            if (!number(value, 100000, o.random_rate))
+                return false;
+        } else if (name == "--random-disconnect-ms") {
+            if (!number(value, 86400000, o.random_disconnect_ms))
                 return false;
         } else
             return false;
@@ -125,6 +136,10 @@ int main(int argc, char **argv)
     if (!o.map.empty())
         settings.map_name = o.map;
     settings.game_second_ms = int(o.game_second_ms);
+    settings.random.on = o.random_seed >= 0;
+    settings.random.seed = uint32_t(o.random_seed);
+    settings.random.messages_per_second = int(o.random_rate);
+    settings.random.mean_disconnect_ms = int(o.random_disconnect_ms);
 
     std::string error;
     if (!o.scenario.empty()) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace local_server {
 
@@ -31,6 +32,95 @@ void add_new_actor(bytes &out, const actor_info &actor)
     data.insert(data.end(), name.begin(), name.end());
     data.push_back(0);
     append_frame(out, server_msg::ADD_NEW_ACTOR, data.data(), data.size());
+}
+
+void add_new_enhanced_actor(bytes &out, const enhanced_actor_info &actor)
+{
+    bytes data;
+    put_u16(data, uint16_t(actor.id));
+    put_u16(data, actor.x & 0x7ff);
+    put_u16(data, actor.y & 0x7ff);
+    put_u16(data, 0);
+    put_u16(data, uint16_t(actor.facing));
+    put_u8(data, actor.type);
+    put_u8(data, 0);
+    for (uint8_t row : {actor.skin, actor.hair, actor.shirt, actor.pants, actor.boots, actor.head, actor.shield,
+                        actor.weapon, actor.cape, actor.helmet})
+        put_u8(data, row);
+    put_u8(data, actor.frame);
+    put_u16(data, actor.max_health);
+    put_u16(data, actor.health);
+    put_u8(data, actor.kind);
+    std::string_view name = std::string_view(actor.name).substr(0, 255);
+    data.insert(data.end(), name.begin(), name.end());
+    data.push_back(0);
+    put_u16(data, 16384);   // scale 1
+    put_u8(data, 255);      // no attachment
+    put_u8(data, actor.eyes);
+    put_u8(data, actor.neck);
+    append_frame(out, server_msg::ADD_NEW_ENHANCED_ACTOR, data.data(), data.size());
+}
+
+namespace {
+
+void actor_and_value(bytes &out, uint8_t type, int16_t actor, uint16_t value)
+{
+    bytes data;
+    put_u16(data, uint16_t(actor));
+    put_u16(data, value);
+    append_frame(out, type, data.data(), data.size());
+}
+
+void put_f32(bytes &out, float value)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    put_u32(out, bits);
+}
+
+void actor_and_point(bytes &out, uint8_t type, int16_t actor, float x, float y, float z)
+{
+    bytes data;
+    put_u16(data, uint16_t(actor));
+    put_f32(data, x);
+    put_f32(data, y);
+    put_f32(data, z);
+    append_frame(out, type, data.data(), data.size());
+}
+
+} // namespace
+
+void actor_damage(bytes &out, int16_t actor, uint16_t damage) { actor_and_value(out, server_msg::GET_ACTOR_DAMAGE, actor, damage); }
+void actor_heal(bytes &out, int16_t actor, uint16_t amount) { actor_and_value(out, server_msg::GET_ACTOR_HEAL, actor, amount); }
+
+void npc_say_overtext(bytes &out, int16_t actor, std::string_view text)
+{
+    bytes data;
+    put_u16(data, uint16_t(actor));
+    text = text.substr(0, 160);
+    data.insert(data.end(), text.begin(), text.end());
+    append_frame(out, server_msg::NPC_SAY_OVERTEXT, data.data(), data.size());
+}
+
+void missile_aim_at_actor(bytes &out, int16_t shooter, int16_t target)
+{
+    actor_and_value(out, server_msg::MISSILE_AIM_AT_ACTOR, shooter, uint16_t(target));
+}
+void missile_fire_at_actor(bytes &out, int16_t shooter, int16_t target)
+{
+    actor_and_value(out, server_msg::MISSILE_FIRE_AT_ACTOR, shooter, uint16_t(target));
+}
+void missile_aim_at_point(bytes &out, int16_t shooter, float x, float y, float z)
+{
+    actor_and_point(out, server_msg::MISSILE_AIM_AT_POINT, shooter, x, y, z);
+}
+void missile_fire_at_point(bytes &out, int16_t shooter, float x, float y, float z)
+{
+    actor_and_point(out, server_msg::MISSILE_FIRE_AT_POINT, shooter, x, y, z);
+}
+void missile_fire_from_point(bytes &out, int16_t target, float x, float y, float z)
+{
+    actor_and_point(out, server_msg::MISSILE_FIRE_FROM_POINT, target, x, y, z);
 }
 
 void add_actor_command(bytes &out, int16_t actor, uint8_t command)

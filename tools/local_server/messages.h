@@ -21,6 +21,21 @@ struct actor_info {
     std::string name;
 };
 
+// What ADD_NEW_ENHANCED_ACTOR tells about a player-like actor: its place and the rows of what it wears.
+struct enhanced_actor_info {
+    int16_t id = 0;
+    uint16_t x = 0, y = 0;
+    int16_t facing = 0;
+    uint8_t type = 0;
+    uint8_t skin = 0, hair = 0, shirt = 0, pants = 0, boots = 0, head = 0, shield = 11, weapon = 0, cape = 30,
+            helmet = 20;
+    uint8_t frame = 0;   // standing
+    uint16_t max_health = 0, health = 0;
+    uint8_t kind = 0;
+    std::string name;
+    uint8_t eyes = 0, neck = 0;
+};
+
 // What lies on the ground: bags with their items, mines and the map's markers.
 struct ground_item_info {
     uint16_t image_id = 0;
@@ -44,6 +59,16 @@ struct marker_info {
 };
 
 void raw_text(bytes &out, uint8_t channel, std::string_view text);
+void add_new_enhanced_actor(bytes &out, const enhanced_actor_info &actor);
+void actor_damage(bytes &out, int16_t actor, uint16_t damage);
+void actor_heal(bytes &out, int16_t actor, uint16_t amount);
+void npc_say_overtext(bytes &out, int16_t actor, std::string_view text);
+// Range mode: an archer aims at an actor or a point, then fires at it; a missile from a point.
+void missile_aim_at_actor(bytes &out, int16_t shooter, int16_t target);
+void missile_aim_at_point(bytes &out, int16_t shooter, float x, float y, float z);
+void missile_fire_at_actor(bytes &out, int16_t shooter, int16_t target);
+void missile_fire_at_point(bytes &out, int16_t shooter, float x, float y, float z);
+void missile_fire_from_point(bytes &out, int16_t target, float x, float y, float z);
 void add_new_actor(bytes &out, const actor_info &actor);
 void add_actor_command(bytes &out, int16_t actor, uint8_t command);
 void you_are(bytes &out, int16_t actor);

@@ -54,6 +54,7 @@ struct game_server::session {
     uint32_t ping_sequence = 0;
     bool ping_outstanding = false;
     steady::time_point next_ping;
+    std::unique_ptr<randomiser> noise;   // the randomising mode's stream, once logged in
 };
 
 game_server::game_server() = default;
@@ -82,7 +83,12 @@ bool game_server::open(const server_settings &settings, uint16_t port, std::stri
         return false;
     steady::time_point now = steady::now();
     world_ = std::make_unique<world>(now, settings.map_name, settings.game_second_ms);
+    archery_ = std::make_unique<archery_range>(now);
+    random_ = settings.random;
     next_minute_ = world_->clock().next_minute(now);
+    if (random_.on)
+        log_line("randomising: seed %u, %d messages a second, disconnects %s", random_.seed,
+                 random_.messages_per_second, random_.mean_disconnect_ms > 0 ? "on" : "off");
     log_line("%zu account(s), TLS %s, map %s", accounts_.size(), tls_ ? "offered" : "refused",
              settings.map_name.c_str());
     return true;
@@ -114,7 +120,10 @@ void game_server::run()
                 events |= POLLOUT;
             fds.push_back({s->link->fd(), events, 0});
         }
-        steady::time_point wake_at = std::min({world_->next_move(), next_minute_, now + longest_wait});
+        steady::time_point wake_at =
+            std::min({world_->next_move(), next_minute_, archery_->next_event(), now + longest_wait});
+        if (random_.on)
+            wake_at = std::min(wake_at, now + std::chrono::milliseconds(10));
         for (auto &s : sessions_)
             if (s->logged_in)
                 wake_at = std::min(wake_at, s->next_ping);
@@ -170,6 +179,22 @@ void game_server::tick(steady::time_point now)
         for (auto [actor, command] : moves)
             add_actor_command(frames, actor, command);
         send_to_players(frames);
+    }
+    bytes shots;
+    archery_->advance(now, shots);
+    if (!shots.empty())
+        send_to_players(shots);
+    if (random_.on) {
+        const std::vector<int16_t> ids = world_ids();
+        for (auto &s : sessions_) {
+            if (!s->logged_in || s->dead || !s->noise)
+                continue;
+            if (s->noise->disconnect_due(now)) {
+                drop(*s, "random disconnect after " + std::to_string(s->noise->sent()) + " random messages");
+                continue;
+            }
+            s->noise->advance(now, s->actor, ids, s->out.buffer());
+        }
     }
     if (now >= next_minute_) {
         bytes frame;
@@ -373,8 +398,16 @@ void game_server::handle(session &s, const frame &f, steady::time_point now)
         break;
     case client_msg::RESEND_ALL_ACTORS:
         if (s.logged_in)
-            for (const actor_info &actor : world_->actors())
-                add_new_actor(out, actor);
+            send_all_actors(out);
+        break;
+    case client_msg::DO_EMOTE:
+        // The player's actor plays it for everyone.
+        if (s.logged_in && d.size() >= 1) {
+            bytes emote;
+            const uint8_t data[] = {uint8_t(uint16_t(s.actor) & 0xff), uint8_t(uint16_t(s.actor) >> 8), d[0], 0};
+            append_frame(emote, server_msg::ACTOR_EMOTE, data, sizeof data);
+            send_to_players(emote);
+        }
         break;
     default:
         log_line("connection %d: client message %u (%zu bytes) ignored", s.id, f.type, d.size());
@@ -424,8 +457,7 @@ void game_server::welcome(session &s, steady::time_point now)
     new_minute(out, int16_t(world_->clock().minute_of_day(now)));
     you_are(out, s.actor);
     change_map(out, world_->map_name());
-    for (const actor_info &actor : world_->actors())
-        add_new_actor(out, actor);
+    send_all_actors(out);
     active_channels(out, 0, welcome_channels);
     raw_text(out, channel::SERVER, std::string(1, colour::green1) + "Welcome to the local game server, " + s.name + "!");
     raw_text(out, channel::LOCAL, std::string(1, colour::grey1) + "Guard: " + colour::grey1 + "Hello, " + s.name +
@@ -440,6 +472,24 @@ void game_server::welcome(session &s, steady::time_point now)
     bytes arrival;
     add_new_actor(arrival, *world_->find(s.actor));
     send_to_players(arrival, &s);
+    if (random_.on)
+        s.noise = std::make_unique<randomiser>(random_, uint32_t(s.id), now);
+}
+
+void game_server::send_all_actors(bytes &out) const
+{
+    for (const actor_info &actor : world_->actors())
+        add_new_actor(out, actor);
+    add_new_enhanced_actor(out, archery_->archer());
+}
+
+std::vector<int16_t> game_server::world_ids() const
+{
+    std::vector<int16_t> ids;
+    for (const actor_info &actor : world_->actors())
+        ids.push_back(actor.id);
+    ids.push_back(archery_range::archer_id);
+    return ids;
 }
 
 void game_server::handle_ground(session &s, const frame &f)

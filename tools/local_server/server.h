@@ -2,7 +2,9 @@
 // TLS upgrade and log-in into the shared world (clock, actors, local chat).
 #pragma once
 #include "accounts.h"
+#include "archery.h"
 #include "frame.h"
+#include "randomiser.h"
 #include "ground.h"
 #include "listener.h"
 #include "transport.h"
@@ -20,6 +22,7 @@ struct server_settings {
     std::string certificate_file, key_file;          // empty: REQUEST_ENCRYPTION is refused
     std::string map_name = "./maps/sample.qdm";
     int game_second_ms = 1000;                       // real milliseconds of one game second
+    random_settings random;                          // the randomising mode, off by default
 };
 
 class game_server {
@@ -48,6 +51,8 @@ private:
     void handle_encryption_request(session &s);
     void handle_ground(session &s, const frame &f);
     void welcome(session &s, steady::time_point now);
+    void send_all_actors(bytes &out) const;
+    std::vector<int16_t> world_ids() const;
     void send_to_players(const bytes &frames, const session *except = nullptr);
     void drop(session &s, const std::string &reason);
     void accept_all();
@@ -56,6 +61,8 @@ private:
     accounts accounts_;
     ssl_ctx_ptr tls_;
     std::unique_ptr<world> world_;
+    std::unique_ptr<archery_range> archery_;
+    random_settings random_;
     ground ground_;
     std::vector<std::unique_ptr<session>> sessions_;
     steady::time_point next_minute_;

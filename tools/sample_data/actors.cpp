@@ -355,7 +355,7 @@ const char *const actor_defs_xml = R"(<?xml version="1.0" encoding="UTF-8"?>
     <boots id="0"><bootsmask>actors/boots_mask.dds</bootsmask></boots>
     <shield id="0"><mesh>actors/shield.cmf</mesh><skin>actors/shield.dds</skin><glow>none</glow></shield>
     <shield id="1"><mesh>actors/shield.cmf</mesh><skin>actors/quiver.dds</skin><missile>0</missile></shield>
-    <weapon id="0" unarmed="1"><skin>actors/hands1.dds</skin></weapon>
+    <weapon id="0" unarmed="1" turn_horse="0"><skin>actors/hands1.dds</skin></weapon>
     <weapon id="1"><glow>fire</glow>
       <cal_attack_up1>actors/attack.caf 1</cal_attack_up1>
       <snd_attack_up1 sound_scale="0.5">sword hit</snd_attack_up1>
@@ -435,17 +435,27 @@ const char *const emotes_xml = R"(<?xml version="1.0" encoding="UTF-8"?>
 </emotes>
 )";
 
-dds_writer::Image skin(int r, int g, int b)
+dds_writer::Image skin(uint32_t w, uint32_t h, int r, int g, int b)
 {
-    return picture(64, 64, [r, g, b](uint32_t x, uint32_t y, uint8_t *p) {
+    return picture(w, h, [r, g, b](uint32_t x, uint32_t y, uint8_t *p) {
         const int shade = ((x / 8 + y / 8) % 2) ? 0 : 30;
         set(p, std::min(255, r + shade), std::min(255, g + shade), std::min(255, b + shade));
     });
 }
 
-const char *const skins[] = {"dummy", "head1", "hands1", "arms1", "arms2", "torso1", "torso2", "legs1", "boots1",
-                             "hair1", "eyes1", "sword", "shield", "quiver", "horse", "torso_mask", "legs_mask",
-                             "boots_mask"};
+// A player-like actor's texture is put together from its parts, each at its place in the composite and
+// at a power of two times its size there (four here, a multiple of DXT1's blocks); the others are whole
+// skins.
+struct skin_file {
+    const char *name;
+    uint32_t w, h;
+};
+const skin_file skins[] = {{"dummy", 64, 64},      {"head1", 128, 128},      {"hands1", 64, 64},
+                           {"arms1", 160, 160},    {"arms2", 160, 160},      {"torso1", 196, 216},
+                           {"torso2", 196, 216},   {"legs1", 160, 160},      {"boots1", 156, 160},
+                           {"hair1", 136, 192},    {"eyes1", 24, 24},        {"sword", 156, 144},
+                           {"shield", 156, 144},   {"quiver", 156, 144},     {"horse", 64, 64},
+                           {"torso_mask", 196, 216}, {"legs_mask", 160, 160}, {"boots_mask", 156, 160}};
 const char *const vertex_programs[] = {"anim.vert", "anim_depth.vert", "anim_shadow.vert", "anim_ghost.vert",
                                        "anim_ghost_shadow.vert"};
 
@@ -458,10 +468,11 @@ SAMPLE_DATA_PART(actors)
     out.text("actor_defs/horses.xml", horses_xml);
     out.text("emotes.xml", emotes_xml);
     int n = 0;
-    for (const char *name : skins) {
+    for (const skin_file &file : skins) {
         ++n;
-        out.bytes(std::string("actors/") + name + ".dds",
-                  dds_writer::write_dds(dds_writer::Format::DXT1, skin(40 * (n % 5), 30 * (n % 7), 25 * (n % 9))));
+        out.bytes(std::string("actors/") + file.name + ".dds",
+                  dds_writer::write_dds(dds_writer::Format::DXT1,
+                                        skin(file.w, file.h, 40 * (n % 5), 30 * (n % 7), 25 * (n % 9))));
     }
     for (const char *program : vertex_programs)
         out.copy(fs::path(QD_SAMPLE_SHADER_DIR) / program, std::string("shaders/") + program);

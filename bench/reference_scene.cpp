@@ -1,0 +1,402 @@
+// Drawing the reference scene of the sample data: "maps/reference.qdm" (16 x 16 tiles, 2,025 3D objects) with
+// 200 actors of the sample's training dummy standing on it, skinned on the graphics card, seen whole from
+// above. One iteration is one frame of the world's passes as the frame draws them (the scene tree's view
+// recomputed as for a moving camera, the terrain, the object passes, the actors in their groups with their
+// banners' work, the missiles), against a raw-GL baseline that draws the same vertex arrays (the tiles'
+// quads, every object's model arrays with its matrix, every actor's hardware meshes with its bone matrices)
+// with no culling or state logic. Each frame ends with glFinish. Target: at most 1.2 x the baseline.
+// Needs a display (run under Xvfb when there is none).
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <cal3d/cal3d.h>
+#include <libxml/parser.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "actors/actor_banner.h"
+#include "actors/actors.h"
+#include "app/hooks.h"
+#include "core/cache.h"
+#include "core/loop_state.h"
+#include "core/qdpathwrapper.h"
+#include "core/xmlcallbacks.h"
+#include "render/bbox_tree.h"
+#include "render/frustum.h"
+#include "render/gl_init.h"
+#include "render/lights.h"
+#include "render/load_gl_extensions.h"
+#include "render/screenshot.h"
+#include "render/textures.h"
+#include "ui/font.h"
+#include "world/map.h"
+#include "world/missiles.h"
+#include "world/objects.h"
+#include "world/objects_2d.h"
+#include "world/tiles.h"
+
+#ifndef QD_SAMPLE_DATA_GENERATOR
+#error "QD_SAMPLE_DATA_GENERATOR names the sample data generator"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int SIZE = 800;
+constexpr int ACTORS = 200;
+constexpr int DUMMY = 10;
+
+void message_u16(std::vector<uint8_t> &b, int v)
+{
+    b.push_back(uint8_t(v & 0xFF));
+    b.push_back(uint8_t((v >> 8) & 0xFF));
+}
+
+// ADD_NEW_ACTOR of a dummy at a cell.
+void add_dummy(int id, int x, int y)
+{
+    std::vector<uint8_t> b;
+    message_u16(b, id);
+    message_u16(b, x);
+    message_u16(b, y);
+    message_u16(b, 0);
+    message_u16(b, (id * 45) % 360);
+    b.push_back(DUMMY);
+    b.push_back(13);   // standing
+    message_u16(b, 50);
+    message_u16(b, 50);
+    b.push_back(2);
+    const std::string name = "Dummy " + std::to_string(id);
+    b.insert(b.end(), name.begin(), name.end());
+    b.push_back(0);
+    add_actor_from_server(b.data(), int(b.size()));
+}
+
+struct scene {
+    SDL_Window *window = nullptr;
+    SDL_GLContext context = nullptr;
+    std::string home;
+    bool ok = false;
+    std::string why;
+
+    scene()
+    {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            why = SDL_GetError();
+            return;
+        }
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        window = SDL_CreateWindow("bench", 0, 0, SIZE, SIZE, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        context = window != nullptr ? SDL_GL_CreateContext(window) : nullptr;
+        if (context == nullptr) {
+            why = "no GL context";
+            return;
+        }
+        std::string pattern = (fs::temp_directory_path() / "qd_bench_scene_XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            return;
+        home = pattern;
+        setenv("HOME", home.c_str(), 1);
+        unsetenv("XDG_DOCUMENTS_DIR");
+        const std::string data = home + "/data/";
+        const std::string command = std::string("'") + QD_SAMPLE_DATA_GENERATOR + "' '" + data + "' >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0) {
+            why = "the sample data generator failed";
+            return;
+        }
+        std::snprintf(datadir, sizeof(datadir), "%s", data.c_str());
+        install_hooks();
+        xmlInitParser();
+        xml_register_qd_input_callbacks();
+        window_width = window_height = SIZE;
+        init_opengl_extensions();
+        init_lights();
+        cache_system_init(32);
+        init_texture_cache();
+        ground_detail_text = load_texture_cached("textures/ground_detail.dds", TEXTURE_KIND_UI);   // as start-up
+        cache_q3d = cache_init("Q3d cache", 1500, nullptr);
+        main_bbox_tree = build_bbox_tree();
+        use_ttf = 0;
+        if (!initialize_fonts()) {
+            why = "no fonts";
+            return;
+        }
+        if (!have_extension(arb_vertex_program) || !have_extension(arb_vertex_buffer_object)) {
+            why = "the driver has no ARB vertex programs";
+            return;
+        }
+        use_animation_program = 1;
+        if (load_vertex_programs() != 1 || init_actor_defs() != 1 || missiles_init_defs() != 1) {
+            why = "the actor data did not load";
+            return;
+        }
+        change_map("./maps/reference.qdm");
+        if (locked_to_console) {
+            why = "the reference map did not load";
+            return;
+        }
+        // 200 actors in a 20 x 10 grid between the objects, ours the first.
+        for (int k = 0; k < ACTORS; ++k)
+            add_dummy(100 + k, 6 + (k % 20) * 4 + 1, 10 + (k / 20) * 8 + 1);
+        yourself = 100;
+        set_self();
+        view_names = view_hp = view_health_bar = 0;
+        cur_time = 100000;
+        animate_actors();
+        cur_time += 20;
+        animate_actors();   // every actor posed and its bone matrices uploaded once
+        ok = true;
+    }
+};
+
+scene &the_scene()
+{
+    static scene s;
+    return s;
+}
+
+// The whole map from above.
+void camera()
+{
+    glViewport(0, 0, SIZE, SIZE);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(60.0, 1.0, 1.0, 200.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(24.0, 10.0, 52.0, 24.0, 24.0, 0.0, 0.0, 0.0, 1.0);
+    glClearColor(0.0f, 0.0f, 0.3f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    draw_global_light();
+}
+
+void draw_our_frame()
+{
+    camera();
+    set_all_intersect_update_needed(main_bbox_tree);
+    CalculateFrustum();
+    draw_tile_map();
+    display_2d_objects();
+    display_objects();
+    display_ground_objects();
+    display_actors(1, 0);
+    display_alpha_objects();
+    display_blended_objects();
+    missiles_draw();
+    glFinish();
+}
+
+// ---- the baseline ----
+
+struct model_draw {
+    const q3d_object *model;
+    std::vector<GLuint> textures;   // per material
+};
+struct object_draw {
+    float matrix[16];
+    size_t model;
+};
+struct actor_draw {
+    float x, y, z, z_rot;
+    GLuint texture;
+    std::vector<const HardwareMeshData *> meshes;
+    CalModel *calmodel;
+};
+
+GLuint gl_name_of(texture_handle handle)
+{
+    bind_texture(handle);
+    GLint name = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &name);
+    return GLuint(name);
+}
+
+// What the passes draw, gathered once: the vertex arrays with their matrices and textures.
+struct baseline {
+    std::vector<float> tile_quads;
+    GLuint grass = 0;
+    std::vector<model_draw> models;
+    std::vector<object_draw> objects;
+    std::vector<actor_draw> actors;
+    const actor_def *dummy = nullptr;
+
+    baseline()
+    {
+        for (int ty = 0; ty < tile_map_size_y; ++ty)
+            for (int tx = 0; tx < tile_map_size_x; ++tx) {
+                const float x = float(tx) * 3.0f, y = float(ty) * 3.0f;
+                tile_quads.insert(tile_quads.end(), {x, y, x + 3, y, x + 3, y + 3, x, y + 3});
+            }
+        grass = gl_name_of(tile_list[2]);
+        for (object3d *o : objects_list) {
+            if (o == nullptr || o->q3d_data == nullptr)
+                continue;
+            size_t index = 0;
+            while (index < models.size() && models[index].model != o->q3d_data)
+                ++index;
+            if (index == models.size()) {
+                model_draw m{o->q3d_data, {}};
+                for (const q3d_material &material : o->q3d_data->materials)
+                    m.textures.push_back(gl_name_of(material.texture));
+                models.push_back(m);
+            }
+            object_draw d{};
+            std::copy(o->matrix, o->matrix + 16, d.matrix);
+            d.model = index;
+            objects.push_back(d);
+        }
+        dummy = &actors_defs[DUMMY];
+        locked_list_token *token = get_locked_actors_list();
+        for_each_actor(
+            token,
+            [](actor *a, void *data, locked_list_token *) {
+                auto *self = static_cast<baseline *>(data);
+                actor_draw d{float(a->x_pos) + 0.25f, float(a->y_pos) + 0.25f, float(a->z_pos), a->z_rot,
+                             gl_name_of(texture_handle(a->texture_id)), {}, a->calmodel};
+                for (auto &[index, mesh] : *model_hardware_meshes(a->calmodel))
+                    if (index >= 0)
+                        d.meshes.push_back(&mesh);
+                self->actors.push_back(d);
+            },
+            this);
+        release_locked_actors_list(token);
+    }
+
+    void draw_objects() const
+    {
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glEnableClientState(GL_NORMAL_ARRAY);
+        for (const object_draw &o : objects) {
+            const model_draw &m = models[o.model];
+            const q3d_vertex_layout &layout = *m.model->vertex_layout;
+            const uint8_t *base = m.model->vertex_data.data();
+            const auto stride = GLsizei(layout.size);
+            glVertexPointer(layout.position_count, layout.position_type, stride, base + layout.position_offset);
+            glTexCoordPointer(layout.texture_count, layout.texture_type, stride, base + layout.texture_offset);
+            glNormalPointer(layout.normal_type, stride, base + layout.normal_offset);
+            glPushMatrix();
+            glMultMatrixf(o.matrix);
+            for (size_t k = 0; k < m.model->materials.size(); ++k) {
+                const q3d_material &material = m.model->materials[k];
+                glBindTexture(GL_TEXTURE_2D, m.textures[k]);
+                glDrawElements(GL_TRIANGLES, material.triangles_indices_count, m.model->index_type,
+                               m.model->index_data.data() + material.triangles_indices_index);
+            }
+            glPopMatrix();
+        }
+        glDisableClientState(GL_NORMAL_ARRAY);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glDisableClientState(GL_VERTEX_ARRAY);
+    }
+
+    void draw_actors() const
+    {
+        set_actor_animation_program(0, 0);
+        const auto at = [](uintptr_t offset) { return reinterpret_cast<const void *>(offset); };
+        QDglBindBufferARB(GL_ARRAY_BUFFER_ARB, dummy->vertex_buffer);
+        QDglBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, dummy->index_buffer);
+        QDglVertexAttribPointerARB(0, 3, GL_FLOAT, GL_FALSE, HARDWARE_VERTEX_SIZE, at(0));
+        QDglVertexAttribPointerARB(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, HARDWARE_VERTEX_SIZE, at(12));
+        QDglVertexAttribPointerARB(2, 3, GL_FLOAT, GL_FALSE, HARDWARE_VERTEX_SIZE, at(16));
+        QDglEnableVertexAttribArrayARB(2);
+        QDglVertexAttribPointerARB(3, 4, GL_UNSIGNED_BYTE, GL_FALSE, HARDWARE_VERTEX_SIZE, at(28));
+        QDglVertexAttribPointerARB(8, 2, GL_FLOAT, GL_FALSE, HARDWARE_VERTEX_SIZE, at(32));
+        QDglEnableVertexAttribArrayARB(8);
+        CalHardwareModel &hardware = *dummy->hardware_model;
+        for (const actor_draw &a : actors) {
+            glBindTexture(GL_TEXTURE_2D, a.texture);
+            glPushMatrix();
+            glTranslatef(a.x, a.y, a.z);
+            glRotatef(180.0f - a.z_rot, 0.0f, 0.0f, 1.0f);
+            for (const HardwareMeshData *mesh : a.meshes) {
+                hardware.selectHardwareMesh(size_t(mesh->mesh_id));
+                for (int k = 0; k < mesh->bone_rows; ++k)
+                    QDglProgramLocalParameter4fvARB(GL_VERTEX_PROGRAM_ARB, GLuint(k), &mesh->transforms[size_t(k) * 4]);
+                glDrawElements(GL_TRIANGLES, 3 * hardware.getFaceCount(), dummy->index_type,
+                               at(uintptr_t(hardware.getStartIndex()) * uintptr_t(dummy->index_size)));
+            }
+            glPopMatrix();
+        }
+        disable_actor_animation_program();
+    }
+
+    void draw() const
+    {
+        camera();
+        glBindTexture(GL_TEXTURE_2D, grass);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glVertexPointer(2, GL_FLOAT, 0, tile_quads.data());
+        glDrawArrays(GL_QUADS, 0, GLsizei(tile_quads.size() / 2));
+        glDisableClientState(GL_VERTEX_ARRAY);
+        draw_objects();
+        draw_actors();
+        glFinish();
+    }
+};
+
+baseline &the_baseline()
+{
+    static baseline b;
+    return b;
+}
+
+// How many pixels a frame covers beside the clear colour; both sides must draw the same scene.
+long covered_pixels()
+{
+    std::vector<uint8_t> rgb(size_t(SIZE) * SIZE * 3);
+    glReadPixels(0, 0, SIZE, SIZE, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    long n = 0;
+    for (size_t i = 0; i < rgb.size(); i += 3)
+        n += rgb[i] > 12 || rgb[i + 1] > 12 || std::abs(int(rgb[i + 2]) - 77) > 12;
+    return n;
+}
+
+void BM_ReferenceScene(benchmark::State &state)
+{
+    scene &s = the_scene();
+    if (!s.ok) {
+        state.SkipWithError(s.why.c_str());
+        return;
+    }
+    for (auto _ : state)
+        draw_our_frame();
+    state.counters["covered_pixels"] = double(covered_pixels());
+    if (const char *keep = std::getenv("QD_BENCH_KEEP_FRAMES"))
+        save_screenshot((std::string(keep) + "/reference_scene.png").c_str());
+    state.counters["objects"] = double(the_baseline().objects.size());
+    state.counters["actors_drawn"] = double(near_actors.size());
+}
+BENCHMARK(BM_ReferenceScene)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+void BM_RawGLBaseline(benchmark::State &state)
+{
+    scene &s = the_scene();
+    if (!s.ok) {
+        state.SkipWithError(s.why.c_str());
+        return;
+    }
+    const baseline &b = the_baseline();
+    for (auto _ : state)
+        b.draw();
+    state.counters["covered_pixels"] = double(covered_pixels());
+    if (const char *keep = std::getenv("QD_BENCH_KEEP_FRAMES"))
+        save_screenshot((std::string(keep) + "/reference_scene_baseline.png").c_str());
+    state.counters["objects"] = double(b.objects.size());
+    state.counters["actors_drawn"] = double(b.actors.size());
+}
+BENCHMARK(BM_RawGLBaseline)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+} // namespace

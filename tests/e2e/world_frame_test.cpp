@@ -1,0 +1,244 @@
+// The client's frame of the world under the test display, with the actors made by their server messages
+// as the dispatcher hands them over: the sample island seen from the camera over our own actor, a guard
+// with its name, health bar and speech bubble, and an arrow flying between them, drawn by both skinning
+// paths and read back from what the frame presented. The frame is kept as test_output/frame_world.png
+// (and frame_world_gpu.png) in the build folder; the README shows it.
+#include <gtest/gtest.h>
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../actors/world_env.h"
+#include "../render/gl_test_window.h"
+#include "actors/actor_banner.h"
+#include "app/frame.h"
+#include "core/cache.h"
+#include "render/bbox_tree.h"
+#include "render/camera.h"
+#include "render/lights.h"
+#include "render/load_gl_extensions.h"
+#include "render/textures.h"
+#include "ui/named_colours.h"
+#include "world/map.h"
+#include "world/missiles.h"
+#include "world/objects.h"
+#include "world/objects_2d.h"
+#include "world/tiles.h"
+#include "x_capture.h"
+
+#include <SDL_image.h>
+
+namespace {
+
+using namespace qd_actors_test;
+
+struct rgb {
+    int r, g, b;
+};
+
+struct picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb_bytes;
+    rgb at(int x, int y) const   // y from the bottom
+    {
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            return {0, 0, 0};
+        const uint8_t *p = &rgb_bytes[(size_t(y) * size_t(width) + size_t(x)) * 3];
+        return {p[0], p[1], p[2]};
+    }
+    template <typename F> int count(int x0, int y0, int x1, int y1, F want) const
+    {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += want(at(x, y)) ? 1 : 0;
+        return n;
+    }
+};
+
+void keep(const qd_e2e::rgb_picture &shot, const std::string &name)
+{
+    const std::string folder = qd_test::binary_dir() + "/test_output";
+    std::filesystem::create_directories(folder);
+    SDL_Surface *surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t *>(shot.rgb.data()), shot.width,
+                                                              shot.height, 24, shot.width * 3, SDL_PIXELFORMAT_RGB24);
+    if (surface == nullptr)
+        return;
+    IMG_SavePNG(surface, (folder + "/" + name).c_str());
+    SDL_FreeSurface(surface);
+}
+
+class ClientFrame : public ActorWorld {
+protected:
+    void SetUp() override
+    {
+        ActorWorld::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        if (!qd_gl_test::open_window(2))
+            GTEST_SKIP() << "no X display can be had";
+        opened_ = true;
+        use_folder(sample_folder());
+        init_opengl_extensions();
+        init_lights();   // as start-up: lighting on, the sun's light
+        if (cache_system == nullptr)
+            cache_system_init(32);
+        init_texture_cache();
+        ground_detail_text = load_texture_cached("textures/ground_detail.dds", TEXTURE_KIND_UI);   // as start-up
+        cache_q3d = cache_init("Q3d cache", 1500, nullptr);
+        main_bbox_tree = build_bbox_tree();
+        ASSERT_TRUE(quenvar_dovri::FontManager::get_instance().initialize());
+        init_named_colours();
+        ASSERT_EQ(missiles_init_defs(), 1);
+        view_names = view_health_bar = 1;
+        first_person = 0;
+        zoom_level = new_zoom_level = 4.0f;
+        rx = -50.0f;
+        rz = 20.0f;
+    }
+    void TearDown() override
+    {
+        if (opened_) {
+            destroy_all_actors();
+            missiles_clear();
+            destroy_map();
+            destroy_all_2d_object_defs();
+            free_terrain_buffers();   // buffer names of this context, which the next test's may reuse
+            disable_actor_animation_program();
+            unload_vertex_programs();
+            free_near_actors();
+            free_actor_defs();
+            clear_actors_defs();
+            free_bbox_tree(main_bbox_tree);
+            main_bbox_tree = nullptr;
+            free_bbox_items(main_bbox_tree_items);
+            main_bbox_tree_items = nullptr;
+            cache_q3d->free_item = [](void *model) { destroy_q3d(static_cast<q3d_object *>(model)); };
+            cache_delete(cache_q3d);
+            cache_q3d = nullptr;
+            free_texture_cache();
+            qd_gl_test::close_window();
+        }
+        view_names = view_health_bar = 0;
+        ActorWorld::TearDown();
+    }
+
+    // The server's messages of a log-in near the island's middle: we, a guard beside us who speaks, and an
+    // arrow from us to the guard.
+    void populate()
+    {
+        change_map("./maps/sample.qdm");
+        ASSERT_EQ(have_a_map, 1);
+        ASSERT_EQ(locked_to_console, 0) << "the island loaded";
+        simple_actor_fields me;
+        me.id = 100;
+        me.x = me.y = 48;
+        me.kind = HUMAN;
+        me.name = "tester";
+        dispatch(1, simple_actor_message(me));
+        dispatch(3, bytes{100, 0});
+        simple_actor_fields guard;
+        guard.id = 1;
+        guard.x = 52;
+        guard.y = 50;
+        guard.kind = NPC;
+        guard.name = "Guard";
+        dispatch(1, simple_actor_message(guard));
+        const std::string said = "Halt!";
+        bytes overtext{1, 0};
+        overtext.insert(overtext.end(), said.begin(), said.end());
+        dispatch(58, overtext);
+        start_clock();
+        missiles_update();
+        const float from[3] = {22.25f, 23.25f, 1.2f}, to[3] = {26.25f, 25.25f, 1.2f};
+        ASSERT_EQ(missiles_add(0, from, to, 0.0f, HIT), 0);
+        cur_time += 100;   // two units of its flight
+        missiles_update();
+    }
+
+    picture frame(const std::string &name)
+    {
+        cur_time += 20;
+        animate_actors();
+        draw_scene();
+        glFinish();
+        // What the frame presented, from the X server.
+        qd_e2e::rgb_picture shot;
+        std::string why;
+        picture p;
+        const char *display = std::getenv("DISPLAY");
+        EXPECT_TRUE(display != nullptr && qd_e2e::capture_window(display, "Quenvar Dovri", shot, why)) << why;
+        p.width = shot.width;
+        p.height = shot.height;
+        p.rgb_bytes.resize(size_t(p.width) * size_t(p.height) * 3);
+        for (int y = 0; y < p.height; ++y)   // bottom row first, as GL counts
+            std::copy_n(&shot.rgb[size_t(p.height - 1 - y) * size_t(p.width) * 3], size_t(p.width) * 3,
+                        &p.rgb_bytes[size_t(y) * size_t(p.width) * 3]);
+        keep(shot, "frame_" + name + ".png");
+        return p;
+    }
+
+    void expect_world(const picture &p)
+    {
+        // The grass of the island fills most of the view.
+        const int grass = p.count(0, 0, p.width, p.height, [](rgb c) { return c.g > c.r + 15 && c.g > c.b + 15; });
+        EXPECT_GT(grass, p.width * p.height / 4) << "the island's grass";
+        // The guard's name in the blue of non-player characters, and the half-white speech bubble.
+        EXPECT_GT(p.count(0, 0, p.width, p.height, [](rgb c) { return c.b > 200 && c.g > 150 && c.r < 120; }), 20)
+            << "the guard's name";
+        EXPECT_GT(p.count(0, 0, p.width, p.height,
+                          [](rgb c) { return c.r > 110 && c.g > 130 && c.b > 110 && std::abs(c.r - c.b) < 30 && c.r < 245; }),
+                  300)
+            << "the speech bubble";
+        EXPECT_GT(p.count(0, 0, p.width, p.height, [](rgb c) { return c.r > 180 && c.g > 180 && c.b > 180; }), 10)
+            << "the arrow's trail";
+        // The two figures: without banners and missiles, the frame with both shrunk to nothing differs
+        // from the frame with them where they stood.
+        view_names = view_health_bar = 0;
+        with_actor(1, [](actor *a) { a->current_displayed_text_lifespan = 0; });
+        missiles_clear();
+        const picture bodies = frame("world_bodies");
+        for (int id : {1, 100})
+            with_actor(id, [](actor *a) { a->scale = 0.0f; });
+        const picture without = frame("world_without_actors");
+        for (int id : {1, 100})
+            with_actor(id, [](actor *a) { a->scale = 1.0f; });
+        int differ = 0;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                const rgb a = bodies.at(x, y), b = without.at(x, y);
+                differ += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 30;
+            }
+        EXPECT_GT(differ, 600) << "the actors' bodies";
+    }
+
+    bool opened_ = false;
+    qd_gl_test::driver_allocations driver_;
+};
+
+} // namespace
+
+TEST_F(ClientFrame, ActorsBannersAndAMissileOverTheIsland)
+{
+    ASSERT_EQ(init_actor_defs(), 1);
+    populate();
+    const picture software = frame("world");
+    expect_world(software);
+    EXPECT_EQ(near_actors.size(), 2u);
+}
+
+TEST_F(ClientFrame, TheSameOnTheGraphicsCard)
+{
+    if (!have_extension(arb_vertex_program) || !have_extension(arb_vertex_buffer_object))
+        GTEST_SKIP() << "the driver has no ARB vertex programs";
+    use_animation_program = 1;
+    ASSERT_EQ(load_vertex_programs(), 1);
+    ASSERT_EQ(init_actor_defs(), 1);
+    populate();
+    expect_world(frame("world_gpu"));
+}

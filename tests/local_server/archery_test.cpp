@@ -1,0 +1,169 @@
+// The archery range's shots in their order, and the randomising mode's stream: whole frames, the same for
+// one seed, at its rate, never the frames that would end the session, and its random hang-ups.
+#include "local_server/archery.h"
+#include "local_server/randomiser.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include "server_fixture.h"
+#include "test_client.h"
+
+namespace {
+
+using namespace local_server;
+using std::chrono::milliseconds;
+using steady = std::chrono::steady_clock;
+
+std::vector<frame> frames_of(const bytes &stream)
+{
+    frame_reader reader;
+    reader.feed(stream.data(), stream.size());
+    std::vector<frame> all;
+    frame f;
+    while (reader.next(f) == frame_reader::status::frame)
+        all.push_back(f);
+    EXPECT_EQ(reader.buffered(), 0u) << "only whole frames";
+    return all;
+}
+
+std::vector<int> types_of(const std::vector<frame> &frames)
+{
+    std::vector<int> types;
+    for (const frame &f : frames)
+        types.push_back(f.type);
+    return types;
+}
+
+float float_at(const bytes &data, size_t at)
+{
+    float v = 0;
+    std::memcpy(&v, &data[at], sizeof v);
+    return v;
+}
+
+} // namespace
+
+TEST(Archery, AimsThenFiresMissingHittingAndShootingTheGround)
+{
+    const steady::time_point start{};
+    archery_range range(start);
+    bytes stream;
+    range.advance(start + milliseconds(1999), stream);
+    EXPECT_TRUE(stream.empty()) << "the first aim after 2 s";
+    struct step {
+        int at_ms;
+        std::vector<int> types;
+    };
+    // Shot 0 misses (56), shot 1 is critical (59) and hurts, shot 2 hits, with a bolt from the tower (88),
+    // shot 3 hits, shot 4 misses at the ground (85, 87).
+    const step steps[] = {{2000, {84}},
+                          {3200, {2, 86}},
+                          {5000, {84}},
+                          {6200, {2, 86, 47, 58}},
+                          {8000, {84}},
+                          {9200, {86, 47, 58, 88}},
+                          {11000, {84}},
+                          {12200, {86, 47, 58}},
+                          {14000, {85}},
+                          {15200, {2, 87}}};
+    for (const step &s : steps) {
+        SCOPED_TRACE(s.at_ms);
+        stream.clear();
+        range.advance(start + milliseconds(s.at_ms), stream);
+        const std::vector<frame> frames = frames_of(stream);
+        EXPECT_EQ(types_of(frames), s.types);
+        for (const frame &f : frames) {
+            if (f.type == 84 || f.type == 86) {
+                EXPECT_EQ(f.data, (bytes{4, 0, 1, 0})) << "the archer at the guard";
+            } else if (f.type == 2) {
+                ASSERT_EQ(f.data.size(), 3u);
+                EXPECT_TRUE(f.data[2] == 56 || f.data[2] == 59);
+            } else if (f.type == 47) {
+                EXPECT_EQ(f.data[0], 1);
+                EXPECT_EQ(get_u16(&f.data[2]), s.at_ms == 6200 ? 12 : 5);
+            } else if (f.type == 85 || f.type == 87) {
+                ASSERT_EQ(f.data.size(), 14u);
+                EXPECT_FLOAT_EQ(float_at(f.data, 10), 0.0f) << "on the ground";
+            } else if (f.type == 88) {
+                ASSERT_EQ(f.data.size(), 14u);
+                EXPECT_EQ(f.data[0], 3) << "at the wanderer";
+            }
+        }
+    }
+    EXPECT_EQ(range.shots(), 5);
+}
+
+TEST(Archery, TheGuardIsHealedWhenWornDown)
+{
+    const steady::time_point start{};
+    archery_range range(start);
+    bytes stream;
+    for (int ms = 0; ms <= 60000; ms += 100)
+        range.advance(start + milliseconds(ms), stream);
+    int damage = 0, heal = 0;
+    for (const frame &f : frames_of(stream)) {
+        if (f.type == 47)
+            damage += get_u16(&f.data[2]);
+        if (f.type == 48)
+            heal += get_u16(&f.data[2]);
+    }
+    EXPECT_GT(heal, 0);
+    EXPECT_GT(50 - damage + heal, 0) << "the guard never runs out of health";
+}
+
+TEST(Randomiser, WholeFramesAtItsRateTheSameForASeed)
+{
+    const steady::time_point start{};
+    random_settings settings{true, 42, 100, 0};
+    randomiser a(settings, 1, start), b(settings, 1, start), other(settings, 2, start);
+    bytes first, second, third;
+    const std::vector<int16_t> world = {1, 2, 3, 4};
+    a.advance(start + milliseconds(2000), 100, world, first);
+    b.advance(start + milliseconds(2000), 100, world, second);
+    other.advance(start + milliseconds(2000), 100, world, third);
+    EXPECT_EQ(first, second);
+    EXPECT_NE(first, third) << "another connection, another stream";
+    const std::vector<frame> frames = frames_of(first);
+    EXPECT_EQ(a.sent(), 201) << "100 a second, the first at once";
+    EXPECT_GE(frames.size(), 190u) << "some draws name nothing to send";
+    std::set<int> types;
+    for (const frame &f : frames) {
+        types.insert(f.type);
+        for (int never : {234, 240, 249, 251, 253, 7, 9})
+            EXPECT_NE(f.type, never);
+        if (f.type == 3) {
+            EXPECT_EQ(f.data, (bytes{100, 0})) << "we stay ourselves";
+        }
+    }
+    EXPECT_GT(types.size(), 40u) << "many kinds";
+    EXPECT_FALSE(a.disconnect_due(start + std::chrono::hours(24)));
+}
+
+TEST(Randomiser, HangsUpAtRandomWhenAsked)
+{
+    const steady::time_point start{};
+    random_settings settings{true, 7, 10, 5000};
+    randomiser r(settings, 1, start);
+    EXPECT_FALSE(r.disconnect_due(start + milliseconds(999))) << "never in the first second";
+    EXPECT_TRUE(r.disconnect_due(start + std::chrono::hours(1)));
+}
+
+TEST(Randomiser, ALoggedInClientGetsTheStreamAndIsHungUpOn)
+{
+    ls_test::running_server server;
+    ASSERT_TRUE(server.start("", "", random_settings{true, 3, 200, 1000}));
+    ls_test::client c(server.port());
+    ASSERT_TRUE(c.send(140, ls_test::text_bytes(std::string("tester password") + '\0')));
+    // At 200 a second a pause means the server hung up; it does after one second at least.
+    int frames = 0;
+    const auto until = steady::now() + std::chrono::seconds(30);
+    while (steady::now() < until && c.next(500).type >= 0)
+        ++frames;
+    EXPECT_GT(frames, 150) << "a second of the stream at least";
+    EXPECT_TRUE(c.closed_by_server(1000)) << "the server hung up";
+}

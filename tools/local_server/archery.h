@@ -1,0 +1,39 @@
+// The archery range of the living world: an archer who stands by the guard's square and shoots at the
+// guard as it walks (aim, then fire; a miss, a critical hit or a plain hit with its damage), now and then
+// at a point on the ground, while a bolt now and then flies from a tower at the wanderer. The guard complains
+// when hit and is healed when worn down.
+#pragma once
+#include "messages.h"
+
+#include <chrono>
+
+namespace local_server {
+
+class archery_range {
+public:
+    static constexpr int16_t archer_id = 4;
+    static constexpr int16_t target_id = 1;      // the guard
+    static constexpr int16_t bolt_target_id = 3; // the wanderer
+    static constexpr int aim_ms = 1200;           // from the aim to the shot
+    static constexpr int reload_ms = 1800;        // from the shot to the next aim
+
+    explicit archery_range(std::chrono::steady_clock::time_point now);
+
+    const enhanced_actor_info &archer() const { return archer_; }
+    // Appends the messages that have fallen due by `now`.
+    void advance(std::chrono::steady_clock::time_point now, bytes &frames);
+    std::chrono::steady_clock::time_point next_event() const { return next_; }
+    int shots() const { return shots_; }
+
+private:
+    void aim(bytes &frames);
+    void fire(bytes &frames);
+
+    enhanced_actor_info archer_;
+    std::chrono::steady_clock::time_point next_;
+    bool aimed_ = false;
+    int shots_ = 0;
+    int target_health_ = 50;
+};
+
+} // namespace local_server

@@ -1,0 +1,266 @@
+#include "randomiser.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+
+namespace local_server {
+
+namespace {
+
+using steady = std::chrono::steady_clock;
+
+constexpr int16_t first_random_id = 500, random_ids = 60;
+constexpr size_t most_appeared = 40;
+constexpr int map_cells = 96;
+// Frame types the random stream leaves alone: the TLS upgrade (it would turn the rest of the stream into
+// a handshake), the update request, the log-in refusals, and the three that throw every actor, our own
+// included, away or rename us (they come only as the valid kinds below).
+constexpr uint8_t never_random[] = {234, 240, 249, 251, 253, 3, 7, 9};
+
+void put_f32(bytes &out, float value)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    put_u32(out, bits);
+}
+
+} // namespace
+
+randomiser::randomiser(const random_settings &settings, uint32_t stream, steady::time_point now)
+    : settings_(settings), rng_(settings.seed * 7919u + stream), next_(now)
+{
+    if (settings_.mean_disconnect_ms > 0) {
+        std::exponential_distribution<double> wait(1.0 / settings_.mean_disconnect_ms);
+        disconnect_at_ = now + std::chrono::milliseconds(std::max<long long>(1000, (long long)wait(rng_)));
+    } else {
+        disconnect_at_ = steady::time_point::max();
+    }
+}
+
+bool randomiser::disconnect_due(steady::time_point now) const { return now >= disconnect_at_; }
+
+bytes randomiser::noise(size_t most)
+{
+    bytes data(size_t(below(int(most) + 1)));
+    for (uint8_t &b : data)
+        b = uint8_t(rng_());
+    return data;
+}
+
+int16_t randomiser::some_actor(const std::vector<int16_t> &world)
+{
+    const int pick = below(10);
+    if (pick < 4 && !appeared_.empty())
+        return appeared_[size_t(below(int(appeared_.size())))];
+    if (pick < 8 && !world.empty())
+        return world[size_t(below(int(world.size())))];
+    return int16_t(below(700));   // often no actor at all
+}
+
+void randomiser::valid_message(int16_t own, const std::vector<int16_t> &world, bytes &out)
+{
+    static const uint8_t types[] = {10, 10, 200, 1, 97};
+    static const uint8_t frames[] = {0, 1, 2, 3, 10, 13, 14, 15, 100, 120, 140};
+    bytes d;
+    switch (below(16)) {
+    case 0: {   // an actor appears
+        const int16_t id = int16_t(first_random_id + below(random_ids));
+        put_u16(d, uint16_t(id));
+        put_u16(d, unsigned(below(map_cells)) | (unsigned(below(32)) << 11));
+        put_u16(d, unsigned(below(map_cells)) | (unsigned(below(4)) << 11));
+        put_u16(d, unsigned(below(512)) << 7);
+        put_u16(d, unsigned(below(360)));
+        put_u8(d, below(8) == 0 ? unsigned(below(256)) : types[below(5)]);
+        put_u8(d, below(8) == 0 ? unsigned(below(256)) : frames[below(11)]);
+        const unsigned max_health = unsigned(below(200));
+        put_u16(d, max_health);
+        put_u16(d, max_health == 0 ? 0 : unsigned(below(int(max_health) + 1)));
+        put_u8(d, unsigned(below(6)));
+        const std::string name = "Visitor " + std::to_string(id);
+        d.insert(d.end(), name.begin(), name.end());
+        d.push_back(0);
+        if (below(3) == 0) {
+            put_u16(d, unsigned(8192 + below(16384)));
+            put_u8(d, below(2) == 0 ? 255 : 200);
+        }
+        append_frame(out, server_msg::ADD_NEW_ACTOR, d.data(), d.size());
+        if (appeared_.size() < most_appeared)
+            appeared_.push_back(id);
+        return;
+    }
+    case 1: {   // a player-like actor appears, in random clothes
+        const int16_t id = int16_t(first_random_id + below(random_ids));
+        put_u16(d, uint16_t(id));
+        put_u16(d, unsigned(below(map_cells)));
+        put_u16(d, unsigned(below(map_cells)));
+        put_u16(d, 0);
+        put_u16(d, unsigned(below(360)));
+        put_u8(d, below(4) == 0 ? unsigned(below(256)) : 1u);
+        put_u8(d, 0);
+        for (int k = 0; k < 10; ++k)
+            put_u8(d, unsigned(below(4) == 0 ? below(256) : below(3)));
+        put_u8(d, frames[below(11)]);
+        put_u16(d, 100);
+        put_u16(d, unsigned(below(101)));
+        put_u8(d, unsigned(1 + below(5)));
+        const std::string name = "Wanderer " + std::to_string(id);
+        d.insert(d.end(), name.begin(), name.end());
+        d.push_back(0);
+        put_u16(d, 16384);
+        put_u8(d, below(4) == 0 ? 200 : 255);
+        put_u8(d, unsigned(below(3)));
+        put_u8(d, unsigned(below(3)));
+        append_frame(out, server_msg::ADD_NEW_ENHANCED_ACTOR, d.data(), d.size());
+        if (appeared_.size() < most_appeared)
+            appeared_.push_back(id);
+        return;
+    }
+    case 2: {   // actors leave
+        if (appeared_.empty())
+            return;
+        const size_t k = size_t(below(int(appeared_.size())));
+        put_u16(d, uint16_t(appeared_[k]));
+        appeared_.erase(appeared_.begin() + std::ptrdiff_t(k));
+        append_frame(out, server_msg::REMOVE_ACTORS, d.data(), d.size());
+        return;
+    }
+    case 3:
+    case 4: {   // commands: moves, turns, combat, range mode, emotes and anything else
+        static const uint8_t common[] = {20, 21, 22, 23, 24, 25, 26, 27, 38, 42, 18, 19, 46, 5, 3, 13, 14, 52, 53, 55,
+                                         54, 56, 59, 100, 101};
+        const int count = 1 + below(5);
+        for (int k = 0; k < count; ++k) {
+            put_u16(d, uint16_t(some_actor(world)));
+            put_u8(d, below(4) == 0 ? unsigned(below(256)) : common[below(int(sizeof common))]);
+        }
+        append_frame(out, server_msg::ADD_ACTOR_COMMAND, d.data(), d.size());
+        return;
+    }
+    case 5:
+    case 6: {   // damage, heals, health
+        static const uint8_t kinds[] = {server_msg::GET_ACTOR_DAMAGE, server_msg::GET_ACTOR_HEAL,
+                                        server_msg::GET_ACTOR_HEALTH};
+        put_u16(d, uint16_t(some_actor(world)));
+        put_u16(d, unsigned(below(8) == 0 ? below(65536) : below(60)));
+        append_frame(out, kinds[below(3)], d.data(), d.size());
+        return;
+    }
+    case 7: {   // a text over a head, with colour codes and line ends
+        put_u16(d, uint16_t(some_actor(world)));
+        const int length = below(200);
+        for (int k = 0; k < length; ++k)
+            d.push_back(below(10) == 0 ? uint8_t(127 + below(28)) : below(30) == 0 ? '\n' : uint8_t('a' + below(26)));
+        append_frame(out, server_msg::NPC_SAY_OVERTEXT, d.data(), d.size());
+        return;
+    }
+    case 8: {   // emotes, 0 stops one
+        const int count = 1 + below(3);
+        for (int k = 0; k < count; ++k) {
+            put_u16(d, uint16_t(some_actor(world)));
+            put_u16(d, unsigned(below(5) == 0 ? below(300) : below(4)));
+        }
+        append_frame(out, server_msg::ACTOR_EMOTE, d.data(), d.size());
+        return;
+    }
+    case 9: {   // worn items put on and taken off
+        const bool wear = below(2) == 0;
+        put_u16(d, uint16_t(some_actor(world)));
+        put_u8(d, unsigned(below(10)));
+        if (wear)
+            put_u8(d, unsigned(below(4) == 0 ? below(256) : below(3)));
+        append_frame(out, wear ? server_msg::ACTOR_WEAR_ITEM : server_msg::ACTOR_UNWEAR_ITEM, d.data(), d.size());
+        return;
+    }
+    case 10: {
+        put_u16(d, uint16_t(some_actor(world)));
+        put_u32(d, uint32_t(rng_()));
+        append_frame(out, server_msg::SEND_BUFFS, d.data(), d.size());
+        return;
+    }
+    case 11:
+    case 12: {   // range mode and missiles, at actors and at points in, outside and nowhere on the map
+        static const uint8_t at_actor[] = {server_msg::MISSILE_AIM_AT_ACTOR, server_msg::MISSILE_FIRE_AT_ACTOR};
+        static const uint8_t at_point[] = {server_msg::MISSILE_AIM_AT_POINT, server_msg::MISSILE_FIRE_AT_POINT,
+                                           server_msg::MISSILE_FIRE_FROM_POINT};
+        put_u16(d, uint16_t(some_actor(world)));
+        if (below(2) == 0) {
+            put_u16(d, uint16_t(some_actor(world)));
+            append_frame(out, at_actor[below(2)], d.data(), d.size());
+            return;
+        }
+        for (int k = 0; k < 3; ++k) {
+            const int kind = below(20);
+            const float v = kind == 0   ? std::numeric_limits<float>::quiet_NaN()
+                            : kind == 1 ? std::numeric_limits<float>::infinity()
+                            : kind == 2 ? -1e30f
+                                        : float(below(5000)) / 100.0f - 1.0f;
+            put_f32(d, v);
+        }
+        append_frame(out, at_point[below(3)], d.data(), d.size());
+        return;
+    }
+    case 13:   // who we are, again
+        put_u16(d, uint16_t(own));
+        append_frame(out, server_msg::YOU_ARE, d.data(), d.size());
+        return;
+    default:
+        any_type(out);
+        return;
+    }
+}
+
+void randomiser::malformed_message(bytes &out)
+{
+    static const uint8_t kinds[] = {server_msg::ADD_NEW_ACTOR,        server_msg::ADD_NEW_ENHANCED_ACTOR,
+                                    server_msg::ADD_ACTOR_COMMAND,    server_msg::REMOVE_ACTORS,
+                                    server_msg::GET_ACTOR_DAMAGE,     server_msg::GET_ACTOR_HEAL,
+                                    server_msg::GET_ACTOR_HEALTH,     server_msg::NPC_SAY_OVERTEXT,
+                                    server_msg::ACTOR_EMOTE,          server_msg::ACTOR_WEAR_ITEM,
+                                    server_msg::ACTOR_UNWEAR_ITEM,    server_msg::SEND_BUFFS,
+                                    server_msg::MISSILE_AIM_AT_ACTOR, server_msg::MISSILE_AIM_AT_POINT,
+                                    server_msg::MISSILE_FIRE_AT_ACTOR, server_msg::MISSILE_FIRE_AT_POINT,
+                                    server_msg::MISSILE_FIRE_FROM_POINT};
+    const bytes d = noise(below(5) == 0 ? 400 : 40);
+    append_frame(out, kinds[below(int(sizeof kinds))], d.data(), d.size());
+}
+
+void randomiser::any_type(bytes &out)
+{
+    uint8_t type = 0;
+    do
+        type = uint8_t(rng_());
+    while (std::find(std::begin(never_random), std::end(never_random), type) != std::end(never_random));
+    const bytes d = noise(below(10) == 0 ? 1000 : 60);
+    append_frame(out, type, d.data(), d.size());
+}
+
+void randomiser::one_message(int16_t own, const std::vector<int16_t> &world, bytes &out)
+{
+    const int pick = below(10);
+    if (pick < 5)
+        valid_message(own, world, out);
+    else if (pick < 8)
+        malformed_message(out);
+    else
+        any_type(out);
+    ++sent_;
+}
+
+void randomiser::advance(steady::time_point now, int16_t own, const std::vector<int16_t> &world, bytes &out)
+{
+    if (settings_.messages_per_second <= 0)
+        return;
+    const auto gap = std::chrono::microseconds(1000000 / settings_.messages_per_second);
+    // After a long stall the stream goes on from now, not in a burst.
+    if (next_ + std::chrono::seconds(2) < now)
+        next_ = now;
+    while (next_ <= now) {
+        one_message(own, world, out);
+        next_ += gap;
+    }
+}
+
+} // namespace local_server

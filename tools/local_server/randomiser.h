@@ -1,0 +1,51 @@
+// The randomising mode of the living world, for soak runs of the client: besides the world's own
+// messages, each logged-in client gets a steady stream of random ones: valid messages of the kinds that
+// move actors (actors appearing and leaving, commands, health, texts over heads, emotes, worn items, buffs,
+// range mode and missiles), the same kinds cut short or filled with noise, and frames of any other type
+// with random data; and, when asked, its connection is closed at random moments.
+#pragma once
+#include "frame.h"
+
+#include <chrono>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace local_server {
+
+struct random_settings {
+    bool on = false;
+    uint32_t seed = 1;
+    int messages_per_second = 50;
+    int mean_disconnect_ms = 0;   // 0: never
+};
+
+class randomiser {
+public:
+    randomiser(const random_settings &settings, uint32_t stream, std::chrono::steady_clock::time_point now);
+
+    // Appends the random frames that have fallen due by `now`; `own` is the client's own actor, `world`
+    // the ids the world's actors have (the randomiser adds and removes its own around them).
+    void advance(std::chrono::steady_clock::time_point now, int16_t own, const std::vector<int16_t> &world,
+                 bytes &out);
+    // Whether the connection is to be closed now.
+    bool disconnect_due(std::chrono::steady_clock::time_point now) const;
+    long long sent() const { return sent_; }
+
+private:
+    void one_message(int16_t own, const std::vector<int16_t> &world, bytes &out);
+    void valid_message(int16_t own, const std::vector<int16_t> &world, bytes &out);
+    void malformed_message(bytes &out);
+    void any_type(bytes &out);
+    int16_t some_actor(const std::vector<int16_t> &world);
+    bytes noise(size_t most);
+    int below(int n) { return int(rng_() % uint32_t(n)); }
+
+    random_settings settings_;
+    std::mt19937 rng_;
+    std::chrono::steady_clock::time_point next_, disconnect_at_;
+    std::vector<int16_t> appeared_;
+    long long sent_ = 0;
+};
+
+} // namespace local_server
