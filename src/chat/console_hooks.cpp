@@ -1,0 +1,35 @@
+#include "chat/console_hooks.h"
+
+namespace {
+
+void no_flash(const char *, int) {}
+uint32_t no_key(const char *) { return 0; }
+void no_keypress(uint32_t) {}
+int not_fighting() { return 0; }
+void no_map(char *name, size_t size)
+{
+    if (size > 0)
+        name[0] = '\0';
+}
+int no_mark(const char *) { return 0; }
+int no_mark_at(int, int, const char *) { return 0; }
+int no_removal(const char *, char *, size_t) { return 0; }
+void no_spell(const unsigned char *, int) {}
+void no_knowledge(void (*)(const char *, int, int, void *), void *) {}
+void no_quantity(int) {}
+
+} // namespace
+
+console_hook_table console_hooks = {
+    .flash_icon = no_flash,
+    .get_key_value = no_key,
+    .do_keypress = no_keypress,
+    .self_is_fighting = not_fighting,
+    .current_map_file = no_map,
+    .put_mark_on_current_position = no_mark,
+    .put_mark_on_position = no_mark_at,
+    .remove_mark = no_removal,
+    .send_spell = no_spell,
+    .for_each_knowledge = no_knowledge,
+    .set_item_quantity = no_quantity,
+};

@@ -1,0 +1,38 @@
+// chat/console_hooks.h: what the console's commands and the buddy list ask of the subsystems above the
+// chat: the game window (icon bar, key bindings), the actors (fighting), the world (the current map and
+// its marks), the character (spells, knowledge) and the items (the quantity). The chat includes none of
+// them; the client's top fills this table at start-up (app/hooks.cpp). Until then every entry answers as
+// for a client without those subsystems: nothing flashes, not fighting, no map, no marks, nothing known.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+struct console_hook_table {
+    // The game window.
+    void (*flash_icon)(const char *tooltip, int count);   // the icon-bar icon of that help text flashes
+    // The key code of a key binding's name ("#K_..."), 0 when no binding has that name; the definition's
+    // code is handed to do_keypress as if typed.
+    uint32_t (*get_key_value)(const char *name);
+    void (*do_keypress)(uint32_t key);
+    // The actors.
+    int (*self_is_fighting)();
+
+    // The world: the current map's file name (empty when there is no current map) and its marks.
+    void (*current_map_file)(char *name, size_t size);
+    int (*put_mark_on_current_position)(const char *name);   // non-zero when placed
+    int (*put_mark_on_position)(int x, int y, const char *name);
+    // Removes the first mark in use whose text equals `text` ignoring case (with its server copy), saves
+    // and reloads the marks; 1 with the removed mark's text in `removed`.
+    int (*remove_mark)(const char *text, char *removed, size_t size);
+
+    // The character.
+    void (*send_spell)(const unsigned char *bytes, int count);   // sends and keeps it as the last spell
+    // Calls `visit` for each named entry of the knowledge list in order: its name, whether it is known
+    // and whether it is the one being researched.
+    void (*for_each_knowledge)(void (*visit)(const char *name, int known, int researched, void *arg),
+                               void *arg);
+
+    // The items: the free quantity slot (slot 6) gets the value and becomes the selected slot.
+    void (*set_item_quantity)(int quantity);
+};
+extern console_hook_table console_hooks;
