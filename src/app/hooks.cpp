@@ -1,5 +1,6 @@
 // app/hooks.cpp: every hook of the lower layers, filled with the subsystems that answer it.
 #include "app/hooks.h"
+#include "app/local_save.h"
 
 #include "actors/actor_hooks.h"
 #include "actors/actor_scripts.h"
@@ -59,22 +60,6 @@
 #include <string>
 
 namespace {
-
-// save_local_data: the per-character files of every subsystem, in the order they are saved.
-void save_local_files()
-{
-    save_bin_cfg();
-    save_quickspells();
-    save_recipes();
-    if (write_ini_on_exit)
-        write_qd_ini();
-    // TODO(chat): the notepad when it is open, and the quest log once it has a save of its own.
-    flush_counters();
-    save_item_lists();
-    save_channel_colors();
-    save_character_options();
-    check_using_json_files();
-}
 
 int game_view_shown() { return get_show_window(game_root_win); }
 
