@@ -167,7 +167,7 @@ int notepad_load_file()
     const std::string path = notes_path(notes_file_name);
     if (!qd_file_exists_config(notes_file_name))
         return 1;   // no notes yet: the first save creates the file
-    xmlDoc *doc = xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET);
+    xmlDoc *doc = xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     if (doc == nullptr) {
         keep_damaged_file(cant_parse_notes);
         return 0;
