@@ -1,10 +1,5 @@
 #include "chat/console.h"
 
-#include "net/connection.h"
-#include "net/protocol.h"
-
-#include <SDL.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -43,9 +38,6 @@ void add_name_to_tablist(const char *name)
         tab_names.emplace_back(name);
 }
 int command_log_conn_data(char *, int) { return 1; }
-int command_save_res(char *, int) { return 1; }
-int command_reset_res(char *, int) { return 1; }
-void auto_save_local_and_server() {}
 void clear_console() {}
 int get_total_nr_lines() { return 0; }
 void history_grep(const char *, int) {}
@@ -59,29 +51,3 @@ int time_warn_d = -1;
 int dark_channeltext = 0;
 int write_ini_on_exit = 1;
 
-int command_ping(char *, int)
-{
-    const uint32_t now = SDL_GetTicks();
-    const unsigned char message[5] = {client_msg::PING, static_cast<unsigned char>(now & 0xFF),
-                                      static_cast<unsigned char>((now >> 8) & 0xFF),
-                                      static_cast<unsigned char>((now >> 16) & 0xFF),
-                                      static_cast<unsigned char>((now >> 24) & 0xFF)};
-    my_tcp_send(message, sizeof message);
-    return 1;
-}
-
-int command_date(char *, int)
-{
-    const unsigned char message[1] = {client_msg::GET_DATE};
-    my_tcp_send(message, 1);
-    return 1;
-}
-
-int command_time(char *, int)
-{
-    const unsigned char message[1] = {client_msg::GET_TIME};
-    my_tcp_send(message, 1);
-    return 1;
-}
-
-void new_minute_console() {}

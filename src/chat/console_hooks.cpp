@@ -17,6 +17,7 @@ int no_removal(const char *, char *, size_t) { return 0; }
 void no_spell(const unsigned char *, int) {}
 void no_knowledge(void (*)(const char *, int, int, void *), void *) {}
 void no_quantity(int) {}
+void no_mode() {}
 
 } // namespace
 
@@ -32,4 +33,6 @@ console_hook_table console_hooks = {
     .send_spell = no_spell,
     .for_each_knowledge = no_knowledge,
     .set_item_quantity = no_quantity,
+    .set_user_defined_video_mode = no_mode,
+    .restore_starting_video_mode = no_mode,
 };

@@ -32,7 +32,12 @@ struct console_hook_table {
     void (*for_each_knowledge)(void (*visit)(const char *name, int known, int researched, void *arg),
                                void *arg);
 
-    // The items: the free quantity slot (slot 6) gets the value and becomes the selected slot.
+    // The items: the item quantity and the free quantity slot (slot 6) get the value, which becomes the
+    // selected slot.
     void (*set_item_quantity)(int quantity);
+
+    // The client's top: the video modes of the window-size commands.
+    void (*set_user_defined_video_mode)();   // the current size becomes the user-defined mode
+    void (*restore_starting_video_mode)();   // back to the mode the client started with
 };
 extern console_hook_table console_hooks;
