@@ -17,7 +17,9 @@
 #include "character/counters.h"
 #include "character/new_character.h"
 #include "chat/chat.h"
+#include "chat/buddy_window.h"
 #include "chat/chat_hooks.h"
+#include "chat/console_hooks.h"
 #include "chat/console.h"
 #include "chat/text.h"
 #include "core/asc.h"
@@ -197,6 +199,16 @@ bool own_actor_name(char *name, size_t size)
 // TODO(items): item ids and the trade log. TODO(books): whether the book window is open. TODO(game): the
 // "locate me" answer and walking to the attacked creature. Until each exists its entry keeps the chat's
 // default answer.
+// TODO(game): the icon bar's flash_icon and the key bindings' get_key_value and do_keypress; TODO(world):
+// the current map's file and its marks; TODO(character): send_spell and the knowledge list; TODO(items):
+// item_quantity and the free quantity slot 6 (the quantities hold only the six quick slots); once they exist.
+void install_console_hooks()
+{
+    console_hooks.self_is_fighting = self_is_fighting;
+    console_hooks.set_user_defined_video_mode = set_user_defined_video_mode;
+    buddy_window_parent_hook = [] { return game_root_win; };
+}
+
 void install_chat_hooks()
 {
     chat_hooks.add_displayed_text_to_actor_name = speech_over_head;
@@ -205,6 +217,7 @@ void install_chat_hooks()
     chat_hooks.you_sit = [] { return you_sit; };
     chat_hooks.emote_word_id = emote_of_word;
     chat_hooks.set_sky_time = set_sky_time;
+    install_console_hooks();
 }
 // TODO(net): the connection's send_ping_request once it has one; until then the same message goes out here.
 void send_ping_request()
