@@ -110,6 +110,8 @@ bool name_is(const xmlNode *node, const char *name)
 void keep_damaged_file(const char *why)
 {
     log_error(__FILE__, __LINE__, "%s", why);
+    if (!kept_notes_file.empty())
+        return;   // told once
     kept_notes_file = notes_file_name;
     char line[256];
     safe_snprintf(line, sizeof line, notes_kept_str, notes_file_name);
@@ -127,9 +129,9 @@ void read_note(const xmlNode *node)
     if (node->children != nullptr && node->children->content != nullptr)
         text = from_utf8(reinterpret_cast<const char *>(node->children->content));
     if (text.size() > static_cast<size_t>(MAX_TEXT_MESSAGE_LENGTH)) {
-        log_error(__FILE__, __LINE__, "The note \"%s\" is longer than %d characters and is cut; %s is kept as it is.",
-                  note_name.c_str(), MAX_TEXT_MESSAGE_LENGTH, notes_file_name);
-        kept_notes_file = notes_file_name;
+        log_error(__FILE__, __LINE__, "The note \"%s\" is longer than %d characters and is cut.", note_name.c_str(),
+                  MAX_TEXT_MESSAGE_LENGTH);
+        keep_damaged_file(cant_parse_notes);
         text.resize(MAX_TEXT_MESSAGE_LENGTH);
     }
     note_list.emplace_back();
@@ -191,7 +193,7 @@ int notepad_load_file()
             log_error(__FILE__, __LINE__, "%s: [%s]", wrong_note_node, reinterpret_cast<const char *>(node->name));
     }
     xmlFreeDoc(doc);
-    return 1;
+    return kept_notes_file.empty() ? 1 : 0;
 }
 
 int notepad_save_file()

@@ -29,8 +29,9 @@ extern int using_named_notes;    // 1 when the file is the character's own
 // Builds the notepad inside `window` (a tab of the information window) and reads the notes file.
 int fill_notepad_window(int window);
 // Chooses the file (the character's own when it exists, else "notes.xml") and reads it; 1 when the notes
-// were read or there was no file, 0 when the file could not be read. A file that cannot be read, or whose
-// root is not "PAD", is kept as it is: saves refuse to overwrite it, and the player is told once.
+// were read or there was no file, 0 when the file is kept as it is: one that cannot be read, whose root
+// is not "PAD", or that holds a note too long to keep whole. Saves refuse to overwrite a kept file, and
+// the player is told once when it cannot be read.
 int notepad_load_file();
 // Writes every note; 1, or 0 when the file was not written (also when it is a damaged file that is kept).
 int notepad_save_file();

@@ -169,3 +169,42 @@ TEST_F(Notes, DamagedFileIsKeptAndThePlayerTold)
 }
 
 } // namespace
+
+namespace {
+
+// The seeds of the fuzz target over buddy events and the notes file (build/default/fuzz_seeds/buddy_notes/):
+// an odd first byte and a notes file, or an even one and buddy events, each a length byte and its data.
+TEST(NotesFuzzSeeds, AreWritten)
+{
+    const std::string folder = qd_test::binary_dir() + "/fuzz_seeds/buddy_notes/";
+    fs::create_directories(folder);
+    const std::string seeds[] = {
+        std::string("\x01") + "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PAD>\n  <NOTE NAME=\"a\">x &amp; y &lt; z\n"
+                              "line</NOTE>\n  <NOTE NAME=\"caf\xc3\xa9\"/>\n</PAD>\n",
+        std::string("\x01") + "<pad><note NAME=\"n\">t</note><OTHER/></pad>",
+        std::string("\x00\x05\x01\xfe" "Bob\x05\x01\x00" "Bob\x04\x00" "Bob", 19),
+        std::string("\x00\x06\x01\x02" "Anne\x05\x01\x01" "Ann\x02\x01\x00", 17),
+    };
+    int n = 0;
+    for (const std::string &seed : seeds)
+        qd_fixtures::write_bytes(folder + "seed_" + std::to_string(++n), seed);
+    EXPECT_TRUE(fs::exists(folder + "seed_1"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Notes, NoteTooLongToKeepWholeKeepsTheFile)
+{
+    const std::string file = "<PAD><NOTE NAME=\"long\">" + std::string(40000, 'x') + "</NOTE><NOTE NAME=\"b\">b</NOTE></PAD>";
+    qd_fixtures::write_bytes(config("notes.xml"), file);
+    EXPECT_EQ(notepad_load_file(), 0);
+    ASSERT_EQ(nr_notes, 2) << "the other notes load";
+    EXPECT_EQ(text_of(1), "b");
+    EXPECT_EQ(notepad_save_file(), 0);
+    EXPECT_EQ(qd_test::read_file(config("notes.xml")), file);
+    EXPECT_EQ(printed().size(), 1u) << "the player is told";
+}
+
+} // namespace
