@@ -4,8 +4,7 @@
 #include <string>
 #include <vector>
 
-// TODO(chat): the console window, command table, history and name completion, "#find", aliases and the
-// local-data save.
+// TODO(chat): the console window, command table, history and name completion, "#find" and aliases.
 
 time_t last_save_time = 0;
 

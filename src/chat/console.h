@@ -38,8 +38,8 @@ extern int dark_channeltext;
 extern int write_ini_on_exit;
 
 // The console commands that send a message: PING with the tick count, GET_DATE and GET_TIME. 1 each.
-// TODO(chat): their entries in the command table.
+// The other local handlers are in chat/console_commands.h.
 int command_ping(char *text, int len);
 int command_date(char *text, int len);
 int command_time(char *text, int len);
-void new_minute_console();   // TODO(chat): the hourly chat-log stamp, minute timers and reminders
+void new_minute_console();   // the hourly chat-log stamp and the game-time warnings
