@@ -52,7 +52,9 @@
 #include "sky/weather.h"
 #include "ui/qdwindows.h"
 #include "ui/ui_hooks.h"
+#include "world/bags.h"
 #include "world/map.h"
+#include "world/mapwin.h"
 #include "world/objects.h"
 #include "world/objects_2d.h"
 #include "world/pathfinder.h"
@@ -327,6 +329,54 @@ const map_switch_hook_table map_switch_owners = {
     .hide_game_window = [] { hide_window(game_root_win); },
 };
 
+// TODO(game): the HUD frame, its clicks, the root windows' common keys and frame work, the look mode and the
+// chat input line; until the game window has them the map views get the world's defaults for those.
+// Filled over the world's defaults when the hooks are installed.
+map_view_hook_table map_view_owners()
+{
+    map_view_hook_table t = map_view_hooks;
+    t.game_root_win = [] { return game_root_win; };
+    t.enter_2d_mode = Enter2DMode;
+    t.leave_2d_mode = Leave2DMode;
+    t.key_is_map = [](uint32_t key, uint16_t mods) { return key_def_matches(K_MAP, key, mods); };
+    t.key_is_markfilter = [](uint32_t key, uint16_t mods) { return key_def_matches(K_MARKFILTER, key, mods); };
+    t.key_is_console = [](uint32_t key, uint16_t mods) { return key_def_matches(K_CONSOLE, key, mods); };
+    t.markfilter_is_escape = [] { return K_MARKFILTER.key_code == SDLK_ESCAPE ? 1 : 0; };
+    t.key_string_minimap = [](char *buffer, int size) { get_key_string(K_MINIMAP, buffer, size); };
+    t.key_string_markfilter = [](char *buffer, int size) { get_key_string(K_MARKFILTER, buffer, size); };
+    t.show_console = [] {
+        hide_window(map_root_win);
+        show_window(console_root_win);
+    };
+    t.return_to_gamewin = [] {
+        hide_window(map_root_win);
+        show_window(game_root_win);
+    };
+    t.hud_margin_x = [] { return HUD_MARGIN_X; };
+    t.hud_margin_y = [] { return HUD_MARGIN_Y; };
+    t.hud_x = [] { return hud_x; };
+    t.hud_y = [] { return hud_y; };
+    t.draw_marks = draw_marks;
+    t.string_input = string_input;
+    return t;
+}
+
+// TODO(items): the item descriptions and the item icons' texture rectangles; until the item data has them
+// no description is shown and the bags use their own icon grid.
+bag_hook_table bag_owners()
+{
+    bag_hook_table t = bag_hooks;
+    t.items_auto_get_all = [] { return items_auto_get_all; };
+    t.item_window_on_drop = [] { return item_window_on_drop; };
+    t.show_item_desc_text = [] { return show_item_desc_text; };
+    t.item_dragged = [] { return item_dragged; };
+    t.cancel_item_drag = [] { item_dragged = -1; };
+    t.item_quantity = [] { return quantities.quantity[quantities.selected % 6].val; };
+    t.enlarge_text = [] { return always_enlarge_text || (SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)) ? 1 : 0; };
+    t.game_root_win = [] { return game_root_win; };
+    return t;
+}
+
 } // namespace
 
 void install_hooks()
@@ -343,4 +393,6 @@ void install_hooks()
     actor_hooks = actor_owners;
     connection_hooks = connection_owners;
     map_switch_hooks = map_switch_owners;
+    map_view_hooks = map_view_owners();
+    bag_hooks = bag_owners();
 }

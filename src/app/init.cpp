@@ -58,6 +58,7 @@
 #include "ui/popup.h"
 #include "ui/qdwindows.h"
 #include "world/map.h"
+#include "world/mapwin.h"
 #include "world/mines.h"
 #include "world/missiles.h"
 #include "world/objects.h"

@@ -416,57 +416,6 @@ void point_at(const message &m, int at, float (&point)[3])
     point[2] = m.f32(at + 8);
 }
 
-// The runs of text from `at` on, each ended by NUL bytes: the first is the map's name, the last one the
-// mark's text.
-void read_marker_texts(const message &m, int at, server_mark &mark)
-{
-    int run = 0;
-    while (at < m.size) {
-        int start = at;
-        while (at < m.size && m.data[at] != 0)
-            ++at;
-        const size_t length = static_cast<size_t>(at - start);
-        if (run == 0)
-            safe_strncpy2(mark.map_name, m.text(start), sizeof mark.map_name, length);
-        else if (length > 0)
-            safe_strncpy2(mark.text, m.text(start), sizeof mark.text, length);
-        ++run;
-        while (at < m.size && m.data[at] == 0)
-            ++at;
-    }
-}
-
-void map_marker(const message &m)
-{
-    auto *mark = static_cast<server_mark *>(std::calloc(1, sizeof(server_mark)));
-    if (mark == nullptr) {
-        log_error(__FILE__, __LINE__, "No memory for a server map mark");
-        return;
-    }
-    mark->id = m.i16(0);
-    mark->x = m.i16(2);
-    mark->y = m.i16(4);
-    read_marker_texts(m, 6, *mark);
-    if (server_marks == nullptr)
-        init_server_markers();
-    if (server_marks == nullptr) {
-        std::free(mark);
-        return;
-    }
-    hash_delete(server_marks, static_cast<hash_key>(static_cast<uintptr_t>(mark->id)));
-    hash_add(server_marks, static_cast<hash_key>(static_cast<uintptr_t>(mark->id)), mark);
-    save_server_markings();
-    load_map_marks();
-}
-
-void remove_map_marker(const message &m)
-{
-    if (server_marks != nullptr)
-        hash_delete(server_marks, static_cast<hash_key>(static_cast<uintptr_t>(static_cast<int>(m.i16(0)))));
-    save_server_markings();
-    load_map_marks();
-}
-
 void achievements(const message &m)
 {
     const size_t count = static_cast<size_t>(m.size / 4);
@@ -598,10 +547,10 @@ table build_table()
     });
     add(t, server_msg::HERE_YOUR_GROUND_ITEMS, "HERE_YOUR_GROUND_ITEMS", C::minimum, 1, [](const message &m) {
         if (count_check(m, "HERE_YOUR_GROUND_ITEMS", m.u8(0), 7, 1))
-            get_bags_items_list(m.data);
+            get_bags_items_list(m.data, m.size);
     });
     add(t, server_msg::GET_NEW_GROUND_ITEM, "GET_NEW_GROUND_ITEM", C::minimum, 7,
-        [](const message &m) { get_bag_item(m.data); });
+        [](const message &m) { get_bag_item(m.data, m.size); });
     add(t, server_msg::REMOVE_ITEM_FROM_GROUND, "REMOVE_ITEM_FROM_GROUND", C::minimum, 1,
         [](const message &m) { remove_item_from_ground(m.u8(0)); });
     add(t, server_msg::CLOSE_BAG, "CLOSE_BAG", C::none, 0, [](const message &) { server_close_bag(); });
@@ -609,7 +558,7 @@ table build_table()
         [](const message &m) { put_bag_on_ground(m.u16(0), m.u16(2), m.u8(4)); });
     add(t, server_msg::GET_BAGS_LIST, "GET_BAGS_LIST", C::minimum, 1, [](const message &m) {
         if (count_check(m, "GET_BAGS_LIST", m.u8(0), 5, 1))
-            add_bags_from_list(m.data);
+            add_bags_from_list(m.data, m.size);
     });
     add(t, server_msg::REMOVE_BAG, "REMOVE_BAG", C::silent, 1, [](const message &m) { remove_bag(m.u8(0)); });
     add(t, server_msg::NPC_TEXT, "NPC_TEXT", C::minimum, 2, npc_text);
@@ -718,7 +667,7 @@ table build_table()
         [](const message &m) { put_mine_on_ground(m.u16(0), m.u16(2), m.u8(5), m.u8(4)); });
     add(t, server_msg::GET_MINES_LIST, "GET_MINES_LIST", C::minimum, 1, [](const message &m) {
         if (count_check(m, "GET_MINES_LIST", m.u8(0), 6, 1))
-            add_mines_from_list(m.data);
+            add_mines_from_list(m.data, m.size);
     });
     add(t, server_msg::DISPLAY_POPUP, "DISPLAY_POPUP", C::minimum, 6,
         [](const message &m) { popup_create_from_network(m.data, m.size); });
@@ -745,8 +694,10 @@ table build_table()
         for (int at = 0; at + 4 <= m.size; at += 4)
             add_emote_to_actor(m.i16(at), m.i16(at + 2));
     });
-    add(t, server_msg::SEND_MAP_MARKER, "SEND_MAP_MARKER", C::minimum, 8, map_marker);
-    add(t, server_msg::REMOVE_MAP_MARKER, "REMOVE_MAP_MARKER", C::minimum, 2, remove_map_marker);
+    add(t, server_msg::SEND_MAP_MARKER, "SEND_MAP_MARKER", C::minimum, 8,
+        [](const message &m) { server_marker_message(m.data, m.size); });
+    add(t, server_msg::REMOVE_MAP_MARKER, "REMOVE_MAP_MARKER", C::minimum, 2,
+        [](const message &m) { remove_server_marker_message(m.data, m.size); });
     add(t, server_msg::NEXT_NPC_MESSAGE_IS_QUEST, "NEXT_NPC_MESSAGE_IS_QUEST", C::minimum, 2,
         [](const message &m) { set_next_quest_entry_id(m.u16(0)); });
     add(t, server_msg::HERE_IS_QUEST_ID, "HERE_IS_QUEST_ID", C::minimum, 1,

@@ -20,6 +20,7 @@
 #include "render/camera.h"
 #include "render/gl_init.h"
 #include "ui/qdwindows.h"
+#include "world/bags.h"
 #include "world/minimap.h"
 
 #include <bit>

@@ -140,8 +140,21 @@ void change_disable_auto_highdpi_scale(int *var)
 void change_minimap_scale(float *var, const float *value)
 {
     *var = *value;
+    const float old_coefficient = minimap_size_coefficient;
     minimap_size_coefficient = *value * highdpi_factor();
-    // TODO(ui): rebuild the minimap window (managed window 19) when its coefficient changed.
+    const window_info *win = window_from_id(minimap_win);
+    if (win == nullptr || minimap_size_coefficient == old_coefficient)
+        return;
+    // The window's size follows the coefficient only when it is made, so it is made again.
+    const bool shown = win->displayed != 0;
+    int x = 0, y = 0;
+    set_save_pos_MW(MW_MINIMAP, &x, &y);
+    set_pos_MW(MW_MINIMAP, x, y);
+    destroy_window(minimap_win);
+    minimap_win = -1;
+    set_id_MW(MW_MINIMAP, -1);
+    if (shown)
+        display_minimap();
 }
 
 void change_win_scale_factor(float *var, const float *value)

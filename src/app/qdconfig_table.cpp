@@ -52,6 +52,8 @@
 #include "ui/qdwindows.h"
 #include "ui/widgets.h"
 #include "world/map.h"
+#include "world/mapwin.h"
+#include "world/marks.h"
 #include "world/minimap.h"
 #include "world/objects.h"
 #include "world/pathfinder.h"

@@ -15,6 +15,8 @@ void ec_draw() {}
 void check_harvesting_effect() {}
 void ec_create_effect_from_map_code(const char *, float, float, float, int) {}
 void ec_delete_all_effects() {}
+ec_reference_record *ec_create_bag_drop(float, float, float, int) { return nullptr; }
+ec_reference_record *ec_create_bag_pickup(float, float, float, int) { return nullptr; }
 void ec_add_object_obstruction(object3d *, q3d_object *, float) {}
 void ec_remove_obstruction_by_object3d(object3d *) {}
 void ec_remove_obstruction_by_q3d_object(q3d_object *) {}

@@ -41,6 +41,9 @@ struct q3d_object;
 // The ambient effect of a map's "ec://" particle record (the code after the prefix).
 void ec_create_effect_from_map_code(const char *code, float x, float y, float z, int level_of_detail);
 void ec_delete_all_effects();   // on a map switch
+// The puff of a bag being dropped or picked up.
+ec_reference_record *ec_create_bag_drop(float x, float y, float z, int level_of_detail);
+ec_reference_record *ec_create_bag_pickup(float x, float y, float z, int level_of_detail);
 // Placed 3D objects as obstructions for the particles.
 void ec_add_object_obstruction(object3d *object, q3d_object *model, float force);
 void ec_remove_obstruction_by_object3d(object3d *object);

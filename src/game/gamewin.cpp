@@ -1,5 +1,12 @@
 #include "game/gamewin.h"
 
+#include "core/asc.h"
+#include "ui/font.h"
+#include "world/mapwin.h"
+#include "world/marks.h"
+
+#include <GL/gl.h>
+
 #include <cstring>
 
 // TODO(game): the game window, its 3D view and its mouse and key handling.
@@ -15,6 +22,40 @@ void hide_all_windows() {}
 void Enter2DMode() {}
 void Leave2DMode() {}
 void draw_special_cursors() {}
+
+void draw_marks(const map_mark *marks, int count, int map_size_x, int map_size_y)
+{
+    if (marks == nullptr || map_size_x <= 0 || map_size_y <= 0)
+        return;
+    const int w = main_map_screen_x_right - main_map_screen_x_left;
+    const int h = main_map_screen_y_bottom - main_map_screen_y_top;
+    const float half = 7.0f * map_font_scale_fac * font_scales[MAPMARK_FONT];
+    for (int i = 0; i < count; ++i) {
+        const map_mark &m = marks[i];
+        if (m.x < 0 || !mark_text_passes_filter(m.text))
+            continue;
+        const int sx = main_map_screen_x_left + w * m.x / (map_size_x * 6) + w / (map_size_x * 12);
+        const int sy = main_map_screen_y_bottom - h * m.y / (map_size_y * 6) - h / (map_size_y * 12);
+        float r = 0.33f, g = 0.6f, b = 1.0f;
+        if (!m.server_side) {
+            r = static_cast<float>(m.r) / 255.0f;
+            g = static_cast<float>(m.g) / 255.0f;
+            b = static_cast<float>(m.b) / 255.0f;
+        }
+        glDisable(GL_TEXTURE_2D);
+        glColor3f(r, g, b);
+        glBegin(GL_LINES);
+        glVertex2i(static_cast<int>(sx - half), static_cast<int>(sy - half));
+        glVertex2i(static_cast<int>(sx + half), static_cast<int>(sy + half));
+        glVertex2i(static_cast<int>(sx + half), static_cast<int>(sy - half));
+        glVertex2i(static_cast<int>(sx - half), static_cast<int>(sy + half));
+        glEnd();
+        glEnable(GL_TEXTURE_2D);
+        draw_text(sx, sy, reinterpret_cast<const unsigned char *>(m.text), std::strlen(m.text), MAPMARK_FONT, TDO_ZOOM,
+                  static_cast<double>(map_font_scale_fac), TDO_FOREGROUND, static_cast<double>(r),
+                  static_cast<double>(g), static_cast<double>(b), TDO_END);
+    }
+}
 
 int string_input(char *text, size_t maxlen, char ch)
 {

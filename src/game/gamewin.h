@@ -13,6 +13,10 @@ void destroy_all_root_windows();
 void hide_all_windows();
 void Enter2DMode();
 void Leave2DMode();
+struct map_mark;
+// Map marks on the full-screen map's picture, as crosses with their texts, for a map of the given size in
+// tiles; deleted marks and those the mark filter hides are left out.
+void draw_marks(const map_mark *marks, int count, int map_size_x, int map_size_y);
 void draw_special_cursors();
 int string_input(char *text, size_t maxlen, char ch);
 // Our actor entered combat: turns the ranging lock off when the option asks for it.

@@ -12,7 +12,6 @@ int items_auto_get_all = 0, items_disable_text_block = 0, items_buttons_on_left 
 int items_mod_click_any_cursor = 0, items_list_on_left = 0, items_list_disable_find_list = 0;
 int autoclose_storage_dialogue = 0, auto_select_storage_option = 0, sort_storage_categories = 0, sort_storage_items = 0;
 int disable_storage_filter = 0, disable_manuwin_keypress = 0;
-int ground_items_visible_grid_cols = 0, ground_items_visible_grid_rows = 0;
 
 quantities_def quantities = {};
 

@@ -12,7 +12,6 @@ extern int items_auto_get_all, items_disable_text_block, items_buttons_on_left, 
 extern int items_mod_click_any_cursor, items_list_on_left, items_list_disable_find_list;
 extern int autoclose_storage_dialogue, auto_select_storage_option, sort_storage_categories, sort_storage_items;
 extern int disable_storage_filter, disable_manuwin_keypress;
-extern int ground_items_visible_grid_cols, ground_items_visible_grid_rows;
 
 // The six quantity presets and the selected one.
 struct quantities_def {

@@ -4,6 +4,9 @@
 #include "ui/qdwindows.h"   // qdwin_mouse, the kind the windows ask for
 
 // TODO(sky): the other cursor kinds.
+constexpr int CURSOR_EYE = 0;
+constexpr int CURSOR_PICK = 4;
+constexpr int CURSOR_ARROW = 7;
 constexpr int CURSOR_USE_WITEM = 9;   // use with an item
 
 extern int current_cursor;   // negative while none

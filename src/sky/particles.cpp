@@ -7,6 +7,7 @@ void end_particles() {}
 void update_particles() {}
 int add_map_particle_sys(const char *, float, float, float, unsigned int) { return -1; }
 void destroy_all_particles() {}
+int add_particle_sys_at_tile(const char *, int, int, unsigned int) { return -1; }
 void add_ec_effect_to_q3d(object3d *) {}
 
 // Option variables; registration sets them to their defaults again.

@@ -8,6 +8,8 @@ void update_particles();   // user event 1, on the main thread
 // A map's particle system from a ".part" file at a position, with its map sound; its id or -1.
 int add_map_particle_sys(const char *file_name, float x, float y, float z, unsigned int dynamic);
 void destroy_all_particles();
+// A particle system from a ".part" file at cell (x, y), with its sound when with_sound is 1; its id or -1.
+int add_particle_sys_at_tile(const char *file_name, int x, int y, unsigned int with_sound);
 struct object3d;
 // The effects that belong to certain model files (lights, lanterns) for a placed 3D object.
 void add_ec_effect_to_q3d(object3d *object);

@@ -1,5 +1,7 @@
 #include "sky/weather.h"
 
+#include <strings.h>
+
 // TODO(sky): weather areas, precipitation, fog, lightning and their sounds. Until then the weather is
 // always clear.
 
@@ -12,6 +14,17 @@ void weather_update() {}
 void weather_sound_control() {}
 float weather_get_intensity() { return 0.0f; }
 void weather_clear() {}
+
+int get_weather_type_from_string(const char *word)
+{
+    static constexpr const char *kinds[] = {"rain", "snow", "hail", "sand", "dust", "lava"};
+    if (word == nullptr)
+        return 0;
+    for (int i = 0; i < 6; ++i)
+        if (strcasecmp(word, kinds[i]) == 0)
+            return i + 1;
+    return 0;
+}
 
 // Option variables; registration sets them to their defaults again.
 int use_fog = 1;

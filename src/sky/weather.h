@@ -10,6 +10,8 @@ void weather_update();          // every drawn frame
 void weather_sound_control();   // every pass of the main loop
 float weather_get_intensity();
 void weather_clear();   // on a map switch
+// "rain", "snow", "hail", "sand", "dust" or "lava" (any case) as the weather kinds 1 to 6; 0 for others.
+int get_weather_type_from_string(const char *word);
 
 // Option variables registered by options/qdconfig.
 extern int use_fog;

@@ -37,6 +37,7 @@ void disable_sound(int *var)
 
 int get_index_for_sound_type_name(const char *) { return -1; }
 unsigned int add_sound_object(int, int, int, int) { return 0; }
+int get_sound_index_for_particle_file_name(const char *) { return -1; }
 void stop_all_sounds() {}
 void get_map_playlist() {}
 void setup_map_sounds(const char *) {}

@@ -19,6 +19,7 @@ void toggle_music(int *var);
 void disable_sound(int *var);
 int get_index_for_sound_type_name(const char *name);   // -1 when none
 unsigned int add_sound_object(int type, int x, int y, int me);
+int get_sound_index_for_particle_file_name(const char *file_name);   // -1 when none
 void stop_all_sounds();
 void get_map_playlist();                          // the current map's music
 void setup_map_sounds(const char *map_file_name);  // selects the map's sound definitions

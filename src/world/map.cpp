@@ -2,7 +2,6 @@
 
 #include "chat/console.h"
 #include "core/asc.h"
-#include "core/hash.h"
 #include "core/print_sink.h"
 #include "core/qdloggingwrapper.h"
 #include "eye_candy/eye_candy_wrapper.h"
@@ -21,6 +20,7 @@
 #include "ui/qdwindows.h"
 #include "world/bags.h"
 #include "world/byte_view.h"
+#include "world/mapwin.h"
 #include "world/marks.h"
 #include "world/mines.h"
 #include "world/minimap.h"
@@ -29,15 +29,11 @@
 #include "world/objects_2d.h"
 #include "world/pathfinder.h"
 
-#include <cstdlib>
 #include <cstring>
 
 std::atomic<int> have_a_map{0};
 int cur_map = -1;
 int locked_to_console = 0;
-int map_root_win = -1;
-hash_table *server_marks = nullptr;
-std::vector<continent_map> continent_maps;
 
 map_switch_hook_table map_switch_hooks = {
     .open_loading_window = [] {},
@@ -204,11 +200,12 @@ void destroy_map()
     std::vector<pf_tile>().swap(pf_tile_map);
     if (pf_follow_path)
         pf_destroy_path();
+    pf_src_tile = pf_dst_tile = pf_cur_tile = nullptr;   // they pointed into the grid
     destroy_all_3d_objects();
     destroy_all_2d_objects();
     cleanup_lights();
     destroy_clusters_array();
-    inspect_map_text = 0;
+    inspect_map_text = TEXTURE_HANDLE_NONE;
     adding_mark = 0;
 }
 
@@ -295,22 +292,3 @@ void remove_3d_object_from_server(int id)
     destroy_3d_object(id);
 }
 
-// TODO(world): the map information lists and the full-screen map window. Until then no map is listed.
-void read_mapinfo() {}
-void cleanup_mapinfo() { continent_maps.clear(); }
-int create_map_root_window(int, int) { return map_root_win; }
-
-// Option variables; registration sets them to their defaults again.
-int filter_marks_3d = 0;
-int marks_3d = 1;
-int show_continent_map_boundaries = 1;
-
-void init_server_markers()
-{
-    if (server_marks == nullptr)
-        server_marks = create_hash_table(64, hash_fn_int, cmp_fn_int, std::free);
-}
-
-// TODO(world): the server marks file and the map marks.
-void save_server_markings() {}
-void load_server_markings() {}

@@ -1,6 +1,6 @@
-// world/map.h: the map switch (leaving one map and loading the next, with its fallbacks), the server's
-// 3D objects on the map, the map information list and the full-screen map window. The map file and its
-// globals are in world/map_io.h, the tiles and the height queries in world/tiles.h.
+// world/map.h: the map switch (leaving one map and loading the next, with its fallbacks) and the server's
+// 3D objects on the map. The map file and its globals are in world/map_io.h, the tiles and the height
+// queries in world/tiles.h, the map lists and the full-screen map in world/mapwin.h.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -10,25 +10,12 @@
 #include "world/map_io.h"
 #include "world/tiles.h"
 
-struct hash_table;
-
 constexpr const char NOMAP_FILE_NAME[] = "./maps/nomap.qdm";
 
 // 1 once a map switch has completed; the fast timer reads it on its own thread.
 extern std::atomic<int> have_a_map;
 extern int cur_map;             // the current map's row in continent_maps, -1 when not listed
 extern int locked_to_console;   // 1 while not even the fallback map could be loaded
-extern int map_root_win;        // the full-screen map window, -1 until created
-extern hash_table *server_marks;
-
-// One row of the map list (mapinfo.lst).
-struct continent_map {
-    uint16_t cont;
-    uint16_t x_start, y_start, x_end, y_end;
-    std::string name;   // the map's file name; the list ends at the first row without one
-    int32_t weather;
-};
-extern std::vector<continent_map> continent_maps;
 
 // What the map switch asks of the windows above the world: the loading window, the NPC dialogue, the
 // storage window and the game's root window. The client's top fills it at start-up (app/hooks.cpp);
@@ -58,24 +45,3 @@ void qd_load_map(const char *file_name);              // what follows a map that
 // payload): 1 when every entry was added.
 int get_3d_objects_from_server(int count, const uint8_t *data, int length);
 void remove_3d_object_from_server(int id);   // REMOVE_3D_OBJ
-
-void read_mapinfo();
-void cleanup_mapinfo();
-int create_map_root_window(int width, int height);
-
-// Option variables registered by options/qdconfig.
-extern int filter_marks_3d;
-extern int marks_3d;
-extern int show_continent_map_boundaries;
-
-// One mark the server put on a map, kept in server_marks under its id.
-struct server_mark {
-    int id;
-    int x, y;
-    char map_name[50];
-    char text[102];
-};
-// TODO(world): the server marks file and the map marks.
-void init_server_markers();   // creates server_marks, whose records it frees with free()
-void save_server_markings();
-void load_server_markings();

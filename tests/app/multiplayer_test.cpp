@@ -27,7 +27,11 @@
 #include "support/printed_lines.h"
 #include "ui/font.h"
 #include "ui/popup.h"
+#include "ui/qdwindows.h"
+#include "world/bags.h"
 #include "world/map.h"
+#include "world/marks.h"
+#include "world/mines.h"
 
 #include <gtest/gtest.h>
 
@@ -114,7 +118,18 @@ protected:
         set_dispatch_observer([](uint8_t type) { dispatched().push_back(type); });
         item_uid_enabled = 0;
     }
-    void TearDown() override { set_dispatch_observer(nullptr); }
+    void TearDown() override
+    {
+        set_dispatch_observer(nullptr);
+        // The contents of a bag open the Bag window; bags and mines are objects of the map a message loaded.
+        if (ground_items_win >= 0)
+            destroy_window(ground_items_win);
+        ground_items_win = -1;
+        set_id_MW(2, -1);
+        remove_all_bags();
+        remove_all_mines();
+        destroy_map();
+    }
     qd_test::PrintedLines printed;
 };
 

@@ -15,6 +15,7 @@
 #include "support/files_env.h"
 #include "support/test_support.h"
 #include "ui/qdwindows.h"
+#include "world/bags.h"
 #include "world/minimap.h"
 
 #include <gtest/gtest.h>

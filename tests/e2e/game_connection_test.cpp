@@ -22,61 +22,6 @@ namespace {
 
 using namespace qd_e2e;
 
-struct server_process {
-    pid_t pid = -1;
-    uint16_t port = 0;
-    ~server_process()
-    {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-};
-
-// Starts the local server on a free port; its port is what it prints once it listens.
-bool start_server(const std::string &data, const qd_test::TempDir &home, server_process &server)
-{
-    const std::string program = qd_test::binary_dir() + "/tools/local_server/qd_local_server";
-    const std::string out = home.file("server_out.txt"), err = home.file("server_err.txt");
-    server.pid = fork();
-    if (server.pid == 0) {
-        int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(o, STDOUT_FILENO);
-        dup2(e, STDERR_FILENO);
-        execl(program.c_str(), program.c_str(), "--data", data.c_str(), "--port", "0", "--game-second-ms", "20",
-              static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    for (int i = 0; i < 500; ++i) {
-        std::smatch found;
-        const std::string printed = qd_test::read_file(out);
-        static const std::regex listening("listening on 127\\.0\\.0\\.1:([0-9]+)");
-        if (std::regex_search(printed, found, listening)) {
-            server.port = static_cast<uint16_t>(std::stoi(found[1]));
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
-// Points the sample data's "local" profile at the server's port.
-void use_port_for_local_profile(const std::string &data, uint16_t port)
-{
-    const std::string path = data + "/servers.lst";
-    std::istringstream lines(qd_test::read_file(path));
-    std::string line, rewritten;
-    while (std::getline(lines, line)) {
-        if (line.rfind("local ", 0) == 0)
-            line = std::regex_replace(line, std::regex("^local local 127\\.0\\.0\\.1 [0-9]+"),
-                                      "local local 127.0.0.1 " + std::to_string(port));
-        rewritten += line + "\n";
-    }
-    std::ofstream(path, std::ios::trunc) << rewritten;
-}
-
 TEST(GameConnection, LogsInToTheLocalServerAndTheClockTicks)
 {
     if (!qd_test::ensure_display())

@@ -10,6 +10,9 @@
 #include "core/loop_state.h"
 #include "core/xmlcallbacks.h"
 #include "ui/font.h"
+#include "ui/qdwindows.h"
+#include "world/bags.h"
+#include "world/mines.h"
 #include "world_fuzz.h"
 
 #include <libxml/parser.h>
@@ -33,12 +36,20 @@ inline void dispatcher_world_start(const char *name)
     cur_time = 100000;
 }
 
-// What an input made: its actors, and the map it switched to with the objects on it.
+// What an input made: its actors, the map it switched to with the objects on it, and the Bag window that
+// the contents of a bag open.
 inline void dispatcher_world_clean()
 {
     destroy_all_actors();
     yourself = -1;
     destroy_map();
+    remove_all_bags();
+    remove_all_mines();
+    if (ground_items_win >= 0) {
+        destroy_window(ground_items_win);
+        ground_items_win = -1;
+        set_id_MW(2, -1);
+    }
 }
 
 } // namespace qd_fuzz

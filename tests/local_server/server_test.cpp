@@ -198,6 +198,47 @@ TEST_F(LocalServer, MoveToWalksTheOwnActorCellByCell)
     }
 }
 
+TEST_F(LocalServer, TheGroundAfterTheWelcomeAndItsBags)
+{
+    client c(server.port());
+    log_in(c);
+    msg bags = c.next();
+    EXPECT_EQ(bags.type, 28);   // GET_BAGS_LIST
+    EXPECT_EQ(bags.data, (bytes{2,           // two bags
+                                26, 0, 24, 0, 0,   // (26, 24), bag 0
+                                30, 0, 31, 0, 1}));  // (30, 31), bag 1
+    msg mines = c.next();
+    EXPECT_EQ(mines.type, 82);   // GET_MINES_LIST
+    EXPECT_EQ(mines.data, (bytes{2, 20, 0, 30, 0, 0, 1, 34, 0, 28, 0, 1, 2}));   // cell, id, type
+    msg marker = c.next();
+    EXPECT_EQ(marker.type, 90);   // SEND_MAP_MARKER: id, x, y, the map's name and the text, each ended by 0
+    bytes expected = {1, 0, 24, 0, 36, 0};
+    const bytes name = text_bytes(std::string("./maps/sample.qdm") + '\0' + "Wanderer's path" + '\0');
+    expected.insert(expected.end(), name.begin(), name.end());
+    EXPECT_EQ(marker.data, expected);
+    EXPECT_EQ(c.next().type, 90);
+
+    ASSERT_TRUE(c.send(25, {0}));   // INSPECT_BAG 0
+    msg items = c.next_of(23);
+    EXPECT_EQ(items.data, (bytes{2, 1, 0, 20, 0, 0, 0, 0, 12, 0, 3, 0, 0, 0, 2}));   // image, quantity, slot
+    ASSERT_TRUE(c.send(24, {2}));   // LOOK_AT_GROUND_ITEM
+    msg look = c.next_of(0);
+    EXPECT_EQ(std::string(look.data.begin() + 2, look.data.end()), "Iron Ore.");
+    ASSERT_TRUE(c.send(23, {0, 5, 0, 0, 0}));   // PICK_UP_ITEM: 5 of the 20 coins
+    msg left = c.next_of(24);
+    EXPECT_EQ(left.data, (bytes{1, 0, 15, 0, 0, 0, 0}));   // GET_NEW_GROUND_ITEM: 15 left
+    ASSERT_TRUE(c.send(23, {0, 50, 0, 0, 0}));
+    EXPECT_EQ(c.next_of(25).data, bytes{0});   // REMOVE_ITEM_FROM_GROUND
+    ASSERT_TRUE(c.send(23, {2, 3, 0, 0, 0}));
+    EXPECT_EQ(c.next_of(25).data, bytes{2});
+    EXPECT_EQ(c.next_of(26).type, 26);          // CLOSE_BAG: it is empty
+    EXPECT_EQ(c.next_of(29).data, bytes{0});    // REMOVE_BAG for everyone
+    ASSERT_TRUE(c.send(25, {0}));
+    ASSERT_TRUE(c.send(26));                    // LEAVE_BAG
+    ASSERT_TRUE(c.send(25, {1}));
+    EXPECT_EQ(c.next_of(23).data, (bytes{1, 30, 0, 1, 0, 0, 0, 0})) << "the gone bag gets no answer, the other does";
+}
+
 TEST_F(LocalServer, APlayerWhoLeavesIsRemovedForTheOthers)
 {
     client b(server.port());

@@ -264,10 +264,11 @@ TEST_F(ConnectionBatch, ClientMessagesMatchTheirLayouts)
     set_password("secret12");
     scenario_server server;
     const uint16_t port = server.port();
+    // After LOG_IN_OK: LEAVE_BAG (26), since no Bag window is shown, then the date and time requests.
     std::string script = "exact 234\nsend 234 01\n" + first_batch_steps(port) +
                          exact(140, text_of(std::string("tester secret12") + '\0')) +
                          exact(141, bytes{'N', 'e', 'w', ' ', 'p', 'w', 'p', 'w', 0, 1, 2, 4, 5, 6, 8, 7, 3}) +
-                         exact(1, {0x34, 0x12, 0x02, 0x00}) + exact(60) + "send 250\n" + exact(230) + exact(231) +
+                         exact(1, {0x34, 0x12, 0x02, 0x00}) + exact(60) + "send 250\n" + exact(26) + exact(230) + exact(231) +
                          exact(0, text_of("#il")) + "send 60 6162\n" + exact(60, {3, 0, 'a', 'b'}) + "expect 13\n";
     server.run(script, certificates().cert_file("good"), certificates().key_file("good"));
     connection_set_server("127.0.0.1", port, 1);

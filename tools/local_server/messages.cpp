@@ -127,4 +127,79 @@ void game_date_text(bytes &out, int day, int month, int year)
     raw_text(out, channel::SERVER, text);
 }
 
+void bags_list(bytes &out, const std::vector<bag_info> &bags)
+{
+    const size_t count = std::min<size_t>(bags.size(), 200);
+    bytes data;
+    put_u8(data, unsigned(count));
+    for (size_t i = 0; i < count; ++i) {
+        put_u16(data, bags[i].x);
+        put_u16(data, bags[i].y);
+        put_u8(data, bags[i].id);
+    }
+    append_frame(out, server_msg::GET_BAGS_LIST, data.data(), data.size());
+}
+
+namespace {
+void put_item(bytes &data, const ground_item_info &item)
+{
+    put_u16(data, item.image_id);
+    put_u32(data, item.quantity);
+    put_u8(data, item.pos);
+}
+} // namespace
+
+void ground_items(bytes &out, const bag_info &bag)
+{
+    const size_t count = std::min<size_t>(bag.items.size(), 50);
+    bytes data;
+    put_u8(data, unsigned(count));
+    for (size_t i = 0; i < count; ++i)
+        put_item(data, bag.items[i]);
+    append_frame(out, server_msg::HERE_YOUR_GROUND_ITEMS, data.data(), data.size());
+}
+
+void new_ground_item(bytes &out, const ground_item_info &item)
+{
+    bytes data;
+    put_item(data, item);
+    append_frame(out, server_msg::GET_NEW_GROUND_ITEM, data.data(), data.size());
+}
+
+void remove_item_from_ground(bytes &out, uint8_t pos)
+{
+    append_frame(out, server_msg::REMOVE_ITEM_FROM_GROUND, &pos, 1);
+}
+
+void remove_bag(bytes &out, uint8_t id) { append_frame(out, server_msg::REMOVE_BAG, &id, 1); }
+
+void close_bag(bytes &out) { append_frame(out, server_msg::CLOSE_BAG, nullptr, 0); }
+
+void mines_list(bytes &out, const std::vector<mine_info> &mines)
+{
+    const size_t count = std::min<size_t>(mines.size(), 200);
+    bytes data;
+    put_u8(data, unsigned(count));
+    for (size_t i = 0; i < count; ++i) {
+        put_u16(data, mines[i].x);
+        put_u16(data, mines[i].y);
+        put_u8(data, mines[i].id);
+        put_u8(data, mines[i].type);
+    }
+    append_frame(out, server_msg::GET_MINES_LIST, data.data(), data.size());
+}
+
+void map_marker(bytes &out, const marker_info &marker, std::string_view map_name)
+{
+    bytes data;
+    put_u16(data, uint16_t(marker.id));
+    put_u16(data, uint16_t(marker.x));
+    put_u16(data, uint16_t(marker.y));
+    data.insert(data.end(), map_name.begin(), map_name.end());
+    data.push_back(0);
+    data.insert(data.end(), marker.text.begin(), marker.text.end());
+    data.push_back(0);
+    append_frame(out, server_msg::SEND_MAP_MARKER, data.data(), data.size());
+}
+
 } // namespace local_server

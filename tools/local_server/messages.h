@@ -21,6 +21,28 @@ struct actor_info {
     std::string name;
 };
 
+// What lies on the ground: bags with their items, mines and the map's markers.
+struct ground_item_info {
+    uint16_t image_id = 0;
+    uint32_t quantity = 0;
+    uint8_t pos = 0;   // the slot in the bag, 0 to 49
+    std::string name;
+};
+struct bag_info {
+    uint8_t id = 0;
+    uint16_t x = 0, y = 0;   // cell
+    std::vector<ground_item_info> items;
+};
+struct mine_info {
+    uint8_t id = 0, type = 0;
+    uint16_t x = 0, y = 0;
+};
+struct marker_info {
+    int16_t id = 0;
+    int16_t x = 0, y = 0;
+    std::string text;
+};
+
 void raw_text(bytes &out, uint8_t channel, std::string_view text);
 void add_new_actor(bytes &out, const actor_info &actor);
 void add_actor_command(bytes &out, int16_t actor, uint8_t command);
@@ -36,6 +58,16 @@ void client_version_not_supported(bytes &out);
 void char_doesnt_exist(bytes &out);
 void log_in_ok(bytes &out);
 void log_in_not_ok(bytes &out, std::string_view reason);
+
+void bags_list(bytes &out, const std::vector<bag_info> &bags);   // at most 200 bags
+void ground_items(bytes &out, const bag_info &bag);              // at most 50 items
+void new_ground_item(bytes &out, const ground_item_info &item);
+void remove_item_from_ground(bytes &out, uint8_t pos);
+void remove_bag(bytes &out, uint8_t id);
+void close_bag(bytes &out);
+void mines_list(bytes &out, const std::vector<mine_info> &mines);   // at most 200 mines
+// The marker with the map's name and its text, each ended by a zero byte.
+void map_marker(bytes &out, const marker_info &marker, std::string_view map_name);
 
 // The server's answers to GET_TIME and GET_DATE: RAW_TEXT lines on the server channel that the client
 // recognises ("Game Time" with the seconds from byte 18 on, "Game Date" with day-month-year).

@@ -50,6 +50,7 @@ struct game_server::session {
     bool logged_in = false;
     int16_t actor = -1;
     std::string name;
+    int open_bag = -1;   // the bag the player looks into, -1 none
     uint32_t ping_sequence = 0;
     bool ping_outstanding = false;
     steady::time_point next_ping;
@@ -355,8 +356,20 @@ void game_server::handle(session &s, const frame &f, steady::time_point now)
         break;
     }
     case client_msg::MOVE_TO:
-        if (s.logged_in && d.size() >= 4 && !world_->walk_to(s.actor, get_u16(&d[0]), get_u16(&d[2]), now))
+        if (!s.logged_in || d.size() < 4)
+            break;
+        if (world_->walk_to(s.actor, get_u16(&d[0]), get_u16(&d[2]), now))
+            log_line("connection %d: MOVE_TO %u,%u", s.id, get_u16(&d[0]), get_u16(&d[2]));
+        else
             log_line("connection %d: MOVE_TO %u,%u is off the map", s.id, get_u16(&d[0]), get_u16(&d[2]));
+        break;
+    case client_msg::INSPECT_BAG:
+    case client_msg::PICK_UP_ITEM:
+    case client_msg::LOOK_AT_GROUND_ITEM:
+    case client_msg::LEAVE_BAG:
+    case client_msg::DROP_ITEM:
+        if (s.logged_in)
+            handle_ground(s, f);
         break;
     case client_msg::RESEND_ALL_ACTORS:
         if (s.logged_in)
@@ -419,9 +432,67 @@ void game_server::welcome(session &s, steady::time_point now)
                                       ". Click the ground to walk.");
     raw_text(out, channel::CHANNEL1, std::string(1, colour::grey1) + "[Guard]: Channel 1 is for questions.");
     raw_text(out, channel::CHANNEL2, std::string(1, colour::grey1) + "[Merchant]: Channel 2 is for trade.");
+    // What lies on the ground, after the welcome.
+    bags_list(out, ground_.bags());
+    mines_list(out, ground_.mines());
+    for (const marker_info &marker : ground_.markers())
+        map_marker(out, marker, world_->map_name());
     bytes arrival;
     add_new_actor(arrival, *world_->find(s.actor));
     send_to_players(arrival, &s);
+}
+
+void game_server::handle_ground(session &s, const frame &f)
+{
+    const bytes &d = f.data;
+    bytes &out = s.out.buffer();
+    switch (f.type) {
+    case client_msg::INSPECT_BAG:
+        if (d.size() < 1)
+            break;
+        if (const bag_info *bag = ground_.find_bag(d[0])) {
+            s.open_bag = bag->id;
+            ground_items(out, *bag);
+        } else {
+            log_line("connection %d: INSPECT_BAG of bag %u, which is not on the ground", s.id, d[0]);
+        }
+        break;
+    case client_msg::LOOK_AT_GROUND_ITEM:
+        if (d.size() >= 1 && s.open_bag >= 0)
+            if (const ground_item_info *item = ground_.item(uint8_t(s.open_bag), d[0]))
+                raw_text(out, channel::SERVER, std::string(1, colour::green1) + item->name + ".");
+        break;
+    case client_msg::PICK_UP_ITEM: {
+        if (d.size() < 5 || s.open_bag < 0)
+            break;
+        const uint8_t bag = uint8_t(s.open_bag), pos = d[0];
+        const ground::taken got = ground_.take(bag, pos, get_u32(&d[1]));
+        if (got.quantity == 0)
+            break;
+        raw_text(out, channel::SERVER,
+                 std::string(1, colour::green1) + "You picked up " + std::to_string(got.quantity) + " " + got.name + ".");
+        if (got.left > 0) {
+            new_ground_item(out, *ground_.item(bag, pos));
+        } else {
+            remove_item_from_ground(out, pos);
+        }
+        if (got.bag_empty) {
+            close_bag(out);
+            s.open_bag = -1;
+            bytes gone;
+            remove_bag(gone, bag);
+            send_to_players(gone);
+        }
+        break;
+    }
+    case client_msg::LEAVE_BAG:
+        s.open_bag = -1;
+        break;
+    default:
+        log_line("connection %d: client message %u (%zu bytes) ignored: this world has no inventory", s.id, f.type,
+                 d.size());
+        break;
+    }
 }
 
 } // namespace local_server

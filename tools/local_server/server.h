@@ -3,6 +3,7 @@
 #pragma once
 #include "accounts.h"
 #include "frame.h"
+#include "ground.h"
 #include "listener.h"
 #include "transport.h"
 #include "world.h"
@@ -45,6 +46,7 @@ private:
     void handle(session &s, const frame &f, steady::time_point now);
     void handle_log_in(session &s, const bytes &data, steady::time_point now);
     void handle_encryption_request(session &s);
+    void handle_ground(session &s, const frame &f);
     void welcome(session &s, steady::time_point now);
     void send_to_players(const bytes &frames, const session *except = nullptr);
     void drop(session &s, const std::string &reason);
@@ -54,6 +56,7 @@ private:
     accounts accounts_;
     ssl_ctx_ptr tls_;
     std::unique_ptr<world> world_;
+    ground ground_;
     std::vector<std::unique_ptr<session>> sessions_;
     steady::time_point next_minute_;
     int next_session_ = 1;

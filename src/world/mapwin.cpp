@@ -1,0 +1,718 @@
+#include "world/mapwin.h"
+
+#include "actors/actors.h"
+#include "core/asc.h"
+#include "core/loop_state.h"
+#include "core/print_sink.h"
+#include "core/qdloggingwrapper.h"
+#include "core/qdpathwrapper.h"
+#include "options/qdconfig.h"
+#include "options/translate.h"
+#include "render/gl_init.h"
+#include "render/image.h"
+#include "sky/cursors.h"
+#include "sky/weather.h"
+#include "ui/font.h"
+#include "ui/qdwindows.h"
+#include "world/map.h"
+#include "world/map_io.h"
+#include "world/marks.h"
+#include "world/pathfinder.h"
+
+#include <SDL.h>
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+std::vector<cont_overview_map> cont_overview_maps;
+int nr_continents = 0;
+std::vector<continent_map> continent_maps;
+
+int map_root_win = -1;
+texture_handle map_text = TEXTURE_HANDLE_NONE;
+texture_handle cont_text = TEXTURE_HANDLE_NONE;
+int old_cont = -1;
+texture_handle inspect_map_text = TEXTURE_HANDLE_NONE;
+
+int main_map_screen_x_left = 0, main_map_screen_x_right = 0, main_map_screen_y_top = 0, main_map_screen_y_bottom = 0;
+int small_map_screen_x_left = 0, small_map_screen_x_right = 0, small_map_screen_y_top = 0,
+    small_map_screen_y_bottom = 0;
+float map_font_scale_fac = 1.0f;
+
+int showing_continent = 0;
+int mouse_over_minimap = 0;
+int reload_tab_map = 0;
+int temp_tile_map_size_x = 0, temp_tile_map_size_y = 0;
+
+map_view_hook_table map_view_hooks = {
+    .game_root_win = [] { return -1; },
+    .enter_2d_mode = [] {},
+    .leave_2d_mode = [] {},
+    .draw_hud_frame = [] {},
+    .hud_click = [](int, int, int) { return 0; },
+    .hud_mouse_over = [](int, int, int) { return 0; },
+    .rebuild_game_hud = [] {},
+    .display_handling_common = [](int) {},
+    .keypress_root_common = [](uint32_t, uint32_t, uint16_t) { return 0; },
+    .return_to_gamewin = [] {},
+    .text_input = [](uint32_t, uint32_t, uint16_t) { return 0; },
+    .key_is_map = [](uint32_t, uint16_t) { return 0; },
+    .key_is_markfilter = [](uint32_t, uint16_t) { return 0; },
+    .key_is_console = [](uint32_t, uint16_t) { return 0; },
+    .markfilter_is_escape = [] { return 0; },
+    .key_string_minimap = [](char *buffer, int size) { safe_strncpy(buffer, "", static_cast<size_t>(size)); },
+    .key_string_markfilter = [](char *buffer, int size) { safe_strncpy(buffer, "", static_cast<size_t>(size)); },
+    .show_console = [] {},
+    .close_book_window = [] {},
+    .hud_margin_x = [] { return 0; },
+    .hud_margin_y = [] { return 0; },
+    .hud_x = [] { return 0; },
+    .hud_y = [] { return 0; },
+    .draw_marks = [](const map_mark *, int, int, int) {},
+    .input_line = [] { return ""; },
+    .clear_input_line = [] {},
+    .string_input = [](char *, size_t, char) { return 0; },
+    .hide_tab_bar = [] {},
+    .show_console_input = [] {},
+};
+
+namespace {
+
+constexpr int line_size = 256;
+constexpr int picture_units = 512;   // a continent picture's side in map-list units
+constexpr size_t filter_shown = 15;
+constexpr const char paper_file[] = "./textures/paper1";
+// The continents when continfo.lst is missing.
+constexpr const char *builtin_continents[2] = {"Vessara", "Tolmarch"};
+texture_handle paper_text = TEXTURE_HANDLE_NONE;
+
+void cut_comment(char *line)
+{
+    if (char *hash = std::strchr(line, '#'))
+        *hash = '\0';
+}
+
+void read_continents()
+{
+    cont_overview_maps.clear();
+    FILE *file = open_file_data("continfo.lst", "r");
+    if (file == nullptr) {
+        for (const char *name : builtin_continents) {
+            std::string lower(name);
+            std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+            cont_overview_maps.push_back({name, "./maps/" + lower});
+        }
+        nr_continents = static_cast<int>(cont_overview_maps.size());
+        log_info(__FILE__, __LINE__, "Using hardwired continent overview maps: %d", nr_continents);
+        return;
+    }
+    char line[line_size];
+    while (std::fgets(line, sizeof line, file) != nullptr) {
+        cut_comment(line);
+        char name[line_size], picture[line_size], extra[line_size];
+        if (std::sscanf(line, "%255s %255s %255s", name, picture, extra) == 2)
+            cont_overview_maps.push_back({name, picture});
+    }
+    std::fclose(file);
+    nr_continents = static_cast<int>(cont_overview_maps.size());
+    log_info(__FILE__, __LINE__, "Using file defined continent overview maps: count %d", nr_continents);
+}
+
+int continent_number(const char *name)
+{
+    for (size_t i = 0; i < cont_overview_maps.size(); ++i)
+        if (strcasecmp(cont_overview_maps[i].name.c_str(), name) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void read_maps()
+{
+    continent_maps.clear();
+    FILE *file = open_file_data("mapinfo.lst", "r");
+    if (file == nullptr) {
+        log_error(__FILE__, __LINE__, "%s: %s \"mapinfo.lst\": %s\n", reg_error_str, cant_open_file,
+                  std::strerror(errno));
+        return;
+    }
+    char line[line_size];
+    while (std::fgets(line, sizeof line, file) != nullptr) {
+        cut_comment(line);
+        char cont[64] = {}, name[128] = {}, weather[11] = {};
+        unsigned short xs = 0, ys = 0, xe = 0, ye = 0;
+        const int found = std::sscanf(line, "%63s %hu %hu %hu %hu %127s %10s", cont, &xs, &ys, &xe, &ye, name, weather);
+        const int number = found >= 6 ? continent_number(cont) : -1;
+        if (number < 0)
+            continue;
+        continent_maps.push_back({static_cast<uint16_t>(number), xs, ys, xe, ye, name,
+                                  found >= 7 ? get_weather_type_from_string(weather) : 0});
+    }
+    std::fclose(file);
+}
+
+// ---- drawing ----
+
+const unsigned char *bytes(const char *text) { return reinterpret_cast<const unsigned char *>(text); }
+
+int width_of(int left, int right) { return right - left; }
+
+void textured_quad(texture_handle texture, int left, int top, int right, int bottom)
+{
+    bind_texture(texture);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex2i(left, bottom);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex2i(left, top);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex2i(right, top);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex2i(right, bottom);
+    glEnd();
+}
+
+void cross(int x, int y, int half)
+{
+    glBegin(GL_LINES);
+    glVertex2i(x - half, y - half);
+    glVertex2i(x + half, y + half);
+    glVertex2i(x - half, y + half);
+    glVertex2i(x + half, y - half);
+    glEnd();
+}
+
+int cross_half_size() { return static_cast<int>(7.0f * font_scales[MAPMARK_FONT] * map_font_scale_fac); }
+
+int small_column_centre() { return (small_map_screen_x_left + small_map_screen_x_right) / 2; }
+
+int bottom_box_top() { return main_map_screen_y_bottom - width_of(small_map_screen_y_top, small_map_screen_y_bottom); }
+
+void yellow_text(int x, int y, const char *text, font_cat cat = UI_FONT)
+{
+    glColor3f(1.0f, 1.0f, 0.0f);
+    draw_text(x, y, bytes(text), std::strlen(text), cat, TDO_ZOOM, static_cast<double>(map_font_scale_fac),
+              TDO_ALIGNMENT, static_cast<int>(quenvar_dovri::CENTER), TDO_FOREGROUND, 1.0, 1.0, 0.0, TDO_END);
+}
+
+void draw_help_texts()
+{
+    const int centre = small_column_centre();
+    const float line = static_cast<float>(get_line_height(UI_FONT, map_font_scale_fac));
+    char key[64];
+    map_view_hooks.key_string_minimap(key, sizeof key);
+    const std::string minimap = std::string(win_minimap) + " " + key;
+    yellow_text(centre, static_cast<int>(static_cast<float>(main_map_screen_y_bottom) - 1.1f * line), minimap.c_str());
+
+    if (adding_mark) {
+        int x = 0, y = 0;
+        map_view_point(mark_x, mark_y, tile_map_size_x, tile_map_size_y, &x, &y);
+        glDisable(GL_TEXTURE_2D);
+        glColor3f(1.0f, 1.0f, 0.0f);
+        cross(x, y, cross_half_size());
+        glEnable(GL_TEXTURE_2D);
+        const char *typed = map_view_hooks.input_line();
+        draw_text(x, y, bytes(typed), std::strlen(typed), MAPMARK_FONT, TDO_ZOOM,
+                  static_cast<double>(map_font_scale_fac), TDO_FOREGROUND, 1.0, 1.0, 0.0, TDO_END);
+    }
+
+    const int top = bottom_box_top();
+    const int box = width_of(small_map_screen_y_top, small_map_screen_y_bottom);
+    const int label_y = top + (box - static_cast<int>(line)) / 2;
+    yellow_text(centre, label_y, label_mark_filter);
+    std::string second;
+    if (mark_filter_active) {
+        second = mark_filter_text;
+        if (second.size() > filter_shown)
+            second = second.substr(second.size() - filter_shown);
+        if (second.empty())
+            second = "_";
+    } else {
+        char bound[64];
+        map_view_hooks.key_string_markfilter(bound, sizeof bound);
+        second = bound;
+    }
+    yellow_text(centre, label_y + static_cast<int>(line), second.c_str());
+}
+
+void draw_marks_and_coordinates()
+{
+    if (inspect_map_text != TEXTURE_HANDLE_NONE) {
+        map_view_hooks.draw_marks(temp_marks, max_temp_mark, temp_tile_map_size_x, temp_tile_map_size_y);
+        draw_coordinates(temp_tile_map_size_x, temp_tile_map_size_y);
+    } else {
+        map_view_hooks.draw_marks(marks, max_mark, tile_map_size_x, tile_map_size_y);
+        draw_coordinates(tile_map_size_x, tile_map_size_y);
+    }
+}
+
+void cell_point(int map, int x, int y, int *sx, int *sy)
+{
+    if (map)
+        map_view_point(x, y, tile_map_size_x, tile_map_size_y, sx, sy);
+    else
+        continent_view_point(x, y, sx, sy);
+}
+
+void draw_destination(int map)
+{
+    if (!pf_follow_path || pf_dst_tile == nullptr || inspect_map_text != TEXTURE_HANDLE_NONE)
+        return;
+    int x = 0, y = 0;
+    cell_point(map, static_cast<int>(pf_dst_tile->x), static_cast<int>(pf_dst_tile->y), &x, &y);
+    glDisable(GL_TEXTURE_2D);
+    glColor3f(1.0f, 0.0f, 0.0f);
+    cross(x, y, cross_half_size());
+}
+
+void draw_own_position(int map)
+{
+    if (inspect_map_text != TEXTURE_HANDLE_NONE)
+        return;
+    int px = 0, py = 0;
+    if (!self_tile_position(&px, &py) || (!map && dungeon))
+        return;
+    int x = 0, y = 0;
+    cell_point(map, px, py, &x, &y);
+    glPushAttrib(GL_LINE_BIT);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_LINE_SMOOTH);
+    glLineWidth(2.0f);
+    glColor3f(0.0f, 0.0f, 1.0f);
+    cross(x, y, cross_half_size());
+    glPopAttrib();
+}
+
+void outline(const continent_map &row)
+{
+    const int w = width_of(main_map_screen_x_left, main_map_screen_x_right);
+    const int h = width_of(main_map_screen_y_top, main_map_screen_y_bottom);
+    const int x0 = main_map_screen_x_left + row.x_start * w / picture_units;
+    const int x1 = main_map_screen_x_left + row.x_end * w / picture_units;
+    const int y0 = main_map_screen_y_bottom - row.y_start * h / picture_units;
+    const int y1 = main_map_screen_y_bottom - row.y_end * h / picture_units;
+    glBegin(GL_LINE_LOOP);
+    glVertex2i(x0, y0);
+    glVertex2i(x1, y0);
+    glVertex2i(x1, y1);
+    glVertex2i(x0, y1);
+    glEnd();
+}
+
+// The first row of the current continent whose rectangle strictly holds picture point (mx, my), or -1.
+int row_under(int mx, int my)
+{
+    if (cur_map < 0 || cur_map >= static_cast<int>(continent_maps.size()))
+        return -1;
+    const int cont = continent_maps[static_cast<size_t>(cur_map)].cont;
+    for (size_t i = 0; i < continent_maps.size(); ++i) {
+        const continent_map &row = continent_maps[i];
+        if (row.cont == cont && row.x_start < mx && mx < row.x_end && row.y_start < my && my < row.y_end)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool picture_point(int x, int y, int &mx, int &my)
+{
+    const int w = width_of(main_map_screen_x_left, main_map_screen_x_right);
+    const int h = width_of(main_map_screen_y_top, main_map_screen_y_bottom);
+    if (w <= 0 || h <= 0)
+        return false;
+    mx = (x - main_map_screen_x_left) * picture_units / w;
+    my = picture_units - (y - main_map_screen_y_top) * picture_units / h;
+    return true;
+}
+
+void draw_boundaries()
+{
+    if (!show_continent_map_boundaries || cont_text == paper_text || cur_map < 0 ||
+        cur_map >= static_cast<int>(continent_maps.size()))
+        return;
+    const int cont = continent_maps[static_cast<size_t>(cur_map)].cont;
+    int mx = 0, my = 0;
+    const int highlighted = !mouse_over_minimap && picture_point(mouse_x, mouse_y, mx, my) ? row_under(mx, my) : -1;
+    glDisable(GL_TEXTURE_2D);
+    glColor3f(0.267f, 0.267f, 0.267f);
+    for (size_t i = 0; i < continent_maps.size(); ++i)
+        if (continent_maps[i].cont == cont && static_cast<int>(i) != highlighted)
+            outline(continent_maps[i]);
+    if (highlighted >= 0) {
+        const float c = 0.9f - 0.1f * std::sin(static_cast<float>(SDL_GetTicks()) * 0.01f);
+        glColor3f(c, c, c);
+        outline(continent_maps[static_cast<size_t>(highlighted)]);
+    }
+}
+
+texture_handle paper()
+{
+    if (paper_text == TEXTURE_HANDLE_NONE)
+        paper_text = load_texture_cached(paper_file, TEXTURE_KIND_IMAGE);
+    return paper_text;
+}
+
+texture_handle load_picture(const char *name)
+{
+    char found[256];
+    if (name == nullptr || !check_image_name(name, sizeof found, found))
+        return TEXTURE_HANDLE_NONE;
+    return load_texture_cached(found, TEXTURE_KIND_IMAGE);
+}
+
+void print_no_map() { print_to_player(c_yellow2, CHAT_SERVER, bytes(err_nomap_str), -1); }
+
+} // namespace
+
+void read_mapinfo()
+{
+    read_continents();
+    read_maps();
+}
+
+void cleanup_mapinfo()
+{
+    log_info(__FILE__, __LINE__, "cont_overview_maps[]");
+    log_info(__FILE__, __LINE__, "cont_overview_maps");
+    std::vector<cont_overview_map>().swap(cont_overview_maps);
+    nr_continents = 0;
+    log_info(__FILE__, __LINE__, "continent_maps[]");
+    log_info(__FILE__, __LINE__, "continent_maps");
+    std::vector<continent_map>().swap(continent_maps);
+}
+
+int switch_to_game_map()
+{
+    if (continent_maps.empty()) {
+        print_no_map();
+        return 0;
+    }
+    map_text = load_picture(map_file_name);
+    if (map_text == TEXTURE_HANDLE_NONE) {
+        print_no_map();
+        return 0;
+    }
+    if (cur_map >= 0 && cur_map < static_cast<int>(continent_maps.size())) {
+        const int cont = continent_maps[static_cast<size_t>(cur_map)].cont;
+        if (cont != old_cont && cont < nr_continents) {
+            cont_text = load_picture(cont_overview_maps[static_cast<size_t>(cont)].file.c_str());
+            old_cont = cont;
+        }
+    }
+    if (current_cursor != CURSOR_ARROW)
+        change_cursor(CURSOR_ARROW);
+
+    map_font_scale_fac = ui_scale;
+    const int w = window_width - map_view_hooks.hud_margin_x();
+    const int h = window_height - map_view_hooks.hud_margin_y();
+    const int s = std::min(w * 4 / 5, h);
+    small_map_screen_x_left = (w - s * 5 / 4) / 2;
+    small_map_screen_x_right = small_map_screen_x_left + s / 4;
+    small_map_screen_y_top = (h - s) / 2;
+    small_map_screen_y_bottom = small_map_screen_y_top + s / 4;
+    main_map_screen_x_left = small_map_screen_x_right;
+    main_map_screen_x_right = main_map_screen_x_left + s;
+    main_map_screen_y_top = small_map_screen_y_top;
+    main_map_screen_y_bottom = main_map_screen_y_top + s;
+    return 1;
+}
+
+void map_view_point(int x, int y, int size_x, int size_y, int *sx, int *sy)
+{
+    const int w = width_of(main_map_screen_x_left, main_map_screen_x_right);
+    const int h = width_of(main_map_screen_y_top, main_map_screen_y_bottom);
+    if (size_x <= 0 || size_y <= 0) {
+        *sx = main_map_screen_x_left;
+        *sy = main_map_screen_y_bottom;
+        return;
+    }
+    *sx = main_map_screen_x_left + x * w / (size_x * 6) + w / (size_x * 12);
+    *sy = main_map_screen_y_bottom - y * h / (size_y * 6) - h / (size_y * 12);
+}
+
+void continent_view_point(int x, int y, int *sx, int *sy)
+{
+    if (cur_map < 0 || cur_map >= static_cast<int>(continent_maps.size()) || tile_map_size_x <= 0 ||
+        tile_map_size_y <= 0) {
+        *sx = *sy = 0;
+        return;
+    }
+    const continent_map &row = continent_maps[static_cast<size_t>(cur_map)];
+    const float rx = static_cast<float>(row.x_end - row.x_start) / static_cast<float>(tile_map_size_x);
+    const float ry = static_cast<float>(row.y_end - row.y_start) / static_cast<float>(tile_map_size_y);
+    const float w = static_cast<float>(width_of(main_map_screen_x_left, main_map_screen_x_right));
+    const float h = static_cast<float>(width_of(main_map_screen_y_top, main_map_screen_y_bottom));
+    *sx = static_cast<int>(static_cast<float>(main_map_screen_x_left) +
+                           ((static_cast<float>(x) / 6.0f) * rx + row.x_start) * w / picture_units);
+    *sy = static_cast<int>(static_cast<float>(main_map_screen_y_bottom) -
+                           ((static_cast<float>(y) / 6.0f) * ry + row.y_start) * h / picture_units);
+}
+
+void draw_coordinates(int size_x, int size_y)
+{
+    int x = 0, y = 0;
+    if (!pf_get_mouse_position_extended(mouse_x, mouse_y, &x, &y, size_x, size_y))
+        return;
+    const float line = static_cast<float>(get_line_height(UI_FONT, map_font_scale_fac));
+    const int top = bottom_box_top();
+    char text[32];
+    safe_snprintf(text, sizeof text, "%d,%d", x, y);
+    yellow_text(small_column_centre(), top + static_cast<int>(1.1f * line), text);
+    yellow_text(small_column_centre(), top + static_cast<int>(0.1f * line), label_cursor_coords);
+}
+
+void draw_game_map(int map, int mouse_mini)
+{
+    if (cont_text == TEXTURE_HANDLE_NONE)
+        cont_text = paper();
+    texture_handle large = cont_text, small = map_text;
+    if (map) {
+        large = inspect_map_text != TEXTURE_HANDLE_NONE ? inspect_map_text : map_text;
+        small = cont_text;
+    }
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    // The view is drawn outside the 2D mode, where the 3D view's face culling may be on; the pictures'
+    // quads face away from it in this top-down projection.
+    const GLboolean culling = glIsEnabled(GL_CULL_FACE);
+    glDisable(GL_CULL_FACE);
+    const int view_w = window_width - map_view_hooks.hud_x(), view_h = window_height - map_view_hooks.hud_y();
+    glViewport(0, map_view_hooks.hud_y(), view_w, view_h);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0.0, view_w, view_h, 0.0, -250.0, 250.0);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glLineWidth(ui_scale);
+
+    glDisable(GL_TEXTURE_2D);
+    glColor3f(0.0f, 0.0f, 0.0f);
+    glBegin(GL_QUADS);
+    glVertex2i(0, 0);
+    glVertex2i(0, view_h);
+    glVertex2i(view_w, view_h);
+    glVertex2i(view_w, 0);
+    glEnd();
+    glEnable(GL_TEXTURE_2D);
+
+    glColor3f(1.0f, 1.0f, 1.0f);
+    textured_quad(large, main_map_screen_x_left, main_map_screen_y_top, main_map_screen_x_right,
+                  main_map_screen_y_bottom);
+    glEnable(GL_ALPHA_TEST);
+    if (mouse_mini)
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    else
+        glColor4f(0.7f, 0.7f, 0.7f, 0.7f);
+    textured_quad(small, small_map_screen_x_left, small_map_screen_y_top, small_map_screen_x_right,
+                  small_map_screen_y_bottom);
+    glDisable(GL_ALPHA_TEST);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    const int small_h = width_of(small_map_screen_y_top, small_map_screen_y_bottom);
+    textured_quad(legend_text, small_map_screen_x_left, small_map_screen_y_bottom, small_map_screen_x_right,
+                  small_map_screen_y_bottom + 2 * small_h);
+
+    if (map) {
+        draw_help_texts();
+        draw_marks_and_coordinates();
+    }
+    draw_destination(map);
+    draw_own_position(map);
+    if (!map)
+        draw_boundaries();
+
+    glEnable(GL_TEXTURE_2D);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glLineWidth(1.0f);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_LIGHTING);
+    if (culling)
+        glEnable(GL_CULL_FACE);
+}
+
+namespace {
+
+constexpr int MW_MAP = 21;   // the map window's managed-window row
+
+bool strictly_in_small_picture(int x, int y)
+{
+    return small_map_screen_x_left < x && x < small_map_screen_x_right && small_map_screen_y_top < y &&
+           y < small_map_screen_y_bottom;
+}
+
+int display_map_handler(window_info *win)
+{
+    map_view_hooks.draw_hud_frame();
+    map_view_hooks.leave_2d_mode();
+    if (reload_tab_map && win->displayed)
+        switch_to_game_map();
+    draw_game_map(!showing_continent, mouse_over_minimap);
+    map_view_hooks.enter_2d_mode();
+    reload_tab_map = 0;
+    map_view_hooks.display_handling_common(win->window_id);
+    return 1;
+}
+
+int mouseover_map_handler(window_info *win, int mx, int my)
+{
+    if (map_view_hooks.hud_mouse_over(win->window_id, mx, my))
+        return 1;
+    mouse_over_minimap = strictly_in_small_picture(mx, my) ? 1 : 0;
+    return mouse_over_minimap;
+}
+
+// A click on the continent picture: the first map of the current continent whose outline holds it.
+void click_on_continent(int x, int y)
+{
+    int mx = 0, my = 0;
+    // Without a current map there is no current continent to match the rows against.
+    if (cur_map < 0 || cur_map >= static_cast<int>(continent_maps.size()) || !picture_point(x, y, mx, my))
+        return;
+    const int row = row_under(mx, my);
+    if (row < 0)
+        return;
+    if (row != cur_map) {
+        const continent_map &shown = continent_maps[static_cast<size_t>(row)];
+        inspect_map_text = load_picture(shown.name.c_str());
+        load_marks_to_buffer(shown.name.c_str(), temp_marks, &max_temp_mark);
+        if (!get_tile_map_sizes(shown.name.c_str(), &temp_tile_map_size_x, &temp_tile_map_size_y))
+            temp_tile_map_size_x = temp_tile_map_size_y = 0;
+    } else {
+        inspect_map_text = TEXTURE_HANDLE_NONE;
+    }
+    showing_continent = 0;
+}
+
+int click_map_handler(window_info *win, int mx, int my, uint32_t flags)
+{
+    if (map_view_hooks.hud_click(win->window_id, mx, my))
+        return 1;
+    const bool own_map_view = !showing_continent && inspect_map_text == TEXTURE_HANDLE_NONE;
+    if (flags & CLICK_LEFT) {
+        if (strictly_in_small_picture(mx, my)) {
+            inspect_map_text = TEXTURE_HANDLE_NONE;
+            adding_mark = 0;
+            showing_continent = !showing_continent;
+        } else if (showing_continent) {
+            click_on_continent(mx, my);
+        } else if (own_map_view) {
+            pf_move_to_mouse_position();
+        }
+    } else if ((flags & CLICK_RIGHT) && own_map_view) {
+        if (flags & (KMOD_LCTRL | KMOD_RCTRL))
+            delete_mark_on_map_on_mouse_position();
+        else
+            put_mark_on_map_on_mouse_position();
+    }
+    return 1;
+}
+
+void add_pending_mark()
+{
+    std::string text = map_view_hooks.input_line();
+    const size_t newline = text.find('\n');
+    if (newline != std::string::npos)
+        text.resize(newline);
+    put_mark_on_position(mark_x, mark_y, text.c_str());
+    adding_mark = 0;
+    map_view_hooks.clear_input_line();
+}
+
+void toggle_filter()
+{
+    mark_filter_active = !mark_filter_active;
+    mark_filter_text[0] = '\0';
+}
+
+int keypress_map_handler(window_info *, int, int, uint32_t key, uint32_t unicode, uint16_t modifiers)
+{
+    const uint16_t masked = modifiers & 0x4FC3;
+    const char character = static_cast<char>(unicode & 0xFF);
+    if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && adding_mark && map_view_hooks.input_line()[0] != '\0') {
+        add_pending_mark();
+        return 1;
+    }
+    if (map_view_hooks.key_is_markfilter(key, masked)) {
+        mark_filter_active = 1;
+        mark_filter_text[0] = '\0';
+        return 1;
+    }
+    if (key == SDLK_ESCAPE) {
+        if (adding_mark) {
+            adding_mark = 0;
+            map_view_hooks.clear_input_line();
+            return 1;
+        }
+        if (map_view_hooks.markfilter_is_escape() || mark_filter_active) {
+            toggle_filter();
+            return 1;
+        }
+    }
+    if (map_view_hooks.keypress_root_common(key, unicode, modifiers))
+        return 1;
+    if (map_view_hooks.key_is_map(key, masked)) {
+        map_view_hooks.return_to_gamewin();
+        return 1;
+    }
+    if (mark_filter_active && !adding_mark) {
+        map_view_hooks.string_input(mark_filter_text, sizeof mark_filter_text, character);
+        return 1;
+    }
+    if (character == '`' || map_view_hooks.key_is_console(key, masked)) {
+        map_view_hooks.show_console();
+        return 1;
+    }
+    return map_view_hooks.text_input(key, unicode, modifiers);
+}
+
+int show_map_handler(window_info *)
+{
+    map_view_hooks.close_book_window();
+    map_view_hooks.hide_tab_bar();
+    return 1;
+}
+
+int hide_map_handler(window_info *)
+{
+    map_view_hooks.show_console_input();
+    return 1;
+}
+
+int resize_map_handler(window_info *win, int, int)
+{
+    if (win->displayed)
+        map_view_hooks.rebuild_game_hud();
+    reload_tab_map = 1;
+    return 1;
+}
+
+} // namespace
+
+int create_map_root_window(int width, int height)
+{
+    if (window_from_id(get_id_MW(MW_MAP)) != nullptr)
+        return map_root_win;
+    map_root_win = create_window("Map", -1, 0, 0, 0, width, height, WINDOW_ROOT | WINDOW_USE_UI_SCALE);
+    if (map_root_win < 0)
+        return map_root_win;
+    set_id_MW(MW_MAP, map_root_win);
+    set_window_handler(map_root_win, HANDLER_DISPLAY, display_map_handler);
+    set_window_handler(map_root_win, HANDLER_KEYPRESS, keypress_map_handler);
+    set_window_handler(map_root_win, HANDLER_CLICK, click_map_handler);
+    set_window_handler(map_root_win, HANDLER_MOUSEOVER, mouseover_map_handler);
+    set_window_handler(map_root_win, HANDLER_SHOW, show_map_handler);
+    set_window_handler(map_root_win, HANDLER_HIDE, hide_map_handler);
+    set_window_handler(map_root_win, HANDLER_RESIZE, resize_map_handler);
+    return map_root_win;
+}
+
+// Option variables; registration sets them to their defaults again.
+int show_continent_map_boundaries = 1;

@@ -1,0 +1,54 @@
+#include "ground.h"
+
+#include <algorithm>
+
+namespace local_server {
+
+ground::ground()
+{
+    bags_ = {
+        {0, 26, 24, {{1, 20, 0, "Gold Coins"}, {12, 3, 2, "Iron Ore"}}},
+        {1, 30, 31, {{30, 1, 0, "Leather Boots"}}},
+    };
+    mines_ = {{0, 1, 20, 30}, {1, 2, 34, 28}};
+    markers_ = {{1, 24, 36, "Wanderer's path"}, {2, 40, 16, "Lantern"}};
+}
+
+const bag_info *ground::find_bag(uint8_t id) const
+{
+    auto found = std::find_if(bags_.begin(), bags_.end(), [id](const bag_info &b) { return b.id == id; });
+    return found == bags_.end() ? nullptr : &*found;
+}
+
+const ground_item_info *ground::item(uint8_t id, uint8_t pos) const
+{
+    const bag_info *bag = find_bag(id);
+    if (bag == nullptr)
+        return nullptr;
+    auto found = std::find_if(bag->items.begin(), bag->items.end(), [pos](const ground_item_info &i) { return i.pos == pos; });
+    return found == bag->items.end() ? nullptr : &*found;
+}
+
+ground::taken ground::take(uint8_t id, uint8_t pos, uint32_t quantity)
+{
+    taken result;
+    auto bag = std::find_if(bags_.begin(), bags_.end(), [id](const bag_info &b) { return b.id == id; });
+    if (bag == bags_.end())
+        return result;
+    auto slot = std::find_if(bag->items.begin(), bag->items.end(), [pos](const ground_item_info &i) { return i.pos == pos; });
+    if (slot == bag->items.end() || quantity == 0)
+        return result;
+    result.quantity = std::min(quantity, slot->quantity);
+    result.name = slot->name;
+    slot->quantity -= result.quantity;
+    result.left = slot->quantity;
+    if (slot->quantity == 0)
+        bag->items.erase(slot);
+    if (bag->items.empty()) {
+        bags_.erase(bag);
+        result.bag_empty = true;
+    }
+    return result;
+}
+
+} // namespace local_server

@@ -1,0 +1,39 @@
+// What lies on the local server's ground: a few bags of items near the players' start, two mines and two
+// map markers on the sample map. Taking items empties slots and, at the last one, the bag, which then
+// goes from the ground.
+#pragma once
+#include "messages.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace local_server {
+
+class ground {
+public:
+    ground();   // the sample world's bags, mines and markers
+
+    const std::vector<bag_info> &bags() const { return bags_; }
+    const bag_info *find_bag(uint8_t id) const;
+    const std::vector<mine_info> &mines() const { return mines_; }
+    const std::vector<marker_info> &markers() const { return markers_; }
+
+    struct taken {
+        uint32_t quantity = 0;   // what was taken, 0 for nothing (no such bag or slot)
+        uint32_t left = 0;       // what stays in the slot
+        bool bag_empty = false;  // the bag is gone from the ground
+        std::string name;
+    };
+    // Takes up to `quantity` of the item in slot `pos` of bag `id`.
+    taken take(uint8_t id, uint8_t pos, uint32_t quantity);
+    // The item in slot `pos` of bag `id`, or null.
+    const ground_item_info *item(uint8_t id, uint8_t pos) const;
+
+private:
+    std::vector<bag_info> bags_;
+    std::vector<mine_info> mines_;
+    std::vector<marker_info> markers_;
+};
+
+} // namespace local_server
