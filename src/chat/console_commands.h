@@ -47,6 +47,3 @@ int command_show_res(char *text, int len);
 int command_set_res(char *text, int len);
 int command_ckdata(char *text, int len);
 int knowledge_command(char *text, int len);
-
-// The colour of new map marks, 0 to 255 each; (0, 255, 0) at start.
-extern int curmark_r, curmark_g, curmark_b;

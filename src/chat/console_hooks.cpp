@@ -14,6 +14,19 @@ void no_map(char *name, size_t size)
 int no_mark(const char *) { return 0; }
 int no_mark_at(int, int, const char *) { return 0; }
 int no_removal(const char *, char *, size_t) { return 0; }
+int marker_rgb[3] = {0, 255, 0};
+void own_marker_colour(int *r, int *g, int *b)
+{
+    *r = marker_rgb[0];
+    *g = marker_rgb[1];
+    *b = marker_rgb[2];
+}
+void set_own_marker_colour(int r, int g, int b)
+{
+    marker_rgb[0] = r;
+    marker_rgb[1] = g;
+    marker_rgb[2] = b;
+}
 void no_spell(const unsigned char *, int) {}
 void no_knowledge(void (*)(const char *, int, int, void *), void *) {}
 void no_quantity(int) {}
@@ -30,6 +43,8 @@ console_hook_table console_hooks = {
     .put_mark_on_current_position = no_mark,
     .put_mark_on_position = no_mark_at,
     .remove_mark = no_removal,
+    .get_marker_colour = own_marker_colour,
+    .set_marker_colour = set_own_marker_colour,
     .send_spell = no_spell,
     .for_each_knowledge = no_knowledge,
     .set_item_quantity = no_quantity,

@@ -24,6 +24,9 @@ struct console_hook_table {
     // Removes the first mark in use whose text equals `text` ignoring case (with its server copy), saves
     // and reloads the marks; 1 with the removed mark's text in `removed`.
     int (*remove_mark)(const char *text, char *removed, size_t size);
+    // The colour of new marks, 0 to 255 each; (0, 255, 0) at start.
+    void (*get_marker_colour)(int *r, int *g, int *b);
+    void (*set_marker_colour)(int r, int g, int b);
 
     // The character.
     void (*send_spell)(const unsigned char *bytes, int count);   // sends and keeps it as the last spell

@@ -25,8 +25,6 @@
 #include <string>
 #include <strings.h>
 
-int curmark_r = 0, curmark_g = 255, curmark_b = 0;
-
 namespace {
 
 constexpr size_t SHORTEST_NAME = 3, LONGEST_NAME = 15;
@@ -266,6 +264,8 @@ int command_unmark_special(char *text, int len, int report)
 int command_mark_color(char *text, int len)
 {
     const std::string arg = skip_blanks(text_of(text, len));
+    int curmark_r = 0, curmark_g = 0, curmark_b = 0;
+    console_hooks.get_marker_colour(&curmark_r, &curmark_g, &curmark_b);
     if (!arg.empty()) {
         int r = 0, g = 0, b = 0;
         if (std::sscanf(arg.c_str(), "%d %d %d", &r, &g, &b) == 3) {
@@ -290,6 +290,7 @@ int command_mark_color(char *text, int len)
             }
         }
     }
+    console_hooks.set_marker_colour(curmark_r, curmark_g, curmark_b);
     char line[80];
     safe_snprintf(line, sizeof line, "Current marker color is (RGB): %d %d %d", curmark_r, curmark_g, curmark_b);
     print(c_orange1, line);

@@ -373,12 +373,15 @@ TEST_F(ConsoleCommands, MarkerColour)
         {"", "0 255 0"},        {" 300 0 0", "0 255 0"}, {" CYAN", "0 255 255"}, {" 1 2", "0 255 255"},
         {" 10 20 30", "10 20 30"}, {" mauve", "10 20 30"}, {" white", "255 255 255"},
     };
-    curmark_r = 0, curmark_g = 255, curmark_b = 0;
+    console_hooks.set_marker_colour(0, 255, 0);
     for (const auto &c : cases) {
         run(command_mark_color, c.arg);
         EXPECT_EQ(printed(), lines{orange1 + "Current marker color is (RGB): " + c.shown}) << c.arg;
     }
-    curmark_r = 0, curmark_g = 255, curmark_b = 0;
+    int r = 0, g = 0, b = 0;
+    console_hooks.get_marker_colour(&r, &g, &b);
+    EXPECT_EQ(r + g + b, 3 * 255);
+    console_hooks.set_marker_colour(0, 255, 0);
 }
 
 TEST_F(ConsoleCommands, DataFileDigest)
