@@ -228,8 +228,10 @@ int resize_buttonwin_handler(window_info *win, int width, int height)
     for (const note_entry &note : note_list)
         button_resize(win->window_id, static_cast<uint32_t>(note.button_id), static_cast<uint16_t>(column), 0,
                       note_button_zoom);
-    note_button_height = nr_notes > 0 ? widget_get_height(win->window_id, static_cast<uint32_t>(note_list[0].button_id))
-                                      : static_cast<int>(22 * s + 0.5f);
+    // Before the buttons exist (the first layout) their height is the default one.
+    const int first_height =
+        nr_notes > 0 ? widget_get_height(win->window_id, static_cast<uint32_t>(note_list[0].button_id)) : -1;
+    note_button_height = first_height > 0 ? first_height : static_cast<int>(22 * s + 0.5f);
     const int avail = height - note_button_y_offset - tab_height;
     int per_row = note_button_max_rows > 0 ? avail / note_button_max_rows : avail;
     note_button_space = per_row - note_button_height;
