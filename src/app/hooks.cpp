@@ -38,6 +38,7 @@
 #include "items/storage.h"
 #include "items/trade.h"
 #include "net/connection.h"
+#include "net/game_clock.h"
 #include "net/login.h"
 #include "options/character_options.h"
 #include "options/qdconfig.h"
@@ -287,12 +288,25 @@ window_scale_key_kind window_scale_key(uint32_t key_code, uint16_t modifiers)
     return WINDOW_SCALE_KEY_NONE;
 }
 
+edit_key_binding edit_key(edit_key_kind kind)
+{
+    const key_def *bindings[] = {&K_COPY, &K_COPY_ALT, &K_CUT, &K_PASTE, &K_PASTE_ALT};
+    if (kind < EDIT_KEY_COPY || kind > EDIT_KEY_PASTE_ALT)
+        return {0, 0};
+    const key_def &binding = *bindings[kind];
+    return {binding.key_code, binding.key_mod};
+}
+
 const ui_hook_table toolkit_hooks = {
     .send_ping_request = send_ping_request,
     .hide_all_windows = hide_all_windows,
     .step_win_scale_factor = step_win_scale_factor,
     .reset_win_scale_factor = reset_win_scale_factor,
     .window_scale_key = window_scale_key,
+    .edit_key = edit_key,
+    .paste_in_input_field = paste_in_input_field,
+    .get_date = [](void (*callback)(const char *)) { get_date(callback); },
+    .self_tile_position = self_tile_position,
 };
 
 const shadow_scene_passes scene_owners = {

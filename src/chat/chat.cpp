@@ -160,6 +160,22 @@ void set_active_channels(uint8_t, const unsigned char *, int)
     // TODO(chat): the three active chat channels of GET_ACTIVE_CHANNELS, their tabs and colours.
 }
 
+void paste_in_input_field(const unsigned char *text)
+{
+    // TODO(chat): insert at the input field's cursor, clear its WIDGET_DISABLED in the game window, move the
+    // cursor past the text and rewrap the field; until the input field exists the text goes to the end of
+    // the line that the root windows' typing edits.
+    if (text == nullptr)
+        return;
+    const int room = INPUT_TEXT_LINE_SIZE - 1 - input_text_line.len;
+    if (room <= 0)
+        return;
+    // The line never grows past 160 characters.
+    unsigned char kept[INPUT_TEXT_LINE_SIZE] = {};
+    safe_strncpy(reinterpret_cast<char *>(kept), reinterpret_cast<const char *>(text), size_t(room) + 1);
+    put_string_in_buffer(&input_text_line, kept, input_text_line.len);
+}
+
 int get_lines_to_show() { return lines_to_show; }
 
 void dec_lines_to_show()

@@ -39,6 +39,8 @@ void recolour_messages(text_message *buffer);  // the same over the display buff
 void change_to_channel_tab(const char *line);  // the tab a typed line addresses becomes current
 void clear_chat_wins();                        // after the display buffer was cleared
 void set_active_channels(uint8_t active, const unsigned char *channels, int nr_channels);   // u32 each
+// The input line's paste (the clipboard, a buddy's name, tab completion): the drawable bytes of a text.
+void paste_in_input_field(const unsigned char *text);
 int get_lines_to_show();
 void dec_lines_to_show();
 void clear_lines_to_show();

@@ -12,6 +12,8 @@ struct key_def {
 
 // The window manager's scale keys: up, down, back to the default and back to the initial scale.
 extern key_def K_WINSCALEUP, K_WINSCALEDOWN, K_WINSCALEDEF, K_WINSCALEINIT;
+// The edit keys of the text fields and entries.
+extern key_def K_COPY, K_COPY_ALT, K_CUT, K_PASTE, K_PASTE_ALT;
 // The map view, the map view with the mark filter, the minimap and the console view.
 extern key_def K_MAP, K_MARKFILTER, K_MINIMAP, K_CONSOLE;
 

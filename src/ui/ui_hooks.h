@@ -1,7 +1,8 @@
 // ui/ui_hooks.h: what the window toolkit asks of the subsystems above it: the connection's keep-alive, the
 // HUD's hide-all-windows toggle, the per-window scale steps of the option layer and the key bindings that
-// drive them. The toolkit includes none of them; the client's top fills this table at start-up
-// (app/hooks.cpp). Until then every entry does nothing, and no key is a scale key.
+// drive them, the edit keys of the text fields, the chat's input line, the game date and the own actor's
+// tile. The toolkit includes none of them; the client's top fills this table at start-up (app/hooks.cpp).
+// Until then every entry does nothing, no key is a scale or edit key, and there is no own actor.
 #pragma once
 #include <cstdint>
 
@@ -14,6 +15,20 @@ enum window_scale_key_kind : int {
     WINDOW_SCALE_KEY_INITIAL = 3,   // K_WINSCALEINIT
 };
 
+// The edit keys of the text fields and entries (K_COPY, K_COPY_ALT, K_CUT, K_PASTE, K_PASTE_ALT).
+enum edit_key_kind : int {
+    EDIT_KEY_COPY = 0,
+    EDIT_KEY_COPY_ALT = 1,
+    EDIT_KEY_CUT = 2,
+    EDIT_KEY_PASTE = 3,
+    EDIT_KEY_PASTE_ALT = 4,
+};
+// A key code (0: unbound) and the modifiers it needs.
+struct edit_key_binding {
+    uint32_t key_code;
+    uint16_t key_mod;
+};
+
 struct ui_hook_table {
     void (*send_ping_request)();                             // queues PING_RESPONSE on the connection
     void (*hide_all_windows)();                              // the title-bar menu's first line
@@ -22,8 +37,15 @@ struct ui_hook_table {
     // The binding a key and its modifiers (already masked with 0x4FC3) match, tested up, down, default,
     // initial in that order.
     window_scale_key_kind (*window_scale_key)(uint32_t key_code, uint16_t modifiers);
+    edit_key_binding (*edit_key)(edit_key_kind kind);
+    void (*paste_in_input_field)(const unsigned char *text);     // the chat's input line, at its cursor
+    void (*get_date)(void (*callback)(const char *date));        // the game date, now or when it arrives
+    int (*self_tile_position)(int *x, int *y);                   // 1 with the own actor's tile, else 0
 };
 extern ui_hook_table ui_hooks;
+
+// 1 when the key and its modifiers (masked here with 0x4FC3) are the edit key's binding.
+int is_edit_key(edit_key_kind kind, uint32_t key_code, uint16_t key_mod);
 
 // The toolkit's sounds for the player ("Window Close", "Button Click", "alert1") go through here to the
 // sound subsystem. Tests install their own sink to hear them; null puts back the sound subsystem.

@@ -395,11 +395,6 @@ int widget_handle_paste(wl *w, const char *text)
 }
 
 // TODO(ui): the kinds still to come (see widgets.h) make nothing yet.
-int pword_field_add_extended(int, uint32_t, widget_init_handler, uint16_t, uint16_t, uint16_t, uint16_t, uint8_t,
-                             float, unsigned char *, int)
-{
-    return -1;
-}
 int spinbutton_add_extended(int, uint32_t, widget_init_handler, uint16_t, uint16_t, uint16_t, uint16_t, uint8_t,
                             void *, float, float, float, float)
 {

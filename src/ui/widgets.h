@@ -7,6 +7,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
 struct window_info;
 struct wl;
@@ -224,12 +227,8 @@ int vscrollbar_scroll_down(int window_id, uint32_t widget_id);
 int vscrollbar_set_bar_len(int window_id, uint32_t widget_id, int bar_len);
 int vscrollbar_get_pos(int window_id, uint32_t widget_id);   // -1 when not found
 
-// TODO(ui): text fields, password fields, spin buttons, multiple selections and tab collections; until
-// they exist their adders make nothing and return -1 (as an unsigned id no window holds), and their
-// getters answer "not found".
-int pword_field_add_extended(int window_id, uint32_t widget_id, widget_init_handler OnInit, uint16_t x, uint16_t y,
-                             uint16_t width, uint16_t height, uint8_t status, float size, unsigned char *buffer,
-                             int buffer_size);
+// TODO(ui): spin buttons, multiple selections and tab collections; until they exist their adders make
+// nothing and return -1 (as an unsigned id no window holds), and their getters answer "not found".
 int spinbutton_add_extended(int window_id, uint32_t widget_id, widget_init_handler OnInit, uint16_t x, uint16_t y,
                             uint16_t width, uint16_t height, uint8_t data_type, void *data, float min, float max,
                             float interval, float size);
@@ -251,6 +250,97 @@ int tab_add(int window_id, uint32_t collection_id, const char *label, uint16_t t
             uint32_t flags);
 int tab_collection_calc_tab_height(font_cat cat, float size);
 int tab_collection_close_tab(int window_id, uint32_t collection_id, int tab);
+
+// Text fields: a view of an array of text_message records from a message and byte offset on, wrapped to
+// the field's width, optionally filtered by channel, with an optional scroll bar of its own; an editable
+// field edits the message `msg` with a blinking cursor and a selection. Every text field carries the edit
+// menu (cm_edit_id). The wrap width W is len_x - 2 x_space - scrollbar_width.
+constexpr uint32_t TEXT_FIELD_BORDER = 0x1;
+constexpr uint32_t TEXT_FIELD_EDITABLE = 0x2;
+constexpr uint32_t TEXT_FIELD_NO_KEYPRESS = 0x4;      // the owner hands the keys over itself
+constexpr uint32_t TEXT_FIELD_CAN_GROW = 0x8;         // typing and pasting may grow the message's buffer
+constexpr uint32_t TEXT_FIELD_SCROLLBAR = 0x10;
+constexpr uint32_t TEXT_FIELD_IGNORE_RETURN = 0x20;   // Return and keypad Enter go on to the window
+constexpr uint32_t TEXT_FIELD_MOUSE_EDITABLE = 0x200; // the edit menu pastes even with NO_KEYPRESS
+
+struct text_field_data {
+    int msg = 0;               // where display starts; the edited message
+    int offset = 0;            // byte where display starts
+    int cursor = -1;           // byte offset in the edited message; -1 when not editable
+    int cursor_line = -1;      // soft and hard breaks before the cursor; -1 when not editable
+    int buf_size = 0;          // messages in buffer
+    int nr_lines = 1;
+    int nr_visible_lines = 0;
+    int update_bar = 0;        // the edited message waits to be rewrapped at the next draw
+    int scroll_id = -1;        // the field's own scroll bar, -1 for none
+    int scrollbar_width = 0;
+    int line_offset = 0;       // the first shown line, kept equal to the scroll bar's position
+    text_message *buffer = nullptr;   // the owner's
+    uint8_t chan_nr = 255;     // 255 shows every message
+    uint16_t x_space = 0, y_space = 0;
+    uint32_t next_blink = 500; // cur_time of the next change of the blinking cursor
+    select_info select{};      // line_starts points into line_start_store
+    std::vector<text_line_start> line_start_store;
+};
+
+extern const widget_type text_field_type;
+
+// The window that the next date goes into (the edit menu's "Date"), -1 for none.
+extern int insert_window_id;
+extern int insert_widget_id;
+
+uint32_t text_field_add_extended(int window_id, uint32_t widget_id, widget_init_handler OnInit, uint16_t x,
+                                 uint16_t y, uint16_t width, uint16_t height, uint32_t flags, font_cat cat, float size,
+                                 text_message *buffer, int buf_size, uint8_t chan_nr, int x_space, int y_space);
+uint32_t text_field_add(int window_id, widget_init_handler OnInit, uint16_t x, uint16_t y, uint16_t width,
+                        uint16_t height, text_message *buffer, int buf_size, int x_space, int y_space);
+int text_field_set_buf_pos(int window_id, uint32_t widget_id, int msg, int offset);
+int text_field_scroll_to_line(int window_id, uint32_t widget_id, int line);
+int text_field_get_nr_visible_lines(int window_id, uint32_t widget_id);
+int text_field_clear(int window_id, uint32_t widget_id);   // editable fields only
+// The kind's key operation, which owners that set TEXT_FIELD_NO_KEYPRESS call with the bit cleared.
+int text_field_keypress(wl *w, int mx, int my, uint32_t key_code, uint32_t key_unicode, uint16_t key_mod);
+// The selected bytes with a glyph and the newlines, a newline after each message taken to its end; none
+// for an empty selection (or one whose ends lie outside the buffer).
+std::optional<std::string> text_field_get_selected_text(const text_field_data *tf);
+// Removes the selected bytes of the edited message; the caller clears the selection.
+void text_field_remove_selection(text_field_data *tf);
+// Pastes into the field named by insert_window_id and insert_widget_id, then forgets it.
+void text_widget_insert(const char *text);
+int context_edit_handler(window_info *win, int widget_id, int mx, int my, int option);
+void context_edit_pre_show_handler(window_info *win, int widget_id, int mx, int my, window_info *cm_win);
+
+// Single-line entries over a caller's zero-terminated buffer: plain, one "*" per byte, or "N/A" without
+// editing; the shown range [draw_begin, draw_end) follows the cursor. Flags are set with widget_set_flags.
+constexpr uint8_t P_MASKED = 0;
+constexpr uint8_t P_TEXT = 1;
+constexpr uint8_t P_NONE = 2;
+constexpr uint32_t PWORD_FIELD_NO_BORDER = 0x2000;
+constexpr uint32_t PWORD_FIELD_DRAW_CURSOR = 0x4000;   // the cursor blinks with the pointer away too
+constexpr uint32_t PWORD_FIELD_NO_CURSOR = 0x8000;
+
+struct password_entry_data {
+    unsigned char *buf = nullptr;   // the caller's
+    int status = P_TEXT;
+    int buf_size = 0;               // the text holds at most buf_size - 1 bytes
+    int cursor = 0;
+    int draw_begin = 0, draw_end = 0;
+    int sel_begin = -1, sel_end = -1;   // none when sel_begin < 0 or sel_begin >= sel_end
+    int anchor = -1;
+    int mouse_over = 0;
+    float bg_r = -1.0f, bg_g = -1.0f, bg_b = -1.0f;   // -1: no background
+    uint16_t height = 0;
+};
+
+extern const widget_type pword_field_type;
+
+uint32_t pword_field_add_extended(int window_id, uint32_t widget_id, widget_init_handler OnInit, uint16_t x,
+                                  uint16_t y, uint16_t width, uint16_t height, uint8_t status, float size,
+                                  unsigned char *buffer, int buffer_size);
+uint32_t pword_field_add(int window_id, widget_init_handler OnInit, uint16_t x, uint16_t y, uint16_t width,
+                         uint16_t height, uint8_t status, unsigned char *buffer, int buffer_size);
+int pword_field_set_content(int window_id, uint32_t widget_id, const char *text, int length);
+int pword_clear(int window_id, uint32_t widget_id);
 
 // Option variables registered by the option table.
 extern int disable_double_click;
