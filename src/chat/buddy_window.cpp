@@ -35,7 +35,6 @@ constexpr uint32_t DIALOG_FLAGS = 0x6E37;
 constexpr uint32_t REQUEST_FLAGS = 0x6E33;   // as the dialogs, without the close box
 constexpr uint32_t CTRL_BITS = 0xC0;
 constexpr size_t COMMAND_MAX = 253;
-constexpr uint8_t P_TEXT = 1;
 
 void clear_line_default() {}
 void paste_default(const unsigned char *) {}

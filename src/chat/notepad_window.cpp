@@ -1,6 +1,7 @@
 // The Notepad tab of the information window: a tab collection with the Main tab (a button per note in two
 // columns, New Category, Save Notes with its menu, a scroll bar) and one closable tab per opened note.
 #include "chat/notepad.h"
+#include "chat/notepad_popup.h"
 
 #include "core/loop_state.h"
 #include "options/translate.h"
@@ -32,6 +33,8 @@ const char *note_message = nullptr;
 const char *timed_note_message = nullptr;
 uint32_t note_message_timer = 0;
 uint32_t last_remove_click = 0;
+input_popup popup_str;   // asks for a new note's name
+constexpr int NOTE_NAME_INPUT = 26;   // bytes the name popup takes: 25 characters and the terminator
 
 int spacing(float scale) { return static_cast<int>(5 * scale + 0.5f); }
 
@@ -141,12 +144,28 @@ void note_button_add(int index)
         vscrollbar_set_pos(main_note_tab_id, note_button_scroll_id, 0);
 }
 
+// The name popup's acceptance: a new empty note, its button, and its tab opened.
+void notepad_add_continued(const char *name, void *)
+{
+    const int index = notepad_add_note(name);
+    note_button_add(index);
+    wl button{};
+    button.id = static_cast<uint32_t>(note_list[static_cast<size_t>(index)].button_id);
+    open_note_tab(&button, 0, 0, CLICK_LEFT);
+}
+
+void init_name_popup()
+{
+    init_ipu(&popup_str, main_note_tab_id, NOTE_NAME_INPUT, 1, NOTE_NAME_INPUT + 1, nullptr, notepad_add_continued);
+}
+
 int notepad_add_category(wl *, int, int, uint32_t flags)
 {
     if (!(flags & (CLICK_LEFT | CLICK_MIDDLE | CLICK_RIGHT)))
         return 0;
-    // TODO(chat): the input popup that asks for the new note's name ("Note name"); until it exists no
-    // note can be named from here.
+    note_list.reserve(note_list.size() + 1);
+    display_popup_win(&popup_str, label_note_name);
+    centre_popup_window(&popup_str);
     return 1;
 }
 
@@ -290,7 +309,9 @@ int resize_notepad_handler(window_info *win, int width, int height)
     widget_resize(win->window_id, note_tabcollection_id, static_cast<uint16_t>(width),
                   static_cast<uint16_t>(std::max(0, height - widget_space)));
     widget_move(win->window_id, note_tabcollection_id, 0, static_cast<uint16_t>(widget_space));
-    // TODO(ui): close every note tab; TODO(chat): rebuild the name popup over the Main tab.
+    // TODO(ui): close every note tab once tab collections exist.
+    close_ipu(&popup_str);
+    init_name_popup();
     update_scroll_len();
     vscrollbar_set_pos(main_note_tab_id, note_button_scroll_id, 0);
     return 0;
@@ -337,6 +358,8 @@ int fill_notepad_window(int window)
     widget_set_OnClick(main_note_tab_id, note_button_scroll_id, note_button_scroll_handler);
     widget_set_OnDrag(main_note_tab_id, note_button_scroll_id, note_button_drag_handler);
 
+    close_ipu(&popup_str);
+    init_name_popup();
     notepad_loaded = 1;
     notepad_load_file();
     const window_info *tab = window_from_id(main_note_tab_id);

@@ -281,6 +281,20 @@ TEST_F(BuddyWindow, AddDialogSendsATypedName)
     EXPECT_EQ(buddy_add_typed(), 1);
     EXPECT_EQ(buddy_add_typed(), 0) << "the name was emptied";
     EXPECT_EQ(take_sent(), lines{"#add_buddy Zoe"});
+
+    // Typed into the dialog's entry: Return with an empty name does nothing, with a name it sends.
+    const int dialog = display_buddy_add();
+    if (!get_show_window(dialog))
+        display_buddy_add();
+    wl *field = widget_find(dialog, 101);
+    ASSERT_NE(field, nullptr);
+    widget_handle_keypress(field, 0, 0, SDLK_RETURN, 0, 0);
+    EXPECT_TRUE(take_sent().empty());
+    for (char c : std::string("Ann"))
+        widget_handle_keypress(field, 0, 0, static_cast<unsigned char>(c), static_cast<unsigned char>(c), 0);
+    widget_handle_keypress(field, 0, 0, SDLK_KP_ENTER, 0, 0);
+    EXPECT_EQ(take_sent(), lines{"#add_buddy Ann"});
+    EXPECT_FALSE(get_show_window(dialog)) << "the dialog hides";
 }
 
 } // namespace

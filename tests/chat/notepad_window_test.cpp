@@ -11,6 +11,7 @@
 
 #include "../render/gl_test_window.h"
 #include "chat/notepad.h"
+#include "chat/notepad_popup.h"
 #include "chat/text.h"
 #include "core/cache.h"
 #include "net/login.h"
@@ -157,6 +158,36 @@ TEST_F(NotepadWindow, TwoNotesAreDrawnAsButtonsBelowTheTools)
     EXPECT_GT(count(w, 0, w->len_y + 10, w->len_x, w->len_y + 40, {255, 255, 255}), 20) << "the saved message";
     destroy_window(id);
     driver.reset();
+}
+
+TEST_F(NotepadWindow, NewCategoryAsksForTheNameAndAddsItsButton)
+{
+    const int id = create_window("Notepad", -1, 0, 100, 100, 400, 300, WINDOW_SHOW | WINDOW_USE_BACKGROUND);
+    ASSERT_EQ(fill_notepad_window(id), id);
+    window_info *w = window_from_id(id);
+    const wl *new_category = nullptr;
+    for (const wl *b = w->widgetlist; b != nullptr; b = b->next)
+        if (b->type == &round_button_type && b->id >= 2 && (new_category == nullptr || b->pos_x < new_category->pos_x))
+            new_category = b;
+    ASSERT_NE(new_category, nullptr);
+    click(w->cur_x + new_category->pos_x + 5, w->cur_y + new_category->pos_y + 5);
+    window_info *popup = nullptr;
+    for (int i = 0; i < windows_list.num_windows; ++i) {
+        window_info *candidate = window_from_id(i);
+        if (candidate != nullptr && candidate->pos_id == id && get_show_window(i))
+            popup = candidate;
+    }
+    ASSERT_NE(popup, nullptr) << "the name popup over the Main tab";
+    for (char c : std::string(25, 'n') + "x")
+        popup_keypress_handler(popup, 0, 0, static_cast<unsigned char>(c), static_cast<unsigned char>(c), 0);
+    popup_keypress_handler(popup, 0, 0, SDLK_RETURN, 0, 0);
+    ASSERT_EQ(nr_notes, 3);
+    EXPECT_EQ(std::string(note_list[2].name), std::string(24, 'n')) << "25 characters typed, 24 kept";
+    const wl *added = widget_find(id, 2);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->pos_x, widget_find(id, 0)->pos_x) << "the third note starts the second row";
+    EXPECT_GT(added->pos_y, widget_find(id, 0)->pos_y);
+    destroy_window(id);
 }
 
 } // namespace
