@@ -53,7 +53,9 @@ unsigned char buddy_name_buffer[16] = {};
 char buddy_to_change[BUDDY_NAME_MAX + 1] = {};
 int buddy_delete = 0;
 int buddy_type_input_id = -1;
-int buddy_change_selected_type = 0;   // the selector's value when the selector widget is not available
+// TODO(ui): the multiple selection widget; until it exists the colour chosen in the change dialog is kept
+// here (the buddy's colour, or set_buddy_change_type).
+int buddy_change_selected_type = 0;
 const char *buddy_help_text = nullptr;   // a long help text drawn under a dialog this frame
 
 struct accept_slot {

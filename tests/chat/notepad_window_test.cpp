@@ -76,6 +76,7 @@ protected:
     }
     void frame()
     {
+        qd_gl_test::driver_allocations driver;   // what the GL driver keeps while drawing
         glClearColor(0.4f, 0.4f, 0.4f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         display_windows(1);
