@@ -50,6 +50,7 @@ void buddy_events(const uint8_t *data, size_t size)
         for (const buddy_entry &e : buddy_list)
             if (std::memchr(e.name, 0, sizeof e.name) == nullptr)
                 std::abort();
+        event.push_back(0);   // a text for the name check is terminated
         is_in_buddylist(reinterpret_cast<const char *>(event.data()));
     }
     sort_buddy_list();
