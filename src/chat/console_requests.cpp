@@ -20,10 +20,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 int summon_attack_mode_state = -1;
 
