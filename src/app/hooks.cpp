@@ -8,11 +8,13 @@
 #include "actors/actors_list.h"
 #include "actors/emotes.h"
 #include "app/frame.h"
+#include "books/books.h"
 #include "books/dialogues.h"
 #include "character/buffs.h"
 #include "app/qdcfg.h"
 #include "app/qdconfig_handlers.h"
 #include "books/questlog.h"
+#include "books/rules.h"
 #include "character/buffs.h"
 #include "character/counters.h"
 #include "character/new_character.h"
@@ -389,6 +391,39 @@ const map_switch_hook_table map_switch_owners = {
     .hide_game_window = [] { hide_window(game_root_win); },
 };
 
+// The new-character button: the rules come first when they were not shown yet this run.
+void open_new_character(int width, int height)
+{
+    create_newchar_root_window();
+    if (rules_root_win < 0) {
+        create_rules_root_window(width, height, newchar_root_win, 15);
+        show_window(rules_root_win);
+    } else {
+        show_window(newchar_root_win);
+    }
+}
+
+void toggle_options_window()
+{
+    constexpr int managed_options_window = 18;
+    const int options = get_id_MW(managed_options_window);
+    if (options >= 0 && get_show_window(options))
+        hide_window(options);
+    else
+        display_qdconfig_win();
+}
+
+const login_hook_table login_owners = {
+    .draw_console_pic = draw_console_pic,
+    .keypress_root_common = keypress_root_common,
+    .check_quit_or_fullscreen = check_quit_or_fullscreen,
+    .hide_all_root_windows = hide_all_root_windows,
+    .hide_hud_windows = hide_hud_windows,
+    .close_book_window = close_book_window,
+    .open_new_character = open_new_character,
+    .toggle_options_window = toggle_options_window,
+};
+
 // TODO(game): the HUD frame, its clicks, the root windows' common keys and frame work, the look mode and the
 // chat input line; until the game window has them the map views get the world's defaults for those.
 // Filled over the world's defaults when the hooks are installed.
@@ -453,6 +488,7 @@ void install_hooks()
     actor_hooks = actor_owners;
     connection_hooks = connection_owners;
     map_switch_hooks = map_switch_owners;
+    login_hooks = login_owners;
     map_view_hooks = map_view_owners();
     bag_hooks = bag_owners();
 }

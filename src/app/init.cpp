@@ -36,6 +36,7 @@
 #include "net/connection.h"
 #include "net/login.h"
 #include "net/servers.h"
+#include "net/custom_update.h"
 #include "net/update.h"
 #include "options/qdconfig.h"
 #include "options/translate.h"
@@ -484,7 +485,7 @@ void show_first_screen()
     case FIRST_SCREEN_OPENING:
         show_window(opening_root_win);
         connect_to_server();
-        submit_configured_login();
+        switch_to_login();
         break;
     case FIRST_SCREEN_RULES:
         create_rules_root_window(window_width, window_height, opening_root_win, rules_countdown_half_seconds);

@@ -20,6 +20,7 @@
 #include "core/qdpathwrapper.h"
 #include "game/hud.h"
 #include "net/servers.h"
+#include "net/custom_update.h"
 #include "net/update.h"
 #include "options/translate.h"
 #include "render/actor_textures.h"

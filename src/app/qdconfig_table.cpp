@@ -538,8 +538,12 @@ void add_server_options()
     add_var(OPT_BOOL_INI, "use_json_user_files_v1", "usejsonuserfiles_v1", &use_json_user_files,
             change_use_json_user_files, 0.0f, "Use New Format To Save User Files (.json)",
             "Save your user files in the newer JSON form.", 4);
-    add_var(OPT_BOOL, "passmngr_enabled", "pme", &passmngr_enabled, change_var, 0.0f, "Passmngr enabled",
-            "Remember the user names and passwords you log in with.", 4);
+    add_var(OPT_BOOL, "passmngr_enabled", "pme", &passmngr_enabled, change_var, 0.0f, "Enable Password Manager",
+            "If enabled, user names and passwords are saved locally by the built-in password manager.  Multiple "
+            "sets of details can be saved.  You can choose which details to use at the login screen.  The saved "
+            "passwords are only obfuscated, not encrypted: anyone who can read your configuration folder can "
+            "recover them.",
+            4);
     add_var(OPT_BOOL, "use_perserver_updates_dir", "uaupdir", &use_perserver_updates_dir, change_var, 0.0f,
             "Use perserver updates dir", "Keep the downloaded updates in a folder for each server.", 4);
     add_var(OPT_BOOL, "buddy_log_notice", "buddy_log_notice", &buddy_log_notice, change_var, 1.0f, "Buddy log notice",

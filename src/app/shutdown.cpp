@@ -32,6 +32,7 @@
 #include "net/connection.h"
 #include "net/login.h"
 #include "net/servers.h"
+#include "net/custom_update.h"
 #include "net/update.h"
 #include "options/character_options.h"
 #include "options/qdconfig.h"

@@ -7,3 +7,4 @@ void init_books() {}
 void open_book(int) {}
 void read_network_book(const char *, int) {}
 void close_book(int) {}
+void close_book_window() {}

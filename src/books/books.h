@@ -7,3 +7,4 @@ void init_books();
 void open_book(int id);
 void read_network_book(const char *data, int size);
 void close_book(int id);
+void close_book_window();   // hides the book window

@@ -1,12 +1,13 @@
 #include "game/gamewin.h"
 
 #include "core/asc.h"
+#include "render/gl_init.h"
+#include "sky/weather.h"
 #include "ui/font.h"
 #include "world/mapwin.h"
 #include "world/marks.h"
 
 #include <GL/gl.h>
-
 #include <cstring>
 
 // TODO(game): the game window, its 3D view and its mouse and key handling.
@@ -19,8 +20,70 @@ void resize_all_root_windows(int, int, int, int) {}
 void destroy_all_root_windows() {}
 // TODO(game): the toggle of the hideable managed windows; until then nothing is hidden.
 void hide_all_windows() {}
-void Enter2DMode() {}
-void Leave2DMode() {}
+void Enter2DModeExtended(int width, int height)
+{
+    if (use_fog)
+        glDisable(GL_FOG);
+    // The overlay's quads wind either way (draw_2d_thing runs clockwise on screen), so face culling,
+    // which the 3D pass leaves on, would drop half of them.
+    glPushAttrib(GL_LIGHTING_BIT | GL_DEPTH_BUFFER_BIT | GL_POLYGON_BIT);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0.0, width, height, 0.0, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+}
+
+void Enter2DMode() { Enter2DModeExtended(window_width, window_height); }
+
+void Leave2DMode()
+{
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopAttrib();
+    if (use_fog)
+        glEnable(GL_FOG);
+}
+
+void draw_2d_thing(float u_start, float v_start, float u_end, float v_end, int x_start, int y_start, int x_end,
+                   int y_end)
+{
+    glTexCoord2f(u_start, v_end);
+    glVertex3i(x_start, y_end, 0);
+    glTexCoord2f(u_start, v_start);
+    glVertex3i(x_start, y_start, 0);
+    glTexCoord2f(u_end, v_start);
+    glVertex3i(x_end, y_start, 0);
+    glTexCoord2f(u_end, v_end);
+    glVertex3i(x_end, y_end, 0);
+}
+
+void draw_console_pic(texture_handle texture)
+{
+    bind_texture(texture);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glBegin(GL_QUADS);
+    draw_2d_thing(0.0f, 0.0f, 1.0f, 1.0f, 0, 0, window_width, window_height);
+    glEnd();
+}
+
+// TODO(game): the keys of every root window (window toggles, view toggles, screenshots and the like).
+int keypress_root_common(uint32_t key_code, uint32_t, uint16_t key_mod)
+{
+    return check_quit_or_fullscreen(key_code, key_mod);
+}
+
+// TODO(game): the quit and full-screen key bindings; until they exist no key is one of them.
+int check_quit_or_fullscreen(uint32_t, uint16_t) { return 0; }
 void draw_special_cursors() {}
 
 void draw_marks(const map_mark *marks, int count, int map_size_x, int map_size_y)

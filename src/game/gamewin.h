@@ -1,7 +1,10 @@
 // game/gamewin.h: the game's root window (the 3D view and mouse and keys on the world) and the
 // handling common to all root windows.
 #pragma once
+#include "render/textures.h"
+
 #include <cstddef>
+#include <cstdint>
 
 extern int game_root_win;    // -1 until created
 extern int have_mouse;       // the game window holds the mouse (mouse-look)
@@ -11,8 +14,17 @@ void resize_all_root_windows(int old_width, int new_width, int old_height, int n
 void destroy_all_root_windows();
 // The hide-all-windows toggle: hides the shown hideable managed windows, or shows again those it hid.
 void hide_all_windows();
+void Enter2DModeExtended(int width, int height);
 void Enter2DMode();
 void Leave2DMode();
+// One textured quad inside a quad batch the caller opened; the smaller v at the top edge.
+void draw_2d_thing(float u_start, float v_start, float u_end, float v_end, int x_start, int y_start, int x_end,
+                   int y_end);
+// The texture stretched over the whole window, in white.
+void draw_console_pic(texture_handle texture);
+// The keys every root window shares; 1 when the key was taken.
+int keypress_root_common(uint32_t key_code, uint32_t key_unicode, uint16_t key_mod);
+int check_quit_or_fullscreen(uint32_t key_code, uint16_t key_mod);
 struct map_mark;
 // Map marks on the full-screen map's picture, as crosses with their texts, for a map of the given size in
 // tiles; deleted marks and those the mark filter hides are left out.

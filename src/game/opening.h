@@ -6,3 +6,5 @@ extern int have_saved_langsel;
 
 int create_opening_root_window(int width, int height);
 void display_langsel_win();
+// Shows the login window and destroys the opening window (opening_root_win becomes -1).
+void switch_to_login();

@@ -1,14 +1,29 @@
 // net/login.h: the login window, the password manager and the current log-in's name and password.
 #pragma once
+#include "net/passmngr.h"
+#include "render/textures.h"
+
+#include <cstdint>
 
 extern int login_root_win;   // -1 while the login window does not exist
 
+// What the login window and the restart notice ask of the windows above the network layer; app/hooks.cpp
+// fills it at start-up. Until then every entry does nothing and takes no key.
+struct login_hook_table {
+    void (*draw_console_pic)(texture_handle texture);   // stretched over the whole window
+    int (*keypress_root_common)(uint32_t key_code, uint32_t key_unicode, uint16_t key_mod);
+    int (*check_quit_or_fullscreen)(uint32_t key_code, uint16_t key_mod);
+    void (*hide_all_root_windows)();
+    void (*hide_hud_windows)();
+    void (*close_book_window)();
+    // The character-creation screen, after the rules window when the rules were not shown yet this run.
+    void (*open_new_character)(int width, int height);
+    void (*toggle_options_window)();   // forced on top while it opens
+};
+extern login_hook_table login_hooks;
+
 int create_login_root_window(int width, int height);
 void init_login_screen();
-void passmngr_destroy();
-void passmngr_save_login();   // records the accepted log-in among the saved logins
-// TODO(net): the password manager keeps the pending password; 0 when it did not store it.
-int passmngr_confirm_pw_change();
 
 // The active user name and password: the 16-byte buffers behind the options "username" and "password",
 // changed only through set_username and set_password.
@@ -24,9 +39,10 @@ int valid_username_password();
 void set_login_error(const char *text, int len, int print_err);
 const char *get_login_error();
 
-// TODO(net): until the login window exists, the log-in it would send when the player submits it: the
-// configured user name and password, once the connection has been started.
-void submit_configured_login();
+// What the login window's fields hold and which one takes the keys (0 the user name, 1 the password).
+const char *get_login_input_username();
+const char *get_login_input_password();
+int get_login_selected_field();
 
 // Option variables registered by options/qdconfig.
 extern char active_username_str[16];

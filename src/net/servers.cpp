@@ -6,8 +6,10 @@
 #include "core/qdpathwrapper.h"
 #include "net/connection.h"
 #include "options/qdconfig.h"
+#include "options/translate.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,20 +17,7 @@
 #include <strings.h>
 #include <vector>
 
-// TODO(net): the default-server option's entries and writing the default-server file. Reading
-// "servers.lst", choosing the profile (default file, command line, "main") with its configuration folder
-// and handing its address to the connection are here.
-
 namespace {
-
-struct server_def {
-    std::string id;
-    std::string dir;
-    std::string address;
-    unsigned port = 0;
-    std::string description;
-    int encrypted = 0;
-};
 
 std::vector<server_def> servers;
 int cur_server = -1;
@@ -244,11 +233,47 @@ void free_servers()
     servers.clear();
     servers.shrink_to_fit();
     cur_server = -1;
+    default_server_index = -1;   // an index into the list just freed
     set_path_server_profile(nullptr, nullptr);
 }
 
+int get_num_servers() { return static_cast<int>(servers.size()); }
+
+const server_def *get_server(int index)
+{
+    return index >= 0 && static_cast<size_t>(index) < servers.size() ? &servers[static_cast<size_t>(index)] : nullptr;
+}
+
+int get_cur_server() { return cur_server; }
+
 const char *get_server_dir() { return cur_server >= 0 ? servers[cur_server].dir.c_str() : ""; }
 const char *get_server_name() { return cur_server >= 0 ? servers[cur_server].id.c_str() : "<unset>"; }
-int get_def_server_index() { return 0; }
-void populate_def_server_options(const char *) {}
-void write_def_server_ID(int) {}
+int get_def_server_index()
+{
+    if (default_server_index >= 0)
+        return default_server_index;
+    if (servers.empty())
+        return 0;
+    int index = lookup_logged("main");
+    return index >= 0 ? index : 0;
+}
+
+void populate_def_server_options(const char *option_name)
+{
+    for (const server_def &server : servers)
+        add_multi_option_with_id(option_name, server.id.c_str(), nullptr, 0);
+}
+
+void write_def_server_ID(int index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= servers.size())
+        return;
+    const std::string path = std::string(get_path_config_base()) + "default_server_id.txt";
+    FILE *file = std::fopen(path.c_str(), "w");
+    if (file == nullptr) {
+        log_error(__FILE__, __LINE__, "%s [%s] : %s", file_write_error_str, path.c_str(), std::strerror(errno));
+        return;
+    }
+    std::fputs(servers[static_cast<size_t>(index)].id.c_str(), file);
+    std::fclose(file);
+}

@@ -403,6 +403,33 @@ int display_available()
     return 0;
 }
 
+int open_lock_file(const char *path)
+{
+    return open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+}
+
+int try_lock_first_byte(int fd)
+{
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 1;
+    if (fcntl(fd, F_SETLK, &lock) == 0)
+        return 0;
+    return errno == EACCES || errno == EAGAIN ? 2 : 3;
+}
+
+int unlock_first_byte(int fd)
+{
+    struct flock lock {};
+    lock.l_type = F_UNLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 1;
+    return fcntl(fd, F_SETLK, &lock) == 0 ? 0 : -1;
+}
+
 int run_program_with_argument(const char *program, const char *argument)
 {
     if (program == nullptr || *program == 0 || argument == nullptr)

@@ -43,3 +43,11 @@ int open_url_default(const char *url);
 // Whether a window system can be reached: a video driver was named for SDL (SDL_VIDEODRIVER), or an
 // X11 or Wayland display is set. Without one SDL would fall back to drawing off screen, unseen.
 int display_available();
+
+// The archive updater's lock files. Opens (creating, mode 0666 before the umask) `path` for reading and
+// writing: the descriptor, or -1.
+int open_lock_file(const char *path);
+// A non-blocking lock of the first byte of the open file, held by this process: 0 locked, 2 another
+// process holds it, 3 another failure. unlock_first_byte releases it: 0, or -1 on failure.
+int try_lock_first_byte(int fd);
+int unlock_first_byte(int fd);

@@ -509,10 +509,18 @@ void fill_range(const wl *w, password_entry_data *e)
     }
 }
 
+// An entry made before its window's layout has no room yet: the shown range follows the new width.
+int pword_resize(wl *w, int, int)
+{
+    if (password_entry_data *e = entry_of(w); e != nullptr)
+        fill_range(w, e);
+    return 0;
+}
+
 } // namespace
 
 const widget_type pword_field_type = {nullptr,      pword_draw, pword_click,   pword_drag,
-                                      pword_mouseover, nullptr, pword_keypress, pword_destroy,
+                                      pword_mouseover, pword_resize, pword_keypress, pword_destroy,
                                       nullptr,      nullptr,    pword_paste,   nullptr};
 
 uint32_t pword_field_add_extended(int window_id, uint32_t widget_id, widget_init_handler OnInit, uint16_t x,

@@ -1,12 +1,15 @@
 // The client and the local game server as scripts/run starts them: the client connects on the encrypted
-// "local" profile, logs in with the sample account given on its command line, and the game clock ticks.
+// "local" profile and shows the login window; the sample account, typed into the window through XTest,
+// logs in, and the game clock ticks.
 // The server runs a fast clock (a game minute in 1.2 s) so that minutes pass within the test.
 #include "client_env.h"
+#include "x_capture.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
@@ -22,6 +25,42 @@ namespace {
 
 using namespace qd_e2e;
 
+// Pixels of the picture within 4 of the colour in every channel.
+size_t pixels_of(const rgb_picture &picture, int r, int g, int b)
+{
+    size_t n = 0;
+    for (size_t i = 0; i + 2 < picture.rgb.size(); i += 3)
+        if (std::abs(picture.rgb[i] - r) <= 4 && std::abs(picture.rgb[i + 1] - g) <= 4 && std::abs(picture.rgb[i + 2] - b) <= 4)
+            ++n;
+    return n;
+}
+
+int channel_at(const rgb_picture &picture, int x, int y, int channel)
+{
+    return picture.rgb[(static_cast<size_t>(y) * picture.width + x) * 3 + channel];
+}
+
+// The login screen as the sample pictures draw it: the background's blue rising from 40 at the top to
+// 103 at the bottom (give or take a step of the 5-bit blue the driver may keep), the selected bar, the
+// other bar and the three buttons in their colours.
+void expect_login_screen(const rgb_picture &picture)
+{
+    ASSERT_EQ(picture.width, 800);
+    ASSERT_EQ(picture.height, 600);
+    EXPECT_NEAR(channel_at(picture, 5, 2, 2), 40, 5);
+    EXPECT_NEAR(channel_at(picture, 5, 597, 2), 103, 5);
+    EXPECT_NEAR(channel_at(picture, 5, 597, 1), 31, 5);
+    struct part {
+        const char *name;
+        int r, g, b;
+    };
+    for (const part &p : {part{"selected user-name bar", 132, 130, 255}, part{"password bar", 66, 65, 132},
+                          part{"log-in button", 0, 130, 0}, part{"new-character button", 0, 65, 165},
+                          part{"settings button", 198, 97, 0}})
+        EXPECT_GT(pixels_of(picture, p.r, p.g, p.b), 1000u) << p.name;
+    EXPECT_EQ(pixels_of(picture, 0, 255, 0), 0u) << "the log-in button is highlighted only with the pointer on it";
+}
+
 TEST(GameConnection, LogsInToTheLocalServerAndTheClockTicks)
 {
     if (!qd_test::ensure_display())
@@ -33,11 +72,25 @@ TEST(GameConnection, LogsInToTheLocalServerAndTheClockTicks)
     ASSERT_TRUE(start_server(data, home, server)) << qd_test::read_file(home.file("server_err.txt"));
     use_port_for_local_profile(data, server.port);
 
-    client_process run = start_client_on(data, home, {"-u", "tester", "-p", "sample", "local"}, std::getenv("DISPLAY"));
+    client_process run = start_client_on(data, home, {"local"}, std::getenv("DISPLAY"));
     ASSERT_GT(run.pid, 0);
     ASSERT_NE(wait_for_main_loop(run), "") << qd_test::read_file(run.stderr_file);
     const std::string main_log = find_thread_log(run.documents, "main");
     ASSERT_NE(main_log, "");
+    // Connected, the client waits on the login window for the player.
+    for (int i = 0; i < 600 && qd_test::read_file(main_log).find("Connected to 127.0.0.1") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(qd_test::read_file(main_log).find("LOG_IN_OK"), std::string::npos) << "no log-in before the player's keys";
+    std::string why;
+    rgb_picture picture;
+    ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), "Quenvar Dovri", picture, why)) << why;
+    expect_login_screen(picture);
+    // Return on empty fields sends nothing; the account is typed, the fields switched with Tab.
+    ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), "Quenvar Dovri",
+                                 {"Return", "t", "e", "s", "t", "e", "r", "Tab", "s", "a", "m", "p", "l", "e", "Return"},
+                                 why))
+        << why;
     const std::vector<std::string> wanted = {"Connected to 127.0.0.1:" + std::to_string(server.port),
                                              "Set up an encrypted connection to server 127.0.0.1",
                                              "LOG_IN_OK: logged in as tester on local"};

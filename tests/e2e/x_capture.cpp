@@ -6,6 +6,7 @@
 #include <X11/Xutil.h>
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 namespace qd_e2e {
 namespace {
@@ -23,6 +24,11 @@ public:
         get_attributes = reinterpret_cast<decltype(get_attributes)>(dlsym(handle_, "XGetWindowAttributes"));
         get_image = reinterpret_cast<decltype(get_image)>(dlsym(handle_, "XGetImage"));
         x_free = reinterpret_cast<decltype(x_free)>(dlsym(handle_, "XFree"));
+        string_to_keysym = reinterpret_cast<decltype(string_to_keysym)>(dlsym(handle_, "XStringToKeysym"));
+        keysym_to_keycode = reinterpret_cast<decltype(keysym_to_keycode)>(dlsym(handle_, "XKeysymToKeycode"));
+        warp_pointer = reinterpret_cast<decltype(warp_pointer)>(dlsym(handle_, "XWarpPointer"));
+        flush = reinterpret_cast<decltype(flush)>(dlsym(handle_, "XFlush"));
+        sync = reinterpret_cast<decltype(sync)>(dlsym(handle_, "XSync"));
     }
     ~x_library()
     {
@@ -44,6 +50,11 @@ public:
     Status (*get_attributes)(Display *, Window, XWindowAttributes *) = nullptr;
     XImage *(*get_image)(Display *, Drawable, int, int, unsigned int, unsigned int, unsigned long, int) = nullptr;
     int (*x_free)(void *) = nullptr;
+    KeySym (*string_to_keysym)(const char *) = nullptr;
+    KeyCode (*keysym_to_keycode)(Display *, KeySym) = nullptr;
+    int (*warp_pointer)(Display *, Window, Window, int, int, unsigned int, unsigned int, int, int) = nullptr;
+    int (*flush)(Display *) = nullptr;
+    int (*sync)(Display *, Bool) = nullptr;
 
 private:
     void *handle_;
@@ -120,6 +131,53 @@ bool capture_window(const std::string &display_name, const std::string &title, r
         why = "XGetImage failed";
     }
     x.close_display(display);
+    return ok;
+}
+
+bool type_into_window(const std::string &display_name, const std::string &title, const std::vector<std::string> &keys,
+                      std::string &why)
+{
+    x_library x;
+    void *xtest = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
+    using fake_key_fn = int (*)(Display *, unsigned int, Bool, unsigned long);
+    fake_key_fn fake_key = xtest != nullptr ? reinterpret_cast<fake_key_fn>(dlsym(xtest, "XTestFakeKeyEvent")) : nullptr;
+    if (!x.usable() || fake_key == nullptr || !x.string_to_keysym || !x.keysym_to_keycode || !x.warp_pointer ||
+        !x.flush || !x.sync) {
+        why = "libX11 or libXtst cannot be opened";
+        if (xtest != nullptr)
+            dlclose(xtest);
+        return false;
+    }
+    Display *display = x.open_display(display_name.c_str());
+    bool ok = display != nullptr;
+    why = ok ? "" : "cannot open display " + display_name;
+    const Window window = ok ? find_titled_window(x, display, DefaultRootWindow(display), title) : 0;
+    XWindowAttributes attributes;
+    if (ok && (window == 0 || !x.get_attributes(display, window, &attributes))) {
+        why = "no window titled " + title;
+        ok = false;
+    }
+    if (ok) {
+        // The keyboard follows the pointer on a display without a window manager.
+        x.warp_pointer(display, 0, window, 0, 0, 0, 0, attributes.width / 2, attributes.height / 2);
+        x.sync(display, False);
+        for (const std::string &name : keys) {
+            const KeySym symbol = x.string_to_keysym(name.c_str());
+            const KeyCode code = symbol == NoSymbol ? 0 : x.keysym_to_keycode(display, symbol);
+            if (code == 0) {
+                why = "no key for " + name;
+                ok = false;
+                break;
+            }
+            fake_key(display, code, True, 0);
+            fake_key(display, code, False, 0);
+            x.sync(display, False);
+            usleep(30000);
+        }
+    }
+    if (display != nullptr)
+        x.close_display(display);
+    dlclose(xtest);
     return ok;
 }
 

@@ -17,4 +17,9 @@ struct rgb_picture {
 bool capture_window(const std::string &display_name, const std::string &title, rgb_picture &out,
                     std::string &why);
 
+// Moves the pointer into the window and presses and releases each key in turn through the XTest
+// extension; keys are X key names ("t", "Tab", "Return"). False with `why` set when it cannot be done.
+bool type_into_window(const std::string &display_name, const std::string &title, const std::vector<std::string> &keys,
+                      std::string &why);
+
 } // namespace qd_e2e

@@ -375,7 +375,7 @@ TEST_F(ConnectionTls, TheLogInFollowsTheVersionMessages)
     connection_set_server("127.0.0.1", server.port(), 1);
     pump.start();
     connect_to_server();
-    submit_configured_login();
+    send_login_info();
     EXPECT_TRUE(pump.pass_until([&] { return server.done(); }));
     EXPECT_TRUE(server.result().passed) << server.report();
 }
@@ -674,7 +674,7 @@ TEST_F(ConnectionStream, LogsInToTheLivingWorld)
     connection_set_server("127.0.0.1", server.port(), 0);
     pump.start();
     connect_to_server();
-    submit_configured_login();
+    send_login_info();
     EXPECT_TRUE(pump.pass_until([] { return Connection::get_instance().logged_in() && real_game_minute == 60; }));
     EXPECT_TRUE(log.contains("LOG_IN_OK: logged in as tester on"));
     EXPECT_TRUE(log.contains("Game time 1:00"));

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <regex>
 #include <string>
 
 namespace {
@@ -103,11 +104,18 @@ TEST_F(GameTime, VersionText)
 {
     char text[128];
     get_version_string(text, sizeof text);
-    const std::string expected = std::string("Quenvar Dovri Version 1.9.7 (") + __DATE__ + ")";
-    EXPECT_EQ(std::string(text), expected);
+    // The date is the one the clock module was compiled on, which can differ from this file's (a build across
+    // midnight, or an object reused from the compiler cache), so only its form is checked.
+    const std::string version(text);
+    const std::string prefix = "Quenvar Dovri Version 1.9.7 (";
+    ASSERT_EQ(version.size(), prefix.size() + 12);
+    EXPECT_EQ(version.substr(0, prefix.size()), prefix);
+    EXPECT_TRUE(std::regex_match(version.substr(prefix.size()),
+                                 std::regex("[A-Z][a-z]{2} [ 0-9][0-9] [0-9]{4}\\)")))
+        << version;
     char cut[10];
     get_version_string(cut, sizeof cut);
-    EXPECT_EQ(std::string(cut), expected.substr(0, 9));
+    EXPECT_EQ(std::string(cut), prefix.substr(0, 9));
 }
 
 TEST_F(GameTime, HintLinesInOrder)

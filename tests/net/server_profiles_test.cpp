@@ -6,6 +6,7 @@
 #include "core/command_line.h"
 #include "core/logging.h"
 #include "core/qdpathwrapper.h"
+#include "net/login.h"
 #include "options/qdconfig.h"
 #include "support/files_env.h"
 #include "support/test_support.h"
@@ -108,6 +109,243 @@ TEST(CommandLineSecrets, PasswordValuesAreRecognisedWhereverTheyStand)
         EXPECT_EQ(command_line_word_is_secret(i), expected[i]) << gargv[i];
     free_command_line();
     free_vars();
+}
+
+struct line_case {
+    const char *line;
+    bool kept;
+    const char *id, *dir, *address;
+    unsigned port;
+    const char *description;
+    int encrypted;
+};
+
+TEST_F(ServerProfiles, ServersLstLinesGiveTheirFieldsAndTheEncryptionWord)
+{
+    const line_case cases[] = {
+        {"main main game.example 2000 encrypted Main server", true, "main", "main", "game.example", 2000,
+         "Main server", 1},
+        {"main main game.example 2000 plain Main server", true, "main", "main", "game.example", 2000, "Main server",
+         0},
+        {"main main game.example 2000 Main server", true, "main", "main", "game.example", 2000, "Main server", 0},
+        {"main main game.example 2000 CRYPT", true, "main", "main", "game.example", 2000, "", 1},
+        {"main main game.example 2000 Encrypt  two  blanks", true, "main", "main", "game.example", 2000,
+         "two  blanks", 1},
+        {"main main game.example 2000 clear", true, "main", "main", "game.example", 2000, "", 0},
+        {"test test 127.0.0.1 2001", true, "test", "test", "127.0.0.1", 2001, "", 0},
+        {"\tx\ty  h  70000 crypted words", true, "x", "y", "h", 70000, "crypted words", 0},
+        {"test test 127.0.0.1", false, "", "", "", 0, "", 0},
+        {"test test 127.0.0.1 port", false, "", "", "", 0, "", 0},
+        {"abcdefghijklmnopqrstu h 2000 3000", true, "abcdefghijklmnopqrs", "tu", "h", 2000, "3000", 0},
+        {"main main h 2000 # encrypted comment", true, "main", "main", "h", 2000, "", 0},
+    };
+    for (const line_case &c : cases) {
+        SCOPED_TRACE(c.line);
+        std::ofstream(data_.file("servers.lst")) << c.line << "\r\n";
+        fs::current_path(data_.path());
+        load_server_list("servers.lst");
+        if (!c.kept) {
+            EXPECT_EQ(get_num_servers(), 0);
+            continue;
+        }
+        ASSERT_EQ(get_num_servers(), 1);
+        const server_def *s = get_server(0);
+        EXPECT_EQ(s->id, c.id);
+        EXPECT_EQ(s->dir, c.dir);
+        EXPECT_EQ(s->address, c.address);
+        EXPECT_EQ(s->port, c.port);
+        EXPECT_EQ(s->description, c.description);
+        EXPECT_EQ(s->encrypted, c.encrypted);
+    }
+}
+
+TEST_F(ServerProfiles, LinesEndInAnyRunOfCrAndLfAndTheLongIdIsCut)
+{
+    std::ofstream(data_.file("servers.lst"))
+        << "# comment only\r\r\n\n  \nabcdefghijklmnopqrstuvwxyz main h 2000\rsecond second h 2 \n\rthird third h 3";
+    fs::current_path(data_.path());
+    load_server_list("servers.lst");
+    // An id longer than 19 characters is cut there and the scan goes on with the rest: "abcdefghijklmnopqrs",
+    // "tuvwxyz", "main", then "h" where the port must be, so no profile.
+    ASSERT_EQ(get_num_servers(), 2);
+    EXPECT_EQ(get_server(0)->id, "second");
+    EXPECT_EQ(get_server(1)->id, "third");
+    EXPECT_EQ(get_server(1)->port, 3u);
+    EXPECT_EQ(get_server(2), nullptr);
+}
+
+struct choice_case {
+    const char *default_file;   // null: no file
+    const char *command_line;
+    const char *dir;
+    int not_found_lines;        // "Server profile ID [...] not found" lines logged
+};
+
+TEST_F(ServerProfiles, TheProfileComesFromTheCommandLineThenTheDefaultFileThenMain)
+{
+    const std::string list = "main main_dir 127.0.0.1 2000\ntest test_dir 127.0.0.2 2001 crypt Test\n"
+                             "other other_dir h 2002\n";
+    const choice_case cases[] = {
+        {nullptr, "qd", "main_dir", 0},
+        {nullptr, "qd MAIN", "main_dir", 0},
+        {nullptr, "qd Test", "test_dir", 0},
+        {"other", "qd", "other_dir", 0},
+        {"OTHER \t\r\n", "qd", "other_dir", 0},
+        {"other", "qd test", "test_dir", 0},
+        {"other", "qd nosuch", "other_dir", 1},
+        {"nosuch", "qd", "main_dir", 1},
+        {"nosuch", "qd nosuch2", "main_dir", 2},
+        {"", "qd", "main_dir", 0},
+        {nullptr, "qd \"quoted\"", "main_dir", 0},
+    };
+    for (const choice_case &c : cases) {
+        SCOPED_TRACE(std::string(c.command_line) + " / " + (c.default_file ? c.default_file : "(none)"));
+        fs::remove(base_ + "default_server_id.txt");
+        if (c.default_file != nullptr)
+            std::ofstream(base_ + "default_server_id.txt") << c.default_file;
+        const std::string log = choose(list, c.command_line);
+        EXPECT_STREQ(get_server_dir(), c.dir);
+        int lines = 0;
+        for (size_t at = log.find("not found in servers.lst"); at != std::string::npos;
+             at = log.find("not found in servers.lst", at + 1))
+            ++lines;
+        EXPECT_EQ(lines, c.not_found_lines) << log;
+        free_command_line();
+        free_servers();
+    }
+    fs::remove(base_ + "default_server_id.txt");
+}
+
+TEST_F(ServerProfiles, TheChosenProfileGoesToTheConnectionAndTheFileLayer)
+{
+    choose("main main 127.0.0.1 2000\nlocal local_dir 127.0.0.9 67537 encrypted\n", "qd local");
+    EXPECT_STREQ(get_server_name(), "local");
+    EXPECT_EQ(get_cur_server(), 1);
+    EXPECT_EQ(std::string(get_path_config()), base_ + "local_dir/");
+    free_servers();
+    EXPECT_EQ(get_cur_server(), -1);
+    EXPECT_STREQ(get_server_name(), "<unset>");
+    EXPECT_STREQ(get_server_dir(), "");
+    EXPECT_EQ(get_num_servers(), 0);
+}
+
+TEST_F(ServerProfiles, TheDefaultServerFileRoundTrips)
+{
+    fs::remove(base_ + "default_server_id.txt");
+    choose("main main h 1\nSecond second h 2\nthird third h 3\n", "qd");
+    EXPECT_EQ(get_def_server_index(), 0) << "no default file: main";
+    write_def_server_ID(1);
+    EXPECT_EQ(qd_test::read_file(base_ + "default_server_id.txt"), "Second") << "no line end";
+    write_def_server_ID(3);
+    write_def_server_ID(-1);
+    EXPECT_EQ(qd_test::read_file(base_ + "default_server_id.txt"), "Second") << "out of range writes nothing";
+    free_command_line();
+    free_servers();
+    choose("main main h 1\nsecond second h 2\nthird third h 3\n", "qd");
+    EXPECT_EQ(get_def_server_index(), 1);
+    EXPECT_STREQ(get_server_dir(), "second");
+    free_command_line();
+    free_servers();
+    // Without main and without a default, the index is 0 and the missing main is logged.
+    fs::remove(base_ + "default_server_id.txt");
+    std::ofstream(data_.file("servers.lst")) << "a a h 1\nb b h 2\n";
+    load_server_list("servers.lst");
+    EXPECT_EQ(get_def_server_index(), 0);
+    fs::remove(base_ + "default_server_id.txt");
+}
+
+TEST_F(ServerProfiles, TheDefaultServerOptionListsEveryProfile)
+{
+    choose("main main h 1\nsecond second h 2\n", "qd");
+    after_qd_ini_read();   // registers the option with the profiles' ids
+    option_var *o = find_option_record("autoset_def_server_index", INI_FILE_VAR);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->count(), 2u);
+}
+
+// A new profile's folder is made and seeded with the main profile's qd.ini, else the base folder's; an
+// existing qd.ini is never replaced.
+TEST_F(ServerProfiles, ANewProfileFolderGetsTheFirstQdIniThatExists)
+{
+    struct seed_case {
+        bool main_ini, base_ini;
+        const char *expected;   // null: none copied
+    };
+    const seed_case cases[] = {{true, true, "#from_main = 1\n"}, {false, true, "#from_base = 1\n"}, {false, false, nullptr}};
+    for (const seed_case &c : cases) {
+        SCOPED_TRACE(c.main_ini * 2 + c.base_ini);
+        fs::remove_all(base_ + "fresh");
+        fs::remove_all(base_ + "main");
+        fs::remove(base_ + "qd.ini");
+        if (c.main_ini) {
+            fs::create_directories(base_ + "main");
+            std::ofstream(base_ + "main/qd.ini") << "#from_main = 1\n";
+        }
+        if (c.base_ini)
+            std::ofstream(base_ + "qd.ini") << "#from_base = 1\n";
+        choose("main main h 1\nfresh fresh h 2\n", "qd fresh");
+        EXPECT_TRUE(fs::is_directory(base_ + "fresh"));
+        if (c.expected == nullptr)
+            EXPECT_FALSE(fs::exists(base_ + "fresh/qd.ini"));
+        else
+            EXPECT_EQ(qd_test::read_file(base_ + "fresh/qd.ini"), c.expected);
+        free_command_line();
+        free_servers();
+    }
+    // The folder exists now: its qd.ini stays as it is.
+    std::ofstream(base_ + "fresh/qd.ini") << "#mine = 1\n";
+    choose("main main h 1\nfresh fresh h 2\n", "qd fresh");
+    EXPECT_EQ(qd_test::read_file(base_ + "fresh/qd.ini"), "#mine = 1\n");
+    fs::remove_all(base_ + "fresh");
+    fs::remove_all(base_ + "main");
+    fs::remove(base_ + "qd.ini");
+}
+
+// On a first start without any qd.ini to seed from, the data folder's qd.ini is read and the first save
+// writes the whole of it into the new folder.
+TEST_F(ServerProfiles, AFirstStartLeavesAFullQdIniInTheNewFolder)
+{
+    fs::remove_all(base_ + "first");
+    fs::remove_all(base_ + "main");
+    fs::remove(base_ + "qd.ini");
+    std::ofstream(data_.file("qd.ini")) << "#username = someone\n#foreign_line = 7\n";
+    choose("main main h 1\nfirst first h 2\n", "qd first");
+    ASSERT_TRUE(read_qd_ini());
+    EXPECT_STREQ(active_username_str, "someone");
+    set_var_unsaved("username", INI_FILE_VAR);
+    ASSERT_TRUE(write_qd_ini());
+    const std::string written = qd_test::read_file(base_ + "first/qd.ini");
+    EXPECT_NE(written.find("#username= \"someone\""), std::string::npos) << written;
+    EXPECT_NE(written.find("#foreign_line = 7"), std::string::npos) << written;
+    fs::remove_all(base_ + "first");
+}
+
+using ServerListDeathTest = ServerProfiles;
+
+TEST_F(ServerListDeathTest, AnEmptyListOrOneWithoutMainIsFatal)
+{
+    struct fatal_case {
+        const char *list, *message;
+    };
+    const fatal_case cases[] = {
+        {"", "Fatal error: servers.lst is empty!"},
+        {"# only\n# comments\n", "Fatal error: Fallback server profile ID \\[main\\] not found in servers.lst."},
+        {"test test h 1\n", "Fatal error: Fallback server profile ID \\[main\\] not found in servers.lst."},
+    };
+    for (const fatal_case &c : cases) {
+        SCOPED_TRACE(c.list);
+        std::ofstream(data_.file("servers.lst")) << c.list;
+        fs::current_path(data_.path());
+        EXPECT_EXIT(
+            {
+                load_server_list("servers.lst");
+                set_server_details();
+                _exit(0);
+            },
+            testing::ExitedWithCode(1), c.message);
+    }
+    fs::remove(data_.file("servers.lst"));
+    EXPECT_EXIT(load_server_list("servers.lst"), testing::ExitedWithCode(1), "Fatal error: servers.lst file missing!");
 }
 
 } // namespace
