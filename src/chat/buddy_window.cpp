@@ -238,7 +238,7 @@ void open_change_dialog(const buddy_entry &entry)
     const int label_width = widget_get_width(buddy_change_win, name_label);
     label_add_extended(buddy_change_win, 101, nullptr, static_cast<uint16_t>(label_width + 2 * border),
                        static_cast<uint16_t>(border), 0, s, buddy_to_change);
-    int width = 3 * border + label_width + VISIBLE_ROWS * get_max_char_width_zoom(win->font_category, s) + win->box_size;
+    int width = 3 * border + label_width + 16 * get_max_name_width_zoom(win->font_category, s) + win->box_size;
     int y = widget_get_height(buddy_change_win, name_label) + 2 * border;
 
     buddy_type_input_id = -1;
