@@ -289,6 +289,12 @@ TEST_F(ConsoleCommands, SessionCommands)
     EXPECT_EQ(fake().saves, 1);
     EXPECT_EQ(printed(), lines{green1 + "Local files saved, asking server to save too..."});
 
+    EXPECT_EQ(run(command_disconnect, ""), 1);
+    EXPECT_EQ(fake().saves, 2);
+    const auto after_disconnect = printed();
+    ASSERT_FALSE(after_disconnect.empty());
+    EXPECT_EQ(after_disconnect[0], green1 + "Local files saved.");
+
     EXPECT_EQ(run(command_keypress, " #K_MAP"), 1);
     run(command_keypress, " #K_NONE");
     run(command_keypress, "");
