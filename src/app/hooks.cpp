@@ -268,6 +268,10 @@ void install_chat_hooks()
     chat_hooks.you_sit = [] { return you_sit; };
     chat_hooks.emote_word_id = emote_of_word;
     chat_hooks.set_sky_time = set_sky_time;
+    chat_hooks.game_window_id = [] { return game_root_win; };
+    chat_hooks.map_window_id = [] { return map_root_win; };
+    chat_hooks.hud_margin_x = [] { return HUD_MARGIN_X; };
+    chat_hooks.hud_margin_y = [] { return HUD_MARGIN_Y; };
     install_console_hooks();
 }
 // TODO(net): the connection's send_ping_request once it has one; until then the same message goes out here.

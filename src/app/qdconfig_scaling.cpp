@@ -197,7 +197,7 @@ void change_windowed_chat(int *var, int value)
 {
     const int old = *var;
     *var = value;
-    // TODO(ui): show or hide the tab bar and the chat window for the new mode.
+    show_chat_mode_views(value);
     if (value != old && (old == 1 || old == 2))
         convert_tabs(value);
     enable_chat_shown();

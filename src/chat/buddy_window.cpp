@@ -4,6 +4,7 @@
 #include "chat/buddy.h"
 
 #include "chat/buddy_window.h"
+#include "chat/chat.h"
 #include "chat/chat_hooks.h"
 #include "core/asc.h"
 #include "core/loop_state.h"
@@ -35,9 +36,6 @@ constexpr uint32_t DIALOG_FLAGS = 0x6E37;
 constexpr uint32_t REQUEST_FLAGS = 0x6E33;   // as the dialogs, without the close box
 constexpr uint32_t CTRL_BITS = 0xC0;
 constexpr size_t COMMAND_MAX = 253;
-
-void clear_line_default() {}
-void paste_default(const unsigned char *) {}
 
 int buddy_border_space = 5;
 int buddy_name_step_y = 1;
@@ -511,7 +509,7 @@ int click_add_button(wl *, int, int, uint32_t)
 
 } // namespace
 
-buddy_input_line_table buddy_input_line = {clear_line_default, paste_default};
+buddy_input_line_table buddy_input_line = {clear_input_line, paste_in_input_field};
 
 int send_buddy_text(const char *text)
 {

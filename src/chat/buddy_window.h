@@ -3,9 +3,8 @@
 #pragma once
 #include "chat/buddy.h"
 
-// The input line of the chat; a left click on an online buddy replaces it with "/name ".
-// TODO(chat): the chat input line's clear_input_line and paste_in_input_field; until it exists these do
-// nothing.
+// The chat's input line (clear_input_line and paste_in_input_field), which a left click on an online buddy
+// replaces with "/name "; tests put in recorders.
 struct buddy_input_line_table {
     void (*clear)();
     void (*paste)(const unsigned char *text);

@@ -1,6 +1,10 @@
 #include "chat/console.h"
 
+#include "chat/text.h"
+#include "options/translate.h"
+
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -17,8 +21,6 @@ void toggle_console_scrollbar(int *var)
         *var = !*var;
 }
 
-void update_console_input_zoom() {}
-void update_console_input_size_and_position() {}
 void init_commands(const char *) {}
 void command_cleanup() {}
 void history_destroy() {}
@@ -39,6 +41,11 @@ void add_name_to_tablist(const char *name)
 int command_log_conn_data(char *, int) { return 1; }
 void clear_console() {}
 int get_total_nr_lines() { return 0; }
+// TODO(chat): the console window's text width and its line count.
+int get_console_text_width() { return -1; }
+void update_console_win(text_message *) {}
+// TODO(chat): the console's text field and scroll bar take the height the input field leaves.
+int console_input_resized() { return 0; }
 void history_grep(const char *, int) {}
 
 // Option variables; registration sets them to their defaults again.
@@ -50,3 +57,27 @@ int time_warn_d = -1;
 int dark_channeltext = 0;
 int write_ini_on_exit = 1;
 
+// TODO(chat): the command table: local commands by their first word and the numeric aliases. Until it
+// exists every command line goes to the server as typed.
+int test_for_console_command(char *text, int len)
+{
+    if (text == nullptr || len <= 0)
+        return 0;
+    int at = 0;
+    if (text[0] == '#' || text[0] == char_cmd_str[0]) {
+        text[0] = '#';
+        at = 1;
+    }
+    while (at < len && std::isspace(static_cast<unsigned char>(text[at])))
+        ++at;
+    if (at >= len || (text[at] == '@' && at + 1 == len))
+        return 0;
+    send_input_text_line(text, len);
+    return 0;
+}
+
+// TODO(chat): the command history and tab completion.
+void add_line_to_history(const char *, int) {}
+void history_reset() {}
+void do_tab_complete(text_message *) {}
+void reset_tab_completer() {}

@@ -412,11 +412,3 @@ int multiselect_get_scrollbar_pos(int, uint32_t) { return -1; }
 int multiselect_set_scrollbar_pos(int, uint32_t, int) { return -1; }
 int multiselect_set_scrollbar_inc(int, uint32_t, int) { return -1; }
 int multiselect_clear(int, uint32_t) { return -1; }
-int tab_collection_add_extended(int, uint32_t, widget_init_handler, uint16_t, uint16_t, uint16_t, uint16_t, uint32_t,
-                                float, int, int)
-{
-    return -1;
-}
-int tab_add(int, uint32_t, const char *, uint16_t, int, uint32_t) { return -1; }
-int tab_collection_calc_tab_height(font_cat cat, float size) { return 2 * get_line_height(cat, size); }
-int tab_collection_close_tab(int, uint32_t, int) { return -1; }

@@ -227,8 +227,8 @@ int vscrollbar_scroll_down(int window_id, uint32_t widget_id);
 int vscrollbar_set_bar_len(int window_id, uint32_t widget_id, int bar_len);
 int vscrollbar_get_pos(int window_id, uint32_t widget_id);   // -1 when not found
 
-// TODO(ui): spin buttons, multiple selections and tab collections; until they exist their adders make
-// nothing and return -1 (as an unsigned id no window holds), and their getters answer "not found".
+// TODO(ui): spin buttons and multiple selections; until they exist their adders make nothing and return -1
+// (as an unsigned id no window holds), and their getters answer "not found".
 int spinbutton_add_extended(int window_id, uint32_t widget_id, widget_init_handler OnInit, uint16_t x, uint16_t y,
                             uint16_t width, uint16_t height, uint8_t data_type, void *data, float min, float max,
                             float interval, float size);
@@ -243,6 +243,32 @@ int multiselect_get_scrollbar_pos(int window_id, uint32_t widget_id);
 int multiselect_set_scrollbar_pos(int window_id, uint32_t widget_id, int pos);
 int multiselect_set_scrollbar_inc(int window_id, uint32_t widget_id, int inc);
 int multiselect_clear(int window_id, uint32_t widget_id);
+
+// Tab collections: a row of tags along the top and one child window per tab below it; the selected tab's
+// window is shown, the others hidden.
+struct tab {
+    char label[64] = "";
+    int content_id = -1;         // the tab's child window, -1 for an unused slot
+    uint16_t tag_width = 0;
+    uint16_t min_tag_width = 0;  // the width the caller asked for, 0 = from the label
+    float label_r = -1.0f, label_g = -1.0f, label_b = -1.0f;   // -1: the widget's colour
+    uint8_t closable = 0;
+};
+
+struct tab_collection_data {
+    int tag_height = 0;
+    int button_size = 0;
+    int right_margin = 0;
+    int nr_tabs = 0;
+    int max_tabs = 0;
+    int cur_tab = 0;
+    int tab_offset = 0;
+    int tab_last_visible = 0;
+    std::vector<tab> tabs;
+};
+
+extern const widget_type tab_collection_type;
+
 int tab_collection_add_extended(int window_id, uint32_t widget_id, widget_init_handler OnInit, uint16_t x, uint16_t y,
                                 uint16_t width, uint16_t height, uint32_t flags, float size, int max_tabs,
                                 int right_margin);
@@ -250,6 +276,13 @@ int tab_add(int window_id, uint32_t collection_id, const char *label, uint16_t t
             uint32_t flags);
 int tab_collection_calc_tab_height(font_cat cat, float size);
 int tab_collection_close_tab(int window_id, uint32_t collection_id, int tab);
+int tab_collection_select_tab(int window_id, uint32_t widget_id, int index);
+int tab_collection_get_tab(int window_id, uint32_t widget_id);
+int tab_collection_get_tab_id(int window_id, uint32_t widget_id);
+int tab_collection_get_tab_nr(int window_id, uint32_t widget_id, int content_id);
+int tab_set_label_color_by_id(int window_id, uint32_t widget_id, int content_id, float r, float g, float b);
+int tab_collection_resize(wl *w, int width, int height);
+int tab_collection_move(wl *w, int x, int y);
 
 // Text fields: a view of an array of text_message records from a message and byte offset on, wrapped to
 // the field's width, optionally filtered by channel, with an optional scroll bar of its own; an editable
