@@ -2,6 +2,7 @@
 // columns, New Category, Save Notes with its menu, a scroll bar) and one closable tab per opened note.
 #include "chat/notepad.h"
 #include "chat/notepad_popup.h"
+#include "chat/text.h"
 
 #include "core/loop_state.h"
 #include "options/translate.h"
@@ -29,6 +30,7 @@ int note_button_max_rows = 10;
 int note_button_width = 0, note_button_height = 0, note_button_space = 0, note_button_y_offset = 0;
 float note_button_zoom = 0.8f;
 int widget_space = 5;
+int note_widget_id = 0;   // the next note text field's id; only grows
 const char *note_message = nullptr;
 const char *timed_note_message = nullptr;
 uint32_t note_message_timer = 0;
@@ -88,14 +90,36 @@ int note_tab_destroy(window_info *win)
     return 1;
 }
 
+void close_note_tab(note_entry &note)
+{
+    if (note.window < 0)
+        return;
+    const int nr = tab_collection_get_tab_nr(notepad_win, note_tabcollection_id, note.window);
+    if (nr >= 0)
+        tab_collection_close_tab(notepad_win, note_tabcollection_id, nr);
+    note.window = -1;
+}
+
 int notepad_remove_category(wl *, int, int, uint32_t flags)
 {
     if (!(flags & (CLICK_LEFT | CLICK_MIDDLE | CLICK_RIGHT)))
         return 0;
     if (!safe_button_click(&last_remove_click))
         return 1;
-    // TODO(ui): the selected tab of the tab collection; until tab collections exist no note tab is open.
-    return 0;
+    const int shown = tab_collection_get_tab_id(notepad_win, note_tabcollection_id);
+    const auto note = std::find_if(note_list.begin(), note_list.begin() + nr_notes,
+                                   [shown](const note_entry &n) { return n.window >= 0 && n.window == shown; });
+    if (note == note_list.begin() + nr_notes)
+        return 0;
+    const int index = static_cast<int>(note - note_list.begin());
+    close_note_tab(*note);
+    widget_destroy(main_note_tab_id, static_cast<uint32_t>(note->button_id));
+    notepad_remove_note(index);
+    place_all_buttons();
+    update_scroll_len();
+    vscrollbar_set_pos(main_note_tab_id, note_button_scroll_id, 0);
+    place_all_buttons();
+    return 1;
 }
 
 int mouseover_remove_handler(wl *, int, int)
@@ -112,18 +136,36 @@ int open_note_tab(wl *w, int, int, uint32_t flags)
     for (note_entry &note : note_list) {
         if (note.button_id < 0 || static_cast<uint32_t>(note.button_id) != w->id)
             continue;
-        if (note.window >= 0)
-            return 1;   // TODO(ui): select the note's tab once tab collections exist
-        note.window = tab_add(notepad_win, note_tabcollection_id, note.name, 0, 1, WINDOW_USE_UI_SCALE);
         if (note.window >= 0) {
-            set_window_custom_scale(note.window, INFO_WINDOW);
-            set_window_handler(note.window, HANDLER_DESTROY, note_tab_destroy);
-            note.button = static_cast<int>(button_add(note.window, nullptr, button_remove_category,
-                                                      static_cast<uint16_t>(widget_space), static_cast<uint16_t>(widget_space)));
-            widget_set_OnClick(note.window, static_cast<uint32_t>(note.button), notepad_remove_category);
-            widget_set_OnMouseover(note.window, static_cast<uint32_t>(note.button), mouseover_remove_handler);
-            // TODO(ui): the note's text field (editable, growing, with a scroll bar) over its text.
+            tab_collection_select_tab(notepad_win, note_tabcollection_id,
+                                      tab_collection_get_tab_nr(notepad_win, note_tabcollection_id, note.window));
+            return 1;
         }
+        note.window = tab_add(notepad_win, note_tabcollection_id, note.name, 0, 1, WINDOW_USE_UI_SCALE);
+        window_info *tab = window_from_id(note.window);
+        if (tab == nullptr) {
+            note.window = -1;
+            return 1;
+        }
+        set_window_custom_scale(note.window, INFO_WINDOW);
+        set_window_handler(note.window, HANDLER_DESTROY, note_tab_destroy);
+        const float s = tab->current_scale;
+        note.button = static_cast<int>(button_add_extended(note.window, next_widget_id(), nullptr,
+                                                           static_cast<uint16_t>(widget_space),
+                                                           static_cast<uint16_t>(widget_space), 0, 0, 0, s,
+                                                           button_remove_category));
+        widget_set_OnClick(note.window, static_cast<uint32_t>(note.button), notepad_remove_category);
+        widget_set_OnMouseover(note.window, static_cast<uint32_t>(note.button), mouseover_remove_handler);
+        const int button_height = std::max(0, widget_get_height(note.window, static_cast<uint32_t>(note.button)));
+        note.input = static_cast<int>(text_field_add_extended(
+            note.window, static_cast<uint32_t>(note_widget_id++), nullptr, static_cast<uint16_t>(widget_space),
+            static_cast<uint16_t>(button_height + 2 * widget_space),
+            static_cast<uint16_t>(std::max(0, tab->len_x - 2 * widget_space)),
+            static_cast<uint16_t>(std::max(0, tab->len_y - 3 * widget_space - button_height)),
+            TEXT_FIELD_BORDER | TEXT_FIELD_EDITABLE | TEXT_FIELD_CAN_GROW | TEXT_FIELD_SCROLLBAR, NOTE_FONT, s,
+            &note.text, 1, CHAT_ALL, widget_space, widget_space));
+        tab_collection_select_tab(notepad_win, note_tabcollection_id,
+                                  tab_collection_get_tab_nr(notepad_win, note_tabcollection_id, note.window));
         return 1;
     }
     return 0;
@@ -271,8 +313,8 @@ int display_notepad_handler(window_info *win)
 {
     const char *text = nullptr;
     if (timed_note_message != nullptr) {
-        // TODO(ui): shown only while the Main tab is the selected tab.
-        if (ui_ticks() - note_message_timer <= TIMED_MESSAGE_MS)
+        if (tab_collection_get_tab(win->window_id, note_tabcollection_id) == 0 &&
+            ui_ticks() - note_message_timer <= TIMED_MESSAGE_MS)
             text = timed_note_message;
         else
             timed_note_message = nullptr;
@@ -309,7 +351,8 @@ int resize_notepad_handler(window_info *win, int width, int height)
     widget_resize(win->window_id, note_tabcollection_id, static_cast<uint16_t>(width),
                   static_cast<uint16_t>(std::max(0, height - widget_space)));
     widget_move(win->window_id, note_tabcollection_id, 0, static_cast<uint16_t>(widget_space));
-    // TODO(ui): close every note tab once tab collections exist.
+    for (note_entry &note : note_list)
+        close_note_tab(note);
     close_ipu(&popup_str);
     init_name_popup();
     update_scroll_len();
@@ -337,12 +380,10 @@ int fill_notepad_window(int window)
     note_tabcollection_id = static_cast<uint32_t>(tab_collection_add_extended(
         window, next_widget_id(), nullptr, 0, static_cast<uint16_t>(widget_space), static_cast<uint16_t>(win->len_x),
         static_cast<uint16_t>(std::max(0, win->len_y - widget_space)), 0, TAB_TEXT_ZOOM * win->current_scale, 20, 0));
-    // TODO(ui): without tab collections the Main tab is the notepad window itself.
     main_note_tab_id = tab_add(window, note_tabcollection_id, tab_main, 0, 0, WINDOW_USE_UI_SCALE);
-    if (main_note_tab_id < 0)
-        main_note_tab_id = window;
-    else
-        set_window_custom_scale(main_note_tab_id, INFO_WINDOW);
+    if (window_from_id(main_note_tab_id) == nullptr)
+        return -1;
+    set_window_custom_scale(main_note_tab_id, INFO_WINDOW);
     set_window_handler(main_note_tab_id, HANDLER_CLICK, click_buttonwin_handler);
     set_window_handler(main_note_tab_id, HANDLER_RESIZE, resize_buttonwin_handler);
 

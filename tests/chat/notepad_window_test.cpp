@@ -104,6 +104,29 @@ protected:
                 n += near(at(w->cur_x + x, w->cur_y + y), want);
         return n;
     }
+    // The Main tab: the notepad's child window that holds the note buttons' scroll bar.
+    static window_info *main_tab(int notepad)
+    {
+        for (int i = 0; i < windows_list.num_windows; ++i) {
+            window_info *w = window_from_id(i);
+            if (w == nullptr || w->pos_id != notepad)
+                continue;
+            for (const wl *b = w->widgetlist; b != nullptr; b = b->next)
+                if (b->type == &vscrollbar_type)
+                    return w;
+        }
+        return nullptr;
+    }
+    static window_info *shown_child(int parent)
+    {
+        window_info *found = nullptr;
+        for (int i = 0; i < windows_list.num_windows; ++i) {
+            window_info *w = window_from_id(i);
+            if (w != nullptr && w->pos_id == parent && get_show_window(i))
+                found = w;
+        }
+        return found;
+    }
     int button_pixels(const window_info *w, const wl *b, rgb want) const
     {
         return count(w, b->pos_x, b->pos_y, b->pos_x + b->len_x, b->pos_y + b->len_y, want);
@@ -122,10 +145,11 @@ TEST_F(NotepadWindow, TwoNotesAreDrawnAsButtonsBelowTheTools)
     ASSERT_EQ(fill_notepad_window(id), id);
     EXPECT_EQ(notepad_loaded, 1);
     ASSERT_EQ(nr_notes, 2);
-    window_info *w = window_from_id(id);
+    window_info *w = main_tab(id);
+    ASSERT_NE(w, nullptr);
     frame();
 
-    const wl *first = widget_find(id, 0), *second = widget_find(id, 1);
+    const wl *first = widget_find(w->window_id, 0), *second = widget_find(w->window_id, 1);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(first->pos_y, second->pos_y) << "two columns";
@@ -165,29 +189,58 @@ TEST_F(NotepadWindow, NewCategoryAsksForTheNameAndAddsItsButton)
 {
     const int id = create_window("Notepad", -1, 0, 100, 100, 400, 300, WINDOW_SHOW | WINDOW_USE_BACKGROUND);
     ASSERT_EQ(fill_notepad_window(id), id);
-    window_info *w = window_from_id(id);
+    window_info *w = main_tab(id);
+    ASSERT_NE(w, nullptr);
     const wl *new_category = nullptr;
     for (const wl *b = w->widgetlist; b != nullptr; b = b->next)
         if (b->type == &round_button_type && b->id >= 2 && (new_category == nullptr || b->pos_x < new_category->pos_x))
             new_category = b;
     ASSERT_NE(new_category, nullptr);
+    frame();   // the tab's place on the screen is known once drawn
     click(w->cur_x + new_category->pos_x + 5, w->cur_y + new_category->pos_y + 5);
-    window_info *popup = nullptr;
-    for (int i = 0; i < windows_list.num_windows; ++i) {
-        window_info *candidate = window_from_id(i);
-        if (candidate != nullptr && candidate->pos_id == id && get_show_window(i))
-            popup = candidate;
-    }
+    window_info *popup = shown_child(w->window_id);
     ASSERT_NE(popup, nullptr) << "the name popup over the Main tab";
     for (char c : std::string(25, 'n') + "x")
         popup_keypress_handler(popup, 0, 0, static_cast<unsigned char>(c), static_cast<unsigned char>(c), 0);
     popup_keypress_handler(popup, 0, 0, SDLK_RETURN, 0, 0);
     ASSERT_EQ(nr_notes, 3);
     EXPECT_EQ(std::string(note_list[2].name), std::string(24, 'n')) << "25 characters typed, 24 kept";
-    const wl *added = widget_find(id, 2);
+    const wl *added = widget_find(w->window_id, 2);
     ASSERT_NE(added, nullptr);
-    EXPECT_EQ(added->pos_x, widget_find(id, 0)->pos_x) << "the third note starts the second row";
-    EXPECT_GT(added->pos_y, widget_find(id, 0)->pos_y);
+    EXPECT_EQ(added->pos_x, widget_find(w->window_id, 0)->pos_x) << "the third note starts the second row";
+    EXPECT_GT(added->pos_y, widget_find(w->window_id, 0)->pos_y);
+    EXPECT_GE(note_list[2].window, 0) << "the new note's tab is open";
+    destroy_window(id);
+}
+
+TEST_F(NotepadWindow, ANoteOpensInItsTabAndADoubleClickRemovesIt)
+{
+    const int id = create_window("Notepad", -1, 0, 100, 100, 400, 300, WINDOW_SHOW | WINDOW_USE_BACKGROUND);
+    ASSERT_EQ(fill_notepad_window(id), id);
+    window_info *w = main_tab(id);
+    ASSERT_NE(w, nullptr);
+    const wl *quests = widget_find(w->window_id, 0);
+    ASSERT_NE(quests, nullptr);
+    frame();
+    click(w->cur_x + quests->pos_x + 5, w->cur_y + quests->pos_y + 5);
+    ASSERT_GE(note_list[0].window, 0);
+    window_info *tab = window_from_id(note_list[0].window);
+    ASSERT_NE(tab, nullptr);
+    EXPECT_TRUE(get_show_window(tab->window_id)) << "its tab is selected";
+    EXPECT_NE(widget_find(tab->window_id, static_cast<uint32_t>(note_list[0].input)), nullptr) << "the text field";
+    frame();
+
+    const wl *remove = widget_find(tab->window_id, static_cast<uint32_t>(note_list[0].button));
+    ASSERT_NE(remove, nullptr);
+    click(tab->cur_x + remove->pos_x + 5, tab->cur_y + remove->pos_y + 5);
+    EXPECT_EQ(nr_notes, 2) << "a single click does nothing";
+    window_test::recorded.ticks += 100;
+    click(tab->cur_x + remove->pos_x + 5, tab->cur_y + remove->pos_y + 5);
+    ASSERT_EQ(nr_notes, 1) << "the double click removes the note";
+    EXPECT_STREQ(note_list[0].name, "Prices");
+    EXPECT_EQ(widget_find(w->window_id, 0), nullptr) << "its button is gone";
+    ASSERT_EQ(notepad_save_file(), 1);
+    EXPECT_EQ(qd_test::read_file(notes_).find("Quests"), std::string::npos);
     destroy_window(id);
 }
 
