@@ -227,8 +227,12 @@ TEST_F(NotepadWindow, ANoteOpensInItsTabAndADoubleClickRemovesIt)
     window_info *tab = window_from_id(note_list[0].window);
     ASSERT_NE(tab, nullptr);
     EXPECT_TRUE(get_show_window(tab->window_id)) << "its tab is selected";
-    EXPECT_NE(widget_find(tab->window_id, static_cast<uint32_t>(note_list[0].input)), nullptr) << "the text field";
+    const wl *field = widget_find(tab->window_id, static_cast<uint32_t>(note_list[0].input));
+    ASSERT_NE(field, nullptr) << "the text field";
     frame();
+    const rgb text = {int(gui_color.r * 255 + 0.5f), int(gui_color.g * 255 + 0.5f), int(gui_color.b * 255 + 0.5f)};
+    EXPECT_GT(count(tab, field->pos_x + 3, field->pos_y + 3, field->pos_x + field->len_x / 2, field->pos_y + 30, text), 20)
+        << "the note's text in its field";
 
     const wl *remove = widget_find(tab->window_id, static_cast<uint32_t>(note_list[0].button));
     ASSERT_NE(remove, nullptr);
