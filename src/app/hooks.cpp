@@ -61,6 +61,7 @@
 #include "world/mapwin.h"
 #include "world/objects.h"
 #include "world/objects_2d.h"
+#include "world/minimap.h"
 #include "world/pathfinder.h"
 
 #include <cstdlib>
@@ -77,6 +78,7 @@ const options_hook_table option_layer_hooks = {
     .save_local_data = save_local_files,
     .lowercase_username = get_lowercase_username,
     .reapply_video_mode = [] { switch_video(video_mode, full_screen); },
+    .option_widget_update = qdconfig_widget_update,
 };
 
 // The own actor's values are copied while the list is locked and the lock is released before returning.
@@ -294,6 +296,33 @@ window_scale_key_kind window_scale_key(uint32_t key_code, uint16_t modifiers)
     return WINDOW_SCALE_KEY_NONE;
 }
 
+// The bindings the toolkit names. TODO(game): K_ITEMS, K_SIGILS, K_MANUFACTURE, K_EMOTES, K_QUESTLOG,
+// K_BUDDY, K_RANGINGWIN, K_OPTIONS, K_CHAT, K_ROTATELEFT and K_ROTATERIGHT once the game's key bindings
+// have them; until then no key matches them.
+int key_binding_matches(const char *binding, uint32_t key_code, uint16_t modifiers)
+{
+    struct named_binding {
+        const char *name;
+        const key_def *binding;
+    };
+    static const named_binding bindings[] = {
+        {"K_WINSCALEUP", &K_WINSCALEUP},
+        {"K_WINSCALEDOWN", &K_WINSCALEDOWN},
+        {"K_WINSCALEDEF", &K_WINSCALEDEF},
+        {"K_WINSCALEINIT", &K_WINSCALEINIT},
+        {"K_MINIMAP", &K_MINIMAP},
+    };
+    if (binding == nullptr)
+        return 0;
+    for (const named_binding &b : bindings)
+        if (std::string(b.name) == binding)
+            return key_def_matches(*b.binding, key_code, modifiers);
+    return 0;
+}
+
+// TODO(chat): check_summon_attack_mode once the console's server commands exist.
+void popup_reply_sent(const unsigned char *, int) {}
+
 edit_key_binding edit_key(edit_key_kind kind)
 {
     const key_def *bindings[] = {&K_COPY, &K_COPY_ALT, &K_CUT, &K_PASTE, &K_PASTE_ALT};
@@ -309,11 +338,41 @@ const ui_hook_table toolkit_hooks = {
     .step_win_scale_factor = step_win_scale_factor,
     .reset_win_scale_factor = reset_win_scale_factor,
     .window_scale_key = window_scale_key,
+    .key_binding_matches = key_binding_matches,
+    .game_root_window = [] { return game_root_win; },
+    .newchar_root_window = [] { return newchar_root_win; },
+    .hud_size =
+        [](int *width, int *height) {
+            *width = hud_x;
+            *height = hud_y;
+        },
+    .hud_margins =
+        [](int *width, int *height) {
+            *width = HUD_MARGIN_X;
+            *height = HUD_MARGIN_Y;
+        },
+    .send_to_server = my_tcp_send,
+    .popup_reply_sent = popup_reply_sent,
+    .config_window_autoscale = calc_config_windows_autoscale,
+    .write_to_chat_log = write_to_log,
     .edit_key = edit_key,
     .paste_in_input_field = paste_in_input_field,
     .get_date = [](void (*callback)(const char *)) { get_date(callback); },
     .self_tile_position = self_tile_position,
 };
+
+// The managed windows' openers, which belong to the windows' own modules. TODO(items), TODO(character),
+// TODO(books), TODO(chat), TODO(actors), TODO(commands), TODO(game): the openers of the other rows (trade,
+// inventory, sigils, storage, manufacture, emotes, quest log, information, buddy, stats, help, ranging,
+// invasion) once their windows exist.
+void install_managed_window_functions()
+{
+    managed_windows[MW_OPTS].display = display_qdconfig_win;
+    managed_windows[MW_MINIMAP].display = display_minimap;
+    managed_windows[MW_CHAT].display = open_chat;
+    managed_windows[MW_CHAT].toggle = toggle_chat;
+    managed_windows[MW_CHAT].showable = is_chat_shown;
+}
 
 const shadow_scene_passes scene_owners = {
     draw_lake_tiles,         draw_tile_map,  display_2d_objects,
@@ -489,6 +548,7 @@ void install_hooks()
     render_hooks = renderer_hooks;
     scene_passes = scene_owners;
     ui_hooks = toolkit_hooks;
+    install_managed_window_functions();
     actor_hooks = actor_owners;
     connection_hooks = connection_owners;
     map_switch_hooks = map_switch_owners;

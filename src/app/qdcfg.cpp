@@ -68,13 +68,6 @@ enum cfg_word : int {
     W_CHAT_X = 71,
 };
 
-// Managed windows by their number in the window manager's table.
-enum managed_window_number : int {
-    MW_TRADE = 0, MW_INVENT = 1, MW_BAGS = 2, MW_SPELL = 3, MW_STORAGE = 4, MW_MANU = 5, MW_EMOTE = 6,
-    MW_QUEST = 7, MW_INFO = 8, MW_BUDDY = 9, MW_STATS = 10, MW_HELP = 11, MW_RANGE = 12, MW_DIALOGUE = 15,
-    MW_QUICKBAR = 16, MW_OPTIONS = 18, MW_MINIMAP = 19, MW_ASTRO = 20, MW_CHAT = 23,
-};
-
 struct window_words {
     int window;
     int word;   // x; y is the next word
@@ -82,8 +75,8 @@ struct window_words {
 
 // In the order the reader applies them (bags has its own packed words).
 constexpr window_words stored_windows[] = {
-    {MW_INVENT, 1}, {MW_RANGE, 67}, {MW_TRADE, 7}, {MW_SPELL, 13}, {MW_EMOTE, 58},
-    {MW_DIALOGUE, 15}, {MW_MANU, 5}, {MW_ASTRO, 48}, {MW_STATS, 11}, {MW_OPTIONS, 9},
+    {MW_INVENT, 1}, {MW_RANGE, 67}, {MW_TRADE, 7}, {MW_SPELL, 13}, {MW_EMOTEWIN, 58},
+    {MW_DIALOGUE, 15}, {MW_MANU, 5}, {MW_ASTRO, 48}, {MW_STATS, 11}, {MW_OPTS, 9},
     {MW_HELP, 17}, {MW_STORAGE, 30}, {MW_BUDDY, 32}, {MW_QUEST, 38}, {MW_MINIMAP, 40},
 };
 constexpr window_words info_window = {MW_INFO, 50};

@@ -42,11 +42,6 @@
 
 namespace {
 
-// Managed windows whose existence some handlers check.
-constexpr int MW_QUICKBAR = 16;
-constexpr int MW_QUICKSPELLS = 17;
-constexpr int MW_CHAT = 23;
-
 class real_capabilities final : public option_capabilities {
 public:
     bool known() const override { return gl_extensions_loaded != 0; }

@@ -128,6 +128,13 @@ void limit_win_scale_to_default(float *var);
 void display_qdconfig_win();
 void check_for_config_window_scale(); // once per frame: performs a requested rebuild
 void calc_config_windows_autoscale();
+void request_qdconfig_rebuild();          // once the window is next hidden, when it exists
+extern int force_qdconfig_win_ontop;      // the login and opening screens keep the window on top
+// The window of tab 0 .. 9 while the window exists (else -1), and the tab collection's widget id.
+int qdconfig_tab_window(int tab);
+uint32_t qdconfig_tab_collection();
+// The option layer's hook: brings an option's widget up to date while the window exists.
+int qdconfig_widget_update(option_var *option, int what);
 // Validators of the options window's text fields.
 void validate_ttf_directory();
 void validate_language();

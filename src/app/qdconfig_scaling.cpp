@@ -1,7 +1,5 @@
 // app/qdconfig_scaling.cpp: the handlers that size and place the user interface (scales, text sizes,
-// fonts, per-window scale factors, windows on top, the chat style) and the options window's validators.
-// TODO(ui): the options window and the window-placement parts of these handlers come with the toolkit;
-// what is here stores the values and applies them through the window manager's existing calls.
+// fonts, per-window scale factors, windows on top, the chat style).
 #include <cmath>
 #include <cstring>
 
@@ -14,6 +12,7 @@
 #include "sky/cursors.h"
 #include "ui/font.h"
 #include "ui/qdwindows.h"
+#include "ui/ui_hooks.h"
 #include "world/minimap.h"
 
 namespace {
@@ -166,7 +165,7 @@ void change_win_scale_factor(float *var, const float *value)
 void change_qdconf_win_scale_factor(float *var, const float *value)
 {
     *var = *value;
-    // TODO(ui): ask the options window to be rebuilt when it exists.
+    request_qdconfig_rebuild();
 }
 
 void change_cursor_scale_factor(int *var, int value)
@@ -190,7 +189,22 @@ void change_dark_channeltext(int *var, int value)
 void change_windows_on_top(int *var)
 {
     *var = !*var;
-    // TODO(ui): move the on-top-responsive managed windows between the game root window and the top level.
+    const int root = ui_hooks.game_root_window();
+    for (int row = 0; row < MAX_MANAGED_WINDOWS; ++row) {
+        const int id = get_id_MW(row);
+        const window_info *win = window_from_id(id);
+        if (win == nullptr || !on_top_responsive_MW(row))
+            continue;
+        if (*var) {
+            move_window(id, -1, 0, win->cur_x, win->cur_y);
+            if (win->displayed || win->reinstate)
+                show_window(id);
+        } else {
+            move_window(id, root, 0, win->cur_x, win->cur_y);
+            if (!get_show_window(root))
+                hide_window(id);
+        }
+    }
 }
 
 void change_windowed_chat(int *var, int value)
@@ -242,29 +256,4 @@ void limit_win_scale_to_default(float *var)
         apply_win_scale(var);
         o.saved = 0;
     }
-}
-
-void display_qdconfig_win()
-{
-    // TODO(ui): build the options window (managed window 18) on first use, then show and select it.
-}
-
-void check_for_config_window_scale()
-{
-    // TODO(ui): rebuild the options window when a rebuild was requested and it is hidden.
-}
-
-void calc_config_windows_autoscale()
-{
-    // TODO(ui): fit the options window to the screen through its own scale and rebuild it.
-}
-
-void validate_ttf_directory()
-{
-    // TODO(ui): colour the "ttf_directory" field red when its text names no existing folder.
-}
-
-void validate_language()
-{
-    // TODO(ui): colour the "language" field red unless it names a two-letter folder under "languages".
 }

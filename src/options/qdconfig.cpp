@@ -50,6 +50,7 @@ options_hook_table options_hooks = {
     .save_local_data = no_step,
     .lowercase_username = no_name,
     .reapply_video_mode = no_step,
+    .option_widget_update = [](option_var *, int) { return 0; },
 };
 
 namespace {
@@ -618,9 +619,8 @@ void add_multi_option_with_id(const char *name, const char *label, const char *v
     if (!o)
         return;
     append_choice(*o, label, value);
-    // TODO(ui): add the new choice's button to the options window's list widget when add_button is set
-    // and the window exists.
-    (void)add_button;
+    if (add_button)
+        options_hooks.option_widget_update(o, OPTION_WIDGET_ADD_CHOICE);
 }
 
 void clear_multiselect_var(const char *name)
@@ -629,7 +629,7 @@ void clear_multiselect_var(const char *name)
     if (!o || o->items.empty())
         return;
     o->items.clear(); // the capacity is kept for the next fill
-    // TODO(ui): clear the buttons of the option's list widget.
+    options_hooks.option_widget_update(o, OPTION_WIDGET_CLEAR);
 }
 
 void set_multiselect_var(const char *name, int index, int update_widget)
@@ -639,8 +639,8 @@ void set_multiselect_var(const char *name, int index, int update_widget)
         return;
     call_option_int_handler(o, index);
     o->saved = 0;
-    // TODO(ui): select the entry in the list widget when update_widget is set and the tab exists.
-    (void)update_widget;
+    if (update_widget)
+        options_hooks.option_widget_update(o, OPTION_WIDGET_VALUE);
 }
 
 const char *get_option_description(const char *name, int kind)
@@ -896,9 +896,7 @@ int set_var_OPT_INT(const char *name, int value)
     }
     call_option_int_handler(o, value);
     o->saved = 0;
-    // TODO(ui): when the options window shows the spin button, store the value into it and redraw its
-    // text with "%i"; that case returns 1.
-    return 0;
+    return options_hooks.option_widget_update(o, OPTION_WIDGET_VALUE);
 }
 
 void set_var_OPT_BOOL(const char *name, int value)
@@ -925,7 +923,7 @@ void set_var_OPT_FLOAT(const char *name, float value)
     }
     call_option_float_handler(o, &value);
     o->saved = 0;
-    // TODO(ui): store the value into the spin button when it exists and redraw its text with "%.2f".
+    options_hooks.option_widget_update(o, OPTION_WIDGET_VALUE);
 }
 
 void set_var_OPT_MULTI(const char *name, uint32_t index)
@@ -942,7 +940,7 @@ void set_var_OPT_MULTI(const char *name, uint32_t index)
     }
     call_option_int_handler(o, static_cast<int>(index));
     o->saved = 0;
-    // TODO(ui): select the entry in the option's list widget when it exists.
+    options_hooks.option_widget_update(o, OPTION_WIDGET_VALUE);
 }
 
 // ---- start-up and deferred checks ----
@@ -1112,7 +1110,7 @@ int command_set_default_fonts(char *, int)
         if (!text[0] || check_multi_select(text, font) != 1)
             continue;
         our_vars.list[font]->saved = 0;
-        // TODO(ui): select the entry in the font's list widget while the options window exists.
+        options_hooks.option_widget_update(our_vars.list[font].get(), OPTION_WIDGET_VALUE);
         float value = r.ui_size ? ui_scale : 1.0f;
         call_option_float_handler(size, &value);
         size->saved = 0;

@@ -216,5 +216,10 @@ struct options_hook_table {
     const char *(*lowercase_username)();
     // Opens the window again in video_mode, once per-character options changed the user-defined size.
     void (*reapply_video_mode)();
+    // Brings the option's widget in the options window up to date, while that window exists: its value
+    // (OPTION_WIDGET_VALUE), its newest choice (OPTION_WIDGET_ADD_CHOICE) or no choices (OPTION_WIDGET_CLEAR).
+    // 1 when the option has a widget that was updated.
+    int (*option_widget_update)(option_var *option, int what);
 };
+enum option_widget_change : int { OPTION_WIDGET_VALUE = 0, OPTION_WIDGET_ADD_CHOICE = 1, OPTION_WIDGET_CLEAR = 2 };
 extern options_hook_table options_hooks;

@@ -192,9 +192,40 @@ void display_windows(int level);   // level > 0 includes the ordinary windows
 int display_window(int win_id);
 int draw_window(window_info *win);
 
-// Managed windows 0..24.
+// The managed windows: 25 rows that outlive their windows, through which the modules open, toggle, scale
+// and place their windows, with their saved state in the client-state file. Every operation takes a row
+// index; one above 24 does nothing and answers the stated "not found" value.
 constexpr int MAX_MANAGED_WINDOWS = 25;
+enum managed_window_index : int {
+    MW_TRADE = 0, MW_INVENT, MW_BAGS, MW_SPELL, MW_STORAGE, MW_MANU, MW_EMOTEWIN, MW_QUEST, MW_INFO, MW_BUDDY,
+    MW_STATS, MW_HELP, MW_RANGE, MW_INVASION, MW_ACHIEVEMENTS, MW_DIALOGUE, MW_QUICKBAR, MW_QUICKSPELLS, MW_OPTS,
+    MW_MINIMAP, MW_ASTRO, MW_MAP, MW_CONSOLE, MW_CHAT, MW_CHANCOLS, MW_MAX
+};
+static_assert(MW_MAX == MAX_MANAGED_WINDOWS);
+
+struct managed_window {
+    int id;                   // the window while it exists, else -1 (kept by the window's owner)
+    int pos_x, pos_y;         // where the window is created; -1 none
+    int def_pos;              // 0 none; 1 .. 9 a 3 x 3 grid of the screen in reading order
+    int use_def_pos;          // follows its default position: put there when made, resized or rescaled
+    int proportional;         // moves with the screen size
+    float pos_ratio_x, pos_ratio_y;   // a proportional move still to apply, 1.0 when none
+    int on_top_responsive;    // a child of the game's root window while windows_on_top is off
+    const char *name;         // names the row's section of the client state
+    int hideable;             // hidden by the hide-all-windows action
+    int was_open;             // shown when that action hid it
+    int autoscale;            // 0 never, 1 when needed, 2 a fit is due
+    float scale;              // the window's own scale factor; the window's custom_scale points here
+    const char *keydef;       // the name of the key binding that toggles the window, or null
+    // The owner's functions, installed by the client's top at start-up (the owners sit above the toolkit).
+    void (*display)();        // opens the window, making it on first use
+    void (*toggle)();         // instead of toggle_window on id
+    int (*showable)();        // instead of the window's own state
+};
+extern managed_window managed_windows[MAX_MANAGED_WINDOWS];
+
 const char *get_dict_name_WM(int index, char *buffer, int size);
+int get_by_name_MW(const char *name);   // exact names; 25 for none
 void set_pos_MW(int index, int x, int y);
 int get_pos_x_MW(int index);
 int get_pos_y_MW(int index);
@@ -209,6 +240,16 @@ void set_id_MW(int index, int win_id);
 void check_proportional_move(int index);
 int on_top_responsive_MW(int index);
 int not_on_top_now(int index);
+void set_was_open_MW(int index);
+void clear_was_open_MW(int index);
+int was_open_MW(int index);
+void set_hideable_MW(int index);
+void clear_hideable_MW(int index);
+int is_hideable_MW(int index);
+void call_display_MW(int index);
+void toggle_window_MW(int index);
+int get_window_showable_MW(int index);
+int match_keydef_MW(int index, uint32_t key_code, uint16_t key_mod);   // key_mod as the event gives it
 float *get_scale_WM(int index);
 int *get_scale_flag_MW();
 void move_windows_proportionally(float x_factor, float y_factor);
@@ -217,8 +258,8 @@ void update_windows_custom_scale(float *changed_scale);
 int calc_windows_autoscale(window_info *win, float *custom_scale);
 void set_windows_autoscale_needed();
 void check_for_windows_autoscale();
-// What the window manager asks of the managed-window rows: the row of a window id (-1 for none), whether
-// it follows its default position, forgetting that (a drag does), and moving it there.
+// What the window manager asks of the rows: the row of a window id (-1 for none), whether it follows its
+// default position, forgetting that (a drag does), and moving it there.
 int managed_window_of(int win_id);
 int use_def_pos_MW(int index);
 void clear_use_def_pos_MW(int index);

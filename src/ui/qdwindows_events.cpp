@@ -22,8 +22,6 @@ constexpr uint32_t ctrl_bits = 0xC0;
 constexpr uint32_t wheel_bits = CLICK_WHEEL_UP | CLICK_WHEEL_DOWN;
 constexpr uint32_t unclickable = WIDGET_INVISIBLE | WIDGET_DISABLED | WIDGET_CLICK_TRANSPARENT;
 constexpr uint16_t binding_modifier_mask = 0x4FC3;
-constexpr int storage_row = 4;   // stays open while the trade window is shown
-constexpr int trade_row = 0;
 
 uint32_t last_ping_time = 0;
 
@@ -132,7 +130,7 @@ bool on_close_box(const window_info &win, int mx, int my)
 void close_by_box(window_info &win)
 {
     const int id = win.window_id;
-    const bool storage_held = get_id_MW(storage_row) == id && get_show_window(get_id_MW(trade_row));
+    const bool storage_held = get_id_MW(MW_STORAGE) == id && get_show_window(get_id_MW(MW_TRADE));   // it stays open beside trade
     if (!storage_held)
         hide_window(id);
     if (win.close_handler != nullptr)

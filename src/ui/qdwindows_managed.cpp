@@ -1,39 +1,116 @@
-// The managed windows: 25 rows that outlive their windows, with saved positions and scales.
-// TODO(ui): default positions, proportional moves and automatic scaling; until then a row keeps its
-// window id, the position and proportional factors it was given and its own scale, no row follows a
-// default position, and the saved state is handed back unchanged at the next save; so is the saved screen
-// size, since nothing moves the windows proportionally yet.
+// The managed windows: 25 rows that outlive their windows, with their default positions on a 3 x 3 grid of
+// the screen, proportional moves when the screen size changes, their own scale factors with the automatic
+// fit to the screen, and their sections of the client-state file.
 #include "ui/qdwindows.h"
 
 #include "core/asc.h"
 #include "options/json_io.h"
 #include "options/qdconfig.h"
 #include "render/gl_init.h"
+#include "ui/ui_hooks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+// id, pos_x, pos_y, def_pos, use_def_pos, proportional, ratios, on_top_responsive, name, hideable, was_open,
+// autoscale, scale, keydef; the owners' functions are installed at start-up.
+managed_window managed_windows[MAX_MANAGED_WINDOWS] = {
+    {-1, 10, 20, 5, 1, 1, 1.0f, 1.0f, 1, "trade", 0, 0, 1, 1.0f, nullptr, nullptr, nullptr, nullptr},
+    {-1, 10, 20, 4, 1, 1, 1.0f, 1.0f, 1, "invent", 1, 0, 1, 1.0f, "K_ITEMS", nullptr, nullptr, nullptr},
+    {-1, 400, 20, 8, 1, 1, 1.0f, 1.0f, 1, "bags", 1, 0, 1, 1.0f, nullptr, nullptr, nullptr, nullptr},
+    {-1, 10, 20, 5, 1, 1, 1.0f, 1.0f, 1, "spell", 1, 0, 1, 1.0f, "K_SIGILS", nullptr, nullptr, nullptr},
+    {-1, 100, 100, 6, 1, 1, 1.0f, 1.0f, 1, "storage", 1, 0, 1, 1.0f, nullptr, nullptr, nullptr, nullptr},
+    {-1, 10, 20, 2, 1, 1, 1.0f, 1.0f, 1, "manu", 1, 0, 1, 1.0f, "K_MANUFACTURE", nullptr, nullptr, nullptr},
+    {-1, 10, 20, 6, 1, 1, 1.0f, 1.0f, 1, "emotewin", 1, 0, 1, 1.0f, "K_EMOTES", nullptr, nullptr, nullptr},
+    {-1, 10, 20, 5, 1, 1, 1.0f, 1.0f, 1, "quest", 1, 0, 1, 1.0f, "K_QUESTLOG", nullptr, nullptr, nullptr},
+    {-1, 150, 70, 5, 1, 1, 1.0f, 1.0f, 1, "info", 1, 0, 1, 1.0f, nullptr, nullptr, nullptr, nullptr},
+    {-1, 150, 70, 6, 1, 1, 1.0f, 1.0f, 1, "buddy", 1, 0, 1, 1.0f, "K_BUDDY", nullptr, nullptr, nullptr},
+    {-1, 150, 70, 5, 1, 1, 1.0f, 1.0f, 1, "stats", 1, 0, 1, 1.0f, nullptr, nullptr, nullptr, nullptr},
+    {-1, 150, 70, 5, 1, 1, 1.0f, 1.0f, 0, "help", 1, 0, 1, 1.0f, nullptr, nullptr, nullptr, nullptr},
+    {-1, 10, 20, 1, 1, 1, 1.0f, 1.0f, 1, "range", 1, 0, 1, 1.0f, "K_RANGINGWIN", nullptr, nullptr, nullptr},
+    {-1, 10, 20, 5, 1, 1, 1.0f, 1.0f, 1, "invasion", 1, 0, 1, 1.0f, nullptr, nullptr, nullptr, nullptr},
+    {-1, 0, 0, 0, 0, 0, 1.0f, 1.0f, 0, "achievements", 0, 0, 1, 1.0f, nullptr, nullptr, nullptr, nullptr},
+    {-1, 1, 1, 5, 1, 1, 1.0f, 1.0f, 0, "dialogue", 1, 0, 1, 1.0f, nullptr, nullptr, nullptr, nullptr},
+    {-1, 100, 100, 0, 0, 1, 1.0f, 1.0f, 0, "quickbar", 0, 0, 0, 1.0f, nullptr, nullptr, nullptr, nullptr},
+    {-1, 10, 20, 0, 0, 1, 1.0f, 1.0f, 0, "quickspells", 0, 0, 0, 1.0f, nullptr, nullptr, nullptr, nullptr},
+    {-1, 10, 10, 5, 1, 1, 1.0f, 1.0f, 1, "opts", 1, 0, 1, 1.0f, "K_OPTIONS", nullptr, nullptr, nullptr},
+    {-1, 50, 50, 3, 1, 1, 1.0f, 1.0f, 1, "minimap", 1, 0, 1, 1.0f, "K_MINIMAP", nullptr, nullptr, nullptr},
+    {-1, 10, 20, 2, 1, 1, 1.0f, 1.0f, 1, "astro", 0, 0, 1, 1.0f, nullptr, nullptr, nullptr, nullptr},
+    {-1, 0, 0, 0, 0, 0, 1.0f, 1.0f, 0, "map", 0, 0, 0, 1.0f, nullptr, nullptr, nullptr, nullptr},
+    {-1, 0, 0, 0, 0, 0, 1.0f, 1.0f, 0, "console", 0, 0, 0, 1.0f, nullptr, nullptr, nullptr, nullptr},
+    {-1, 0, 0, 0, 0, 1, 1.0f, 1.0f, 0, "chat", 0, 0, 1, 1.0f, "K_CHAT", nullptr, nullptr, nullptr},
+    {-1, 300, 0, 5, 0, 1, 1.0f, 1.0f, 0, "chancols", 0, 0, 1, 1.0f, nullptr, nullptr, nullptr, nullptr},
+};
 
 namespace {
 
-const char *const managed_window_names[MAX_MANAGED_WINDOWS] = {
-    "trade", "invent", "bags", "spell", "storage", "manu", "emotewin", "quest", "info", "buddy",
-    "stats", "help", "range", "invasion", "achievements", "dialogue", "quickbar", "quickspells",
-    "opts", "minimap", "astro", "map", "console", "chat", "chancols"};
+constexpr const char *screen_section = "MW_windows_state";
+constexpr uint16_t binding_modifier_mask = 0x4FC3;
+constexpr float win_scale_min = 0.25f;
+constexpr float win_scale_max = 3.0f;
+constexpr int autoscale_when_needed = 1;
+constexpr int autoscale_due = 2;
 
-struct managed_window {
-    int id = -1;
-    int pos_x = 0;
-    int pos_y = 0;
-    float pos_ratio_x = 1.0f;
-    float pos_ratio_y = 1.0f;
-    bool use_default_pos = true;   // no saved position: the window opens at its default place
-    float scale = 1.0f;
-};
+bool valid_row(int index) { return index >= 0 && index < MAX_MANAGED_WINDOWS; }
 
-managed_window managed[MAX_MANAGED_WINDOWS];
+managed_window *row(int index) { return valid_row(index) ? &managed_windows[index] : nullptr; }
 
-// The screen size that the saved positions belong to, as the client state gave it (0: none given).
-int saved_screen_width = 0, saved_screen_height = 0;
-const char *const screen_section = "MW_windows_state";
+// The row's window while its id names one in use.
+window_info *row_window(const managed_window &w)
+{
+    return w.id >= 0 && w.id < windows_list.num_windows ? window_from_id(w.id) : nullptr;
+}
 
-bool valid_managed(int index) { return index >= 0 && index < MAX_MANAGED_WINDOWS; }
+bool window_shown(int win_id) { return win_id >= 0 && get_show_window(win_id); }
+
+// The HUD keeps its room only while a screen it belongs to is shown, and gives up a side the window
+// could not fit beside.
+void hud_room(int screen_w, int screen_h, const window_info &win, int &hx, int &hy)
+{
+    hx = hy = 0;
+    const bool hud_screen = window_shown(ui_hooks.game_root_window()) || window_shown(ui_hooks.newchar_root_window()) ||
+                            window_shown(managed_windows[MW_CONSOLE].id) || window_shown(managed_windows[MW_MAP].id);
+    if (!hud_screen)
+        return;
+    int hud_x = 0, hud_y = 0;
+    ui_hooks.hud_size(&hud_x, &hud_y);
+    hx = screen_w - hud_x <= win.len_x ? 0 : hud_x;
+    hy = screen_h - hud_y <= win.len_y ? 0 : hud_y;
+}
+
+// A column or row of the grid: 0 first, 1 middle, 2 last. Codes above 9 are centred.
+int grid_column(int code) { return code > 9 ? 1 : (code - 1) % 3; }
+int grid_row(int code) { return code > 9 ? 1 : (code - 1) / 3; }
+
+int grid_place(int part, int screen, int room, int length)
+{
+    switch (part) {
+    case 0: return (screen - room) / 5 - length / 2;
+    case 2: return 4 * (screen - room) / 5 - length / 2;
+    default: return (screen - length - room) / 2;
+    }
+}
+
+// The window's centre keeps its proportional place: from (x0, y0) by the ratios, rounded.
+void move_centre(window_info &win, int x0, int y0, float rx, float ry)
+{
+    const float hw = static_cast<float>(win.len_x) * 0.5f, hh = static_cast<float>(win.len_y) * 0.5f;
+    const float x = rx * (static_cast<float>(x0) + hw) + (0.5f - hw);
+    const float y = ry * (static_cast<float>(y0) + hh) + (0.5f - hh);
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return;
+    move_window(win.window_id, win.pos_id, win.pos_loc, static_cast<int>(std::clamp(x, -1e9f, 1e9f)),
+                static_cast<int>(std::clamp(y, -1e9f, 1e9f)));
+}
+
+// A ratio of two sizes; a size that is not positive says nothing about the screen, and gives 1.
+float size_ratio(int now, int before)
+{
+    return now > 0 && before > 0 ? static_cast<float>(now) / static_cast<float>(before) : 1.0f;
+}
+
+void section_of(int index, char *section, int size) { get_dict_name_WM(index, section, size); }
 
 } // namespace
 
@@ -41,67 +118,76 @@ const char *get_dict_name_WM(int index, char *buffer, int size)
 {
     if (buffer == nullptr || size <= 0)
         return buffer;
-    if (valid_managed(index))
-        safe_snprintf(buffer, static_cast<size_t>(size), "%s_window", managed_window_names[index]);
+    if (valid_row(index))
+        safe_snprintf(buffer, static_cast<size_t>(size), "%s_window", managed_windows[index].name);
     else
         safe_strncpy(buffer, "unknown_window", static_cast<size_t>(size));
     return buffer;
 }
 
-void set_pos_MW(int index, int x, int y)
+int get_by_name_MW(const char *name)
 {
-    if (!valid_managed(index))
-        return;
-    managed[index].pos_x = x;
-    managed[index].pos_y = y;
-    // (-1, -1) is how the client state names the default place.
-    managed[index].use_default_pos = x == -1 && y == -1;
+    if (name == nullptr)
+        return MAX_MANAGED_WINDOWS;
+    for (int index = 0; index < MAX_MANAGED_WINDOWS; ++index)
+        if (std::strcmp(managed_windows[index].name, name) == 0)
+            return index;
+    return MAX_MANAGED_WINDOWS;
 }
 
-int get_pos_x_MW(int index) { return valid_managed(index) ? managed[index].pos_x : 0; }
-int get_pos_y_MW(int index) { return valid_managed(index) ? managed[index].pos_y : 0; }
+void set_pos_MW(int index, int x, int y)
+{
+    if (managed_window *w = row(index)) {
+        w->pos_x = x;
+        w->pos_y = y;
+    }
+}
+
+int get_pos_x_MW(int index) { return valid_row(index) ? managed_windows[index].pos_x : 0; }
+int get_pos_y_MW(int index) { return valid_row(index) ? managed_windows[index].pos_y : 0; }
 
 void set_save_pos_MW(int index, int *x, int *y)
 {
-    if (!valid_managed(index) || x == nullptr || y == nullptr)
+    const managed_window *w = row(index);
+    if (w == nullptr || x == nullptr || y == nullptr)
         return;
-    const window_info *win = managed[index].id >= 0 ? window_from_id(managed[index].id) : nullptr;
-    *x = win != nullptr ? win->cur_x : managed[index].pos_x;
-    *y = win != nullptr ? win->cur_y : managed[index].pos_y;
+    const window_info *win = w->id >= 0 ? window_from_id(w->id) : nullptr;
+    *x = win != nullptr ? win->cur_x : w->pos_x;
+    *y = win != nullptr ? win->cur_y : w->pos_y;
 }
 
 void set_cfg_fallback_state()
 {
-    for (managed_window &w : managed)
-        w.use_default_pos = false;
+    for (managed_window &w : managed_windows)
+        w.use_def_pos = 0;
 }
 
 void get_json_window_state_MW(int index)
 {
-    if (!valid_managed(index))
+    managed_window *w = row(index);
+    if (w == nullptr)
         return;
-    managed_window &w = managed[index];
     char section[80];
-    get_dict_name_WM(index, section, sizeof(section));
-    const int x = json_cstate_get_int(section, "pos_x", w.use_default_pos ? -1 : w.pos_x);
-    const int y = json_cstate_get_int(section, "pos_y", w.use_default_pos ? -1 : w.pos_y);
-    w.pos_ratio_x = json_cstate_get_float(section, "pos_ratio_x", 1.0f);
-    w.pos_ratio_y = json_cstate_get_float(section, "pos_ratio_y", 1.0f);
-    if (x == -1 && y == -1)
+    section_of(index, section, sizeof(section));
+    const int x = json_cstate_get_int(section, "pos_x", w->use_def_pos ? -1 : w->pos_x);
+    const int y = json_cstate_get_int(section, "pos_y", w->use_def_pos ? -1 : w->pos_y);
+    if (x < 0 && y < 0)
         return;
-    w.use_default_pos = false;
-    w.pos_x = x;
-    w.pos_y = y;
+    w->pos_x = x;
+    w->pos_y = y;
+    w->use_def_pos = 0;
+    w->pos_ratio_x = json_cstate_get_float(section, "pos_ratio_x", 1.0f);
+    w->pos_ratio_y = json_cstate_get_float(section, "pos_ratio_y", 1.0f);
 }
 
 void set_json_window_state_MW(int index)
 {
-    if (!valid_managed(index))
+    const managed_window *w = row(index);
+    if (w == nullptr)
         return;
-    const managed_window &w = managed[index];
     char section[80];
-    get_dict_name_WM(index, section, sizeof(section));
-    if (w.use_default_pos) {
+    section_of(index, section, sizeof(section));
+    if (w->use_def_pos) {
         for (const char *key : {"pos_x", "pos_y", "pos_ratio_x", "pos_ratio_y"})
             json_cstate_delete_var(section, key);
         return;
@@ -110,45 +196,171 @@ void set_json_window_state_MW(int index)
     set_save_pos_MW(index, &x, &y);
     json_cstate_set_int(section, "pos_x", x);
     json_cstate_set_int(section, "pos_y", y);
-    json_cstate_set_float(section, "pos_ratio_x", w.pos_ratio_x);
-    json_cstate_set_float(section, "pos_ratio_y", w.pos_ratio_y);
+    json_cstate_set_float(section, "pos_ratio_x", w->pos_ratio_x);
+    json_cstate_set_float(section, "pos_ratio_y", w->pos_ratio_y);
 }
 
 void get_json_windows_state()
 {
-    saved_screen_width = json_cstate_get_int(screen_section, "last_width", 0);
-    saved_screen_height = json_cstate_get_int(screen_section, "last_height", 0);
+    const int last_width = json_cstate_get_int(screen_section, "last_width", window_width);
+    const int last_height = json_cstate_get_int(screen_section, "last_height", window_height);
+    move_windows_proportionally(size_ratio(window_width, last_width), size_ratio(window_height, last_height));
 }
 
 void set_json_windows_state()
 {
-    // The positions were not moved to the current size, so they still belong to the size read.
-    const bool have_saved = saved_screen_width > 0 && saved_screen_height > 0;
-    json_cstate_set_int(screen_section, "last_width", have_saved ? saved_screen_width : window_width);
-    json_cstate_set_int(screen_section, "last_height", have_saved ? saved_screen_height : window_height);
+    json_cstate_set_int(screen_section, "last_width", window_width);
+    json_cstate_set_int(screen_section, "last_height", window_height);
+    json_cstate_delete_var(screen_section, "pos_ratio_x");
+    json_cstate_delete_var(screen_section, "pos_ratio_y");
 }
 
-int get_id_MW(int index) { return valid_managed(index) ? managed[index].id : -1; }
+int get_id_MW(int index) { return valid_row(index) ? managed_windows[index].id : -1; }
 
 void set_id_MW(int index, int win_id)
 {
-    if (valid_managed(index))
-        managed[index].id = win_id;
+    if (managed_window *w = row(index))
+        w->id = win_id;
 }
 
-void check_proportional_move(int) {}
-int on_top_responsive_MW(int) { return 0; }
-int not_on_top_now(int) { return 0; }
-float *get_scale_WM(int index) { return valid_managed(index) ? &managed[index].scale : nullptr; }
+void move_to_default_pos(int index)
+{
+    const managed_window *w = row(index);
+    if (w == nullptr || w->def_pos == 0)
+        return;
+    window_info *win = row_window(*w);
+    if (win == nullptr)
+        return;
+    const int screen_w = window_width, screen_h = window_height;
+    int hx = 0, hy = 0;
+    hud_room(screen_w, screen_h, *win, hx, hy);
+    int x = grid_place(grid_column(w->def_pos), screen_w, hx, win->len_x);
+    int y = grid_place(grid_row(w->def_pos), screen_h, hy, win->len_y);
+    y = std::max(std::min(y, screen_h - win->len_y), (win->flags & WINDOW_TITLE_BAR) ? win->title_height : 0);
+    x = std::min(std::max(x, 0), screen_w - win->len_x);
+    move_window(win->window_id, win->pos_id, win->pos_loc, x, y);
+}
+
+void check_proportional_move(int index)
+{
+    managed_window *w = row(index);
+    if (w == nullptr)
+        return;
+    window_info *win = row_window(*w);
+    if (win != nullptr && w->def_pos != 0) {
+        cm_bool_line(win->cm_id, 5, &w->use_def_pos, nullptr);
+        cm_grey_line(win->cm_id, 5, 0);
+    }
+    if (w->use_def_pos) {
+        move_to_default_pos(index);
+        return;
+    }
+    if (!w->proportional || (w->pos_ratio_x == 1.0f && w->pos_ratio_y == 1.0f))
+        return;
+    if (win != nullptr)
+        move_centre(*win, w->pos_x < 0 ? win->cur_x : w->pos_x, w->pos_y < 0 ? win->cur_y : w->pos_y,
+                    w->pos_ratio_x, w->pos_ratio_y);
+    w->pos_ratio_x = w->pos_ratio_y = 1.0f;
+}
+
+void move_windows_proportionally(float x_factor, float y_factor)
+{
+    for (int index = 0; index < MAX_MANAGED_WINDOWS; ++index) {
+        managed_window &w = managed_windows[index];
+        if (!w.proportional)
+            continue;
+        window_info *win = row_window(w);
+        if (w.use_def_pos) {
+            move_to_default_pos(index);
+        } else if (win == nullptr) {
+            w.pos_ratio_x *= x_factor;
+            w.pos_ratio_y *= y_factor;
+        } else {
+            move_centre(*win, win->cur_x, win->cur_y, x_factor, y_factor);
+            w.pos_ratio_x = w.pos_ratio_y = 1.0f;
+        }
+    }
+}
+
+int on_top_responsive_MW(int index) { return valid_row(index) ? managed_windows[index].on_top_responsive : 0; }
+
+int not_on_top_now(int index) { return on_top_responsive_MW(index) && !windows_on_top ? 1 : 0; }
+
+void set_was_open_MW(int index)
+{
+    if (managed_window *w = row(index))
+        w->was_open = 1;
+}
+
+void clear_was_open_MW(int index)
+{
+    if (managed_window *w = row(index))
+        w->was_open = 0;
+}
+
+int was_open_MW(int index) { return valid_row(index) ? managed_windows[index].was_open : 0; }
+
+void set_hideable_MW(int index)
+{
+    if (managed_window *w = row(index))
+        w->hideable = 1;
+}
+
+void clear_hideable_MW(int index)
+{
+    if (managed_window *w = row(index))
+        w->hideable = 0;
+}
+
+int is_hideable_MW(int index) { return valid_row(index) ? managed_windows[index].hideable : 0; }
+
+void call_display_MW(int index)
+{
+    const managed_window *w = row(index);
+    if (w != nullptr && w->display != nullptr)
+        w->display();
+}
+
+void toggle_window_MW(int index)
+{
+    const managed_window *w = row(index);
+    if (w == nullptr)
+        return;
+    if (w->toggle != nullptr)
+        w->toggle();
+    else
+        toggle_window(w->id);
+}
+
+int get_window_showable_MW(int index)
+{
+    const managed_window *w = row(index);
+    if (w == nullptr)
+        return 0;
+    if (w->showable != nullptr)
+        return w->showable();
+    return get_window_showable(w->id);
+}
+
+int match_keydef_MW(int index, uint32_t key_code, uint16_t key_mod)
+{
+    const managed_window *w = row(index);
+    if (w == nullptr || w->keydef == nullptr)
+        return 0;
+    return ui_hooks.key_binding_matches(w->keydef, key_code, static_cast<uint16_t>(key_mod & binding_modifier_mask))
+               ? 1
+               : 0;
+}
+
+float *get_scale_WM(int index) { return valid_row(index) ? &managed_windows[index].scale : nullptr; }
 int *get_scale_flag_MW() { return &disable_window_scaling_controls; }
-void move_windows_proportionally(float, float) {}
 
 void set_window_custom_scale(int win_id, int index)
 {
-    window_info *win = window_from_id(win_id);
-    if (win == nullptr || !valid_managed(index))
+    window_info *win = win_id >= 0 && win_id < windows_list.num_windows ? window_from_id(win_id) : nullptr;
+    if (win == nullptr || !valid_row(index))
         return;
-    win->custom_scale = &managed[index].scale;
+    win->custom_scale = &managed_windows[index].scale;
     update_window_scale(win, get_global_scale());
     if (win->ui_scale_handler != nullptr)
         win->ui_scale_handler(win);
@@ -169,26 +381,78 @@ void update_windows_custom_scale(float *changed_scale)
             continue;
         if (win->custom_scale == changed_scale && win->ui_scale_handler != nullptr)
             win->ui_scale_handler(win);
-        const int row = managed_window_of(i);
-        if (row >= 0 && use_def_pos_MW(row))
-            move_to_default_pos(row);
+        const int index = managed_window_of(i);
+        if (index >= 0 && managed_windows[index].use_def_pos)
+            move_to_default_pos(index);
     }
 }
 
-int calc_windows_autoscale(window_info *, float *) { return 0; }
-void set_windows_autoscale_needed() {}
-void check_for_windows_autoscale() {}
+int calc_windows_autoscale(window_info *win, float *custom_scale)
+{
+    if (win == nullptr || custom_scale == nullptr)
+        return 0;
+    const int height = win->len_y + win->title_height;
+    if (win->len_x <= 0 || height <= 0)
+        return 0;
+    const float s = *custom_scale;
+    const float fx = static_cast<float>(window_width) * 0.95f * s / static_cast<float>(win->len_x);
+    const float fy = static_cast<float>(window_height) * 0.95f * s / static_cast<float>(height);
+    float fit = std::min(fx, fy);
+    if (fit >= 1.0f) {
+        if (s >= 1.0f)
+            return 0;
+        fit = 1.0f;   // a shrunk window grows back once it fits
+    }
+    if (!(fit >= win_scale_min && fit <= win_scale_max))
+        return 0;
+    *custom_scale = fit;
+    update_windows_custom_scale(custom_scale);
+    set_custom_scale_unsaved(custom_scale);
+    return 1;
+}
+
+void set_windows_autoscale_needed()
+{
+    if (!enable_windows_autoscale)
+        return;
+    for (managed_window &w : managed_windows)
+        if (w.autoscale == autoscale_when_needed)
+            w.autoscale = autoscale_due;
+}
+
+void check_for_windows_autoscale()
+{
+    if (!enable_windows_autoscale)
+        return;
+    for (int index = 0; index < MAX_MANAGED_WINDOWS; ++index) {
+        managed_window &w = managed_windows[index];
+        if (w.autoscale != autoscale_due)
+            continue;
+        window_info *win = row_window(w);
+        if (win == nullptr || !win->displayed)
+            continue;
+        if (index == MW_OPTS)
+            ui_hooks.config_window_autoscale();
+        else if (win->custom_scale != nullptr && win->len_x > 0 && win->len_y > 0)
+            calc_windows_autoscale(win, win->custom_scale);
+        w.autoscale = autoscale_when_needed;
+    }
+}
 
 int managed_window_of(int win_id)
 {
     if (win_id < 0)
         return -1;
     for (int index = 0; index < MAX_MANAGED_WINDOWS; ++index)
-        if (managed[index].id == win_id)
+        if (managed_windows[index].id == win_id)
             return index;
     return -1;
 }
 
-int use_def_pos_MW(int) { return 0; }
-void clear_use_def_pos_MW(int) {}
-void move_to_default_pos(int) {}
+int use_def_pos_MW(int index) { return valid_row(index) ? managed_windows[index].use_def_pos : 0; }
+
+void clear_use_def_pos_MW(int index)
+{
+    if (managed_window *w = row(index))
+        w->use_def_pos = 0;
+}

@@ -393,22 +393,3 @@ int widget_handle_paste(wl *w, const char *text)
         return 0;
     return w->type->paste(w, text);
 }
-
-// TODO(ui): the kinds still to come (see widgets.h) make nothing yet.
-int spinbutton_add_extended(int, uint32_t, widget_init_handler, uint16_t, uint16_t, uint16_t, uint16_t, uint8_t,
-                            void *, float, float, float, float)
-{
-    return -1;
-}
-int multiselect_add_extended(int, uint32_t, widget_init_handler, uint16_t, uint16_t, int, uint16_t, float, float,
-                             float, float, float, float, float, int)
-{
-    return -1;
-}
-int multiselect_button_add_extended(int, uint32_t, uint16_t, uint16_t, int, const char *, float, char) { return -1; }
-int multiselect_get_selected(int, uint32_t) { return -1; }
-int multiselect_set_selected(int, uint32_t, int) { return -1; }
-int multiselect_get_scrollbar_pos(int, uint32_t) { return -1; }
-int multiselect_set_scrollbar_pos(int, uint32_t, int) { return -1; }
-int multiselect_set_scrollbar_inc(int, uint32_t, int) { return -1; }
-int multiselect_clear(int, uint32_t) { return -1; }

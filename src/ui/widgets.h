@@ -227,18 +227,59 @@ int vscrollbar_scroll_down(int window_id, uint32_t widget_id);
 int vscrollbar_set_bar_len(int window_id, uint32_t widget_id, int bar_len);
 int vscrollbar_get_pos(int window_id, uint32_t widget_id);   // -1 when not found
 
-// TODO(ui): spin buttons and multiple selections; until they exist their adders make nothing and return -1
-// (as an unsigned id no window holds), and their getters answer "not found".
-int spinbutton_add_extended(int window_id, uint32_t widget_id, widget_init_handler OnInit, uint16_t x, uint16_t y,
-                            uint16_t width, uint16_t height, uint8_t data_type, void *data, float min, float max,
-                            float interval, float size);
-int multiselect_add_extended(int window_id, uint32_t widget_id, widget_init_handler OnInit, uint16_t x, uint16_t y,
-                             int width, uint16_t max_height, float size, float r, float g, float b, float hr, float hg,
-                             float hb, int max_buttons);
+// Spin buttons: a caller's int or float between min and max, typed or stepped by the arrows at the right
+// end (4u wide, u = (int)(5 size + 0.5)) and the wheel.
+constexpr uint8_t SPIN_FLOAT = 0;
+constexpr uint8_t SPIN_INT = 1;
+struct spinbutton_data {
+    void *variable;        // float for SPIN_FLOAT, int for SPIN_INT; the caller's
+    char input_buffer[256];
+    float max;
+    float min;
+    uint8_t type;          // another value shows nothing and changes nothing
+    float interval;        // whole for SPIN_INT
+};
+extern const widget_type spinbutton_type;
+uint32_t spinbutton_add_extended(int window_id, uint32_t widget_id, widget_init_handler OnInit, uint16_t x, uint16_t y,
+                                 uint16_t width, uint16_t height, uint8_t data_type, void *data, float min, float max,
+                                 float interval, float size);
+uint32_t spinbutton_add(int window_id, widget_init_handler OnInit, uint16_t x, uint16_t y, uint16_t width,
+                        uint16_t height, uint8_t data_type, void *data, float min, float max, float interval);
+
+// Multiple selections: radio-style rounded buttons of which one is selected, each with a value, placed by
+// the owner; with a maximum height the widget scrolls by whole buttons with a scroll bar of its own.
+struct multiselect_button {
+    char text[256];
+    uint16_t x, y;
+    int width;
+    int height;
+    int value;
+};
+struct multiselect_data {
+    int nr_buttons = 0;
+    int selected_button = 0;
+    int max_buttons = 2;   // capacity, doubling when full
+    int next_value = 0;
+    std::vector<multiselect_button> buttons;
+    uint16_t max_height = 0;      // 0: unlimited
+    uint16_t content_height = 0;
+    int scroll_id = -1;
+    int scrollbar_width = 20;
+    int win_id = -1;
+    float highlighted_red = -1.0f, highlighted_green = -1.0f, highlighted_blue = -1.0f;   // -1: gui_invert_color
+};
+extern const widget_type multiselect_type;
+uint32_t multiselect_add_extended(int window_id, uint32_t widget_id, widget_init_handler OnInit, uint16_t x,
+                                  uint16_t y, int width, uint16_t max_height, float size, float r, float g, float b,
+                                  float hr, float hg, float hb, int max_buttons);
+uint32_t multiselect_add(int window_id, widget_init_handler OnInit, uint16_t x, uint16_t y, int width);
 int multiselect_button_add_extended(int window_id, uint32_t multiselect_id, uint16_t x, uint16_t y, int width,
                                     const char *text, float size, char selected);
-int multiselect_get_selected(int window_id, uint32_t widget_id);
-int multiselect_set_selected(int window_id, uint32_t widget_id, int button_id);
+int multiselect_button_add(int window_id, uint32_t multiselect_id, uint16_t x, uint16_t y, const char *text,
+                           char selected);
+int multiselect_get_selected(int window_id, uint32_t widget_id);   // the selected button's value, -1 for none
+int multiselect_set_selected(int window_id, uint32_t widget_id, int value);
+int multiselect_get_height(int window_id, uint32_t widget_id);      // -1 when not found
 int multiselect_get_scrollbar_pos(int window_id, uint32_t widget_id);
 int multiselect_set_scrollbar_pos(int window_id, uint32_t widget_id, int pos);
 int multiselect_set_scrollbar_inc(int window_id, uint32_t widget_id, int inc);
@@ -272,15 +313,17 @@ extern const widget_type tab_collection_type;
 int tab_collection_add_extended(int window_id, uint32_t widget_id, widget_init_handler OnInit, uint16_t x, uint16_t y,
                                 uint16_t width, uint16_t height, uint32_t flags, float size, int max_tabs,
                                 int right_margin);
+int tab_collection_add(int window_id, widget_init_handler OnInit, uint16_t x, uint16_t y, uint16_t width,
+                       uint16_t height);
 int tab_add(int window_id, uint32_t collection_id, const char *label, uint16_t tag_width, int closable,
-            uint32_t flags);
-int tab_collection_calc_tab_height(font_cat cat, float size);
+            uint32_t flags);   // the tab's window, 0 when the collection is not found
 int tab_collection_close_tab(int window_id, uint32_t collection_id, int tab);
 int tab_collection_select_tab(int window_id, uint32_t widget_id, int index);
 int tab_collection_get_tab(int window_id, uint32_t widget_id);
 int tab_collection_get_tab_id(int window_id, uint32_t widget_id);
 int tab_collection_get_tab_nr(int window_id, uint32_t widget_id, int content_id);
 int tab_set_label_color_by_id(int window_id, uint32_t widget_id, int content_id, float r, float g, float b);
+int tab_collection_calc_tab_height(font_cat cat, float size);
 int tab_collection_resize(wl *w, int width, int height);
 int tab_collection_move(wl *w, int x, int y);
 

@@ -1,368 +1,467 @@
-// Tab collections: a row of tags over one child window per tab, of which the selected one is shown.
+// Tab collections: a row of tags along the top, each tag owning a child window below the row; the selected
+// tab's window is shown, the others hidden. Tags scroll sideways with arrow boxes when they do not fit,
+// can carry a close box, and follow the rotate keys while shift is held.
 #include "ui/widgets.h"
 
-#include "core/asc.h"
 #include "core/loop_state.h"
+#include "core/asc.h"
+#include "ui/named_colours.h"
 #include "ui/qdwindows.h"
 #include "ui/ui_hooks.h"
 
 #include <GL/gl.h>
+#include <SDL_keycode.h>
 
 #include <algorithm>
-#include <initializer_list>
 #include <cstring>
 #include <memory>
 
 namespace {
 
-tab_collection_data *collection_of(const wl *w)
+constexpr uint32_t any_button = CLICK_LEFT | CLICK_MIDDLE | CLICK_RIGHT;
+constexpr uint16_t binding_modifier_mask = 0x4FC3;
+
+tab_collection_data *data_of(const wl *w)
 {
     return w != nullptr && w->type == &tab_collection_type ? static_cast<tab_collection_data *>(w->widget_info)
                                                            : nullptr;
 }
 
-tab_collection_data *collection_of(int window_id, uint32_t widget_id)
-{
-    return collection_of(widget_find(window_id, widget_id));
-}
+tab_collection_data *collection(int window_id, uint32_t widget_id) { return data_of(widget_find(window_id, widget_id)); }
 
-void measure(const wl *w, tab_collection_data *tc)
+bool valid_tab(const tab_collection_data &d, int index) { return index >= 0 && index < d.nr_tabs; }
+
+void set_heights(const wl *w, tab_collection_data &d)
 {
     const int line = get_line_height(w->font_cat, w->size);
-    tc->tag_height = 2 * line;
-    tc->button_size = line * 18 / 10;
+    d.tag_height = 2 * line;
+    d.button_size = line * 18 / 10;
 }
 
-uint16_t computed_width(const wl *w, const tab_collection_data *tc, const tab &t)
+int computed_tag_width(const wl *w, const tab_collection_data &d, const tab &t)
 {
-    const float label = static_cast<float>(get_buf_width_zoom(reinterpret_cast<const unsigned char *>(t.label),
-                                                              std::strlen(t.label), w->font_cat, w->size));
-    return static_cast<uint16_t>(11.0f * w->size + static_cast<float>(t.closable ? tc->tag_height : 0) + label);
+    const auto *label = reinterpret_cast<const unsigned char *>(t.label);
+    const float width = 11.0f * w->size + static_cast<float>(t.closable ? d.tag_height : 0) +
+                        static_cast<float>(get_buf_width_zoom(label, std::strlen(t.label), w->font_cat, w->size));
+    return static_cast<int>(width);
 }
 
-void set_colour(const wl *w)
+int scaled_right_margin(const wl *w, const tab_collection_data &d)
 {
-    if (w->r >= 0.0f)
+    const window_info *win = window_from_id(w->window_id);
+    return static_cast<int>(static_cast<float>(d.right_margin) * (win != nullptr ? win->current_scale : 1.0f));
+}
+
+// The last tag that fits in the row from tab_offset on, as drawing finds it.
+int last_fitting_tag(const wl *w, const tab_collection_data &d)
+{
+    const int r_edge = w->pos_x + w->len_x - scaled_right_margin(w, d);
+    int v = w->pos_x + (d.tab_offset >= 1 ? d.tag_height : 0);
+    for (int i = std::max(d.tab_offset, 0); i < d.nr_tabs; ++i) {
+        const int right = v + d.tabs[static_cast<size_t>(i)].tag_width;
+        if (i != d.tab_offset && right > r_edge - (i == d.nr_tabs - 1 ? 0 : d.tag_height))
+            return i - 1;
+        v = right;
+    }
+    return d.nr_tabs - 1;
+}
+
+void hide_tab(const tab_collection_data &d, int index)
+{
+    if (valid_tab(d, index))
+        hide_window(d.tabs[static_cast<size_t>(index)].content_id);
+}
+
+// Line drawing in the widget's colour, when it has one.
+void use_colour(const wl *w)
+{
+    if (w->r != -1.0f)
         glColor3f(w->r, w->g, w->b);
 }
 
-// The right margin in pixels at the owning window's scale.
-int scaled_margin(const wl *w, const tab_collection_data *tc)
+void line(int x0, int y0, int x1, int y1)
 {
-    const window_info *win = window_from_id(w->window_id);
-    return static_cast<int>(static_cast<float>(tc->right_margin) * (win != nullptr ? win->current_scale : 1.0f));
+    glVertex2i(x0, y0);
+    glVertex2i(x1, y1);
 }
 
-// Where the first visible tag starts, relative to the widget: after the left arrow box when tags are
-// scrolled away on the left.
-int first_tag_x(const tab_collection_data *tc) { return tc->tab_offset > 0 ? tc->tag_height : 0; }
-
-void chevron(int x0, int x1, int m, int h)
+// An arrow box of side s with its left edge at x; the chevrons point left (dir -1) or right (dir 1).
+void arrow_box(int x, int y, int s, int dir)
 {
-    glBegin(GL_LINE_STRIP);
-    glVertex2i(x0, m - h);
-    glVertex2i(x1, m);
-    glVertex2i(x0, m + h);
+    const int h = s / 4, m = y + s / 2;
+    glBegin(GL_LINE_LOOP);
+    glVertex2i(x, y);
+    glVertex2i(x + s, y);
+    glVertex2i(x + s, y + s);
+    glVertex2i(x, y + s);
     glEnd();
-}
-
-void box(int x0, int y0, int x1, int y1);
-
-// The scroll arrow box of side button_size at x, its two chevrons pointing left or right.
-void arrow_box(int x, int y, int size, bool left)
-{
-    box(x, y, x + size, y + size);
-    const int h = size / 4, m = y + size / 2;
-    if (left) {
-        chevron(x + 2 * h, x + h, m, h);
-        chevron(x + 3 * h, x + 2 * h, m, h);
-    } else {
-        chevron(x + size - 2 * h, x + size - h, m, h);
-        chevron(x + size - 3 * h, x + size - 2 * h, m, h);
+    glBegin(GL_LINES);
+    for (int k : {2, 3}) {
+        const int tip = dir < 0 ? x + (k - 1) * h : x + s - (k - 1) * h;
+        const int back = dir < 0 ? x + k * h : x + s - k * h;
+        line(back, m - h, tip, m);
+        line(tip, m, back, m + h);
     }
-}
-
-void strip(std::initializer_list<std::pair<int, int>> points)
-{
-    glBegin(GL_LINE_STRIP);
-    for (const auto &[x, y] : points)
-        glVertex2i(x, y);
     glEnd();
 }
 
-// One tag from v to e with its corners A deep: the selected one closed on three sides and open below,
-// the others with their outer side, corner and a top edge that runs on under the next tag.
-void tag_outline(int v, int e, int top, int bottom, int a, int i, int selected)
+// One tag's outline from v to w: the selected one closed on both sides, the others on their outer side
+// with the top edge reaching A under the neighbour.
+void tag_outline(int v, int right, int top, int bottom, int a, int side)
 {
-    if (i == selected)
-        strip({{v, bottom}, {v, top + a}, {v + a, top}, {e - a, top}, {e, top + a}, {e, bottom}});
-    else if (i < selected)
-        strip({{v, bottom}, {v, top + a}, {v + a, top}, {e + a, top}});
-    else
-        strip({{v - a, top}, {e - a, top}, {e, top + a}, {e, bottom}});
+    glBegin(GL_LINE_STRIP);
+    if (side <= 0) {   // left side: the selected tag and those left of it
+        glVertex2i(v, bottom);
+        glVertex2i(v, top + a);
+        glVertex2i(v + a, top);
+    } else {
+        glVertex2i(v - a, top);
+    }
+    if (side >= 0) {   // right side: the selected tag and those right of it
+        glVertex2i(right - a, top);
+        glVertex2i(right, top + a);
+        glVertex2i(right, bottom);
+    } else {
+        glVertex2i(right + a, top);
+    }
+    glEnd();
 }
 
-void box(int x0, int y0, int x1, int y1)
+void close_box(int v, int top, int th, int a)
 {
     glBegin(GL_LINE_LOOP);
-    glVertex2i(x0, y0);
-    glVertex2i(x1, y0);
-    glVertex2i(x1, y1);
-    glVertex2i(x0, y1);
+    glVertex2i(v + a, top + a);
+    glVertex2i(v + th - a, top + a);
+    glVertex2i(v + th - a, top + th - a);
+    glVertex2i(v + a, top + th - a);
+    glEnd();
+    glBegin(GL_LINES);
+    line(v + a, top + a, v + th - a, top + th - a);
+    line(v + th - a, top + a, v + a, top + th - a);
     glEnd();
 }
 
-int draw_collection(wl *w)
+void draw_label(const wl *w, const tab &t, int v, int th)
 {
-    tab_collection_data *tc = collection_of(w);
-    const int a = tc->tag_height / 5;
-    const int right = w->pos_x + w->len_x - scaled_margin(w, tc);
-    if (tc->tab_offset > 0) {
-        glDisable(GL_TEXTURE_2D);
-        set_colour(w);
-        arrow_box(w->pos_x, w->pos_y, tc->button_size, true);
-        glEnable(GL_TEXTURE_2D);
+    glEnable(GL_TEXTURE_2D);
+    if (t.label_r >= 0.0f)
+        glColor3f(t.label_r, t.label_g, t.label_b);
+    const int x = static_cast<int>(5.5f * w->size + static_cast<float>(v)) + (t.closable ? th : 0);
+    draw_text(x, w->pos_y + th / 2, reinterpret_cast<const unsigned char *>(t.label), std::strlen(t.label),
+              w->font_cat, TDO_ZOOM, static_cast<double>(w->size), TDO_VERTICAL_ALIGNMENT, 3, TDO_END);
+    glDisable(GL_TEXTURE_2D);
+    use_colour(w);
+}
+
+// The frame below the tags, open under the selected tag when it is visible (sel_left < 0: closed).
+void frame(const wl *w, int row_bottom, int sel_left, int sel_right)
+{
+    const int left = w->pos_x, right = w->pos_x + w->len_x, bottom = w->pos_y + w->len_y;
+    glBegin(GL_LINE_STRIP);
+    glVertex2i(sel_left >= 0 ? sel_right : left, row_bottom);
+    glVertex2i(right, row_bottom);
+    glVertex2i(right, bottom);
+    glVertex2i(left, bottom);
+    glVertex2i(left, row_bottom);
+    glVertex2i(sel_left >= 0 ? sel_left : left, row_bottom);
+    glEnd();
+}
+
+int tab_collection_draw(wl *w)
+{
+    tab_collection_data *d = data_of(w);
+    if (d == nullptr)
+        return 0;
+    const int th = d->tag_height, a = static_cast<int>(0.2f * static_cast<float>(th));
+    const int top = w->pos_y, row_bottom = w->pos_y + th;
+    const int r_edge = w->pos_x + w->len_x - scaled_right_margin(w, *d);
+    glDisable(GL_TEXTURE_2D);
+    use_colour(w);
+    int v = w->pos_x;
+    if (d->tab_offset >= 1) {
+        arrow_box(w->pos_x, top, d->button_size, -1);
+        v += th;
     }
-    int v = w->pos_x + first_tag_x(tc);
-    int selected_left = -1, selected_right = -1;
-    tc->tab_last_visible = tc->nr_tabs - 1;
-    for (int i = tc->tab_offset; i < tc->nr_tabs; ++i) {
-        const tab &t = tc->tabs[static_cast<size_t>(i)];
-        const int limit = i == tc->nr_tabs - 1 ? right : right - tc->tag_height;
-        if (i > tc->tab_offset && v + t.tag_width > limit) {
-            tc->tab_last_visible = i - 1;
-            glDisable(GL_TEXTURE_2D);
-            set_colour(w);
-            strip({{v - 2 * a, w->pos_y}, {right - tc->tag_height, w->pos_y}});
-            arrow_box(right - tc->button_size, w->pos_y, tc->button_size, false);
-            glEnable(GL_TEXTURE_2D);
+    int sel_left = -1, sel_right = -1;
+    bool cut = false;
+    for (int i = std::max(d->tab_offset, 0); i < d->nr_tabs; ++i) {
+        const tab &t = d->tabs[static_cast<size_t>(i)];
+        const int right = v + t.tag_width;
+        if (i != d->tab_offset && right > r_edge - (i == d->nr_tabs - 1 ? 0 : th)) {
+            glBegin(GL_LINES);
+            line(v - 2 * a, top, r_edge - th, top);
+            glEnd();
+            d->tab_last_visible = i - 1;
+            arrow_box(r_edge - d->button_size, top, d->button_size, 1);
+            cut = true;
             break;
         }
-        glDisable(GL_TEXTURE_2D);
-        set_colour(w);
-        tag_outline(v, v + t.tag_width, w->pos_y, w->pos_y + tc->tag_height, a, i, tc->cur_tab);
-        if (i == tc->cur_tab) {
-            selected_left = v;
-            selected_right = v + t.tag_width;
+        tag_outline(v, right, top, row_bottom, a, i == d->cur_tab ? 0 : (i < d->cur_tab ? -1 : 1));
+        if (i == d->cur_tab) {
+            sel_left = v;
+            sel_right = right;
         }
-        int label_x = static_cast<int>(5.5f * w->size + static_cast<float>(v));
-        if (t.closable) {
-            const int x0 = v + a, y0 = w->pos_y + a, x1 = v + tc->tag_height - a, y1 = w->pos_y + tc->tag_height - a;
-            box(x0, y0, x1, y1);
-            glBegin(GL_LINES);
-            glVertex2i(x0, y0);
-            glVertex2i(x1, y1);
-            glVertex2i(x1, y0);
-            glVertex2i(x0, y1);
-            glEnd();
-            label_x += tc->tag_height;
-        }
-        glEnable(GL_TEXTURE_2D);
-        if (t.label_r >= 0.0f)
-            glColor3f(t.label_r, t.label_g, t.label_b);
-        draw_text(label_x, w->pos_y + tc->tag_height / 2, reinterpret_cast<const unsigned char *>(t.label),
-                  std::strlen(t.label), w->font_cat, TDO_ZOOM, static_cast<double>(w->size), TDO_VERTICAL_ALIGNMENT, 3,
-                  TDO_END);
-        v += t.tag_width;
+        if (t.closable)
+            close_box(v, top, th, a);
+        draw_label(w, t, v, th);
+        v = right;
     }
-    // The frame, open under the selected tag when that is shown.
-    glDisable(GL_TEXTURE_2D);
-    set_colour(w);
-    const int row = w->pos_y + tc->tag_height, x1 = w->pos_x + w->len_x, y1 = w->pos_y + w->len_y;
-    if (selected_left < 0)
-        box(w->pos_x, row, x1, y1);
-    else
-        strip({{selected_right, row}, {x1, row}, {x1, y1}, {w->pos_x, y1}, {w->pos_x, row}, {selected_left, row}});
+    if (!cut)
+        d->tab_last_visible = d->nr_tabs - 1;
+    frame(w, row_bottom, sel_left, sel_right);
     glEnable(GL_TEXTURE_2D);
-    if (tc->nr_tabs > 0 && tc->cur_tab >= 0 && tc->cur_tab < tc->nr_tabs)
-        show_window(tc->tabs[static_cast<size_t>(tc->cur_tab)].content_id);
+    if (valid_tab(*d, d->cur_tab)) {
+        const int shown = d->tabs[static_cast<size_t>(d->cur_tab)].content_id;
+        if (!get_show_window(shown))
+            show_window(shown);
+    }
     return 1;
 }
 
-void select_tab(tab_collection_data *tc, int index)
+void select_and_show(tab_collection_data &d, int index)
 {
-    hide_window(tc->tabs[static_cast<size_t>(tc->cur_tab)].content_id);
-    tc->cur_tab = index;
-    show_window(tc->tabs[static_cast<size_t>(index)].content_id);
+    hide_tab(d, d.cur_tab);
+    d.cur_tab = index;
+    show_window(d.tabs[static_cast<size_t>(index)].content_id);
 }
 
-int close_tab(tab_collection_data *tc, int index)
+int close_tab(tab_collection_data &d, int index)
 {
-    destroy_window(tc->tabs[static_cast<size_t>(index)].content_id);
-    tc->tabs.erase(tc->tabs.begin() + index);
-    tc->tabs.push_back(tab{});
-    const bool was_last = index == tc->nr_tabs - 1;
-    const bool was_selected = index == tc->cur_tab;
-    --tc->nr_tabs;
-    if (index < tc->cur_tab || (was_selected && was_last && tc->cur_tab > 0))
-        --tc->cur_tab;
-    const bool offset_follows = index < tc->tab_offset || (was_last && index == tc->tab_offset) ||
-                                (was_selected && was_last && index <= tc->tab_offset);
-    if (offset_follows && tc->tab_offset > 0)
-        --tc->tab_offset;
-    return tc->cur_tab;
+    const int old_count = d.nr_tabs;
+    const bool last = index == old_count - 1, selected = index == d.cur_tab;
+    destroy_window(d.tabs[static_cast<size_t>(index)].content_id);
+    std::move(d.tabs.begin() + index + 1, d.tabs.begin() + old_count, d.tabs.begin() + index);
+    d.tabs[static_cast<size_t>(old_count - 1)].content_id = -1;
+    d.nr_tabs = old_count - 1;
+    if (index < d.cur_tab || (selected && last))
+        --d.cur_tab;
+    if (index < d.tab_offset || (last && index == d.tab_offset) || (selected && last && index <= d.tab_offset))
+        --d.tab_offset;
+    return d.cur_tab;
 }
 
-int click_collection(wl *w, int mx, int my, uint32_t flags)
+int tab_collection_click(wl *w, int mx, int my, uint32_t flags)
 {
-    if (!(flags & (CLICK_LEFT | CLICK_MIDDLE | CLICK_RIGHT)))
+    tab_collection_data *d = data_of(w);
+    if (d == nullptr || !(flags & any_button))
         return 0;
-    tab_collection_data *tc = collection_of(w);
-    const bool in_arrow_row = my >= 0 && my < tc->button_size;
-    if (tc->tab_offset > 0 && in_arrow_row && mx >= 0 && mx < tc->button_size) {
-        --tc->tab_offset;
+    const int th = d->tag_height, bs = d->button_size;
+    if (d->tab_offset > 0 && mx >= 0 && mx < bs && my >= 0 && my < bs) {
+        --d->tab_offset;
         return 1;
     }
-    const int arrow_end = w->len_x - scaled_margin(w, tc);
-    if (tc->tab_last_visible < tc->nr_tabs - 1 && in_arrow_row && mx >= arrow_end - tc->button_size &&
-        mx < arrow_end) {
-        if (tc->tab_offset < tc->nr_tabs - 1)
-            ++tc->tab_offset;
+    const int arrow_end = w->len_x - scaled_right_margin(w, *d);
+    if (d->tab_last_visible < d->nr_tabs - 1 && mx >= arrow_end - bs && mx < arrow_end && my >= 0 && my < bs) {
+        if (d->tab_offset < d->nr_tabs - 1)
+            ++d->tab_offset;
         return 1;
     }
-    if (my >= tc->tag_height || tc->nr_tabs == 0)
+    if (my >= th || d->nr_tabs <= 0 || d->tab_offset < 0)
         return 0;
-    int v = first_tag_x(tc);
-    for (int i = tc->tab_offset; i <= tc->tab_last_visible && i < tc->nr_tabs; ++i) {
-        const tab &t = tc->tabs[static_cast<size_t>(i)];
-        if (mx >= v && mx < v + t.tag_width) {
-            const int fifth = tc->tag_height / 5;
-            if (t.closable && mx > v + fifth && mx < v + tc->tag_height - fifth && my > fifth &&
-                my < tc->tag_height - fifth) {
+    int left = d->tab_offset > 0 ? th : 0;
+    // The tags the row shows now, also before its first drawing.
+    const int last = last_fitting_tag(w, *d);
+    for (int i = d->tab_offset; i <= last; ++i) {
+        const tab &t = d->tabs[static_cast<size_t>(i)];
+        if (mx >= left && mx < left + t.tag_width) {
+            const int fifth = th / 5;
+            if (t.closable && mx > left + fifth && mx < left + th - fifth && my > fifth && my < th - fifth) {
                 play_ui_sound("Button Click");
-                close_tab(tc, i);
+                close_tab(*d, i);
                 return 1;
             }
-            if (i != tc->cur_tab) {
-                select_tab(tc, i);
+            if (i != d->cur_tab) {
+                select_and_show(*d, i);
                 play_ui_sound("Button Click");
             }
             return 1;
         }
-        v += t.tag_width;
+        left += t.tag_width;
     }
     return 0;
 }
 
-int font_change_collection(wl *w, font_cat)
+// The selected tag comes into view after a key moved the selection.
+void scroll_into_view(const wl *w, tab_collection_data &d)
 {
-    tab_collection_data *tc = collection_of(w);
-    measure(w, tc);
-    for (tab &t : tc->tabs)
-        if (t.content_id >= 0 && t.min_tag_width < computed_width(w, tc, t))
-            t.tag_width = computed_width(w, tc, t);
+    if (d.cur_tab < d.tab_offset) {
+        d.tab_offset = d.cur_tab;
+        return;
+    }
+    if (d.cur_tab <= d.tab_last_visible)
+        return;
+    const int room = w->len_x - (d.cur_tab == d.nr_tabs - 1 ? d.tag_height : 2 * d.tag_height);
+    while (d.tab_offset < d.cur_tab) {
+        int width = 0;
+        for (int i = d.tab_offset; i <= d.cur_tab; ++i)
+            width += d.tabs[static_cast<size_t>(i)].tag_width;
+        if (width < room)
+            break;
+        ++d.tab_offset;
+    }
+}
+
+int tab_collection_keypress(wl *w, int, int, uint32_t key_code, uint32_t, uint16_t key_mod)
+{
+    tab_collection_data *d = data_of(w);
+    if (d == nullptr || !(key_mod & KMOD_SHIFT))
+        return 0;
+    const auto mods = static_cast<uint16_t>(key_mod & binding_modifier_mask);
+    int step = 0;
+    if (ui_hooks.key_binding_matches("K_ROTATERIGHT", key_code, mods))
+        step = 1;
+    else if (ui_hooks.key_binding_matches("K_ROTATELEFT", key_code, mods))
+        step = -1;
+    else
+        return 0;
+    if (d->nr_tabs <= 1)
+        return 1;
+    hide_tab(*d, d->cur_tab);
+    d->cur_tab = (d->cur_tab + step + d->nr_tabs) % d->nr_tabs;
+    scroll_into_view(w, *d);
     return 1;
 }
 
-int free_collection(wl *w)
+int tab_collection_change_font(wl *w, font_cat)
 {
-    std::unique_ptr<tab_collection_data> owned(collection_of(w));
+    tab_collection_data *d = data_of(w);
+    if (d == nullptr)
+        return 0;
+    set_heights(w, *d);
+    for (int i = 0; i < d->nr_tabs; ++i) {
+        tab &t = d->tabs[static_cast<size_t>(i)];
+        const int computed = computed_tag_width(w, *d, t);
+        if (t.min_tag_width < computed)
+            t.tag_width = static_cast<uint16_t>(std::clamp(computed, 0, 0xFFFF));
+    }
+    return 1;
+}
+
+int tab_collection_destroy(wl *w)
+{
+    std::unique_ptr<tab_collection_data> owned(data_of(w));
     w->widget_info = nullptr;
     return 1;
 }
 
 } // namespace
 
-const widget_type tab_collection_type = {nullptr, draw_collection, click_collection, nullptr, nullptr,
-                                         tab_collection_resize, nullptr, free_collection, nullptr,
-                                         font_change_collection, nullptr, nullptr};
+const widget_type tab_collection_type = {
+    nullptr, tab_collection_draw,     tab_collection_click,  nullptr, nullptr, tab_collection_resize,
+    tab_collection_keypress, tab_collection_destroy, nullptr, tab_collection_change_font, nullptr, nullptr,
+};
 
-int tab_collection_add_extended(int window_id, uint32_t widget_id, widget_init_handler OnInit, uint16_t x, uint16_t y,
-                                uint16_t width, uint16_t height, uint32_t flags, float size, int max_tabs,
-                                int right_margin)
+int tab_collection_add_extended(int window_id, uint32_t widget_id, widget_init_handler OnInit, uint16_t x,
+                                     uint16_t y, uint16_t width, uint16_t height, uint32_t flags, float size,
+                                     int max_tabs, int right_margin)
 {
     const window_info *win = window_from_id(window_id);
     if (win == nullptr)
-        return -1;
-    auto data = std::make_unique<tab_collection_data>();
-    data->max_tabs = max_tabs > 0 ? max_tabs : 2;
-    data->tabs.assign(static_cast<size_t>(data->max_tabs), tab{});
-    data->right_margin = right_margin;
-    const int line = get_line_height(win->font_category, size);
-    data->tag_height = 2 * line;
-    data->button_size = line * 18 / 10;
-    return static_cast<int>(widget_add(window_id, widget_id, OnInit, x, y, width, height, flags, size,
-                                       &tab_collection_type, data.release(), nullptr));
+        return 0;
+    auto d = std::make_unique<tab_collection_data>();
+    d->max_tabs = max_tabs > 0 ? max_tabs : 2;
+    d->tabs.assign(static_cast<size_t>(d->max_tabs), tab{});
+    for (tab &t : d->tabs)
+        t.content_id = -1;
+    d->right_margin = right_margin;
+    d->tag_height = tab_collection_calc_tab_height(win->font_category, size);
+    d->button_size = get_line_height(win->font_category, size) * 18 / 10;
+    return widget_add(window_id, widget_id, OnInit, x, y, width, height, flags, size, &tab_collection_type,
+                      d.release(), nullptr);
 }
 
-int tab_add(int window_id, uint32_t collection_id, const char *label, uint16_t tag_width, int closable, uint32_t flags)
+int tab_collection_add(int window_id, widget_init_handler OnInit, uint16_t x, uint16_t y, uint16_t width,
+                            uint16_t height)
 {
-    wl *w = widget_find(window_id, collection_id);
-    tab_collection_data *tc = collection_of(w);
-    if (tc == nullptr)
-        return 0;
-    if (tc->nr_tabs >= tc->max_tabs) {
-        tc->max_tabs *= 2;
-        tc->tabs.resize(static_cast<size_t>(tc->max_tabs), tab{});
-    }
-    tab &t = tc->tabs[static_cast<size_t>(tc->nr_tabs++)];
-    t = tab{};
-    safe_strncpy(t.label, label != nullptr ? label : "", sizeof(t.label));
-    t.content_id = create_window("", window_id, 0, w->pos_x, w->pos_y + tc->tag_height, w->len_x,
-                                 std::max(0, w->len_y - tc->tag_height), flags);
-    t.closable = closable != 0;
-    if (tag_width != 0)
-        t.tag_width = t.min_tag_width = tag_width;
-    else
-        t.tag_width = computed_width(w, tc, t);
-    if (tc->nr_tabs > 1)
-        hide_window(t.content_id);
-    // Until the next frame measures the row, a new tag counts as shown.
-    tc->tab_last_visible = tc->nr_tabs - 1;
-    return t.content_id;
+    return tab_collection_add_extended(window_id, next_widget_id(), OnInit, x, y, width, height, 0, 1.0f, 0, 0);
 }
 
 int tab_collection_calc_tab_height(font_cat cat, float size) { return 2 * get_line_height(cat, size); }
 
-int tab_collection_close_tab(int window_id, uint32_t collection_id, int index)
+int tab_add(int window_id, uint32_t collection_id, const char *label, uint16_t tag_width, int closable,
+            uint32_t flags)
 {
-    tab_collection_data *tc = collection_of(window_id, collection_id);
-    if (tc == nullptr || index < 0 || index >= tc->nr_tabs)
-        return -1;
-    return close_tab(tc, index);
+    wl *w = widget_find(window_id, collection_id);
+    tab_collection_data *d = data_of(w);
+    if (d == nullptr)
+        return 0;
+    if (d->nr_tabs >= d->max_tabs) {
+        d->max_tabs *= 2;
+        d->tabs.resize(static_cast<size_t>(d->max_tabs), tab{});
+        for (size_t i = static_cast<size_t>(d->nr_tabs); i < d->tabs.size(); ++i)
+            d->tabs[i].content_id = -1;
+    }
+    tab &t = d->tabs[static_cast<size_t>(d->nr_tabs++)];
+    t = tab{};
+    safe_strncpy(t.label, label != nullptr ? label : "", sizeof(t.label));
+    t.content_id = create_window("", window_id, 0, w->pos_x, w->pos_y + d->tag_height, w->len_x,
+                                 w->len_y - d->tag_height, flags);
+    t.closable = closable != 0 ? 1 : 0;
+    if (tag_width != 0) {
+        t.tag_width = t.min_tag_width = tag_width;
+    } else {
+        t.min_tag_width = 0;
+        t.tag_width = static_cast<uint16_t>(std::clamp(computed_tag_width(w, *d, t), 0, 0xFFFF));
+    }
+    t.label_r = t.label_g = t.label_b = -1.0f;
+    // After the only tab was closed the collection starts again from this one.
+    if (d->cur_tab < 0)
+        d->cur_tab = 0;
+    if (d->tab_offset < 0)
+        d->tab_offset = 0;
+    return t.content_id;
 }
 
 int tab_collection_select_tab(int window_id, uint32_t widget_id, int index)
 {
-    tab_collection_data *tc = collection_of(window_id, widget_id);
-    if (tc == nullptr || index < 0 || index >= tc->nr_tabs)
+    tab_collection_data *d = collection(window_id, widget_id);
+    if (d == nullptr || !valid_tab(*d, index))
         return -1;
-    if (index != tc->cur_tab)
-        select_tab(tc, index);
+    if (index != d->cur_tab) {
+        hide_tab(*d, d->cur_tab);
+        d->cur_tab = index;
+    }
     return index;
+}
+
+int tab_collection_close_tab(int window_id, uint32_t collection_id, int index)
+{
+    tab_collection_data *d = collection(window_id, collection_id);
+    if (d == nullptr || !valid_tab(*d, index))
+        return -1;
+    return close_tab(*d, index);
 }
 
 int tab_collection_get_tab(int window_id, uint32_t widget_id)
 {
-    const tab_collection_data *tc = collection_of(window_id, widget_id);
-    return tc != nullptr ? tc->cur_tab : -1;
+    const tab_collection_data *d = collection(window_id, widget_id);
+    return d != nullptr ? d->cur_tab : -1;
 }
 
 int tab_collection_get_tab_id(int window_id, uint32_t widget_id)
 {
-    const tab_collection_data *tc = collection_of(window_id, widget_id);
-    if (tc == nullptr || tc->cur_tab < 0 || tc->cur_tab >= tc->nr_tabs)
-        return -1;
-    return tc->tabs[static_cast<size_t>(tc->cur_tab)].content_id;
+    const tab_collection_data *d = collection(window_id, widget_id);
+    return d != nullptr && valid_tab(*d, d->cur_tab) ? d->tabs[static_cast<size_t>(d->cur_tab)].content_id : -1;
 }
 
 int tab_collection_get_tab_nr(int window_id, uint32_t widget_id, int content_id)
 {
-    const tab_collection_data *tc = collection_of(window_id, widget_id);
-    if (tc == nullptr)
+    const tab_collection_data *d = collection(window_id, widget_id);
+    if (d == nullptr)
         return -1;
-    for (int i = 0; i < tc->nr_tabs; ++i)
-        if (tc->tabs[static_cast<size_t>(i)].content_id == content_id)
+    for (int i = 0; i < d->nr_tabs; ++i)
+        if (d->tabs[static_cast<size_t>(i)].content_id == content_id)
             return i;
     return -1;
 }
 
 int tab_set_label_color_by_id(int window_id, uint32_t widget_id, int content_id, float r, float g, float b)
 {
+    tab_collection_data *d = collection(window_id, widget_id);
     const int index = tab_collection_get_tab_nr(window_id, widget_id, content_id);
-    if (index < 0)
+    if (d == nullptr || index < 0)
         return -1;
-    tab &t = collection_of(window_id, widget_id)->tabs[static_cast<size_t>(index)];
+    tab &t = d->tabs[static_cast<size_t>(index)];
     t.label_r = r;
     t.label_g = g;
     t.label_b = b;
@@ -371,24 +470,22 @@ int tab_set_label_color_by_id(int window_id, uint32_t widget_id, int content_id,
 
 int tab_collection_resize(wl *w, int width, int height)
 {
-    tab_collection_data *tc = collection_of(w);
-    if (tc == nullptr)
+    tab_collection_data *d = data_of(w);
+    if (d == nullptr)
         return 0;
-    font_change_collection(w, w->font_cat);
-    for (int i = 0; i < tc->nr_tabs; ++i)
-        resize_window(tc->tabs[static_cast<size_t>(i)].content_id, width, height);
+    tab_collection_change_font(w, w->font_cat);
+    for (int i = 0; i < d->nr_tabs; ++i)
+        resize_window(d->tabs[static_cast<size_t>(i)].content_id, width, height);
     return 1;
 }
 
 int tab_collection_move(wl *w, int x, int y)
 {
-    tab_collection_data *tc = collection_of(w);
-    if (tc == nullptr)
+    tab_collection_data *d = data_of(w);
+    const window_info *win = w != nullptr ? window_from_id(w->window_id) : nullptr;
+    if (d == nullptr || win == nullptr)
         return 0;
-    for (int i = 0; i < tc->nr_tabs; ++i) {
-        const int id = tc->tabs[static_cast<size_t>(i)].content_id;
-        if (const window_info *win = window_from_id(id))
-            move_window(id, win->pos_id, win->pos_loc, x, y);
-    }
+    for (int i = 0; i < d->nr_tabs; ++i)
+        move_window(d->tabs[static_cast<size_t>(i)].content_id, w->window_id, 0, win->cur_x + x, win->cur_y + y);
     return 1;
 }

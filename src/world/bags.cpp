@@ -67,7 +67,6 @@ bag_hook_table bag_hooks = {
 
 namespace {
 
-constexpr int MW_BAGS = 2;   // the Bag window's managed-window row
 constexpr uint8_t DROP_ITEM = 22;
 constexpr uint8_t PICK_UP_ITEM = 23;
 constexpr uint8_t LOOK_AT_GROUND_ITEM = 24;

@@ -540,8 +540,6 @@ void draw_game_map(int map, int mouse_mini)
 
 namespace {
 
-constexpr int MW_MAP = 21;   // the map window's managed-window row
-
 bool strictly_in_small_picture(int x, int y)
 {
     return small_map_screen_x_left < x && x < small_map_screen_x_right && small_map_screen_y_top < y &&

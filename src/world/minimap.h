@@ -7,8 +7,7 @@
 
 struct window_info;
 
-constexpr int MW_MINIMAP = 19;   // its managed-window row
-
+// Its managed-window row is MW_MINIMAP (ui/qdwindows.h).
 extern float minimap_size_coefficient;   // the window's size factor ("minimap_scale")
 extern float float_minimap_size;         // 256 times the factor
 extern int minimap_size;                 // the map area's side in pixels

@@ -25,6 +25,8 @@
 #include "support/test_support.h"
 #include "support/log_lines.h"
 #include "support/printed_lines.h"
+#include "ui/qdwindows.h"
+#include "ui/serverpopup.h"
 #include "ui/font.h"
 #include "ui/popup.h"
 #include "ui/qdwindows.h"
@@ -457,7 +459,9 @@ TEST_F(Dispatcher, RawTextGoesToItsChannelOrTheServerPopup)
     EXPECT_EQ(channel, 3);
     use_server_pop_win = 1;
     dispatch(frame_of(0, {255, 'p', 'o', 'p'}));
-    EXPECT_TRUE(log.contains("Server popup: pop"));
+    const std::string shown = server_popup_text();
+    EXPECT_TRUE(shown.size() >= 3 && shown.compare(shown.size() - 3, 3, "pop") == 0) << shown;
+    destroy_window(server_popup_win);
     EXPECT_EQ(lines_holding("pop"), 0u);
     use_server_pop_win = 0;
     dispatch(frame_of(0, {255, 'p', 'o', 'p'}));

@@ -12,6 +12,7 @@
 #include "items/items.h"
 #include "options/character_options.h"
 #include "render/camera.h"
+#include "render/gl_init.h"
 #include "support/files_env.h"
 #include "support/test_support.h"
 #include "ui/qdwindows.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -88,9 +90,18 @@ protected:
         quickspells_relocatable = 1;
         start_mini_spells = 0;
         zoom_level = new_zoom_level = 0.0f;
+        std::copy(std::begin(managed_windows), std::end(managed_windows), std::begin(rows_before));
         for (int i = 0; i < MAX_MANAGED_WINDOWS; ++i)
             set_pos_MW(i, -1, -1);
     }
+    // The readers clear the rows' default-place flags; the next test starts from the table as it was.
+    void TearDown() override
+    {
+        std::copy(std::begin(rows_before), std::end(rows_before), std::begin(managed_windows));
+    }
+
+private:
+    managed_window rows_before[MAX_MANAGED_WINDOWS] = {};
 };
 
 } // namespace
@@ -434,6 +445,11 @@ TEST_F(BinCfg, JsonOnlySectionsOutliveAStartAndAnExit)
                           "\"num_lines\":12.0,\"safe_mode\":1,\"scale\":1.5},"
                           "\"map_window\":{\"pos_ratio_x\":0.5,\"pos_ratio_y\":2.0,\"pos_x\":40,\"pos_y\":50}}");
     use_json_user_files = 1;
+    // The screen the positions were saved on, and the inventory at its default place as at a first start.
+    const int saved_width = window_width, saved_height = window_height;
+    window_width = 1600;
+    window_height = 900;
+    managed_windows[MW_INVENT].use_def_pos = 1;
     zoom_level = new_zoom_level = 3.0f;
     read_state_from(data.path());
     EXPECT_EQ(zoom_level, 3.0f) << "no zoom in the file: the camera keeps its own";
@@ -458,6 +474,8 @@ TEST_F(BinCfg, JsonOnlySectionsOutliveAStartAndAnExit)
     EXPECT_NE(saved.find("\"quantities\":{\"0\":1,\"2\":10,"), std::string::npos) << saved;
     EXPECT_EQ(collect_bin_cfg().words[25], 0u) << "qd.cfg keeps the built-in preset for it too";
     use_json_user_files = 0;
+    window_width = saved_width;
+    window_height = saved_height;
     std::filesystem::remove(json_path);
 }
 

@@ -9,6 +9,7 @@
 #include "net/game_clock.h"
 #include "net/protocol.h"
 #include "ui/textpopup.h"
+#include "../ui/font_fixtures.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -434,6 +435,9 @@ TEST_F(ConnectionTls, AServerThatNeverFinishesTheHandshakeIsLeft)
 // goes on with the connection, "Close connection" ends it.
 TEST_F(ConnectionTls, AnUntrustedCertificateAsksThePlayer)
 {
+    // The question is a popup window, which measures its text and buttons in the fonts.
+    font_test::FontFolder fonts;
+    ASSERT_TRUE(font_test::start_fonts(false));
     use_certificates_of(certificates().folder.path());
     struct row {
         const char *identity;
@@ -480,6 +484,7 @@ TEST_F(ConnectionTls, AnUntrustedCertificateAsksThePlayer)
         pump.stop();
         cleanup_tcp();
     }
+    font_test::stop_fonts();
 }
 
 class ConnectionStream : public ConnectionTest {

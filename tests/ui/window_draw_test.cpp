@@ -23,7 +23,9 @@
 #include "render/screenshot.h"
 #include "render/textures.h"
 #include "support/data_folder.h"
+#include "options/qdconfig.h"
 #include "ui/named_colours.h"
+#include "ui/popup.h"
 #include "window_fixtures.h"
 
 namespace {
@@ -369,6 +371,55 @@ TEST_F(WindowFrame, WithoutTheOptionAnAlphaBorderedWindowHasALine)
     expect_line_near(w.cur_x + 100, w.cur_y + w.len_y, of(gui_color), "the bottom edge");
     expect_pixel(w.cur_x + 100, w.cur_y + w.len_y + 6, clear_colour, "no shadow below");
     use_alpha_border = 1;
+}
+
+// A server popup with a body text, two radio choices (the second one chosen by a pushed click) and a text
+// entry: the texts in their named colours where the layout puts them, the chosen circle filled, the other
+// one hollow.
+TEST_F(WindowFrame, ServerPopupWithRadioChoicesAndAnEntry)
+{
+    std::optional<qd_gl_test::driver_allocations> driver(std::in_place);
+    const float saved_scale = ui_scale;
+    ui_scale = 1.0f;
+    init_named_colours();
+    popup_init();
+    const unsigned char message[] = {
+        0x21, 0x00, 0, 3, 'A', 's', 'k', 0, 0, 4, 'B', 'o', 'd', 'y',           // id 33, title, width 0, text
+        9, 1, 3, 'O', 'n', 'e', 11, 9, 1, 3, 'T', 'w', 'o', 12,                  // two radio choices
+        0, 2, 4, 'N', 'a', 'm', 'e',                                             // a text entry
+    };
+    popup_create_from_network(message, sizeof message);
+    server_popup *popup = popup_find_by_id(33);
+    ASSERT_NE(popup, nullptr);
+    const window_info &w = win(popup->window_id);
+    const popup_option &one = popup->groups[0].options[0], &two = popup->groups[0].options[1];
+    click_in_windows(w.cur_x + 21, w.cur_y + two.y + 1, CLICK_LEFT);
+    ASSERT_TRUE(two.selected);
+    draw_frame();
+    driver.reset();
+
+    float normal[3], choice[3];
+    qdglGetColour3v("popup.normaltext", normal);
+    qdglGetColour3v("popup.optiontext", choice);
+    const rgb normal_rgb = of({normal[0], normal[1], normal[2]}), choice_rgb = of({choice[0], choice[1], choice[2]});
+    const rgb background = shade(clear_colour, 0.4f);
+    // The body text at the top margins, the choices 20 pixels in, the entry's label 10 pixels in.
+    EXPECT_GT(count_in(w.cur_x + 10, w.cur_y + 10, w.cur_x + 10 + popup->max_line_width,
+                       w.cur_y + 10 + popup->text_height, normal_rgb), 0);
+    EXPECT_GT(count_in(w.cur_x + 20, w.cur_y + one.y, w.cur_x + 20 + one.max_line_width, w.cur_y + one.y + one.height,
+                       choice_rgb), 0);
+    const popup_option &entry = popup->groups[1].options[0];
+    EXPECT_GT(count_in(w.cur_x + 10, w.cur_y + entry.y, w.cur_x + 10 + entry.max_line_width,
+                       w.cur_y + entry.y + entry.height, normal_rgb), 0);
+    EXPECT_EQ(count_in(w.cur_x + 20, w.cur_y + 10, w.cur_x + 20 + one.max_line_width, w.cur_y + 10 + popup->text_height,
+                       choice_rgb), 0) << "no choice colour in the body text";
+    // Circles of radius 5 around (10, y + 6): the chosen one filled, the other one's centre left clear.
+    expect_pixel(w.cur_x + 10, w.cur_y + two.y + 6, choice_rgb, "the chosen circle's centre");
+    expect_pixel(w.cur_x + 10, w.cur_y + one.y + 6, background, "the other circle's centre");
+    expect_line_near(w.cur_x + 10, w.cur_y + one.y + 1, choice_rgb, "the other circle's outline");
+    ASSERT_NE(widget_find(popup->window_id, popup->send_button), nullptr);
+    popup_free(popup);
+    ui_scale = saved_scale;
 }
 
 } // namespace

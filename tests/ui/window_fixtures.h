@@ -6,11 +6,13 @@
 
 #include <SDL.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "app/events.h"
 #include "core/loop_state.h"
+#include "net/connection.h"
 #include "font_fixtures.h"
 #include "options/translate.h"
 #include "render/gl_init.h"
@@ -29,6 +31,15 @@ struct Recorded {
     std::vector<std::pair<int, float *>> scale_resets;   // (use_default, scale)
     std::vector<std::string> sounds;
     uint32_t ticks = 1000000;
+    // The key bindings by name (key code, modifiers); the arrows without modifiers are the defaults.
+    std::map<std::string, std::pair<uint32_t, uint16_t>> bindings = {{"K_ROTATERIGHT", {SDLK_RIGHT, 0}},
+                                                                      {"K_ROTATELEFT", {SDLK_LEFT, 0}}};
+    int game_root_win = -1, newchar_root_win = -1;
+    int hud_x = 0, hud_y = 0;
+    int hud_margin_x = 0, hud_margin_y = 0;
+    std::vector<std::vector<unsigned char>> replies_told;   // what popup_reply_sent heard
+    int config_autoscales = 0;
+    std::vector<std::pair<int, std::string>> chat_log;   // (channel, text) written to the chat log
 };
 inline Recorded recorded;
 
@@ -49,6 +60,33 @@ inline const ui_hook_table recording_hooks = {
             case SDLK_END: return WINDOW_SCALE_KEY_INITIAL;
             default: return WINDOW_SCALE_KEY_NONE;
             }
+        },
+    .key_binding_matches =
+        [](const char *binding, uint32_t key, uint16_t mods) {
+            const auto found = recorded.bindings.find(binding != nullptr ? binding : "");
+            return found != recorded.bindings.end() && found->second.first == key && found->second.second == mods ? 1
+                                                                                                              : 0;
+        },
+    .game_root_window = [] { return recorded.game_root_win; },
+    .newchar_root_window = [] { return recorded.newchar_root_win; },
+    .hud_size =
+        [](int *width, int *height) {
+            *width = recorded.hud_x;
+            *height = recorded.hud_y;
+        },
+    .hud_margins =
+        [](int *width, int *height) {
+            *width = recorded.hud_margin_x;
+            *height = recorded.hud_margin_y;
+        },
+    // Through the connection, so that a test's RecordedClientMessages catches the frames.
+    .send_to_server = my_tcp_send,
+    .popup_reply_sent =
+        [](const unsigned char *message, int length) { recorded.replies_told.emplace_back(message, message + length); },
+    .config_window_autoscale = [] { ++recorded.config_autoscales; },
+    .write_to_chat_log =
+        [](uint8_t channel, const unsigned char *text, int length) {
+            recorded.chat_log.emplace_back(channel, std::string(reinterpret_cast<const char *>(text), size_t(length)));
         },
 };
 
