@@ -51,9 +51,7 @@ unsigned char buddy_name_buffer[16] = {};
 char buddy_to_change[BUDDY_NAME_MAX + 1] = {};
 int buddy_delete = 0;
 int buddy_type_input_id = -1;
-// TODO(ui): the multiple selection widget; until it exists the colour chosen in the change dialog is kept
-// here (the buddy's colour, or set_buddy_change_type).
-int buddy_change_selected_type = 0;
+int buddy_change_selected_type = 0;   // the buddy's colour when the dialog opened
 const char *buddy_help_text = nullptr;   // a long help text drawn under a dialog this frame
 
 struct accept_slot {
@@ -246,9 +244,9 @@ void open_change_dialog(const buddy_entry &entry)
         widget_set_OnMouseover(buddy_change_win, type_label, type_onmouseover_handler);
         const int x = widget_get_width(buddy_change_win, type_label) + 2 * border;
         buddy_change_selected_type = std::min<int>(entry.type, 4);
-        const int selector = multiselect_add_extended(buddy_change_win, 103, nullptr, static_cast<uint16_t>(x),
-                                                      static_cast<uint16_t>(y), rounded(100 * s), 0, s, 1.0f, 1.0f,
-                                                      1.0f, 1.0f, 1.0f, 1.0f, 5);
+        const int selector = static_cast<int>(
+            multiselect_add_extended(buddy_change_win, 103, nullptr, static_cast<uint16_t>(x), static_cast<uint16_t>(y),
+                                     rounded(100 * s), 0, s, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 5));
         const char *colours[] = {buddy_white_str, buddy_red_str, buddy_green_str, buddy_blue_str, buddy_yellow_str};
         for (int i = 0; i < 5; ++i)
             multiselect_button_add_extended(buddy_change_win, static_cast<uint32_t>(selector), 0,
@@ -631,7 +629,11 @@ int buddy_add_typed()
     return had_name;
 }
 
-void set_buddy_change_type(int value) { buddy_change_selected_type = value; }
+void set_buddy_change_type(int value)
+{
+    if (buddy_type_input_id >= 0)
+        multiselect_set_selected(buddy_change_win, static_cast<uint32_t>(buddy_type_input_id), value);
+}
 void set_buddy_delete(int value) { buddy_delete = value; }
 int buddy_change_window() { return buddy_change_win; }
 int buddy_change_has_selector() { return buddy_type_input_id >= 0; }

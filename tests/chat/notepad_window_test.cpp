@@ -226,7 +226,11 @@ TEST_F(NotepadWindow, ANoteOpensInItsTabAndADoubleClickRemovesIt)
     ASSERT_GE(note_list[0].window, 0);
     window_info *tab = window_from_id(note_list[0].window);
     ASSERT_NE(tab, nullptr);
-    EXPECT_TRUE(get_show_window(tab->window_id)) << "its tab is selected";
+    const wl *collection = window_from_id(id)->widgetlist;
+    while (collection != nullptr && collection->type != &tab_collection_type)
+        collection = collection->next;
+    ASSERT_NE(collection, nullptr);
+    EXPECT_EQ(tab_collection_get_tab_id(id, collection->id), tab->window_id) << "its tab is selected";
     const wl *field = widget_find(tab->window_id, static_cast<uint32_t>(note_list[0].input));
     ASSERT_NE(field, nullptr) << "the text field";
     frame();
