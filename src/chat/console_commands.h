@@ -7,6 +7,14 @@
 #pragma once
 #include <ctime>
 
+// TODO(chat): the console command table registers these handlers under their command words ("stats",
+// "quit"/"exit", "save", "disconnect"/"disco", "relogin", "afk", "sto"/"storage", "change_pass",
+// "q"/"quantity", "summon_attack"/"sa", "cast_spell", "keypress", "accept_buddy", "ignore", "unignore",
+// "filter", "unfilter", "mark", "markpos", "unmark", "marker_color", "glinfo", "show_res", "set_res",
+// "save_res", "reset_res", "ckdata", "know"/"knowledge"); until the table exists no typed line reaches
+// them. The popup replies the client sends (server option popups) are to pass through
+// check_summon_attack_mode once those popups exist.
+
 // Calendar seconds for the automatic save (time() unless a test puts in its clock).
 extern time_t (*console_calendar_time)();
 
