@@ -70,6 +70,10 @@ bool start_xvfb()
     }
     std::string display = ":" + number;
     setenv("DISPLAY", display.c_str(), 1);
+    // The software renderer draws our small test pictures on the calling thread. Its worker threads (one per
+    // core, in every test process ctest runs at once) only add load, and their teardown at exit races
+    // LeakSanitizer's final check, whose tracer then crashes.
+    setenv("LP_NUM_THREADS", "0", 0);
     return true;
 }
 
