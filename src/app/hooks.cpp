@@ -23,6 +23,7 @@
 #include "chat/chat_hooks.h"
 #include "chat/console_hooks.h"
 #include "chat/console.h"
+#include "chat/console_commands.h"
 #include "chat/text.h"
 #include "core/asc.h"
 #include "core/cache.h"
@@ -57,8 +58,8 @@
 #include "ui/ui_hooks.h"
 #include "world/bags.h"
 #include "world/map.h"
-#include "world/marks.h"
 #include "world/mapwin.h"
+#include "world/marks.h"
 #include "world/objects.h"
 #include "world/objects_2d.h"
 #include "world/minimap.h"
@@ -205,9 +206,6 @@ bool own_actor_name(char *name, size_t size)
 
 // TODO(actors): sending emotes. TODO(sky): tile highlights. TODO(character): counters, kill and death
 // texts, harvesting, the harvest name, summons, achievements, poisoning, research and astrology.
-// TODO(items): item ids and the trade log. TODO(books): whether the book window is open. TODO(game): the
-// "locate me" answer and walking to the attacked creature. Until each exists its entry keeps the chat's
-// default answer.
 void current_map_file(char *name, size_t size)
 {
     const bool listed = cur_map >= 0 && static_cast<size_t>(cur_map) < continent_maps.size();
@@ -241,7 +239,7 @@ int remove_mark_by_text(const char *text, char *removed, size_t size)
 // TODO(game): the icon bar's flash_icon and the key bindings' get_key_value and do_keypress;
 // TODO(character): send_spell and the knowledge list; TODO(items): item_quantity and the free quantity
 // slot 6 (the quantities hold only the six quick slots); once they exist.
-void install_console_hooks()
+void install_console_command_hooks()
 {
     console_hooks.current_map_file = current_map_file;
     console_hooks.put_mark_on_current_position = put_mark_on_current_position;
@@ -262,6 +260,9 @@ void install_console_hooks()
     buddy_window_parent_hook = [] { return game_root_win; };
 }
 
+// TODO(items): item ids and the trade log. TODO(books): whether the book window is open. TODO(game): the
+// "locate me" answer and walking to the attacked creature. Until each exists its entry keeps the chat's
+// default answer.
 void install_chat_hooks()
 {
     chat_hooks.add_displayed_text_to_actor_name = speech_over_head;
@@ -274,8 +275,49 @@ void install_chat_hooks()
     chat_hooks.map_window_id = [] { return map_root_win; };
     chat_hooks.hud_margin_x = [] { return HUD_MARGIN_X; };
     chat_hooks.hud_margin_y = [] { return HUD_MARGIN_Y; };
-    install_console_hooks();
 }
+void list_emote_words(void (*print_word)(const char *word))
+{
+    if (emote_cmds == nullptr)
+        return;
+    hash_start_iterator(emote_cmds);
+    while (const hash_node *node = hash_get_next(emote_cmds))
+        if (node->item != nullptr)
+            print_word(static_cast<const emote_command *>(node->item)->command);
+}
+
+// TODO(game): the help window, the skills' experience, the icon bar, the root windows' keys and text
+// input, the console picture and the HUD frame. TODO(character): the last spell, the session counters
+// and the level table with each skill's experience. TODO(commands): the command queue and the invasion
+// tool. TODO(sound): the playing song. Until each exists its entry keeps the console's default answer.
+void install_console_hooks()
+{
+    console_hooks.list_emote_words = list_emote_words;
+    consolewin_hooks.hud_margin_x = [] { return HUD_MARGIN_X; };
+    consolewin_hooks.hud_margin_y = [] { return HUD_MARGIN_Y; };
+    consolewin_hooks.is_console_key = [](uint32_t key, uint16_t mods) {
+        return key == SDLK_BACKQUOTE || key_def_matches(K_CONSOLE, key, mods) ? 1 : 0;
+    };
+    consolewin_hooks.is_map_key = [](uint32_t key, uint16_t mods, int *mark_filter) {
+        *mark_filter = key_def_matches(K_MARKFILTER, key, mods);
+        return *mark_filter || key_def_matches(K_MAP, key, mods) ? 1 : 0;
+    };
+    consolewin_hooks.switch_to_game_map = [](int mark_filter) {
+        if (!switch_to_game_map())
+            return 0;
+        if (mark_filter)
+            mark_filter_active = 1;
+        show_window(map_root_win);
+        return 1;
+    };
+    // TODO(game): return_to_gamewin_common, which also restores the game window's HUD and input line.
+    consolewin_hooks.return_to_gamewin = [] {
+        hide_window(console_root_win);
+        show_window(game_root_win);
+    };
+    install_console_command_hooks();
+}
+
 // TODO(net): the connection's send_ping_request once it has one; until then the same message goes out here.
 void send_ping_request()
 {
@@ -320,8 +362,8 @@ int key_binding_matches(const char *binding, uint32_t key_code, uint16_t modifie
     return 0;
 }
 
-// TODO(chat): check_summon_attack_mode once the console's server commands exist.
-void popup_reply_sent(const unsigned char *, int) {}
+// The summons' attack mode is only learnt from the player's answer to the server's mode popup.
+void popup_reply_sent(const unsigned char *bytes, int length) { check_summon_attack_mode(bytes, length); }
 
 edit_key_binding edit_key(edit_key_kind kind)
 {
@@ -543,6 +585,7 @@ void install_hooks()
     set_chat_log_sink(write_to_log);
     set_message_filter(skip_message);
     install_chat_hooks();
+    install_console_hooks();
     cache_set_game_view_check(game_view_shown);
     options_hooks = option_layer_hooks;
     render_hooks = renderer_hooks;

@@ -1,19 +1,12 @@
 // chat/console_commands.h: the local handlers of the console's "#" commands that ask the server for
-// something, end or test the connection, save the session, edit the ignore and filter lists, place map
-// marks, show the graphics driver and window, and check data files and knowledge; and the console's
-// periodic duties: the automatic save and the game-time warnings. Every handler gets the text after the
-// command word (starting with its separating blank, or empty) and its length, and returns 1 when the line
-// is handled or 0 when the typed line is still to go to the server.
+// something, end or test the connection, save the session, edit and list the ignore and filter lists,
+// place map marks, show the graphics driver and window, and check data files and knowledge; and the
+// console's periodic duties: the automatic save and the game-time warnings. Every handler gets the text
+// after the command word (starting with its separating blank, or empty) and its length, and returns 1
+// when the line is handled or 0 when the typed line is still to go to the server. The console's command
+// table (chat/console.cpp) registers them under their command words.
 #pragma once
 #include <ctime>
-
-// TODO(chat): the console command table registers these handlers under their command words ("stats",
-// "quit"/"exit", "save", "disconnect"/"disco", "relogin", "afk", "sto"/"storage", "change_pass",
-// "q"/"quantity", "summon_attack"/"sa", "cast_spell", "keypress", "accept_buddy", "ignore", "unignore",
-// "filter", "unfilter", "mark", "markpos", "unmark", "marker_color", "glinfo", "show_res", "set_res",
-// "save_res", "reset_res", "ckdata", "know"/"knowledge"); until the table exists no typed line reaches
-// them. The popup replies the client sends (server option popups) are to pass through
-// check_summon_attack_mode once those popups exist.
 
 // Calendar seconds for the automatic save (time() unless a test puts in its clock).
 extern time_t (*console_calendar_time)();
@@ -31,20 +24,24 @@ int command_quantity(char *text, int len);
 int command_summon_attack(char *text, int len);
 int command_cast_spell(char *text, int len);
 int command_keypress(char *text, int len);
+// The buddy list's command; the chat channels' are in chat/chat.h.
 int command_accept_buddy(char *text, int len);
 
 // The summons' attack mode as far as the client knows it: -1 unknown, 0 another mode, 1 attack at will.
 extern int summon_attack_mode_state;
 int summon_attack_is_active();
 int summon_attack_is_unknown();
-// Every popup reply the client sends (type byte and data): the reply to popup 0, group 1 tells the mode.
+// Every popup reply the client sends (type byte and data; the client's top passes them on): the reply to
+// popup 0, group 1 tells the mode.
 void check_summon_attack_mode(const unsigned char *bytes, int count);
 
 // Lists, marks, display and data checks; all return 1.
 int command_ignore(char *text, int len);
 int command_unignore(char *text, int len);
+int command_list_ignores(char *text, int len);
 int command_filter(char *text, int len);
 int command_unfilter(char *text, int len);
+int command_list_filters(char *text, int len);
 int command_mark(char *text, int len);
 int command_markpos(char *text, int len);
 int command_unmark(char *text, int len);
@@ -53,5 +50,7 @@ int command_mark_color(char *text, int len);
 int command_glinfo(char *text, int len);
 int command_show_res(char *text, int len);
 int command_set_res(char *text, int len);
+int command_save_res(char *text, int len);
+int command_reset_res(char *text, int len);
 int command_ckdata(char *text, int len);
 int knowledge_command(char *text, int len);

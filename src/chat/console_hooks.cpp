@@ -2,6 +2,11 @@
 
 namespace {
 
+void no_emote_words(void (*)(const char *)) {}
+void nothing() {}
+int not_done() { return 0; }
+void no_counters(const char *) {}
+void no_wait_time(uint32_t) {}
 void no_flash(const char *, int) {}
 uint32_t no_key(const char *) { return 0; }
 void no_keypress(uint32_t) {}
@@ -35,6 +40,17 @@ void no_mode() {}
 } // namespace
 
 console_hook_table console_hooks = {
+    .list_emote_words = no_emote_words,
+    .open_help_window = nothing,
+    .show_exp = nothing,
+    .reload_icon_window = nothing,
+    .show_spell = not_done,
+    .print_session_counters = no_counters,
+    .set_command_queue_wait_time_ms = no_wait_time,
+    .invasion_window_enabled = not_done,
+    .open_invasion_window = not_done,
+    .stop_invasion_sequence = not_done,
+    .display_song_name = not_done,
     .flash_icon = no_flash,
     .get_key_value = no_key,
     .do_keypress = no_keypress,

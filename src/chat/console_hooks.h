@@ -1,5 +1,5 @@
 // chat/console_hooks.h: what the console's commands and the buddy list ask of the subsystems above the
-// chat: the game window (icon bar, key bindings), the actors (fighting), the world (the current map and
+// chat: the game window (help, icon bar, key bindings), the actors (fighting), the world (the current map and
 // its marks), the character (spells, knowledge) and the items (the quantity). The chat includes none of
 // them; the client's top fills this table at start-up (app/hooks.cpp). Until then every entry answers as
 // for a client without those subsystems: nothing flashes, not fighting, no map, no marks, nothing known.
@@ -8,6 +8,20 @@
 #include <cstdint>
 
 struct console_hook_table {
+    // The console's own commands: the emotes, help, skills, icons, spells, counters, command queue, the
+    // invasion tool and the playing song.
+    void (*list_emote_words)(void (*print_word)(const char *word));   // every emote command word
+    void (*open_help_window)();                     // the help window at its help tab
+    void (*show_exp)();                             // every skill's level and experience
+    void (*reload_icon_window)();
+    int (*show_spell)();                            // the last spell's message; 1 when printed
+    void (*print_session_counters)(const char *category);   // empty: all categories
+    void (*set_command_queue_wait_time_ms)(uint32_t ms);
+    int (*invasion_window_enabled)();               // non-zero when the server enabled the invasion tool
+    int (*open_invasion_window)();                  // 1 when opened (the tool is enabled)
+    int (*stop_invasion_sequence)();                // 1 when the tool is enabled
+    int (*display_song_name)();                     // 1 when a song name was printed
+
     // The game window.
     void (*flash_icon)(const char *tooltip, int count);   // the icon-bar icon of that help text flashes
     // The key code of a key binding's name ("#K_..."), 0 when no binding has that name; the definition's

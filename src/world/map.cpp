@@ -33,7 +33,6 @@
 
 std::atomic<int> have_a_map{0};
 int cur_map = -1;
-int locked_to_console = 0;
 
 map_switch_hook_table map_switch_hooks = {
     .open_loading_window = [] {},

@@ -2,6 +2,8 @@
 // 3D objects on the map. The map file and its globals are in world/map_io.h, the tiles and the height
 // queries in world/tiles.h, the map lists and the full-screen map in world/mapwin.h.
 #pragma once
+#include "chat/consolewin.h"   // locked_to_console
+
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -15,7 +17,7 @@ constexpr const char NOMAP_FILE_NAME[] = "./maps/nomap.qdm";
 // 1 once a map switch has completed; the fast timer reads it on its own thread.
 extern std::atomic<int> have_a_map;
 extern int cur_map;             // the current map's row in continent_maps, -1 when not listed
-extern int locked_to_console;   // 1 while not even the fallback map could be loaded
+// locked_to_console, 1 while not even the fallback map could be loaded, is the console window's.
 
 // What the map switch asks of the windows above the world: the loading window, the NPC dialogue, the
 // storage window and the game's root window. The client's top fills it at start-up (app/hooks.cpp);

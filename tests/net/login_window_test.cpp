@@ -59,8 +59,7 @@ protected:
             GTEST_SKIP() << "no display";
         opened_ = true;
         font_test::register_options();
-        const std::string generator = qd_test::binary_dir() + "/tools/sample_data/sample_data";
-        ASSERT_EQ(std::system(("'" + generator + "' '" + data_.path() + "' >/dev/null 2>&1").c_str()), 0);
+        ASSERT_TRUE(qd_test::write_sample_data(data_.path()));
         if (!cache_system)
             cache_system_init(32);
         init_texture_cache();

@@ -67,6 +67,23 @@ inline void close_window()
     SDL_Quit();
 }
 
+// The interface's 2D state over the whole window, as the windows draw in it: y down from the top, no depth,
+// no lighting, no culling (its quads turn either way), textures modulated by the colour.
+inline void use_interface_projection()
+{
+    glViewport(0, 0, window_width, window_height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, window_width, window_height, 0, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+}
+
 // The repository's sample data folder, which holds the water shaders.
 inline void use_sample_data_folder()
 {

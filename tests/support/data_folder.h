@@ -2,6 +2,7 @@
 // files below the per-user configuration folder taken away again.
 #pragma once
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -21,6 +22,13 @@ public:
 private:
     std::string saved_;
 };
+
+// Runs the project's sample-data generator into `folder`; true when it succeeded.
+inline bool write_sample_data(const std::string &folder)
+{
+    const std::string generator = binary_dir() + "/tools/sample_data/sample_data";
+    return std::system(("'" + generator + "' '" + folder + "' >/dev/null 2>&1").c_str()) == 0;
+}
 
 // Files written below the per-user configuration folder, which outlives every test: each is removed at
 // destruction.

@@ -51,17 +51,7 @@ protected:
         font_idxs[UI_FONT] = 1;
         font_ = &FontManager::get_instance().get(UI_FONT, 1.0f);
         step_ = get_line_skip(UI_FONT, 1.0f);
-        glViewport(0, 0, window_width, window_height);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0, window_width, window_height, 0, -1, 1);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_LIGHTING);
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_TEXTURE_2D);
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        qd_gl_test::use_interface_projection();
         glClearColor(0.4f, 0.4f, 0.4f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         glColor3f(1, 1, 1);

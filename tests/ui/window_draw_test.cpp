@@ -73,8 +73,7 @@ protected:
         opened_ = true;
         qd_test::temp_base_folder();
         font_test::register_options();
-        const std::string generator = qd_test::binary_dir() + "/tools/sample_data/sample_data";
-        ASSERT_EQ(std::system(("'" + generator + "' '" + data_.path() + "' >/dev/null 2>&1").c_str()), 0);
+        ASSERT_TRUE(qd_test::write_sample_data(data_.path()));
         if (!cache_system)
             cache_system_init(32);
         init_texture_cache();
@@ -102,17 +101,7 @@ protected:
         show_help_text = 1;
         windows_list.display_level = 1;
 
-        glViewport(0, 0, window_width, window_height);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0, window_width, window_height, 0, -1, 1);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_LIGHTING);
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_TEXTURE_2D);
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        qd_gl_test::use_interface_projection();
     }
     void TearDown() override
     {

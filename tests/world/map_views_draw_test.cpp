@@ -84,8 +84,7 @@ protected:
         init_opengl_extensions();
         qd_test::temp_base_folder();
         font_test::register_options();
-        const std::string generator = qd_test::binary_dir() + "/tools/sample_data/sample_data";
-        ASSERT_EQ(std::system(("'" + generator + "' '" + data_.path() + "' >/dev/null 2>&1").c_str()), 0);
+        ASSERT_TRUE(qd_test::write_sample_data(data_.path()));
         data_.write("maps/viewed.dds", quadrants());
         data_.write("maps/other.dds", solid({10, 10, 10}));
         data_.write("maps/testland.dds", solid(continent));

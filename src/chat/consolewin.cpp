@@ -1,0 +1,460 @@
+#include "chat/consolewin.h"
+
+#include "chat/chat.h"
+#include "chat/text.h"
+#include "core/asc.h"
+#include "core/loop_state.h"
+#include "render/gl_init.h"
+#include "ui/font.h"
+#include "ui/qdwindows.h"
+#include "ui/widgets.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <string>
+
+int console_root_win = -1;
+int console_out_id = 40;
+int console_scrollbar_id = 42;
+int locked_to_console = 0;
+int hud_init_on_resize = 1;
+
+// Option variables; registration sets them to their defaults again.
+int console_scrollbar_enabled = 1;
+int console_input_at_top = 0;
+
+namespace {
+
+
+int console_text_width = -1;
+int total_nr_lines = 0;
+int nr_console_lines = 0;
+int scroll_up_lines = 0;
+int console_text_changed = 1;
+int CONSOLE_Y_OFFSET = 0;
+
+// The view's first message and offset, where the text area starts drawing.
+bool laying_out = false;   // resize_console_handler is running
+
+int view_msg = 0;
+int view_offset = 0;
+
+int zero() { return 0; }
+void nothing() {}
+void nothing_win(window_info *) {}
+int no_key(uint32_t, uint32_t, uint16_t) { return 0; }
+int to_input_field(uint32_t key, uint32_t unicode, uint16_t key_mod) { return root_key_to_input_field(key, unicode, key_mod); }
+int backtick(uint32_t key, uint16_t) { return key == SDLK_BACKQUOTE ? 1 : 0; }
+int no_map_key(uint32_t, uint16_t, int *) { return 0; }
+int no_map(int) { return 0; }
+int no_click(window_info *, int, int, uint32_t) { return 0; }
+int not_over(window_info *, int, int) { return 0; }
+
+int input_default_height() { return get_input_default_height(); }
+int input_at_bottom_height() { return get_input_at_bottom_height(); }
+int input_at_top_height() { return get_input_at_top_height(); }
+int tab_bar_y() { return get_tab_bar_y(); }
+
+int line_height() { return get_line_height(CHAT_FONT, 1.0f); }
+
+int close_box_size()
+{
+    const window_info *win = window_from_id(console_root_win);
+    return win != nullptr ? win->box_size : 20;
+}
+
+int scrollbar_width() { return console_scrollbar_enabled ? close_box_size() : 0; }
+
+int count_total_lines()
+{
+    int total = 0;
+    for (text_message &msg : display_text_buffer) {
+        if (msg.data == nullptr || msg.deleted || msg.len == 0)
+            continue;
+        total += rewrap_message(&msg, CHAT_FONT, 1.0f, console_text_width, nullptr);
+    }
+    return total;
+}
+
+int oldest_scroll() { return std::max(0, total_nr_lines - nr_console_lines); }
+
+void set_scrollbar()
+{
+    if (!console_scrollbar_enabled || console_root_win < 0)
+        return;
+    const int length = std::max(0, total_nr_lines - nr_console_lines);
+    vscrollbar_set_bar_len(console_root_win, static_cast<uint32_t>(console_scrollbar_id), length);
+    vscrollbar_set_pos(console_root_win, static_cast<uint32_t>(console_scrollbar_id),
+                       length > 0 ? length - scroll_up_lines : 0);
+}
+
+int console_scroll_click(wl *, int, int, uint32_t)
+{
+    const int pos = vscrollbar_get_pos(console_root_win, static_cast<uint32_t>(console_scrollbar_id));
+    scroll_up_lines = std::max(0, total_nr_lines - nr_console_lines - pos);
+    console_text_changed = 1;
+    return 1;
+}
+
+int console_scroll_drag(wl *w, int mx, int my, uint32_t flags, int, int) { return console_scroll_click(w, mx, my, flags); }
+
+void create_console_scrollbar(int win_id)
+{
+    const int box = close_box_size();
+    const int x = window_width - consolewin_hooks.hud_margin_x() - box;
+    const int height = window_height - consolewin_hooks.hud_margin_y() - CONSOLE_Y_OFFSET - line_height() -
+                       input_at_bottom_height();
+    console_scrollbar_id = static_cast<int>(vscrollbar_add_extended(
+        win_id, static_cast<uint32_t>(console_scrollbar_id), nullptr, static_cast<uint16_t>(std::max(0, x)),
+        static_cast<uint16_t>(CONSOLE_Y_OFFSET), static_cast<uint16_t>(box), static_cast<uint16_t>(std::max(0, height)),
+        0, 1.0f, 0, 1, std::max(0, total_nr_lines - nr_console_lines)));
+    widget_set_OnClick(win_id, static_cast<uint32_t>(console_scrollbar_id), console_scroll_click);
+    widget_set_OnDrag(win_id, static_cast<uint32_t>(console_scrollbar_id), console_scroll_drag);
+}
+
+// The start-up creates the console before the text buffers exist; the input field, whose line is one of
+// them, then waits until the console is first shown.
+void ensure_console_input(int width, int height)
+{
+    if (have_console_input() || input_text_line.data == nullptr || console_root_win < 0)
+        return;
+    create_console_input(console_root_win, 41, 0, height - consolewin_hooks.hud_margin_y() - input_default_height(),
+                         width - consolewin_hooks.hud_margin_x(), input_default_height(), 7);
+    set_console_input_onkey();
+}
+
+int text_area_height(int height)
+{
+    return height - consolewin_hooks.hud_margin_y() - input_at_bottom_height() - line_height() - CONSOLE_Y_OFFSET;
+}
+
+} // namespace
+
+consolewin_hook_table consolewin_hooks = {
+    zero, zero, nothing, nothing_win, nothing_win, no_key, to_input_field, backtick, no_map_key, no_map, nothing, no_click,
+    not_over, nothing, nothing,
+};
+
+int create_console_root_window(int width, int height)
+{
+    if (console_root_win >= 0)
+        return console_root_win;
+    console_root_win = create_window("Console", -1, -1, 0, 0, width, height, WINDOW_ROOT | WINDOW_USE_UI_SCALE);
+    if (console_root_win < 0)
+        return console_root_win;
+    set_window_handler(console_root_win, HANDLER_DISPLAY, display_console_handler);
+    set_window_handler(console_root_win, HANDLER_KEYPRESS, keypress_console_handler);
+    set_window_handler(console_root_win, HANDLER_RESIZE, resize_console_handler);
+    set_window_handler(console_root_win, HANDLER_CLICK, click_console_handler);
+    set_window_handler(console_root_win, HANDLER_MOUSEOVER, mouseover_console_handler);
+    set_window_handler(console_root_win, HANDLER_SHOW, show_console_handler);
+    set_window_handler(console_root_win, HANDLER_UI_SCALE, ui_scale_console_handler);
+    set_window_handler(console_root_win, HANDLER_FONT_CHANGE, change_console_font_handler);
+    set_window_handler(console_root_win, HANDLER_DESTROY, destroy_console_handler);
+    set_id_MW(MW_CONSOLE, console_root_win);
+
+    CONSOLE_Y_OFFSET = tab_bar_y() + input_at_top_height();
+    console_text_width = width - consolewin_hooks.hud_margin_x() - 20 - scrollbar_width();
+    const int field_height = height - consolewin_hooks.hud_margin_y() - CONSOLE_Y_OFFSET - input_default_height() -
+                             line_height();
+    console_out_id = static_cast<int>(text_field_add_extended(
+        console_root_win, static_cast<uint32_t>(console_out_id), nullptr, 10, static_cast<uint16_t>(CONSOLE_Y_OFFSET),
+        static_cast<uint16_t>(std::max(0, console_text_width)), static_cast<uint16_t>(std::max(0, field_height)), 0,
+        CHAT_FONT, 1.0f, display_text_buffer, DISPLAY_TEXT_BUFFER_SIZE, CHAT_ALL, 0, 0));
+    widget_set_color(console_root_win, static_cast<uint32_t>(console_out_id), -1.0f, -1.0f, -1.0f);
+    total_nr_lines = count_total_lines();
+    ensure_console_input(width, height);
+    nr_console_lines = get_max_nr_lines(std::max(0, text_area_height(height)), CHAT_FONT, 1.0f);
+    if (console_scrollbar_enabled) {
+        create_console_scrollbar(console_root_win);
+        set_scrollbar();
+    }
+    console_text_changed = 1;
+    return console_root_win;
+}
+
+void toggle_console_scrollbar(int *var)
+{
+    if (var == nullptr)
+        return;
+    *var = !*var;
+    if (console_root_win < 0)
+        return;
+    if (*var)
+        create_console_scrollbar(console_root_win);
+    else
+        widget_destroy(console_root_win, static_cast<uint32_t>(console_scrollbar_id));
+    resize_console_handler(window_from_id(console_root_win), window_width, window_height);
+}
+
+void clear_console()
+{
+    console_text_changed = 1;
+    clear_lines_to_show();
+    scroll_up_lines = 0;
+    total_nr_lines = 0;
+}
+
+int get_total_nr_lines() { return total_nr_lines; }
+int get_console_text_width() { return console_text_width; }
+int get_nr_console_lines() { return nr_console_lines; }
+int get_scroll_up_lines() { return scroll_up_lines; }
+
+// Before the window exists there is no width to count at; creating it counts every line.
+void update_console_win(text_message *msg)
+{
+    if (msg == nullptr || console_text_width <= 0)
+        return;
+    if (msg->deleted) {
+        const int n = msg->wrap_lines;
+        if (n < scroll_up_lines) {
+            scroll_up_lines -= n;
+        } else {
+            scroll_up_lines = 0;
+            console_text_changed = 1;
+        }
+        total_nr_lines = std::max(0, total_nr_lines - n);
+        return;
+    }
+    const int n = rewrap_message(msg, CHAT_FONT, 1.0f, console_text_width, nullptr);
+    if (scroll_up_lines > 0)
+        scroll_up_lines = std::min(scroll_up_lines + n, CONSOLE_MAX_SCROLL_BACK);
+    else
+        console_text_changed = 1;
+    total_nr_lines += n;
+}
+
+int console_scroll_line_up()
+{
+    if (scroll_up_lines + nr_console_lines < total_nr_lines) {
+        ++scroll_up_lines;
+        console_text_changed = 1;
+    }
+    return 1;
+}
+
+int console_scroll_line_down()
+{
+    if (scroll_up_lines > 0) {
+        --scroll_up_lines;
+        console_text_changed = 1;
+    }
+    return 1;
+}
+
+int console_scroll_page_up(int to_oldest)
+{
+    const int oldest = oldest_scroll();
+    if (scroll_up_lines >= oldest)
+        return 0;
+    scroll_up_lines = to_oldest ? oldest : std::min(oldest, scroll_up_lines + std::max(1, nr_console_lines - 1));
+    console_text_changed = 1;
+    return 1;
+}
+
+int console_scroll_page_down(int to_newest)
+{
+    if (scroll_up_lines <= 0)
+        return 0;
+    scroll_up_lines = to_newest ? 0 : std::max(0, scroll_up_lines - std::max(1, nr_console_lines - 1));
+    console_text_changed = 1;
+    return 1;
+}
+
+// The walk counts a stored line of w wrapped lines as max(1, w - 1) steps from the newest line on, so the
+// view lands near the match; the newest lines are searched too.
+int history_grep(const char *text, int len)
+{
+    if (text == nullptr)
+        return 1;
+    int at = 0;
+    while (at < len && text[at] == ' ')
+        ++at;
+    if (at >= len)
+        return 1;
+    const std::string needle(text + at, static_cast<size_t>(len - at));
+    int counter = 0;
+    for (int i = last_message; i >= 0; --i) {
+        const text_message &msg = display_text_buffer[i];
+        counter += std::max(1, msg.wrap_lines - 1);
+        if (counter > total_nr_lines)
+            break;
+        if (counter <= scroll_up_lines || msg.data == nullptr || msg.deleted || msg.len < needle.size())
+            continue;
+        if (safe_strcasestr(reinterpret_cast<const char *>(msg.data), msg.len, needle.c_str(), needle.size())) {
+            scroll_up_lines = std::min(counter + 1, oldest_scroll());
+            console_text_changed = 1;
+            return 1;
+        }
+    }
+    return 1;
+}
+
+int history_grep_command(char *text, int len) { return history_grep(text, len); }
+
+// Laying the console out resizes the input field, which tells us again: that call finds the layout under
+// way and has nothing more to do.
+int console_input_resized()
+{
+    window_info *win = window_from_id(console_root_win);
+    if (win == nullptr)
+        return 0;
+    if (!laying_out)
+        resize_console_handler(win, win->len_x, win->len_y);
+    return 1;
+}
+
+int display_console_handler(window_info *win)
+{
+    if (win == nullptr)
+        return 0;
+    const int offset = tab_bar_y() + input_at_top_height();
+    if (offset != CONSOLE_Y_OFFSET) {
+        CONSOLE_Y_OFFSET = offset;
+        hud_init_on_resize = 0;
+        resize_window(win->window_id, win->len_x, win->len_y);
+        hud_init_on_resize = 1;
+    }
+    if (console_text_changed) {
+        view_msg = 0;
+        view_offset = 0;
+        find_line_nr(total_nr_lines, total_nr_lines - nr_console_lines - scroll_up_lines, CHAT_ALL, &view_msg,
+                     &view_offset, CHAT_FONT, 1.0f, console_text_width);
+        text_field_set_buf_pos(win->window_id, static_cast<uint32_t>(console_out_id), view_msg, view_offset);
+        set_scrollbar();
+        console_text_changed = 0;
+    }
+    consolewin_hooks.draw_console_pic();
+    if (scroll_up_lines > 0)
+        draw_console_separator(10, win->len_y - consolewin_hooks.hud_margin_y() - input_at_bottom_height() - line_height(),
+                               console_text_width, 1.0f);
+    consolewin_hooks.draw_hud_interface(win);
+    consolewin_hooks.display_handling_common(win);
+    return 1;
+}
+
+int resize_console_handler(window_info *win, int width, int height)
+{
+    const bool outer = !laying_out;
+    laying_out = true;
+    console_text_width = width - consolewin_hooks.hud_margin_x() - scrollbar_width() - 20;
+    const int text_height = std::max(0, text_area_height(height));
+    if (win != nullptr) {
+        widget_resize(win->window_id, static_cast<uint32_t>(console_out_id),
+                      static_cast<uint16_t>(std::max(0, console_text_width)), static_cast<uint16_t>(text_height));
+        widget_move(win->window_id, static_cast<uint32_t>(console_out_id), 10, static_cast<uint16_t>(CONSOLE_Y_OFFSET));
+    }
+    if (win != nullptr && have_console_input()) {
+        check_and_get_console_input(win->window_id);
+        update_console_input_size_and_position();
+    }
+    nr_console_lines = get_max_nr_lines(text_height, CHAT_FONT, 1.0f);
+    total_nr_lines = count_total_lines();
+    if (console_scrollbar_enabled && win != nullptr) {
+        const int box = close_box_size();
+        widget_resize(win->window_id, static_cast<uint32_t>(console_scrollbar_id), static_cast<uint16_t>(box),
+                      static_cast<uint16_t>(text_height));
+        widget_move(win->window_id, static_cast<uint32_t>(console_scrollbar_id),
+                    static_cast<uint16_t>(std::max(0, width - consolewin_hooks.hud_margin_x() - box)),
+                    static_cast<uint16_t>(CONSOLE_Y_OFFSET));
+        set_scrollbar();
+    }
+    if (nr_console_lines >= total_nr_lines)
+        scroll_up_lines = 0;
+    console_text_changed = 1;
+    if (win != nullptr && win->displayed && hud_init_on_resize)
+        consolewin_hooks.init_hud_interface();
+    if (outer)
+        laying_out = false;
+    return 1;
+}
+
+int keypress_console_handler(window_info *, int, int, uint32_t key, uint32_t unicode, uint16_t key_mod)
+{
+    if (consolewin_hooks.keypress_root_common(key, unicode, key_mod))
+        return 1;
+    if (key == SDLK_UP)
+        return console_scroll_line_up();
+    if (key == SDLK_DOWN)
+        return console_scroll_line_down();
+    const bool alt = (key_mod & KMOD_ALT) != 0;
+    if (key == SDLK_PAGEUP && console_scroll_page_up(alt))
+        return 1;
+    if (key == SDLK_PAGEDOWN && console_scroll_page_down(alt))
+        return 1;
+    int mark_filter = 0;
+    if (consolewin_hooks.is_map_key(key, key_mod, &mark_filter)) {
+        if (!locked_to_console && consolewin_hooks.switch_to_game_map(mark_filter))
+            hide_window(console_root_win);
+        return 1;
+    }
+    if (consolewin_hooks.is_console_key(key, key_mod) && !locked_to_console) {
+        consolewin_hooks.return_to_gamewin();
+        return 1;
+    }
+    return consolewin_hooks.text_input_handler(key, unicode, key_mod);
+}
+
+int click_console_handler(window_info *win, int mx, int my, uint32_t flags)
+{
+    if (consolewin_hooks.hud_click(win, mx, my, flags))
+        return 1;
+    if (flags & CLICK_WHEEL_UP) {
+        if (scroll_up_lines + nr_console_lines >= total_nr_lines)
+            return 0;
+        return console_scroll_line_up();
+    }
+    if (flags & CLICK_WHEEL_DOWN) {
+        if (scroll_up_lines <= 0)
+            return 0;
+        return console_scroll_line_down();
+    }
+    return 0;
+}
+
+int mouseover_console_handler(window_info *win, int mx, int my)
+{
+    if (!consolewin_hooks.mouse_over_hud(win, mx, my))
+        qdwin_mouse = 7;   // the arrow cursor
+    return 1;
+}
+
+int show_console_handler(window_info *win)
+{
+    if (win != nullptr && !have_console_input()) {
+        ensure_console_input(win->len_x, win->len_y);
+        resize_console_handler(win, win->len_x, win->len_y);
+    }
+    reset_tab_channel_colours();
+    consolewin_hooks.on_show();
+    if (use_windowed_chat == CHAT_TAB_BAR)
+        display_tab_bar();
+    return 1;
+}
+
+// Without the window there is no width to count lines at; a new window counts them again.
+int destroy_console_handler(window_info *)
+{
+    set_id_MW(MW_CONSOLE, -1);
+    console_root_win = -1;
+    console_text_width = -1;
+    total_nr_lines = 0;
+    scroll_up_lines = 0;
+    return 1;
+}
+
+int ui_scale_console_handler(window_info *win)
+{
+    if (win != nullptr)
+        resize_window(win->window_id, win->len_x, win->len_y);
+    return 1;
+}
+
+int change_console_font_handler(window_info *win, font_cat category)
+{
+    if (category != CHAT_FONT)
+        return 0;
+    resize_console_handler(win, window_width, window_height);
+    return 1;
+}

@@ -1,0 +1,233 @@
+// The console window's line count and scroll-back as lines arrive and drop, the scrolling keys and wheel,
+// the scroll-bar option and "#find".
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <string>
+
+#include "console_env.h"
+#include "render/gl_init.h"
+#include "ui/qdwindows.h"
+#include "ui/widgets.h"
+#include "chat/chat.h"
+
+namespace {
+
+using namespace console_test;
+
+// Glyphs of the test font advance 11 pixels, so a line of the 696-pixel text area (the HUD strip and the
+// scroll bar aside) holds 63 of them.
+class ConsoleWindow : public ConsoleTest {
+protected:
+    void SetUp() override
+    {
+        ConsoleTest::SetUp();
+        if (IsSkipped())
+            return;
+        window_width = 800;
+        window_height = 600;
+        console_scrollbar_enabled = 1;
+        // The chat keeps the ids of the input field and the tab bar, which earlier tests' windows took along.
+        input_widget = nullptr;
+        tab_bar_win = -1;
+        saved_chat_mode_ = use_windowed_chat;
+        use_windowed_chat = CHAT_CONSOLE;
+        saved_win_hooks_ = consolewin_hooks;
+        init_commands(nullptr);
+        ASSERT_GE(create_console_root_window(800, 600), 0);
+    }
+    void TearDown() override
+    {
+        if (!IsSkipped()) {
+            consolewin_hooks = saved_win_hooks_;
+            if (console_root_win >= 0)
+                destroy_window(console_root_win);
+            input_widget = nullptr;
+            use_windowed_chat = saved_chat_mode_;
+        }
+        ConsoleTest::TearDown();
+    }
+
+    consolewin_hook_table saved_win_hooks_{};
+    int saved_chat_mode_ = 1;
+
+    static void lines(int count, const std::string &text = "a line")
+    {
+        for (int i = 0; i < count; ++i)
+            put_text_in_buffer(CHAT_SERVER, chat_test::ubytes(text + " " + std::to_string(i)), -1);
+    }
+    static window_info *win() { return window_from_id(console_root_win); }
+    static int key(uint32_t code, uint16_t mods = 0)
+    {
+        return keypress_console_handler(win(), 0, 0, code, 0, mods);
+    }
+    static int bar_len()
+    {
+        const wl *w = widget_find(console_root_win, static_cast<uint32_t>(console_scrollbar_id));
+        return w != nullptr ? static_cast<const vscrollbar_data *>(w->widget_info)->bar_len : -1;
+    }
+};
+
+TEST_F(ConsoleWindow, TheLayoutOfTheTextAreaAndTheScrollBarOption)
+{
+    const int box = win()->box_size;
+    const int margin_x = consolewin_hooks.hud_margin_x(), margin_y = consolewin_hooks.hud_margin_y();
+    EXPECT_EQ(margin_x, 64);   // the HUD the client's top installs
+    EXPECT_EQ(get_console_text_width(), 800 - margin_x - 20 - box);
+    const wl *field = widget_find(console_root_win, static_cast<uint32_t>(console_out_id));
+    ASSERT_NE(field, nullptr);
+    const int top = field->pos_y;   // below the tab bar
+    EXPECT_EQ(top, get_tab_bar_y() + get_input_at_top_height());
+    EXPECT_GT(get_input_at_bottom_height(), 0);   // the input field below the text
+    EXPECT_EQ(get_nr_console_lines(), get_max_nr_lines(600 - margin_y - get_input_at_bottom_height() -
+                                                           get_line_height(CHAT_FONT, 1.0f) - top,
+                                                       CHAT_FONT, 1.0f));
+    EXPECT_NE(widget_find(console_root_win, static_cast<uint32_t>(console_scrollbar_id)), nullptr);
+
+    toggle_console_scrollbar(&console_scrollbar_enabled);
+    EXPECT_EQ(console_scrollbar_enabled, 0);
+    EXPECT_EQ(get_console_text_width(), 800 - margin_x - 20);   // wider by the close-box size
+    EXPECT_EQ(widget_find(console_root_win, static_cast<uint32_t>(console_scrollbar_id)), nullptr);
+    toggle_console_scrollbar(&console_scrollbar_enabled);
+    EXPECT_EQ(get_console_text_width(), 800 - margin_x - 20 - box);
+    EXPECT_NE(widget_find(console_root_win, static_cast<uint32_t>(console_scrollbar_id)), nullptr);
+}
+
+TEST_F(ConsoleWindow, LinesAreCountedWrappedAndTheViewStaysWhileScrolledBack)
+{
+    lines(3);
+    EXPECT_EQ(get_total_nr_lines(), 3);
+    put_text_in_buffer(CHAT_SERVER, chat_test::ubytes(std::string(100, 'w')), -1);   // two lines at 69 glyphs
+    EXPECT_EQ(get_total_nr_lines(), 5);
+
+    lines(200);
+    const int visible = get_nr_console_lines();
+    ASSERT_LT(visible + 50, get_total_nr_lines());
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(key(SDLK_UP), 1);
+    EXPECT_EQ(get_scroll_up_lines(), 10);
+    lines(40);
+    EXPECT_EQ(get_scroll_up_lines(), 50);   // the same text stays in view
+    EXPECT_EQ(get_total_nr_lines(), 245);
+    EXPECT_EQ(key(SDLK_DOWN), 1);
+    EXPECT_EQ(get_scroll_up_lines(), 49);
+}
+
+TEST_F(ConsoleWindow, DroppingMoreLinesThanTheScrollBackResetsTheView)
+{
+    lines(DISPLAY_TEXT_BUFFER_SIZE);
+    EXPECT_EQ(get_total_nr_lines(), DISPLAY_TEXT_BUFFER_SIZE);
+    for (int i = 0; i < 30; ++i)
+        key(SDLK_UP);
+    lines(1);   // the oldest hundred go
+    EXPECT_EQ(get_scroll_up_lines(), 0);
+    EXPECT_EQ(get_total_nr_lines(), DISPLAY_TEXT_BUFFER_SIZE - 100 + 1);
+}
+
+TEST_F(ConsoleWindow, DroppingFewerLinesThanTheScrollBackKeepsTheView)
+{
+    lines(DISPLAY_TEXT_BUFFER_SIZE);
+    for (int i = 0; i < 150; ++i)
+        key(SDLK_UP);
+    lines(1);
+    EXPECT_EQ(get_scroll_up_lines(), 150 - 100 + 1);
+}
+
+TEST_F(ConsoleWindow, PageKeysMoveAScreenLessOneAndAltGoesToTheEnds)
+{
+    lines(300);
+    const int visible = get_nr_console_lines();
+    const int oldest = 300 - visible;
+    EXPECT_EQ(key(SDLK_PAGEUP), 1);
+    EXPECT_EQ(get_scroll_up_lines(), visible - 1);
+    EXPECT_EQ(key(SDLK_PAGEUP, KMOD_LALT), 1);
+    EXPECT_EQ(get_scroll_up_lines(), oldest);
+    EXPECT_EQ(key(SDLK_PAGEUP), 0);   // cannot move: on to the text input, which does not take it
+    EXPECT_EQ(key(SDLK_UP), 1);       // the arrows always take the key
+    EXPECT_EQ(get_scroll_up_lines(), oldest);
+    EXPECT_EQ(key(SDLK_PAGEDOWN), 1);
+    EXPECT_EQ(get_scroll_up_lines(), oldest - (visible - 1));
+    EXPECT_EQ(key(SDLK_PAGEDOWN, KMOD_RALT), 1);
+    EXPECT_EQ(get_scroll_up_lines(), 0);
+    EXPECT_EQ(key(SDLK_PAGEDOWN), 0);
+
+    EXPECT_EQ(click_console_handler(win(), 10, 10, CLICK_WHEEL_UP), 1);
+    EXPECT_EQ(get_scroll_up_lines(), 1);
+    EXPECT_EQ(click_console_handler(win(), 10, 10, CLICK_WHEEL_DOWN), 1);
+    EXPECT_EQ(click_console_handler(win(), 10, 10, CLICK_WHEEL_DOWN), 0);
+}
+
+TEST_F(ConsoleWindow, WhenEverythingFitsNothingScrollsAndTheBarHasNoLength)
+{
+    lines(5);
+    EXPECT_EQ(key(SDLK_UP), 1);
+    EXPECT_EQ(get_scroll_up_lines(), 0);
+    EXPECT_EQ(key(SDLK_PAGEUP), 0);
+    EXPECT_EQ(click_console_handler(win(), 10, 10, CLICK_WHEEL_UP), 0);
+    display_console_handler(win());
+    EXPECT_EQ(bar_len(), 0);
+}
+
+TEST_F(ConsoleWindow, TheScrollBarFollowsTheView)
+{
+    lines(100);
+    const int visible = get_nr_console_lines();
+    key(SDLK_PAGEUP);
+    display_console_handler(win());
+    EXPECT_EQ(bar_len(), 100 - visible);
+    EXPECT_EQ(vscrollbar_get_pos(console_root_win, static_cast<uint32_t>(console_scrollbar_id)),
+              100 - visible - (visible - 1));
+}
+
+TEST_F(ConsoleWindow, TheConsoleAndMapKeysUnlessLockedToTheConsole)
+{
+    static int returned = 0, maps = 0;
+    returned = maps = 0;
+    consolewin_hooks.return_to_gamewin = [] { ++returned; };
+    consolewin_hooks.is_map_key = [](uint32_t k, uint16_t, int *) { return k == SDLK_TAB ? 1 : 0; };
+    consolewin_hooks.switch_to_game_map = [](int) { return ++maps, 1; };
+    EXPECT_EQ(key(SDLK_BACKQUOTE), 1);
+    EXPECT_EQ(returned, 1);
+    EXPECT_EQ(key(SDLK_TAB), 1);
+    EXPECT_EQ(maps, 1);
+    locked_to_console = 1;
+    EXPECT_EQ(key(SDLK_BACKQUOTE), 0);   // on to the text input
+    EXPECT_EQ(key(SDLK_TAB), 1);
+    EXPECT_EQ(returned, 1);
+    EXPECT_EQ(maps, 1);
+    locked_to_console = 0;
+}
+
+TEST_F(ConsoleWindow, FindScrollsBackToTheNewestMatchAndRepeatingFindsOlderOnes)
+{
+    lines(50, "filler");
+    put_text_in_buffer(CHAT_SERVER, chat_test::ubytes("the Needle first"), -1);
+    lines(100, "filler");
+    put_text_in_buffer(CHAT_SERVER, chat_test::ubytes("a needle again"), -1);
+    lines(100, "filler");
+    const int oldest = get_total_nr_lines() - get_nr_console_lines();
+
+    EXPECT_EQ(type("#find    "), 1);   // blanks only: nothing
+    EXPECT_EQ(get_scroll_up_lines(), 0);
+    EXPECT_EQ(type("#find NEEDLE"), 1);
+    EXPECT_EQ(get_scroll_up_lines(), 101 + 1);   // one step per one-line message, counted from the newest
+    EXPECT_EQ(type("#find NEEDLE"), 1);
+    EXPECT_EQ(get_scroll_up_lines(), std::min(202 + 1, oldest));
+    EXPECT_TRUE(sent_texts().empty());
+}
+
+TEST_F(ConsoleWindow, TabCompletesTheInputLineAtItsCursor)
+{
+    ASSERT_TRUE(have_console_input());
+    reset_tab_completer();
+    put_string_in_input_field(chat_test::ubytes("#cal 1+2"));
+    set_console_input_cursor(4);
+    do_tab_complete(&input_text_line);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(input_text_line.data), input_text_line.len), "#calc 1+2");
+    EXPECT_EQ(get_console_input_cursor(), 5);
+    clear_input_line();
+    reset_tab_completer();
+}
+
+} // namespace
