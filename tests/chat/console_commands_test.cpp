@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "chat/buddy.h"
+#include "chat/console.h"
 #include "chat/console_commands.h"
 #include "chat/console_hooks.h"
 #include "chat_fixtures.h"
@@ -516,3 +517,39 @@ TEST_F(ConsoleCommands, GameTimeWarnings)
 }
 
 } // namespace
+
+// Typed lines reach the handlers through the console's command table, by their words as the player types
+// them; the handler's answer decides whether the line goes to the server as well.
+TEST_F(ConsoleCommands, TypedLinesRunTheRegisteredHandlers)
+{
+    init_commands(nullptr);
+    const auto type = [](const std::string &line) {
+        std::vector<char> copy(line.begin(), line.end());
+        copy.push_back('\0');
+        return test_for_console_command(copy.data(), static_cast<int>(line.size()));
+    };
+
+    EXPECT_EQ(type("#STATS"), 1);
+    EXPECT_EQ(take_sent(), lines{"\xe8"});
+
+    EXPECT_EQ(type("#sa f"), 1);
+    EXPECT_EQ(take_sent(), lines{std::string("\x32\0\0\x01\x05", 5)});
+    EXPECT_EQ(summon_attack_is_active(), 1);
+
+    EXPECT_EQ(type("#markpos 10,20 Old well"), 1);
+    EXPECT_EQ(type("#q 3*4"), 1);
+    EXPECT_EQ(fake().marks, lines{"10,20 Old well"});
+    EXPECT_EQ(fake().quantities, std::vector<int>{12});
+    const auto shown = printed();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), green1 + "Quantity: 3*4 = 12");
+    EXPECT_TRUE(take_sent().empty());
+
+    // "#save" saves here and still asks the server; a word no handler has goes out as typed.
+    EXPECT_EQ(type("#save"), 0);
+    EXPECT_EQ(fake().saves, 1);
+    EXPECT_EQ(type("#saved"), 0);
+    EXPECT_EQ(fake().saves, 1);
+    EXPECT_EQ(take_sent(), (lines{std::string("\0#save", 6), std::string("\0#saved", 7)}));
+    command_cleanup();
+}
