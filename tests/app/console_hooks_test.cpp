@@ -1,7 +1,9 @@
 // The console's hooks as the client's top installs them: the unmark command reaches the current map's
-// marks, removes the named one, saves the marks file and reads it back.
+// marks, removes the named one, saves the marks file and reads it back; the player's popup replies tell
+// the console the summons' attack mode.
 #include "chat/console_commands.h"
 #include "chat/console_hooks.h"
+#include "ui/ui_hooks.h"
 #include "world/map.h"
 #include "world/map_io.h"
 #include "world/marks.h"
@@ -41,6 +43,19 @@ TEST_F(ConsoleMarks, UnmarkRemovesTheNamedMarkAndSavesTheRest)
     std::filesystem::remove(file);
     max_mark = 0;
     map_file_name[0] = '\0';
+}
+
+TEST(ConsolePopupReplies, TheModePopupsAnswerSetsTheSummonsAttackMode)
+{
+    const int saved = summon_attack_mode_state;
+    summon_attack_mode_state = -1;
+    const unsigned char attack_at_will[] = {50, 0, 0, 1, 5};
+    ui_hooks.popup_reply_sent(attack_at_will, sizeof attack_at_will);
+    EXPECT_EQ(summon_attack_is_active(), 1);
+    const unsigned char no_attack[] = {50, 0, 0, 1, 1};
+    ui_hooks.popup_reply_sent(no_attack, sizeof no_attack);
+    EXPECT_EQ(summon_attack_mode_state, 0);
+    summon_attack_mode_state = saved;
 }
 
 } // namespace
