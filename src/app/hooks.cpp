@@ -404,11 +404,12 @@ const ui_hook_table toolkit_hooks = {
 };
 
 // The managed windows' openers, which belong to the windows' own modules. TODO(items), TODO(character),
-// TODO(books), TODO(chat), TODO(actors), TODO(commands), TODO(game): the openers of the other rows (trade,
-// inventory, sigils, storage, manufacture, emotes, quest log, information, buddy, stats, help, ranging,
-// invasion) once their windows exist.
+// TODO(books), TODO(actors), TODO(commands), TODO(game): the openers of the other rows (trade, inventory,
+// sigils, storage, manufacture, emotes, quest log, information, stats, help, ranging, invasion) once their
+// windows exist.
 void install_managed_window_functions()
 {
+    managed_windows[MW_BUDDY].display = display_buddy;
     managed_windows[MW_OPTS].display = display_qdconfig_win;
     managed_windows[MW_MINIMAP].display = display_minimap;
     managed_windows[MW_CHAT].display = open_chat;
