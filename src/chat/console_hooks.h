@@ -1,8 +1,9 @@
 // chat/console_hooks.h: what the console's commands and the buddy list ask of the subsystems above the
-// chat: the game window (help, icon bar, key bindings), the actors (fighting), the world (the current map and
-// its marks), the character (spells, knowledge) and the items (the quantity). The chat includes none of
-// them; the client's top fills this table at start-up (app/hooks.cpp). Until then every entry answers as
-// for a client without those subsystems: nothing flashes, not fighting, no map, no marks, nothing known.
+// chat: the game window (help, experience, icon bar, key bindings), the actors (emotes, fighting), the
+// world (the current map and its marks), the character (spells, counters, knowledge), the items (the
+// quantity), the command queue, the invasion tool and the sound. The chat includes none of them; the
+// client's top fills this table at start-up (app/hooks.cpp). Until then every entry answers as for a
+// client without those subsystems: nothing flashes, not fighting, no map, no marks, nothing known.
 #pragma once
 #include <cstddef>
 #include <cstdint>
