@@ -17,7 +17,6 @@
 #include "options/qdconfig.h"
 #include "options/translate.h"
 
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
