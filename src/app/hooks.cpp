@@ -1,5 +1,6 @@
 // app/hooks.cpp: every hook of the lower layers, filled with the subsystems that answer it.
 #include "app/hooks.h"
+#include "app/local_save.h"
 
 #include "actors/actor_hooks.h"
 #include "actors/actor_scripts.h"
@@ -19,8 +20,11 @@
 #include "character/new_character.h"
 #include "character/stats.h"
 #include "chat/chat.h"
+#include "chat/buddy_window.h"
 #include "chat/chat_hooks.h"
+#include "chat/console_hooks.h"
 #include "chat/console.h"
+#include "chat/console_commands.h"
 #include "chat/text.h"
 #include "core/asc.h"
 #include "core/cache.h"
@@ -65,24 +69,9 @@
 #include <cstdlib>
 
 #include <string>
+#include <strings.h>
 
 namespace {
-
-// save_local_data: the per-character files of every subsystem, in the order they are saved.
-void save_local_files()
-{
-    save_bin_cfg();
-    save_quickspells();
-    save_recipes();
-    if (write_ini_on_exit)
-        write_qd_ini();
-    // TODO(chat): the notepad when it is open, and the quest log once it has a save of its own.
-    flush_counters();
-    save_item_lists();
-    save_channel_colors();
-    save_character_options();
-    check_using_json_files();
-}
 
 int game_view_shown() { return get_show_window(game_root_win); }
 
@@ -218,6 +207,60 @@ bool own_actor_name(char *name, size_t size)
 
 // TODO(sky): tile highlights. TODO(character): counters, kill and death
 // texts, harvesting, the harvest name, summons, achievements, poisoning, research and astrology.
+void current_map_file(char *name, size_t size)
+{
+    const bool listed = cur_map >= 0 && static_cast<size_t>(cur_map) < continent_maps.size();
+    safe_strncpy(name, listed ? continent_maps[static_cast<size_t>(cur_map)].name.c_str() : "", size);
+}
+
+// The first mark in use whose text equals `text` ignoring case goes, with the server's marker it copies;
+// then the marks are saved and read again.
+int remove_mark_by_text(const char *text, char *removed, size_t size)
+{
+    if (max_mark <= 0)
+        return 0;
+    for (int i = 0; i < max_mark; ++i) {
+        map_mark &m = marks[i];
+        if (m.x == -1 || strcasecmp(m.text, text) != 0)
+            continue;
+        safe_strncpy(removed, m.text, size);
+        m.x = m.y = -1;
+        if (m.server_side) {
+            if (server_marks != nullptr)
+                hash_delete(server_marks, static_cast<hash_key>(static_cast<uint32_t>(m.server_id)));
+            save_server_markings();
+        }
+        save_markings();
+        load_map_marks();
+        return 1;
+    }
+    return 0;
+}
+
+// TODO(game): the icon bar's flash_icon and the key bindings' get_key_value and do_keypress;
+// TODO(character): send_spell and the knowledge list; TODO(items): item_quantity and the free quantity
+// slot 6 (the quantities hold only the six quick slots); once they exist.
+void install_console_command_hooks()
+{
+    console_hooks.current_map_file = current_map_file;
+    console_hooks.put_mark_on_current_position = put_mark_on_current_position;
+    console_hooks.put_mark_on_position = put_mark_on_position;
+    console_hooks.remove_mark = remove_mark_by_text;
+    console_hooks.get_marker_colour = [](int *r, int *g, int *b) {
+        *r = curmark_r;
+        *g = curmark_g;
+        *b = curmark_b;
+    };
+    console_hooks.set_marker_colour = [](int r, int g, int b) {
+        curmark_r = r;
+        curmark_g = g;
+        curmark_b = b;
+    };
+    console_hooks.self_is_fighting = self_is_fighting;
+    console_hooks.set_user_defined_video_mode = set_user_defined_video_mode;
+    buddy_window_parent_hook = [] { return game_root_win; };
+}
+
 // TODO(items): item ids and the trade log. TODO(books): whether the book window is open. TODO(game): the
 // "locate me" answer and walking to the attacked creature. Until each exists its entry keeps the chat's
 // default answer.
@@ -274,6 +317,7 @@ void install_console_hooks()
         hide_window(console_root_win);
         show_window(game_root_win);
     };
+    install_console_command_hooks();
 }
 
 // TODO(net): the connection's send_ping_request once it has one; until then the same message goes out here.
@@ -320,8 +364,8 @@ int key_binding_matches(const char *binding, uint32_t key_code, uint16_t modifie
     return 0;
 }
 
-// TODO(chat): check_summon_attack_mode once the console's server commands exist.
-void popup_reply_sent(const unsigned char *, int) {}
+// The summons' attack mode is only learnt from the player's answer to the server's mode popup.
+void popup_reply_sent(const unsigned char *bytes, int length) { check_summon_attack_mode(bytes, length); }
 
 edit_key_binding edit_key(edit_key_kind kind)
 {
@@ -362,11 +406,12 @@ const ui_hook_table toolkit_hooks = {
 };
 
 // The managed windows' openers, which belong to the windows' own modules. TODO(items), TODO(character),
-// TODO(books), TODO(chat), TODO(actors), TODO(commands), TODO(game): the openers of the other rows (trade,
-// inventory, sigils, storage, manufacture, emotes, quest log, information, buddy, stats, help, ranging,
-// invasion) once their windows exist.
+// TODO(books), TODO(actors), TODO(commands), TODO(game): the openers of the other rows (trade, inventory,
+// sigils, storage, manufacture, emotes, quest log, information, stats, help, ranging, invasion) once their
+// windows exist.
 void install_managed_window_functions()
 {
+    managed_windows[MW_BUDDY].display = display_buddy;
     managed_windows[MW_OPTS].display = display_qdconfig_win;
     managed_windows[MW_MINIMAP].display = display_minimap;
     managed_windows[MW_CHAT].display = open_chat;

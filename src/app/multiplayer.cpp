@@ -367,13 +367,7 @@ void overtext(const message &m)
     add_displayed_text_to_actor_id(m.u16(0), text);
 }
 
-void buddy_event(const message &m)
-{
-    if (m.u8(0) == 1)
-        add_buddy(m.text(2), m.u8(1), m.size - 2);
-    else if (m.u8(0) == 0)
-        del_buddy(m.text(1), m.size - 1);
-}
+void buddy_event(const message &m) { handle_buddy_event(m.data, m.size); }
 
 void new_character_window()
 {

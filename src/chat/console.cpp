@@ -14,11 +14,8 @@
 #include "net/connection.h"
 #include "net/custom_update.h"
 #include "net/game_clock.h"
-#include "net/protocol.h"
 #include "options/qdconfig.h"
 #include "options/translate.h"
-
-#include <SDL.h>
 
 #include <algorithm>
 #include <cctype>
@@ -42,13 +39,6 @@ void print(uint8_t colour, const char *text)
 {
     put_colored_text_in_buffer(colour, CHAT_SERVER, reinterpret_cast<const unsigned char *>(text), -1);
 }
-
-// Until the client's top installs them, the commands of the subsystems above the chat find nothing to do.
-void no_emote_words(void (*)(const char *)) {}
-void nothing() {}
-int not_done() { return 0; }
-void no_counters(const char *) {}
-void no_wait_time(uint32_t) {}
 
 // Reads the server's command names: one a line, "#" starts a comment, line ends removed.
 void read_command_list(const char *filename)
@@ -188,11 +178,6 @@ const console_command *match_command(const char *rest, int rest_len)
 
 } // namespace
 
-console_hook_table console_hooks = {
-    no_emote_words, nothing, nothing, nothing, not_done, no_counters, no_wait_time, not_done, not_done, not_done,
-    not_done,
-};
-
 void add_command(const char *name, console_handler handler)
 {
     if (name == nullptr)
@@ -291,12 +276,6 @@ int command_cls(char *, int)
     return 1;
 }
 
-int command_quit(char *, int)
-{
-    exit_now = 1;
-    return 1;
-}
-
 int command_mem(char *, int)
 {
     cache_dump_sizes(cache_system);
@@ -352,12 +331,6 @@ int command_open_url(char *text, int len)
     return 1;
 }
 
-int command_relogin(char *, int)
-{
-    start_testing_server_connection();
-    return 1;
-}
-
 int command_session_counters(char *text, int len)
 {
     while (len > 0 && *text == ' ') {
@@ -375,38 +348,9 @@ int command_set_user_menu_wait_time_ms(char *text, int len)
     return 1;
 }
 
-void auto_save_local_and_server() {}
-
 // Option variables; registration sets them to their defaults again.
 int time_warn_h = -1;
 int time_warn_s = -1;
 int time_warn_d = -1;
 int dark_channeltext = 0;
 int write_ini_on_exit = 1;
-
-int command_ping(char *, int)
-{
-    const uint32_t now = SDL_GetTicks();
-    const unsigned char message[5] = {client_msg::PING, static_cast<unsigned char>(now & 0xFF),
-                                      static_cast<unsigned char>((now >> 8) & 0xFF),
-                                      static_cast<unsigned char>((now >> 16) & 0xFF),
-                                      static_cast<unsigned char>((now >> 24) & 0xFF)};
-    my_tcp_send(message, sizeof message);
-    return 1;
-}
-
-int command_date(char *, int)
-{
-    const unsigned char message[1] = {client_msg::GET_DATE};
-    my_tcp_send(message, 1);
-    return 1;
-}
-
-int command_time(char *, int)
-{
-    const unsigned char message[1] = {client_msg::GET_TIME};
-    my_tcp_send(message, 1);
-    return 1;
-}
-
-void new_minute_console() {}

@@ -2,6 +2,7 @@
 // history and tab completion) and saving the local data. The console window is chat/consolewin.h, the
 // calculator chat/calc.h, the numeric aliases chat/text_aliases.h.
 #pragma once
+#include "chat/console_hooks.h" // what the commands ask of the subsystems above the chat
 #include "chat/consolewin.h"   // the console window, which the console's "find" command scrolls
 #include "chat/pm_log.h"       // the away state, which the console's away command and key switch
 #include "chat/text_aliases.h" // the numeric aliases, which the dispatch offers a "#" and a digit
@@ -44,38 +45,20 @@ const console_command *find_command(const char *name);   // the row of that name
 // to "#".
 int test_for_console_command(char *text, int len);
 
-// What the console's commands ask of the subsystems above the chat. The client's top fills this table at
-// start-up (app/hooks.cpp); until then each entry answers as for a client without that subsystem.
-struct console_hook_table {
-    void (*list_emote_words)(void (*print_word)(const char *word));   // every emote command word
-    void (*open_help_window)();                     // the help window at its help tab
-    void (*show_exp)();                             // every skill's level and experience
-    void (*reload_icon_window)();
-    int (*show_spell)();                            // the last spell's message; 1 when printed
-    void (*print_session_counters)(const char *category);   // empty: all categories
-    void (*set_command_queue_wait_time_ms)(uint32_t ms);
-    int (*invasion_window_enabled)();               // non-zero when the server enabled the invasion tool
-    int (*open_invasion_window)();                  // 1 when opened (the tool is enabled)
-    int (*stop_invasion_sequence)();                // 1 when the tool is enabled
-    int (*display_song_name)();                     // 1 when a song name was printed
-};
-extern console_hook_table console_hooks;
-
 // The client's own commands whose work is here; the rest are in chat/console_commands.h and their own
 // subsystems.
 int print_emotes(char *text, int len);
 int command_cls(char *text, int len);
-int command_quit(char *text, int len);
 int command_mem(char *text, int len);
 int command_ver(char *text, int len);
 int command_log_conn_data(char *text, int len);
 int command_msg(char *text, int len);
 int command_help(char *text, int len);
 int command_open_url(char *text, int len);
-int command_relogin(char *text, int len);
 int command_session_counters(char *text, int len);
 int command_set_user_menu_wait_time_ms(char *text, int len);
-// The console commands that send a message: PING with the tick count, GET_DATE and GET_TIME. 1 each.
+// The console commands that send a message: PING with the tick count, GET_DATE and GET_TIME. 1 each
+// (chat/console_requests.cpp, with the other server requests).
 int command_ping(char *text, int len);
 int command_date(char *text, int len);
 int command_time(char *text, int len);
@@ -114,14 +97,4 @@ extern int time_warn_d;
 extern int dark_channeltext;
 extern int write_ini_on_exit;
 
-void new_minute_console();   // TODO(chat): the hourly chat-log stamp, minute timers and reminders
-
-// A submitted "#" line (its bytes and length as typed): 1 when a local command handled it, else 0 (it was
-// sent to the server, or there was nothing to send). The first byte may be rewritten to "#".
-int test_for_console_command(char *text, int len);
-
-// The command history and tab completion of the input line.
-void add_line_to_history(const char *line, int len);
-void history_reset();
-void do_tab_complete(text_message *line);
-void reset_tab_completer();
+void new_minute_console();   // the hourly chat-log stamp and the game-time warnings

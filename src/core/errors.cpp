@@ -10,6 +10,8 @@
 #include <cstdarg>
 #include <ctime>
 #include <mutex>
+#include <strings.h>
+#include <vector>
 
 namespace {
 
@@ -87,6 +89,21 @@ void clear_conn_log()
         fflush(conn_file);
 }
 
+void mask_password_change(unsigned char *data, size_t length)
+{
+    static const char command[] = "change_pass";
+    const size_t n = sizeof command - 1;
+    for (size_t at = 0; data != nullptr && at + n <= length; ++at) {
+        if (strncasecmp(reinterpret_cast<const char *>(data + at), command, n) != 0)
+            continue;
+        size_t p = at + n;
+        for (; p < length && data[p] != 0 && data[p] != '\n'; ++p)
+            if (data[p] != ' ')
+                data[p] = '*';
+        at = p;
+    }
+}
+
 int log_conn(const unsigned char *data, uint16_t length)
 {
     std::lock_guard<std::mutex> lock(conn_mutex);
@@ -98,7 +115,9 @@ int log_conn(const unsigned char *data, uint16_t length)
         return 0;
     if (!data)
         return 1;
-    fwrite(data, 1, length, conn_file);
+    std::vector<unsigned char> copy(data, data + length);
+    mask_password_change(copy.data(), copy.size());
+    fwrite(copy.data(), 1, copy.size(), conn_file);
     // Flushed at once so that the trace survives a crash.
     fflush(conn_file);
     return 1;

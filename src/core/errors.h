@@ -17,4 +17,9 @@ void clear_conn_log();
 // Appends the bytes of one server frame to the connection log and flushes it: 1 when written. When the
 // log cannot be opened, the log and the player are told once and 0 is answered from then on without
 // trying again, so the caller switches the trace off.
+// Passwords never reach the trace: the words after a "change_pass" command are masked (see below).
 int log_conn(const unsigned char *data, uint16_t length);
+// Overwrites with "*" every byte of the words that follow "change_pass" (any letter case) up to the end of
+// that line (a zero byte, a line feed or the end), keeping the length, so a password change typed in the
+// console never lands in a log in the clear.
+void mask_password_change(unsigned char *data, size_t length);

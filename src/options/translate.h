@@ -96,8 +96,9 @@ void free_translations();
     X("load", "fatal", fatal_error_str, 10, "Fatal") \
     X("load", "noq3d", no_q3d_list, 50, "Couldn't read q3dlist.txt") \
     X("load", "invmap", invalid_map, 40, "%s is an invalid map!") \
-    X("load", "parsenotes", cant_parse_notes, 100, "Unable to parse xml notepad. It will be overwritten.") \
-    X("load", "noteswrong", notes_wrong, 100, "Document of the wrong type. It will be overwritten.") \
+    X("load", "parsenotes", cant_parse_notes, 100, "Unable to parse xml notepad. It will not be overwritten.") \
+    X("load", "noteswrong", notes_wrong, 100, "Document of the wrong type. It will not be overwritten.") \
+    X("load", "keepnotes", notes_kept_str, 200, "Your notes file %s could not be read. It is kept as it is: the notepad does not save over it.") \
     X("load", "manynotes", too_many_notes, 100, "Too many notes - Last nodes were not loaded.") \
     X("load", "notenode", wrong_note_node, 100, "Incorrect node type - could not copy.") \
     X("load", "savenotes", cant_save_notes, 100, "Unable to write notes to file %s") \

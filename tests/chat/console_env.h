@@ -6,6 +6,7 @@
 
 #include "chat/calc.h"
 #include "chat/console.h"
+#include "chat/console_commands.h"
 #include "chat/text_aliases.h"
 #include "chat_fixtures.h"
 #include "support/test_support.h"

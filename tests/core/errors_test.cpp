@@ -149,3 +149,26 @@ TEST(ConnectionLog, UnopenableTraceIsToldOnceThenAFreshTraceCollectsFrames)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ConnectionTrace, PasswordChangesAreMasked)
+{
+    struct {
+        std::string in, out;
+    } cases[] = {
+        {std::string("\0#change_pass oldpw newpw1\0", 27), std::string("\0#change_pass ***** ******\0", 27)},
+        {"x#CHANGE_PASS  a b\nnext line", "x#CHANGE_PASS  * *\nnext line"},
+        {"#change_pass", "#change_pass"},
+        {"Great, you changed your password!", "Great, you changed your password!"},
+        {std::string("one #change_pass pw\0two #change_pass pw2", 40),
+         std::string("one #change_pass **\0two #change_pass ***", 40)},
+    };
+    for (auto &c : cases) {
+        std::string bytes = c.in;
+        mask_password_change(reinterpret_cast<unsigned char *>(bytes.data()), bytes.size());
+        EXPECT_EQ(bytes, c.out) << c.in;
+    }
+}
+
+} // namespace
