@@ -320,13 +320,6 @@ void install_console_hooks()
     install_console_command_hooks();
 }
 
-// TODO(net): the connection's send_ping_request once it has one; until then the same message goes out here.
-void send_ping_request()
-{
-    const unsigned char ping_response = 60;
-    my_tcp_send(&ping_response, 1);
-}
-
 window_scale_key_kind window_scale_key(uint32_t key_code, uint16_t modifiers)
 {
     if (key_def_matches(K_WINSCALEUP, key_code, modifiers))
@@ -377,7 +370,7 @@ edit_key_binding edit_key(edit_key_kind kind)
 }
 
 const ui_hook_table toolkit_hooks = {
-    .send_ping_request = send_ping_request,
+    .send_ping_request = ::send_ping_request,
     .hide_all_windows = hide_all_windows,
     .step_win_scale_factor = step_win_scale_factor,
     .reset_win_scale_factor = reset_win_scale_factor,
