@@ -7,6 +7,7 @@
 #include "core/hash.h"
 #include "core/qdfilewrapper.h"
 #include "core/qdloggingwrapper.h"
+#include "core/xmlcallbacks.h"
 #include "core/xmlvalues.h"
 #include "sound/sound.h"
 
@@ -34,8 +35,6 @@ cal_anim empty_cal_anim()
 
 namespace {
 
-// The entity-expansion budget of one definition file: included files may repeat text, but not blow it up.
-constexpr int max_entity_amplification = 100;
 constexpr int frame_text_size = 255;   // "%254s %d"
 constexpr int weapon_without_default_mesh_1 = 47;
 constexpr int weapon_without_default_mesh_2 = 48;
@@ -1060,19 +1059,7 @@ int parse_actor_defs(xmlNode *node)
 
 int read_actor_defs_from_memory(const char *bytes, int size, const char *url)
 {
-    xmlParserCtxtPtr context = xmlNewParserCtxt();
-    if (context == nullptr) {
-        log_error(__FILE__, __LINE__, "Unable to read actor definition file %s", url);
-        return 0;
-    }
-#if LIBXML_VERSION >= 21100
-    xmlCtxtSetMaxAmplification(context, max_entity_amplification);
-#else
-    // This libxml2 has a fixed amplification check of its own, which stays on without XML_PARSE_HUGE.
-    (void)max_entity_amplification;
-#endif
-    // Included files come through the file layer's libxml2 callbacks, never from the network.
-    xmlDocPtr doc = xmlCtxtReadMemory(context, bytes, size, url, nullptr, XML_PARSE_NOENT | XML_PARSE_NONET);
+    xmlDocPtr doc = xml_read_definitions(bytes, size, url);
     int ok = 0;
     if (doc == nullptr) {
         log_error(__FILE__, __LINE__, "Unable to read actor definition file %s", url);
@@ -1085,7 +1072,6 @@ int read_actor_defs_from_memory(const char *bytes, int size, const char *url)
     }
     if (doc != nullptr)
         xmlFreeDoc(doc);
-    xmlFreeParserCtxt(context);
     return ok;
 }
 

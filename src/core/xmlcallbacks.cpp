@@ -58,3 +58,19 @@ xmlDoc *xml_read_data_file(const char *name, int64_t max_size)
     qd_close(file);
     return doc;
 }
+
+xmlDoc *xml_read_definitions(const char *bytes, int size, const char *url)
+{
+    // Included files may repeat text, but not blow it up.
+    [[maybe_unused]] constexpr int max_entity_amplification = 100;
+    xmlParserCtxtPtr context = xmlNewParserCtxt();
+    if (context == nullptr)
+        return nullptr;
+#if LIBXML_VERSION >= 21100
+    xmlCtxtSetMaxAmplification(context, max_entity_amplification);
+#endif
+    // Older versions have a fixed amplification check of their own, which stays on without XML_PARSE_HUGE.
+    xmlDoc *doc = xmlCtxtReadMemory(context, bytes, size, url, nullptr, XML_PARSE_NOENT | XML_PARSE_NONET);
+    xmlFreeParserCtxt(context);
+    return doc;
+}

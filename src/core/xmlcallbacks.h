@@ -23,3 +23,8 @@ int qd_xml_input_close(void *context);
 // for readers that know how large their file can sensibly be; nullptr when it is missing, larger or not
 // XML (each logged). The caller frees the document with xmlFreeDoc.
 xmlDoc *xml_read_data_file(const char *name, int64_t max_size);
+
+// Parses a definition file already in memory, with its included files (entities) read through the data-file
+// layer and never from the network; the entities' expansion is bounded where libxml2 lets it be set (older
+// versions keep their own fixed check). nullptr when it is not XML; the caller logs and frees as above.
+xmlDoc *xml_read_definitions(const char *bytes, int size, const char *url);

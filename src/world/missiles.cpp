@@ -7,6 +7,7 @@
 #include "core/loop_state.h"
 #include "core/qdfilewrapper.h"
 #include "core/qdloggingwrapper.h"
+#include "core/xmlcallbacks.h"
 #include "core/xmlvalues.h"
 #include "eye_candy/eye_candy_wrapper.h"
 #include "options/qdconfig.h"
@@ -30,7 +31,6 @@ int begin_lost_missiles = -1, end_lost_missiles = -1;
 namespace {
 
 constexpr const char *defs_file = "actor_defs/missile_defs.xml";
-constexpr int max_entity_amplification = 100;
 constexpr float miss_leaves_arrow_below = 19.0f;
 constexpr uint32_t lost_arrow_ms = 120000;
 constexpr double degrees_per_radian = 57.29577951308232;
@@ -210,18 +210,7 @@ template <typename Colour> void draw_batch(float width, Colour colour_of)
 
 int missiles_read_defs_from_memory(const char *bytes, int size, const char *url)
 {
-    xmlParserCtxtPtr context = xmlNewParserCtxt();
-    if (context == nullptr) {
-        log_error(__FILE__, __LINE__, "Unable to read missiles definition file %s", url);
-        return 0;
-    }
-#if LIBXML_VERSION >= 21100
-    xmlCtxtSetMaxAmplification(context, max_entity_amplification);
-#else
-    (void)max_entity_amplification;
-#endif
-    // Included files come through the file layer's libxml2 callbacks, never from the network.
-    xmlDocPtr doc = xmlCtxtReadMemory(context, bytes, size, url, nullptr, XML_PARSE_NOENT | XML_PARSE_NONET);
+    xmlDocPtr doc = xml_read_definitions(bytes, size, url);
     int ok = 0;
     if (doc == nullptr) {
         log_error(__FILE__, __LINE__, "Unable to read missiles definition file %s", url);
@@ -234,7 +223,6 @@ int missiles_read_defs_from_memory(const char *bytes, int size, const char *url)
     }
     if (doc != nullptr)
         xmlFreeDoc(doc);
-    xmlFreeParserCtxt(context);
     return ok;
 }
 
