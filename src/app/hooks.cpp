@@ -64,6 +64,7 @@
 #include "world/objects.h"
 #include "world/objects_2d.h"
 #include "world/minimap.h"
+#include "world/missiles.h"
 #include "world/pathfinder.h"
 
 #include <cstdlib>
@@ -399,12 +400,13 @@ const ui_hook_table toolkit_hooks = {
 };
 
 // The managed windows' openers, which belong to the windows' own modules. TODO(items), TODO(character),
-// TODO(books), TODO(actors), TODO(commands), TODO(game): the openers of the other rows (trade, inventory,
-// sigils, storage, manufacture, emotes, quest log, information, stats, help, ranging, invasion) once their
-// windows exist.
+// TODO(books), TODO(commands), TODO(game): the openers of the other rows (trade, inventory, sigils, storage,
+// manufacture, quest log, information, stats, help, invasion) once their windows exist.
 void install_managed_window_functions()
 {
     managed_windows[MW_BUDDY].display = display_buddy;
+    managed_windows[MW_EMOTEWIN].display = display_emotes_menu;
+    managed_windows[MW_RANGE].display = display_range_win;
     managed_windows[MW_OPTS].display = display_qdconfig_win;
     managed_windows[MW_MINIMAP].display = display_minimap;
     managed_windows[MW_CHAT].display = open_chat;
