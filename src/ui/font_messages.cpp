@@ -146,6 +146,9 @@ int rewrap_message(text_message *msg, font_cat cat, float zoom, int width, int *
         return 0;
     if (width == msg->wrap_width && zoom == msg->wrap_zoom)
         return msg->wrap_lines;
+    // Lines printed before the fonts are up (qd.ini's complaints at start-up) are wrapped once they are.
+    if (quenvar_dovri::FontManager::get_instance().font_count() == 0)
+        return msg->wrap_lines;
 
     const quenvar_dovri::Font &font = quenvar_dovri::FontManager::get_instance().get(cat, zoom);
     quenvar_dovri::TextDrawOptions options;

@@ -22,6 +22,7 @@
 #include "core/asc.h"
 #include "core/qdpathwrapper.h"
 #include "fuzz_files.h"
+#include "popups_clean.h"
 #include "options/translate.h"
 #include "ui/font.h"
 
@@ -122,5 +123,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort();
     if (have_url_count > MAX_URL_LIST)
         std::abort();
+    qd_fuzz::close_popups();
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "actors/gpu_skinning.h"
 #include "core/loop_state.h"
 #include "core/xmlcallbacks.h"
+#include "popups_clean.h"
 #include "ui/font.h"
 #include "ui/qdwindows.h"
 #include "world/bags.h"
@@ -45,6 +46,7 @@ inline void dispatcher_world_clean()
     destroy_map();
     remove_all_bags();
     remove_all_mines();
+    close_popups();
     if (ground_items_win >= 0) {
         destroy_window(ground_items_win);
         ground_items_win = -1;

@@ -271,3 +271,19 @@ TEST_F(MessageFrame, NothingIsDrawnWithoutRoom)
 }
 
 } // namespace
+
+// qd.ini's complaints are printed before the fonts exist; wrapping such a line must wait for them rather than
+// reach for a font that is not there (which ended the program).
+TEST(MessagesBeforeTheFonts, WrappingWaitsForTheFonts)
+{
+    if (quenvar_dovri::FontManager::get_instance().font_count() != 0)
+        GTEST_SKIP() << "an earlier test in this process started the fonts";
+    text_message m{};
+    const std::string text = "a line printed while qd.ini is read";
+    alloc_text_message_data(&m, static_cast<int>(text.size()) + 1);
+    set_text_message_data(&m, text.c_str());
+    const int before = m.wrap_lines;
+    EXPECT_EQ(rewrap_message(&m, CHAT_FONT, 1.0f, 200, nullptr), before);
+    EXPECT_NE(m.wrap_width, 200);   // so it is wrapped once the fonts are up
+    std::free(m.data);
+}
