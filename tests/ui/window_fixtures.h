@@ -88,6 +88,11 @@ inline const ui_hook_table recording_hooks = {
         [](uint8_t channel, const unsigned char *text, int length) {
             recorded.chat_log.emplace_back(channel, std::string(reinterpret_cast<const char *>(text), size_t(length)));
         },
+    // The text fields' hooks: tests that edit text install their own.
+    .edit_key = nullptr,
+    .paste_in_input_field = nullptr,
+    .get_date = nullptr,
+    .self_tile_position = nullptr,
 };
 
 inline void destroy_test_windows()
