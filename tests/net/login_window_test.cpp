@@ -139,13 +139,7 @@ protected:
         display_windows(1);
         Leave2DMode();
         glFinish();
-        pixels_.assign(static_cast<size_t>(window_width) * static_cast<size_t>(window_height) * 4, 0);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, window_width, window_height, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
-        const std::string folder = qd_test::binary_dir() + "/test_output";
-        std::filesystem::create_directories(folder);
-        const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
-        save_screenshot((folder + "/login_window_" + test + "_" + std::to_string(++frames_) + ".png").c_str());
+        qd_gl_test::read_and_keep_frame(pixels_, "login_window", ++frames_);
     }
     rgb at(int x, int y) const
     {

@@ -1,12 +1,19 @@
 // Opens the game window for a test under the test display and closes it again afterwards.
 #pragma once
 #include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "core/asc.h"
 #include "core/qdpathwrapper.h"
 #include "render/gl_init.h"
 #include "options/translate.h"
 #include "render/load_gl_extensions.h"
+#include "render/screenshot.h"
 #include "support/test_support.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -82,6 +89,19 @@ inline void use_interface_projection()
     glDisable(GL_CULL_FACE);
     glEnable(GL_TEXTURE_2D);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+}
+
+// Reads the drawn window back into `pixels` (RGBA, bottom row first) and keeps the frame as
+// test_output/<name>_<test>_<frame>.png in the build folder, to look at when a test fails.
+inline void read_and_keep_frame(std::vector<uint8_t> &pixels, const std::string &name, int frame)
+{
+    pixels.assign(size_t(window_width) * size_t(window_height) * 4, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, window_width, window_height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    const std::string folder = qd_test::binary_dir() + "/test_output";
+    std::filesystem::create_directories(folder);
+    const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+    save_screenshot((folder + "/" + name + "_" + test + "_" + std::to_string(frame) + ".png").c_str());
 }
 
 // The repository's sample data folder, which holds the water shaders.
