@@ -54,12 +54,16 @@ void dispatch_events()
 
 void handle_server_messages(queue *message_queue)
 {
-    while (auto *record = static_cast<server_message_record *>(queue_pop(message_queue))) {
+    const uint32_t start = SDL_GetTicks();
+    unsigned handled = 0;
+    while (server_message_record *record = take_server_message(message_queue)) {
         if (record->size == 0)
             quenvar_dovri::Connection::get_instance().report_disconnect(reinterpret_cast<const char *>(record->data));
         else
             process_message_from_server(record->data, static_cast<int>(record->size));
-        free_server_message(record);
+        // The clock is read every few messages only: most cost far less than reading it.
+        if (++handled % SERVER_MESSAGE_BUDGET_STEP == 0 && SDL_GetTicks() - start >= SERVER_MESSAGE_BUDGET_MS)
+            return;
     }
 }
 
@@ -227,6 +231,7 @@ int start_rendering()
         cur_time = SDL_GetTicks();
         update_session_distance();
         handle_server_messages(message_queue);
+        continue_tls_handshake();
         my_tcp_flush();
         advance_actors();
         catch_up_game_seconds(cur_time, real_game_second, next_second_time, new_second);
@@ -236,7 +241,7 @@ int start_rendering()
             cache_system_maint();
         if (exit_now)
             set_done(1);
-        else if (!loop_done)
+        else if (!loop_done && !server_messages_waiting(message_queue))
             wait_for_event_or_timeout(pass_wait_ticks(frames, SDL_GetTicks()));
     }
 

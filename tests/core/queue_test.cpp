@@ -65,6 +65,26 @@ TEST_F(Queue, ManyAtOnceKeepTheirOrderBehindTheOthers)
     EXPECT_EQ(queue_pop(q), &b) << "the rear was the last of the many";
 }
 
+TEST_F(Queue, PopAllTakesEveryElementInOrderAndLeavesItEmpty)
+{
+    std::vector<void *> taken = {&c};
+    EXPECT_EQ(queue_pop_all(q, taken), 0);
+    EXPECT_EQ(queue_length(q), 0);
+    queue_push(q, &a);
+    queue_push(q, nullptr);
+    queue_push(q, &b);
+    EXPECT_EQ(queue_length(q), 3);
+    EXPECT_EQ(queue_pop_all(q, taken), 2) << "the null element is left out";
+    EXPECT_EQ(taken, (std::vector<void *>{&c, &a, &b})) << "appended behind what the vector held";
+    EXPECT_EQ(queue_length(q), 0);
+    EXPECT_EQ(q->rear, q->front);
+    EXPECT_EQ(q->front->next, nullptr);
+    queue_push(q, &c);
+    EXPECT_EQ(queue_pop(q), &c) << "a push after the take is first again";
+    EXPECT_EQ(queue_pop_all(nullptr, taken), 0);
+    EXPECT_EQ(queue_length(nullptr), 0);
+}
+
 TEST_F(Queue, APushAfterTheQueueRanEmptyIsFirstAgain)
 {
     queue_push(q, &a);
@@ -193,13 +213,19 @@ TEST(QueueThreads, TwoConsumersTakeEveryElementOnce)
         items[i] = i;
     std::atomic<int> taken{0}, finished{0};
     std::vector<int> seen_by[2];
+    // Every third turn takes all that is queued at once, as the main loop takes the server messages.
     auto consume = [&](std::vector<int> &seen) {
-        while (taken.load() < 2 * per_producer) {
-            void *item = (seen.size() % 2 == 0) ? queue_pop(q) : queue_pop_blocking(q);
-            if (item != nullptr) {
-                seen.push_back(*static_cast<int *>(item));
-                taken++;
+        std::vector<void *> all;
+        for (unsigned turn = 0; taken.load() < 2 * per_producer; ++turn) {
+            all.clear();
+            if (turn % 3 == 2) {
+                queue_pop_all(q, all);
+            } else if (void *item = (turn % 3 == 0) ? queue_pop(q) : queue_pop_blocking(q)) {
+                all.push_back(item);
             }
+            for (void *item : all)
+                seen.push_back(*static_cast<int *>(item));
+            taken += static_cast<int>(all.size());
         }
         finished++;
     };
