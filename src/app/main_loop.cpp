@@ -38,6 +38,7 @@ constexpr int max_frame_rate = 1000;
 
 // Read by the network thread, so written atomically.
 int loop_done = 0;
+uint32_t last_frame_ms = 0;   // how long the last frame took, its weather and animation included
 
 void set_done(int value) { __atomic_store_n(&loop_done, value, __ATOMIC_RELEASE); }
 
@@ -54,6 +55,9 @@ void dispatch_events()
 
 void handle_server_messages(queue *message_queue)
 {
+    // As long as the last frame took to draw: a flood then halves the frame rate at worst, and a slow
+    // renderer leaves the messages their share.
+    const uint32_t budget = std::clamp(last_frame_ms, SERVER_MESSAGE_BUDGET_MS, MAX_SERVER_MESSAGE_BUDGET_MS);
     const uint32_t start = SDL_GetTicks();
     unsigned handled = 0;
     while (server_message_record *record = take_server_message(message_queue)) {
@@ -62,7 +66,7 @@ void handle_server_messages(queue *message_queue)
         else
             process_message_from_server(record->data, static_cast<int>(record->size));
         // The clock is read every few messages only: most cost far less than reading it.
-        if (++handled % SERVER_MESSAGE_BUDGET_STEP == 0 && SDL_GetTicks() - start >= SERVER_MESSAGE_BUDGET_MS)
+        if (++handled % SERVER_MESSAGE_BUDGET_STEP == 0 && SDL_GetTicks() - start >= budget)
             return;
     }
 }
@@ -86,10 +90,12 @@ void draw_frame_if_due()
 {
     if (!take_frame(frames, cur_time, max_fps))
         return;
+    const uint32_t start = SDL_GetTicks();
     weather_update();
     animate_actors();
     draw_scene();
     last_time = cur_time;
+    last_frame_ms = SDL_GetTicks() - start;
 }
 
 } // namespace

@@ -44,7 +44,7 @@ constexpr unsigned MAX_CLIENT_BATCH = 8191;   // bytes of framed client messages
 // Reads the network thread lets wait in the queue before it stops reading: the server's flood then
 // waits in the socket, where TCP's flow control slows the server down, instead of in our memory. The
 // main loop takes them all at once, so at most twice this many reads wait undispatched.
-constexpr int MAX_QUEUED_READS = 16;
+constexpr int MAX_QUEUED_READS = 4;
 
 // What the connection needs of the subsystems above it; app/hooks.cpp fills it at start-up. Until then
 // every entry answers as for a client without a window, actors, map, trade, storage or quest log.

@@ -17,7 +17,9 @@ namespace {
 
 constexpr size_t max_sessions = 64;
 constexpr size_t max_unsent = 16u << 20;   // a client that reads nothing is dropped past this
-constexpr auto ping_interval = std::chrono::seconds(30);
+// The random stream waits while this much of it is unsent, as a server whose writes block would: the
+// client's own pace, through TCP's flow control, then sets the stream's.
+constexpr size_t random_backlog = 64u << 10;
 constexpr auto longest_wait = std::chrono::milliseconds(100);
 const std::vector<uint32_t> welcome_channels = {1, 2};
 
@@ -53,7 +55,7 @@ struct game_server::session {
     int open_bag = -1;   // the bag the player looks into, -1 none
     uint32_t ping_sequence = 0;
     bool ping_outstanding = false;
-    steady::time_point next_ping;
+    steady::time_point next_ping, ping_sent;
     std::unique_ptr<randomiser> noise;   // the randomising mode's stream, once logged in
 };
 
@@ -85,10 +87,12 @@ bool game_server::open(const server_settings &settings, uint16_t port, std::stri
     world_ = std::make_unique<world>(now, settings.map_name, settings.game_second_ms);
     archery_ = std::make_unique<archery_range>(now);
     random_ = settings.random;
+    ping_interval_ = std::chrono::milliseconds(std::max(1, settings.ping_interval_ms));
     next_minute_ = world_->clock().next_minute(now);
     if (random_.on)
-        log_line("randomising: seed %u, %d messages a second, disconnects %s", random_.seed,
-                 random_.messages_per_second, random_.mean_disconnect_ms > 0 ? "on" : "off");
+        log_line("randomising: seed %u, %d messages a second, stream %s, disconnects %s", random_.seed,
+                 random_.messages_per_second, random_stream_name(random_.stream),
+                 random_.mean_disconnect_ms > 0 ? "on" : "off");
     log_line("%zu account(s), TLS %s, map %s", accounts_.size(), tls_ ? "offered" : "refused",
              settings.map_name.c_str());
     return true;
@@ -193,7 +197,10 @@ void game_server::tick(steady::time_point now)
                 drop(*s, "random disconnect after " + std::to_string(s->noise->sent()) + " random messages");
                 continue;
             }
-            s->noise->advance(now, s->actor, ids, s->out.buffer());
+            if (s->out.pending() > random_backlog)
+                s->noise->hold(now);
+            else
+                s->noise->advance(now, s->actor, ids, s->out.buffer());
         }
     }
     if (now >= next_minute_) {
@@ -209,7 +216,8 @@ void game_server::tick(steady::time_point now)
             log_line("connection %d: no answer to PING_REQUEST %u", s->id, s->ping_sequence);
         ping_request(s->out.buffer(), ++s->ping_sequence);
         s->ping_outstanding = true;
-        s->next_ping = now + ping_interval;
+        s->ping_sent = now;
+        s->next_ping = now + ping_interval_;
     }
 }
 
@@ -356,8 +364,11 @@ void game_server::handle(session &s, const frame &f, steady::time_point now)
         break;
     case client_msg::PING_RESPONSE:
         // The echo carries our frame from its length field on: 5, 0, then the sequence number.
-        if (d.size() >= 6 && get_u16(d.data()) == 5 && get_u32(&d[2]) == s.ping_sequence)
+        if (d.size() >= 6 && get_u16(d.data()) == 5 && get_u32(&d[2]) == s.ping_sequence && s.ping_outstanding) {
             s.ping_outstanding = false;
+            log_line("connection %d: PING_REQUEST %u echoed after %lld ms", s.id, s.ping_sequence,
+                     (long long)std::chrono::duration_cast<std::chrono::milliseconds>(now - s.ping_sent).count());
+        }
         break;
     case client_msg::LOG_IN:
         handle_log_in(s, d, now);
@@ -450,7 +461,7 @@ void game_server::welcome(session &s, steady::time_point now)
 {
     s.actor = world_->add_player(s.name);
     s.logged_in = true;
-    s.next_ping = now + ping_interval;
+    s.next_ping = now + ping_interval_;
     log_line("connection %d: %s logged in as actor %d", s.id, s.name.c_str(), s.actor);
     bytes &out = s.out.buffer();
     log_in_ok(out);
