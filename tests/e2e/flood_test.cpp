@@ -59,10 +59,18 @@ TEST(Flood, ThePingsAreAnsweredInTimeAndSigtermEndsTheClient)
         }
     }
     ASSERT_TRUE(logged_in) << qd_test::read_file(home.file("server_err.txt"));
-    // The map loads after the log-in and holds the client up meanwhile; the flood is measured from then on.
+    // The map loads after the log-in and holds the client up meanwhile; the flood is measured from the
+    // first echo on.
     const std::string server_log = home.file("server_err.txt");
-    std::this_thread::sleep_for(std::chrono::seconds(4));
-    const size_t measured_from = qd_test::read_file(server_log).size();
+    size_t measured_from = std::string::npos;
+    for (int i = 0; i < 600 && measured_from == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const std::string text = qd_test::read_file(server_log);
+        const size_t echo = text.find(" echoed after ");
+        if (echo != std::string::npos)
+            measured_from = text.find('\n', echo);
+    }
+    ASSERT_NE(measured_from, std::string::npos) << "no ping was ever answered";
     // Twelve seconds of the flood, a ping every two.
     std::this_thread::sleep_for(std::chrono::seconds(12));
     const std::string log = qd_test::read_file(server_log).substr(measured_from);
@@ -75,6 +83,7 @@ TEST(Flood, ThePingsAreAnsweredInTimeAndSigtermEndsTheClient)
     std::string seen;
     for (int ms : echoes)
         seen += std::to_string(ms) + " ";
+    RecordProperty("ping_echoes_ms", seen);
     EXPECT_GE(echoes.size(), 5u) << "echoes: " << seen << "\n" << log.substr(0, 4000);
     for (int ms : echoes)
         EXPECT_LT(ms, 2000) << "echoes: " << seen;

@@ -19,7 +19,7 @@ constexpr size_t max_sessions = 64;
 constexpr size_t max_unsent = 16u << 20;   // a client that reads nothing is dropped past this
 // The random stream waits while this much of it is unsent, as a server whose writes block would: the
 // client's own pace, through TCP's flow control, then sets the stream's.
-constexpr size_t random_backlog = 64u << 10;
+constexpr size_t random_backlog = 16u << 10;
 constexpr auto longest_wait = std::chrono::milliseconds(100);
 const std::vector<uint32_t> welcome_channels = {1, 2};
 

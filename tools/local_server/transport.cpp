@@ -61,7 +61,7 @@ transport::transport(int fd) : fd_(fd)
         fcntl(fd_, F_SETFL, flags | O_NONBLOCK);
     // What the system holds unsent for a slow client is kept small, as a game server keeps it, so that
     // what it sends is current: the world waits in our own buffer, where it can be held back.
-    const int unsent = 64 * 1024;
+    const int unsent = 16 * 1024;
     setsockopt(fd_, SOL_SOCKET, SO_SNDBUF, &unsent, sizeof unsent);
 }
 
