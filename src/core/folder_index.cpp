@@ -276,7 +276,7 @@ void forget_watches(const std::string &start)
 // A name changed in a watched folder: the folder's own listing and whatever lies below that name are told
 // against. The folder itself moved or went: everything below its name, and the watches of its name and the
 // names below it, which now watch folders elsewhere (or none).
-void take_report(const inotify_event &event, const char *name)
+void take_report(const inotify_event &event, std::string_view name)
 {
     const auto watched = folders.watched.find(event.wd);
     if (watched == folders.watched.end())
@@ -292,7 +292,7 @@ void take_report(const inotify_event &event, const char *name)
     }
     for (const std::string &folder : watched->second) {
         folders.records.erase(folder);
-        drop_records(folder + name + "/");
+        drop_records(folder + std::string(name) + "/");
     }
 }
 
@@ -319,7 +319,7 @@ void collect_reports()
                 folders.records.clear();
             } else {
                 const char *name = buffer + at + sizeof(inotify_event);
-                take_report(event, event.len > 0 ? std::string(name, strnlen(name, event.len)).c_str() : "");
+                take_report(event, std::string_view(name, strnlen(name, event.len)));
             }
             at = end;
         }
@@ -356,14 +356,7 @@ std::optional<record> known_absence(const std::string &path)
 // Reads the folder afresh. One that exists is watched before its names are read, so that a change while
 // they are read is reported too; the watch takes only folders, so with one the folder exists. For a missing
 // folder the nearest folder above it that exists is read too and kept, and vouches for the absence.
-record read_record(const std::string &path, int depth = 0);
-
-void keep_record(const std::string &path, record r)
-{
-    folders.records[path] = std::move(r);
-}
-
-record read_record(const std::string &path, int depth)
+record read_record(const std::string &path, int depth = 0)
 {
     if (std::optional<record> known = known_absence(path))
         return *known;
@@ -377,7 +370,7 @@ record read_record(const std::string &path, int depth)
     }
     std::string above = path;
     if (missing && depth < max_folders_above && folder_above(above)) {
-        keep_record(above, read_record(above, depth + 1));
+        folders.records[above] = read_record(above, depth + 1);
         if (std::optional<record> known = known_absence(path))
             return *known;
     }
@@ -405,7 +398,7 @@ std::shared_ptr<const folder_listing> current_listing(const std::string &path, b
         forget_everything();
     record fresh = read_record(path);
     std::shared_ptr<const folder_listing> listing = fresh.listing;
-    keep_record(path, std::move(fresh));
+    folders.records[path] = std::move(fresh);
     return listing;
 }
 

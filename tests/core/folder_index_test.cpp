@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -216,6 +219,39 @@ TEST_P(FolderIndex, TheWorkingFolderIsTheEmptyName)
     EXPECT_EQ(here, folder_view::file);
     EXPECT_EQ(dotted, folder_view::file);
     EXPECT_EQ(there, folder_view::file);
+}
+
+// The texture workers search the data files while the main thread does: looks from several threads, while
+// the folders change under them, and afterwards every change shows.
+TEST_P(FolderIndex, LooksFromSeveralThreadsMeetChangesSafely)
+{
+    qd_test::TempDir dir;
+    const std::string d = dir.path();
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> lookers;
+    for (int t = 0; t < 3; ++t)
+        lookers.emplace_back([&, t] {
+            while (!stop.load()) {
+                folder_look_batch batch;
+                look_at_folder(d + "/sub/").find("f");
+                look_at_folder(d + "/sub/deeper/").exists();
+                file_may_exist(d + "/x" + std::to_string(t));
+            }
+        });
+    for (int i = 0; i < 40; ++i) {
+        fs::create_directories(d + "/sub/deeper");
+        make_file(d + "/sub/f");
+        make_file(d + "/x" + std::to_string(i % 3));
+        fs::remove_all(d + "/sub");
+    }
+    stop = true;
+    for (std::thread &t : lookers)
+        t.join();
+    fs::create_directory(d + "/sub");
+    make_file(d + "/sub/f");
+    EXPECT_EQ(entry(d + "/sub", "f"), folder_view::file);
+    EXPECT_EQ(entry(d, "x0"), folder_view::file);
+    EXPECT_FALSE(look_at_folder(d + "/sub/deeper/").exists());
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, FolderIndex, ::testing::Values(true, false),
