@@ -172,9 +172,9 @@ bool starts_with(const std::string &text, const std::string &start)
 // ---- change reports ----
 // The kernel queues a report for every name made, removed or renamed in a watched folder and for a watched
 // folder itself moved or removed, at the moment the change is made; so a change finished before a look is
-// among the reports the look collects. A listed folder is watched for both; the folders above it for their
-// own move or removal only (a folder renamed above a listed one moves the listing away from its name),
-// which no work in them reports.
+// among the reports the look collects. A listed folder and the folder holding it are watched for both; the
+// folders further up for their own move or removal only (a folder renamed above a listed one moves the
+// listing away from its name), which no work in them reports.
 
 constexpr uint32_t self_changes = IN_DELETE_SELF | IN_MOVE_SELF;
 constexpr uint32_t name_changes = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
@@ -184,10 +184,15 @@ struct record {
     bool reported = false;   // a change would be reported; else the folder's status is asked at each look
 };
 
+struct watch_of {
+    int watch;
+    uint32_t changes;   // what it reports
+};
+
 struct index_state {
     std::unordered_map<std::string, record> records;
     std::unordered_map<int, std::vector<std::string>> watched;   // a watch and the folders it watches
-    std::unordered_map<std::string, int> watches;                // and the other way
+    std::unordered_map<std::string, watch_of> watches;           // and the other way
     int reports = -2;   // the reports' descriptor; -2 not opened yet, -1 none to be had
     bool use_reports = true;
 };
@@ -219,35 +224,6 @@ int reports_descriptor()
     return folders.reports;
 }
 
-// Watches the folder `path` for `changes` besides those it is watched for already; false (errno tells
-// why) when the system will not report them.
-bool watch_folder(const std::string &path, uint32_t changes)
-{
-    const int reports = reports_descriptor();
-    if (reports < 0) {
-        errno = ENOSYS;
-        return false;
-    }
-    const int watch =
-        inotify_add_watch(reports, path.empty() ? "." : path.c_str(), changes | IN_ONLYDIR | IN_MASK_ADD);
-    if (watch < 0)
-        return false;
-    if (folders.watches.emplace(path, watch).second)
-        folders.watched[watch].push_back(path);
-    return true;
-}
-
-// Watches the folders above the listed folder `path` for their own move or removal, up to one watched
-// already (whose own were watched then) or the root, which cannot move; false when one of them cannot be.
-bool watch_folders_above(const std::string &path)
-{
-    std::string above = path;
-    while (folder_above(above) && above != "/" && folders.watches.count(above) == 0)
-        if (!watch_folder(above, self_changes))
-            return false;
-    return true;
-}
-
 void drop_records(const std::string &start)
 {
     for (auto r = folders.records.begin(); r != folders.records.end();)
@@ -262,7 +238,7 @@ void forget_watches(const std::string &start)
             ++w;
             continue;
         }
-        const auto watched = folders.watched.find(w->second);
+        const auto watched = folders.watched.find(w->second.watch);
         if (watched != folders.watched.end()) {
             auto &paths = watched->second;
             paths.erase(std::remove(paths.begin(), paths.end(), w->first), paths.end());
@@ -273,9 +249,60 @@ void forget_watches(const std::string &start)
     }
 }
 
+// Watches the folder `path` for `changes` besides those it is watched for already; false (errno tells
+// why) when the system will not report them.
+bool watch_folder(const std::string &path, uint32_t changes)
+{
+    const int reports = reports_descriptor();
+    if (reports < 0) {
+        errno = ENOSYS;
+        return false;
+    }
+    const int watch =
+        inotify_add_watch(reports, path.empty() ? "." : path.c_str(), changes | IN_ONLYDIR | IN_MASK_ADD);
+    if (watch < 0)
+        return false;
+    const auto known = folders.watches.find(path);
+    if (known != folders.watches.end() && known->second.watch == watch) {
+        known->second.changes |= changes;
+        return true;
+    }
+    if (known != folders.watches.end()) {
+        // The name now names another folder than the one watched for it before, and so do those below it.
+        drop_records(path);
+        forget_watches(path);
+    }
+    folders.watches.emplace(path, watch_of{watch, changes});
+    folders.watched[watch].push_back(path);
+    return true;
+}
+
+bool watched_for(const std::string &path, uint32_t changes)
+{
+    const auto known = folders.watches.find(path);
+    return known != folders.watches.end() && (known->second.changes & changes) == changes;
+}
+
+// Watches the folders above the listed folder `path`: the one holding it for its names too (a link of that
+// name pointed elsewhere, or the name renamed, moves the listing away from it), those further up for their
+// own move or removal, up to one watched so already (whose own were watched then) or the root, which cannot
+// move. False when one of them cannot be.
+bool watch_folders_above(const std::string &path)
+{
+    std::string above = path;
+    uint32_t changes = self_changes | name_changes;
+    while (folder_above(above) && above != "/" && !watched_for(above, changes)) {
+        if (!watch_folder(above, changes))
+            return false;
+        changes = self_changes;
+    }
+    return true;
+}
+
 // A name changed in a watched folder: the folder's own listing and whatever lies below that name are told
-// against. The folder itself moved or went: everything below its name, and the watches of its name and the
-// names below it, which now watch folders elsewhere (or none).
+// against, and the watches below that name may watch other folders now. The folder itself moved or went:
+// everything below its name, and the watches of its name and the names below it, which now watch folders
+// elsewhere (or none).
 void take_report(const inotify_event &event, std::string_view name)
 {
     const auto watched = folders.watched.find(event.wd);
@@ -290,9 +317,10 @@ void take_report(const inotify_event &event, std::string_view name)
         }
         return;
     }
-    for (const std::string &folder : watched->second) {
+    for (const std::string &folder : std::vector<std::string>(watched->second)) {
         folders.records.erase(folder);
         drop_records(folder + std::string(name) + "/");
+        forget_watches(folder + std::string(name) + "/");
     }
 }
 

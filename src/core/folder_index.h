@@ -1,14 +1,14 @@
 // core/folder_index.h: what the data-file search knows of the folders it looks in. A folder's names are
 // read once and kept, and so is the absence of a folder, until the system reports a change: the index asks
-// the kernel to tell it of every name made, removed or renamed in each folder it read (a missing folder's
-// making shows there too, in the nearest folder above it that exists) and of any folder above those moved
-// or removed, and collects the reports once per look or batch of looks. A change is thus seen at the next
+// the kernel to tell it of every name made, removed or renamed in each folder it read and in the folder
+// holding it (a missing folder's making shows there too, in the nearest folder above it that exists) and of
+// any folder further up moved or removed, and collects the reports once per look or batch of looks. A change is thus seen at the next
 // look, whoever made it, for the price of one system call per look instead of one per place and name.
 // Where the system cannot report changes (no reports to be had, no more watches, a folder that cannot be
 // listed), a folder costs one status query at each look and its listing is reused only while its status
 // stays the same; a listing read while the folder had just changed is used once and read again at the next
 // look, as a change within the same clock tick would not show in the folder's times. Not reported: a link
-// above a listed folder pointed elsewhere, unless the link's own folder is listed too.
+// further up than the folder holding a listed folder pointed elsewhere, unless its own folder is read too.
 #pragma once
 #include <memory>
 #include <string>
