@@ -517,8 +517,8 @@ cache *init_q3d_cache()
 void init_stuff()
 {
     init_folders_and_options();
-    // From here on start-up only reads the data and per-user folders through the data-file layer: one look
-    // at each answers all its searches (a file changed meanwhile is seen by the searches after start-up).
+    // From here on start-up writes nothing that it reads back through the data-file layer: one look at each
+    // folder answers all its searches (a file changed meanwhile is seen by the searches after start-up).
     qd_search_batch start_up;
     init_window_and_caches();
     init_data_and_state();
