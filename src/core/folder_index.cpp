@@ -249,8 +249,15 @@ void forget_watches(const std::string &start)
     }
 }
 
+bool watched_for(const std::string &path, uint32_t changes)
+{
+    const auto known = folders.watches.find(path);
+    return known != folders.watches.end() && (known->second.changes & changes) == changes;
+}
+
 // Watches the folder `path` for `changes` besides those it is watched for already; false (errno tells
-// why) when the system will not report them.
+// why) when the system will not report them. A folder watched for them already is not asked again: what
+// happened to it since is among the reports queued (a removal too, which the next collection takes).
 bool watch_folder(const std::string &path, uint32_t changes)
 {
     const int reports = reports_descriptor();
@@ -258,6 +265,8 @@ bool watch_folder(const std::string &path, uint32_t changes)
         errno = ENOSYS;
         return false;
     }
+    if (watched_for(path, changes))
+        return true;
     const int watch =
         inotify_add_watch(reports, path.empty() ? "." : path.c_str(), changes | IN_ONLYDIR | IN_MASK_ADD);
     if (watch < 0)
@@ -275,12 +284,6 @@ bool watch_folder(const std::string &path, uint32_t changes)
     folders.watches.emplace(path, watch_of{watch, changes});
     folders.watched[watch].push_back(path);
     return true;
-}
-
-bool watched_for(const std::string &path, uint32_t changes)
-{
-    const auto known = folders.watches.find(path);
-    return known != folders.watches.end() && (known->second.changes & changes) == changes;
 }
 
 // Watches the folders above the listed folder `path`: the one holding it for its names too (a link of that
