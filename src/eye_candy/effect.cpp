@@ -20,7 +20,7 @@ constexpr float light_per_alpha_size = 0.00066666666f;
 
 void ParticleSet::insert(Particle *p)
 {
-    p->set_slot_ = items_.size();
+    p->set_slot_ = uint32_t(items_.size());
     items_.push_back(p);
 }
 
@@ -106,8 +106,8 @@ void Effect::build_particle_buffer(uint64_t usec)
     }
 }
 
-void Effect::draw_particle(float size, unsigned cell, float r, float g, float b, float alpha, const Vec3 &at,
-                           float burn)
+void Effect::write_quad(float size, unsigned cell, float r, float g, float b, float alpha, const Vec3 &at,
+                               float burn)
 {
     // Particles keep the trail length of the moment they were made, so the count is checked here rather
     // than trusted to the capacity rule.
@@ -124,6 +124,12 @@ void Effect::draw_particle(float size, unsigned cell, float r, float g, float b,
     ++particle_buffer_count;
 }
 
+void Effect::draw_particle(float size, unsigned cell, float r, float g, float b, float alpha, const Vec3 &at,
+                           float burn)
+{
+    write_quad(size, cell, r, g, b, alpha, at, burn);
+}
+
 void Effect::draw_particle_buffer()
 {
     if (particle_buffer_count == 0)
@@ -132,8 +138,8 @@ void Effect::draw_particle_buffer()
 }
 
 Particle::Particle(Effect *effect_, ParticleMover *mover_, const Vec3 &pos_, const Vec3 &velocity_, float size_)
-    : mover(mover_), velocity(velocity_), pos(pos_), size(size_), born(get_time()), effect(effect_),
-      base(effect_->base), motion_blur(size_t(std::max(effect_->motion_blur_points, 0)))
+    : mover(mover_), effect(effect_), base(effect_->base), velocity(velocity_), pos(pos_), size(size_),
+      born(get_time()), motion_blur(size_t(std::max(effect_->motion_blur_points, 0)))
 {
     if (mover != nullptr) {
         energy = mover->calculate_energy(*this);
@@ -178,12 +184,12 @@ void Particle::draw(uint64_t usec)
     const float burn = get_burn();
     const float image_size = base->billboard_scale * size * flare();
     const unsigned cell = get_texture();
-    effect->draw_particle(image_size, cell, color[0], color[1], color[2], alpha, pos, burn);
+    effect->write_quad(image_size, cell, color[0], color[1], color[2], alpha, pos, burn);
     if (motion_blur.empty())
         return;
     const float fade = std::pow(effect->motion_blur_fade_rate, usec_to_seconds(usec));
     for (const MotionBlurPoint &m : motion_blur)
-        effect->draw_particle(m.size, m.cell, m.r, m.g, m.b, m.alpha, m.pos, burn);
+        effect->write_quad(m.size, m.cell, m.r, m.g, m.b, m.alpha, m.pos, burn);
     motion_blur[size_t(motion_blur_index)] = {image_size, cell, color[0], color[1], color[2], alpha, pos};
     ++motion_blur_index;
     for (MotionBlurPoint &m : motion_blur)

@@ -131,6 +131,10 @@ public:
     int particle_buffer_count = 0;        // quads written this frame
     ParticleVertex *particle_vertices = nullptr;
     bool unwatched_dead = false;
+
+private:
+    friend class Particle;
+    void write_quad(float size, unsigned cell, float r, float g, float b, float alpha, const Vec3 &pos, float burn);
 };
 
 struct MotionBlurPoint {
@@ -161,26 +165,27 @@ public:
     // Writes the particle and its trailing copies into its effect's buffer.
     void draw(uint64_t usec);
 
+    // What every engine step reads comes first, so that it shares the particle's first cache lines.
     ParticleMover *mover;
+    Effect *effect;
+    EyeCandy *base;
     Vec3 velocity;   // units per second
     Vec3 pos;
     float color[3] = {0.0f, 0.0f, 0.0f};
     float alpha = 0.0f;
     float size;
-    uint64_t born;
-    float energy = 0.0f;
     float flare_max = 1.0f;
     float flare_exp = 0.0f;
     float flare_frequency = 1.0f;
     uint16_t state = 0;
-    Effect *effect;
-    EyeCandy *base;
+    float energy = 0.0f;
+    uint64_t born;
     std::vector<MotionBlurPoint> motion_blur;
     int motion_blur_index = 0;
 
 private:
     friend class ParticleSet;
-    size_t set_slot_ = 0;   // place in the effect's ParticleSet
+    uint32_t set_slot_ = 0;   // place in the effect's ParticleSet
 };
 
 } // namespace ec

@@ -40,17 +40,25 @@ Vec3 ParticleMover::nonpreserving_vec_shift(const Vec3 &from, const Vec3 &to, fl
 
 void GradientMover::move(Particle &p, uint64_t usec)
 {
+    gradient_step(p, usec, get_force_gradient(p));
+}
+
+void GradientMover::gradient_step(Particle &p, uint64_t usec, const Vec3 &force)
+{
     const float t = usec_to_seconds(usec);
-    Vec3 v = p.velocity + get_force_gradient(p) * t;
+    Vec3 v = p.velocity + force * t;
     const float v2 = v.magnitude_squared();
     if (v2 > max_speed * max_speed)
         v *= max_speed / std::sqrt(v2);
-    Vec3 w = v + get_obstruction_gradient(p) * t;
+    // An effect without obstructions feels no push; the sum is asked only when there is something to add.
+    Vec3 w = v;
+    if (!p.effect->obstructions->empty())
+        w += get_obstruction_gradient(p) * t;
     // Obstructions only turn the particle: w keeps the length of v. A particle at rest stays at rest
     // (rescaling a zero vector would give not-a-number positions).
     const float w2 = w.magnitude_squared();
     if (w2 > 0.0f)
-        w /= std::sqrt(w2 / (v.magnitude_squared() + 1e-6f));
+        w *= std::sqrt((v.magnitude_squared() + 1e-6f) / w2);
     p.velocity = w;
     p.pos += w * t;
 }
@@ -68,6 +76,11 @@ Vec3 GradientMover::get_obstruction_gradient(Particle &p) const
     return sum;
 }
 
+void SmokeMover::move(Particle &p, uint64_t usec)
+{
+    gradient_step(p, usec, {0.0f, smoke_rise * strength, 0.0f});
+}
+
 Vec3 SmokeMover::get_force_gradient(Particle &) const
 {
     return {0.0f, smoke_rise * strength, 0.0f};
@@ -78,6 +91,11 @@ Vec3 SpiralMover::get_force_gradient(Particle &p) const
     const float dx = p.pos.x - center->x;
     const float dz = p.pos.z - center->z;
     return {spiral_speed * dz - pinch_rate * dx, 0.0f, spiral_speed * dx - pinch_rate * dz};
+}
+
+void SimpleGravityMover::move(Particle &p, uint64_t usec)
+{
+    gradient_step(p, usec, {0.0f, simple_gravity, 0.0f});
 }
 
 Vec3 SimpleGravityMover::get_force_gradient(Particle &) const

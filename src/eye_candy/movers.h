@@ -45,13 +45,20 @@ public:
     explicit GradientMover(Effect *effect) : ParticleMover(effect) {}
     void move(Particle &p, uint64_t usec) override;
     virtual Vec3 get_force_gradient(Particle &p) const;
-    // The summed push of the effect's obstructions (each moves a particle found inside it back).
+    // The summed push of the effect's obstructions (each moves a particle found inside it back); the rule
+    // asks for it only when the effect has obstructions.
     virtual Vec3 get_obstruction_gradient(Particle &p) const;
+
+protected:
+    // The gradient rule with the field's value for the particle already known.
+    void gradient_step(Particle &p, uint64_t usec, const Vec3 &force);
 };
 
-class SmokeMover : public GradientMover {
+// Final, like the falling mover: their constant fields are applied without asking get_force_gradient.
+class SmokeMover final : public GradientMover {
 public:
     SmokeMover(Effect *effect, float strength_) : GradientMover(effect), strength(strength_) {}
+    void move(Particle &p, uint64_t usec) override;
     Vec3 get_force_gradient(Particle &p) const override;
     float strength;
 };
@@ -68,9 +75,10 @@ public:
     float pinch_rate;
 };
 
-class SimpleGravityMover : public GradientMover {
+class SimpleGravityMover final : public GradientMover {
 public:
     explicit SimpleGravityMover(Effect *effect) : GradientMover(effect) {}
+    void move(Particle &p, uint64_t usec) override;
     Vec3 get_force_gradient(Particle &p) const override;
 };
 
