@@ -21,7 +21,7 @@
 namespace ec {
 
 // The kinds of particle picture; each names one or more cells of the atlas.
-enum TextureEnum {
+enum TextureEnum : int {   // a fixed type: any value may be asked, the unknown ones give cell 31
     TEXTURE_0,
     TEXTURE_1,
     TEXTURE_2,

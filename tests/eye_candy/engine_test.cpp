@@ -126,14 +126,14 @@ TEST(EyeCandyEngine, RegistrationAndRemovalKeepTheLightEstimate)
         EXPECT_TRUE(h.engine.push_back_particle(std::move(p)));
         return kept;
     };
-    push(0.25f);
+    ProbeParticle *a = push(0.25f);
     ProbeParticle *b = push(0.5f);
     EXPECT_FLOAT_EQ(h.engine.light_estimate, 0.75f);
     b->end_now = true;
     h.random.always(32767);   // the thinning picks nobody
     h.step();
     EXPECT_EQ(e->particles.size(), 1u);
-    EXPECT_FALSE(e->particles.contains(b));
+    EXPECT_TRUE(e->particles.contains(a));
     EXPECT_FLOAT_EQ(h.engine.light_estimate, 0.25f);
 }
 
