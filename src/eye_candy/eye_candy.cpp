@@ -134,7 +134,9 @@ bool EyeCandy::push_back_particle(std::unique_ptr<Particle> particle)
 void EyeCandy::add_light(unsigned light)
 {
     backend_->add_light(light);
-    light_ids.push_back(light);
+    // Start-up may set the lights up again (a new window); each light is still driven by one slot.
+    if (std::find(light_ids.begin(), light_ids.end(), light) == light_ids.end())
+        light_ids.push_back(light);
 }
 
 void EyeCandy::report_buffer_failure(const char *what)

@@ -20,6 +20,12 @@ namespace {
 
 using quenvar_dovri::HardwareBuffer;
 
+// The engine outlives the window: at program exit there is no window left to draw or switch lights in.
+bool have_window()
+{
+    return qd_gl_window != nullptr && qd_gl_context != nullptr;
+}
+
 bool have_buffers()
 {
     return have_extension(arb_vertex_buffer_object) && QDglGenBuffersARB != nullptr &&
@@ -133,7 +139,7 @@ private:
     // The GL name is made at the first use, so an effect made without a context touches no GL.
     bool make()
     {
-        if (!buffer_ && have_buffers() && qd_gl_context != nullptr)
+        if (!buffer_ && have_buffers() && have_window())
             buffer_.emplace();
         return buffer_.has_value();
     }
@@ -301,8 +307,7 @@ public:
 
     void disable_light(unsigned light) override
     {
-        // The engine outlives the window: at program exit there is no context left to switch lights in.
-        if (qd_gl_context != nullptr)
+        if (have_window())
             glDisable(light);
     }
 };

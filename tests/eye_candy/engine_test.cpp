@@ -374,6 +374,8 @@ TEST_F(EyeCandyLights, HandedLightsStartDisabled)
         EXPECT_FALSE(h.backend.lights[light].enabled);
     }
     EXPECT_EQ(h.engine.light_ids.size(), 3u);
+    h.engine.add_light(lights[0]);   // set up again, still one slot
+    EXPECT_EQ(h.engine.light_ids.size(), 3u);
 }
 
 // k = light estimate (10 * 0.001) * light scale (1000) * level (1 * 1 / 1500) * brightness; a light fades
