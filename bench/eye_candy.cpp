@@ -2,9 +2,10 @@
 // smoke movers, level of detail 10) on the CPU back-end, beside a plain loop over an array that moves the same
 // particles by the same rule and writes the same quads into one buffer. One iteration is one engine step
 // of 20 ms and its draw; the ratio of the two is the engine's cost of its effects, virtual particles and
-// per-effect buffers.
+// per-effect buffers. BM_EngineOverPlainLoop runs both in turn and reports the ratio (target at most 1.5).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -68,59 +69,56 @@ uint64_t bench_clock()
     return bench_now;
 }
 
-void BM_EngineIdleAndDraw(benchmark::State &state)
-{
-    ec::set_time_function(bench_clock);
-    ec::CpuBackend backend;
-    backend.record_vertices = false;
+// The engine with its ten effects on the CPU back-end, on a clock of its own.
+class EngineScene {
+public:
+    EngineScene() : engine_(100000, backend_)   // far from the limit: level 10 all along
     {
-        ec::EyeCandy engine(100000, backend);   // far from the limit: level 10 all along
-        struct owner {
-            ec::Vec3 position;
-            bool dead = false;
-        };
-        std::vector<owner> owners(effect_count);
+        ec::set_time_function(bench_clock);
+        backend_.record_vertices = false;
         for (int e = 0; e < effect_count; ++e) {
-            owners[e].position = ec::Vec3(float(e), 0.0f, 0.0f);
-            engine.push_back_effect(std::make_unique<SteadyEffect>(&engine, &owners[e].dead, &owners[e].position));
+            owners_[e].position = ec::Vec3(float(e), 0.0f, 0.0f);
+            engine_.push_back_effect(
+                std::make_unique<SteadyEffect>(&engine_, &owners_[e].dead, &owners_[e].position));
         }
-        engine.draw();   // the corner offsets of the view
-        for (auto _ : state) {
-            bench_now += step_usec;
-            engine.time_diff = step_usec;
-            engine.idle();
-            engine.draw();
-            backend.clear_draws();
-        }
-        state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(engine.particles.size()));
+        engine_.draw();   // the corner offsets of the view
     }
-    ec::set_time_function(nullptr);
-}
-BENCHMARK(BM_EngineIdleAndDraw)->Unit(benchmark::kMicrosecond);
+    ~EngineScene() { ec::set_time_function(nullptr); }
+    void step()
+    {
+        bench_now += step_usec;
+        engine_.time_diff = step_usec;
+        engine_.idle();
+        engine_.draw();
+        backend_.clear_draws();
+    }
+    size_t particles() const { return engine_.particles.size(); }
+
+private:
+    struct owner {
+        ec::Vec3 position;
+        bool dead = false;
+    };
+    ec::CpuBackend backend_;
+    owner owners_[effect_count];
+    ec::EyeCandy engine_;
+};
 
 // The same particles as plain records, moved by the smoke rule (0.2 units/s^2 up, speed limit 100, the
 // length kept), faded and restarted alike, and written as quads with a random cell of the same kind.
-struct PlainParticle {
-    ec::Vec3 pos, velocity, start;
-    float color[3];
-    float alpha;
-    float size;
-};
-
-void BM_PlainLoop(benchmark::State &state)
-{
-    const int count = effect_count * particles_per_effect;
-    std::vector<PlainParticle> particles(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        const ec::Vec3 at(float(i / particles_per_effect) + float(i % 10) * 0.1f, 0.0f, 0.0f);
-        particles[size_t(i)] = {at, ec::Vec3(), at, {1.0f, 0.6f, 0.2f}, 1.0f, 1.0f};
+class PlainScene {
+public:
+    PlainScene() : particles_(size_t(count)), quads_(size_t(count) * ec::vertices_per_quad)
+    {
+        for (int i = 0; i < count; ++i) {
+            const ec::Vec3 at(float(i / particles_per_effect) + float(i % 10) * 0.1f, 0.0f, 0.0f);
+            particles_[size_t(i)] = {at, ec::Vec3(), at, {1.0f, 0.6f, 0.2f}, 1.0f, 1.0f};
+        }
     }
-    std::vector<ec::ParticleVertex> quads(size_t(count) * ec::vertices_per_quad);
-    const ec::Vec3 c1(0.2f, 0.2f, 0.0f), c2(0.2f, -0.2f, 0.0f);
-    const ec::EyeCandy cells(100000, ec::gl_backend());   // only its texture kinds are asked
-    for (auto _ : state) {
+    void step()
+    {
         const float t = float(step_usec) * 1e-6f;
-        for (PlainParticle &p : particles) {
+        for (plain_particle &p : particles_) {
             ec::Vec3 v = p.velocity + ec::Vec3(0.0f, 0.2f, 0.0f) * t;
             const float v2 = v.magnitude_squared();
             if (v2 > 10000.0f)
@@ -137,20 +135,71 @@ void BM_PlainLoop(benchmark::State &state)
                 p.velocity = ec::Vec3();
             }
         }
-        ec::ParticleVertex *out = quads.data();
-        for (const PlainParticle &p : particles) {
+        const ec::Vec3 c1(0.2f, 0.2f, 0.0f), c2(0.2f, -0.2f, 0.0f);
+        ec::ParticleVertex *out = quads_.data();
+        for (const plain_particle &p : particles_) {
             const float size = 0.2f * p.size;
-            const ec::AtlasCell &tex = ec::texture_coordinates[cells.get_texture(ec::TEXTURE_1)];
+            const ec::AtlasCell &tex = ec::texture_coordinates[cells_.get_texture(ec::TEXTURE_1)];
             const ec::Vec3 corners[4] = {p.pos - c1 * size, p.pos + c2 * size, p.pos + c1 * size, p.pos - c2 * size};
             for (int k = 0; k < 4; ++k)
                 *out++ = {p.color[0], p.color[1], p.color[2], p.alpha, corners[k].x, corners[k].y, corners[k].z,
                           tex.u[k], tex.v[k], 0.75f};
         }
-        benchmark::DoNotOptimize(quads.data());
+        benchmark::DoNotOptimize(quads_.data());
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(int64_t(state.iterations()) * count);
+    static constexpr int count = effect_count * particles_per_effect;
+
+private:
+    struct plain_particle {
+        ec::Vec3 pos, velocity, start;
+        float color[3];
+        float alpha;
+        float size;
+    };
+    std::vector<plain_particle> particles_;
+    std::vector<ec::ParticleVertex> quads_;
+    const ec::EyeCandy cells_{100000, ec::gl_backend()};   // only its texture kinds are asked
+};
+
+void BM_EngineIdleAndDraw(benchmark::State &state)
+{
+    EngineScene scene;
+    for (auto _ : state)
+        scene.step();
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(scene.particles()));
+}
+BENCHMARK(BM_EngineIdleAndDraw)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainLoop(benchmark::State &state)
+{
+    PlainScene scene;
+    for (auto _ : state)
+        scene.step();
+    state.SetItemsProcessed(int64_t(state.iterations()) * PlainScene::count);
 }
 BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMicrosecond);
+
+// Both in turn within each iteration, so that a busy machine slows them alike: the counter "ratio" is the
+// engine's time over the plain loop's.
+void BM_EngineOverPlainLoop(benchmark::State &state)
+{
+    EngineScene engine;
+    PlainScene plain;
+    double engine_seconds = 0.0, plain_seconds = 0.0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        engine.step();
+        const auto t1 = std::chrono::steady_clock::now();
+        plain.step();
+        const auto t2 = std::chrono::steady_clock::now();
+        engine_seconds += std::chrono::duration<double>(t1 - t0).count();
+        plain_seconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    state.counters["engine_us"] = benchmark::Counter(engine_seconds * 1e6 / double(state.iterations()));
+    state.counters["plain_us"] = benchmark::Counter(plain_seconds * 1e6 / double(state.iterations()));
+    state.counters["ratio"] = benchmark::Counter(plain_seconds > 0.0 ? engine_seconds / plain_seconds : 0.0);
+}
+BENCHMARK(BM_EngineOverPlainLoop)->Unit(benchmark::kMicrosecond);
 
 } // namespace

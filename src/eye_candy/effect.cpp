@@ -139,7 +139,8 @@ void Effect::draw_particle_buffer()
 
 Particle::Particle(Effect *effect_, ParticleMover *mover_, const Vec3 &pos_, const Vec3 &velocity_, float size_)
     : mover(mover_), effect(effect_), base(effect_->base), velocity(velocity_), pos(pos_), size(size_),
-      born(get_time()), motion_blur(size_t(std::max(effect_->motion_blur_points, 0)))
+      motion_blur_count(uint16_t(std::clamp(effect_->motion_blur_points, 0, int(UINT16_MAX)))), born(get_time()),
+      motion_blur(motion_blur_count > 0 ? std::make_unique<MotionBlurPoint[]>(motion_blur_count) : nullptr)
 {
     if (mover != nullptr) {
         energy = mover->calculate_energy(*this);
@@ -185,16 +186,18 @@ void Particle::draw(uint64_t usec)
     const float image_size = base->billboard_scale * size * flare();
     const unsigned cell = get_texture();
     effect->write_quad(image_size, cell, color[0], color[1], color[2], alpha, pos, burn);
-    if (motion_blur.empty())
+    if (motion_blur_count == 0)
         return;
     const float fade = std::pow(effect->motion_blur_fade_rate, usec_to_seconds(usec));
-    for (const MotionBlurPoint &m : motion_blur)
-        effect->write_quad(m.size, m.cell, m.r, m.g, m.b, m.alpha, m.pos, burn);
-    motion_blur[size_t(motion_blur_index)] = {image_size, cell, color[0], color[1], color[2], alpha, pos};
+    MotionBlurPoint *const trail = motion_blur.get();
+    for (int i = 0; i < motion_blur_count; ++i)
+        effect->write_quad(trail[i].size, trail[i].cell, trail[i].r, trail[i].g, trail[i].b, trail[i].alpha,
+                           trail[i].pos, burn);
+    trail[motion_blur_index] = {image_size, cell, color[0], color[1], color[2], alpha, pos};
     ++motion_blur_index;
-    for (MotionBlurPoint &m : motion_blur)
-        m.alpha *= fade;
-    if (size_t(motion_blur_index) >= motion_blur.size())
+    for (int i = 0; i < motion_blur_count; ++i)
+        trail[i].alpha *= fade;
+    if (motion_blur_index >= motion_blur_count)
         motion_blur_index = 0;
 }
 

@@ -178,14 +178,17 @@ public:
     float flare_exp = 0.0f;
     float flare_frequency = 1.0f;
     uint16_t state = 0;
-    float energy = 0.0f;
-    uint64_t born;
-    std::vector<MotionBlurPoint> motion_blur;
-    int motion_blur_index = 0;
+    uint16_t motion_blur_count;   // trailing copies: the effect's motion_blur_points when the particle was made
 
 private:
     friend class ParticleSet;
     uint32_t set_slot_ = 0;   // place in the effect's ParticleSet
+
+public:
+    float energy = 0.0f;
+    int motion_blur_index = 0;
+    uint64_t born;
+    std::unique_ptr<MotionBlurPoint[]> motion_blur;   // motion_blur_count entries
 };
 
 } // namespace ec
