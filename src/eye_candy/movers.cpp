@@ -15,6 +15,27 @@ constexpr float max_speed = 100.0f;
 constexpr float smoke_rise = 0.2f;
 constexpr float simple_gravity = -1.6f;
 
+// The gradient rule, inlined into the movers whose field is a constant.
+void apply_gradient(const GradientMover &mover, Particle &p, uint64_t usec, const Vec3 &force)
+{
+    const float t = usec_to_seconds(usec);
+    Vec3 v = p.velocity + force * t;
+    const float v2 = v.magnitude_squared();
+    if (v2 > max_speed * max_speed)
+        v *= max_speed / std::sqrt(v2);
+    // An effect without obstructions feels no push; the sum is asked only when there is something to add.
+    Vec3 w = v;
+    if (!p.effect->obstructions->empty())
+        w += mover.get_obstruction_gradient(p) * t;
+    // Obstructions only turn the particle: w keeps the length of v. A particle at rest stays at rest
+    // (rescaling a zero vector would give not-a-number positions).
+    const float w2 = w.magnitude_squared();
+    if (w2 > 0.0f)
+        w *= std::sqrt((v.magnitude_squared() + 1e-6f) / w2);
+    p.velocity = w;
+    p.pos += w * t;
+}
+
 } // namespace
 
 ParticleMover::ParticleMover(Effect *effect_) : effect(effect_), base(effect_->base) {}
@@ -40,27 +61,7 @@ Vec3 ParticleMover::nonpreserving_vec_shift(const Vec3 &from, const Vec3 &to, fl
 
 void GradientMover::move(Particle &p, uint64_t usec)
 {
-    gradient_step(p, usec, get_force_gradient(p));
-}
-
-void GradientMover::gradient_step(Particle &p, uint64_t usec, const Vec3 &force)
-{
-    const float t = usec_to_seconds(usec);
-    Vec3 v = p.velocity + force * t;
-    const float v2 = v.magnitude_squared();
-    if (v2 > max_speed * max_speed)
-        v *= max_speed / std::sqrt(v2);
-    // An effect without obstructions feels no push; the sum is asked only when there is something to add.
-    Vec3 w = v;
-    if (!p.effect->obstructions->empty())
-        w += get_obstruction_gradient(p) * t;
-    // Obstructions only turn the particle: w keeps the length of v. A particle at rest stays at rest
-    // (rescaling a zero vector would give not-a-number positions).
-    const float w2 = w.magnitude_squared();
-    if (w2 > 0.0f)
-        w *= std::sqrt((v.magnitude_squared() + 1e-6f) / w2);
-    p.velocity = w;
-    p.pos += w * t;
+    apply_gradient(*this, p, usec, get_force_gradient(p));
 }
 
 Vec3 GradientMover::get_force_gradient(Particle &) const
@@ -78,7 +79,7 @@ Vec3 GradientMover::get_obstruction_gradient(Particle &p) const
 
 void SmokeMover::move(Particle &p, uint64_t usec)
 {
-    gradient_step(p, usec, {0.0f, smoke_rise * strength, 0.0f});
+    apply_gradient(*this, p, usec, {0.0f, smoke_rise * strength, 0.0f});
 }
 
 Vec3 SmokeMover::get_force_gradient(Particle &) const
@@ -95,7 +96,7 @@ Vec3 SpiralMover::get_force_gradient(Particle &p) const
 
 void SimpleGravityMover::move(Particle &p, uint64_t usec)
 {
-    gradient_step(p, usec, {0.0f, simple_gravity, 0.0f});
+    apply_gradient(*this, p, usec, {0.0f, simple_gravity, 0.0f});
 }
 
 Vec3 SimpleGravityMover::get_force_gradient(Particle &) const

@@ -48,10 +48,6 @@ public:
     // The summed push of the effect's obstructions (each moves a particle found inside it back); the rule
     // asks for it only when the effect has obstructions.
     virtual Vec3 get_obstruction_gradient(Particle &p) const;
-
-protected:
-    // The gradient rule with the field's value for the particle already known.
-    void gradient_step(Particle &p, uint64_t usec, const Vec3 &force);
 };
 
 // Final, like the falling mover: their constant fields are applied without asking get_force_gradient.
