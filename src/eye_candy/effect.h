@@ -13,7 +13,9 @@
 //   returns false (the particle is already deleted), and never insert into or erase from `particles`
 //   itself except to pass a particle to another effect (erase here, set `effect`, insert there);
 // - override draw only to add geometry (light columns), request_LOD only to rescale on a change, and
-//   get_expire_time to be recalled by the engine once that time has passed.
+//   get_expire_time to be recalled by the engine once that time has passed;
+// - be handed to EyeCandy::push_back_effect right after construction (particles made by the constructor are
+//   already the engine's and need their effect in it).
 // Writing a particle kind: derive from ec::Particle, set colour, alpha, the flare fields and `state` in the
 // constructor, implement idle (false once faded), get_texture (EyeCandy::get_texture of a TextureEnum) and
 // estimate_light_level (the same value at every call).
