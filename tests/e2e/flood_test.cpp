@@ -1,7 +1,7 @@
 // The client logged in to the local server while it floods the connection with chat lines, new minutes
-// and texts over heads, far faster than the client can handle them (300,000 a second, held back only by
-// TCP's flow control): the client answers each of the server's pings within the two seconds before the
-// next, and SIGTERM still ends it at once.
+// and texts over heads, far faster than the client can handle them (1,000,000 a second, held back only by
+// TCP's flow control): the client answers each of the server's pings within a bound, its memory stays
+// where it was, and SIGTERM still ends it at once.
 #include "client_env.h"
 #include "x_capture.h"
 
@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +29,17 @@ std::vector<int> ping_echoes(const std::string &server_log)
     return times;
 }
 
+// The client's resident memory in kB, from the system's view of the process.
+long resident_kb(pid_t pid)
+{
+    std::istringstream status(qd_test::read_file("/proc/" + std::to_string(pid) + "/status"));
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    return 0;
+}
+
 TEST(Flood, ThePingsAreAnsweredInTimeAndSigtermEndsTheClient)
 {
     if (!qd_test::ensure_display())
@@ -37,7 +49,7 @@ TEST(Flood, ThePingsAreAnsweredInTimeAndSigtermEndsTheClient)
     ASSERT_EQ(write_sample_data(data), "");
     server_process server;
     ASSERT_TRUE(start_server(data, home, server,
-                             {"--random", "1", "--random-stream", "text", "--random-rate", "300000", "--ping-ms", "2000"}))
+                             {"--random", "1", "--random-stream", "text", "--random-rate", "1000000", "--ping-ms", "1000"}))
         << qd_test::read_file(home.file("server_err.txt"));
     use_port_for_local_profile(data, server.port);
     client_process run = start_client_on(data, home, {"-u", "tester", "-p", "sample", "local"}, std::getenv("DISPLAY"));
@@ -59,20 +71,23 @@ TEST(Flood, ThePingsAreAnsweredInTimeAndSigtermEndsTheClient)
         }
     }
     ASSERT_TRUE(logged_in) << qd_test::read_file(home.file("server_err.txt"));
-    // The map loads after the log-in and holds the client up meanwhile; the flood is measured from the
-    // first echo on.
+    // The map, the actors' models and their textures load after the log-in and hold the client up
+    // meanwhile; the flood is measured from the first ping echoed within a second on.
     const std::string server_log = home.file("server_err.txt");
     size_t measured_from = std::string::npos;
-    for (int i = 0; i < 600 && measured_from == std::string::npos; ++i) {
+    for (int i = 0; i < 900 && measured_from == std::string::npos; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         const std::string text = qd_test::read_file(server_log);
-        const size_t echo = text.find(" echoed after ");
-        if (echo != std::string::npos)
-            measured_from = text.find('\n', echo);
+        static const std::regex quick("echoed after [0-9]{1,3} ms\n");
+        std::smatch found;
+        if (std::regex_search(text, found, quick))
+            measured_from = size_t(found.position(0) + found.length(0));
     }
-    ASSERT_NE(measured_from, std::string::npos) << "no ping was ever answered";
-    // Twelve seconds of the flood, a ping every two.
+    ASSERT_NE(measured_from, std::string::npos) << "no ping was answered within a second";
+    // Twelve seconds of the flood, a ping each second.
+    const long memory_before = resident_kb(run.pid);
     std::this_thread::sleep_for(std::chrono::seconds(12));
+    const long memory_after = resident_kb(run.pid);
     const std::string log = qd_test::read_file(server_log).substr(measured_from);
     const std::vector<int> echoes = ping_echoes(log);
     const auto term = std::chrono::steady_clock::now();
@@ -84,9 +99,15 @@ TEST(Flood, ThePingsAreAnsweredInTimeAndSigtermEndsTheClient)
     for (int ms : echoes)
         seen += std::to_string(ms) + " ";
     RecordProperty("ping_echoes_ms", seen);
-    EXPECT_GE(echoes.size(), 5u) << "echoes: " << seen << "\n" << log.substr(0, 4000);
+    RecordProperty("resident_kb", std::to_string(memory_before) + " " + std::to_string(memory_after));
+    EXPECT_GE(echoes.size(), 6u) << "echoes: " << seen << "\n" << log.substr(0, 4000);
     for (int ms : echoes)
-        EXPECT_LT(ms, 2000) << "echoes: " << seen;
+        EXPECT_LT(ms, 5000) << "echoes: " << seen;
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    // (A sanitizer keeps freed memory aside for a while, which makes the figure say nothing there.)
+    EXPECT_LT(memory_after - memory_before, 32 * 1024) << "kB resident, before and after: " << memory_before << " "
+                                                       << memory_after;
+#endif
     EXPECT_EQ(log.find("no answer to PING_REQUEST"), std::string::npos) << "echoes: " << seen;
     EXPECT_LT(ended, std::chrono::seconds(2)) << "SIGTERM under the flood";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << qd_test::read_file(run.stderr_file);

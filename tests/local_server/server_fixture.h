@@ -22,10 +22,11 @@ class running_server {
 public:
     // Starts a server with the tester account and the given TLS files (none: TLS refused).
     bool start(const std::string &certificate = "", const std::string &key = "",
-               const local_server::random_settings &random = {})
+               const local_server::random_settings &random = {}, int ping_interval_ms = 30000)
     {
         local_server::server_settings settings;
         settings.random = random;
+        settings.ping_interval_ms = ping_interval_ms;
         settings.accounts_file = folder_.write("accounts.txt", tester_account());
         settings.certificate_file = certificate;
         settings.key_file = key;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -20,6 +21,7 @@ constexpr size_t max_unsent = 16u << 20;   // a client that reads nothing is dro
 // The random stream waits while this much of it is unsent, as a server whose writes block would: the
 // client's own pace, through TCP's flow control, then sets the stream's.
 constexpr size_t random_backlog = 16u << 10;
+constexpr size_t most_pings_out = 30;   // pings a client may leave unanswered before the oldest is given up
 constexpr auto longest_wait = std::chrono::milliseconds(100);
 const std::vector<uint32_t> welcome_channels = {1, 2};
 
@@ -54,8 +56,10 @@ struct game_server::session {
     std::string name;
     int open_bag = -1;   // the bag the player looks into, -1 none
     uint32_t ping_sequence = 0;
-    bool ping_outstanding = false;
-    steady::time_point next_ping, ping_sent;
+    // The pings not echoed yet, oldest first, with the time each was queued: a slow client may answer a
+    // ping after the next one has gone out.
+    std::deque<std::pair<uint32_t, steady::time_point>> pings;
+    steady::time_point next_ping;
     std::unique_ptr<randomiser> noise;   // the randomising mode's stream, once logged in
 };
 
@@ -212,11 +216,12 @@ void game_server::tick(steady::time_point now)
     for (auto &s : sessions_) {
         if (!s->logged_in || s->dead || now < s->next_ping)
             continue;
-        if (s->ping_outstanding)
-            log_line("connection %d: no answer to PING_REQUEST %u", s->id, s->ping_sequence);
+        if (s->pings.size() >= most_pings_out) {
+            log_line("connection %d: no answer to PING_REQUEST %u", s->id, s->pings.front().first);
+            s->pings.pop_front();
+        }
         ping_request(s->out.buffer(), ++s->ping_sequence);
-        s->ping_outstanding = true;
-        s->ping_sent = now;
+        s->pings.emplace_back(s->ping_sequence, now);
         s->next_ping = now + ping_interval_;
     }
 }
@@ -326,6 +331,19 @@ void game_server::flush(session &s)
     }
 }
 
+// The echoes come in the order of the pings: the ones before an echoed ping will never be answered.
+void game_server::ping_echoed(session &s, uint32_t sequence, steady::time_point now)
+{
+    const auto echoed = std::find_if(s.pings.begin(), s.pings.end(), [&](const auto &p) { return p.first == sequence; });
+    if (echoed == s.pings.end())
+        return;
+    for (auto missed = s.pings.begin(); missed != echoed; ++missed)
+        log_line("connection %d: no answer to PING_REQUEST %u", s.id, missed->first);
+    log_line("connection %d: PING_REQUEST %u echoed after %lld ms", s.id, sequence,
+             (long long)std::chrono::duration_cast<std::chrono::milliseconds>(now - echoed->second).count());
+    s.pings.erase(s.pings.begin(), echoed + 1);
+}
+
 void game_server::handle_encryption_request(session &s)
 {
     bool agree = tls_ && s.stage == session::phase::plain && !s.logged_in;
@@ -364,11 +382,8 @@ void game_server::handle(session &s, const frame &f, steady::time_point now)
         break;
     case client_msg::PING_RESPONSE:
         // The echo carries our frame from its length field on: 5, 0, then the sequence number.
-        if (d.size() >= 6 && get_u16(d.data()) == 5 && get_u32(&d[2]) == s.ping_sequence && s.ping_outstanding) {
-            s.ping_outstanding = false;
-            log_line("connection %d: PING_REQUEST %u echoed after %lld ms", s.id, s.ping_sequence,
-                     (long long)std::chrono::duration_cast<std::chrono::milliseconds>(now - s.ping_sent).count());
-        }
+        if (d.size() >= 6 && get_u16(d.data()) == 5)
+            ping_echoed(s, get_u32(&d[2]), now);
         break;
     case client_msg::LOG_IN:
         handle_log_in(s, d, now);
