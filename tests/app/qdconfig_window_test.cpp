@@ -144,8 +144,9 @@ TEST_F(OptionsWindow, EachTabIsDrawnAndACheckBoxClickReachesQdIni)
         ASSERT_NE(content, nullptr);
         EXPECT_EQ(content->displayed, 1);
         for (int other = 0; other < 10; ++other)
-            if (other != tab)
+            if (other != tab) {
                 EXPECT_EQ(get_show_window(qdconfig_tab_window(other)), 0) << "tab " << other;
+            }
         EXPECT_GT(count_near(content->cur_x, content->cur_y, content->cur_x + content->len_x,
                              content->cur_y + content->len_y, gui_color),
                   20)
@@ -267,8 +268,9 @@ TEST_F(OptionsWindow, FindAsYouTypeAndTheOptionsMenu)
     // Case-sensitive now: the search runs again from the entry found and keeps it when the label holds the
     // text as typed.
     EXPECT_EQ(widget_handle_keypress(list, 0, 0, SDLK_TAB, '\t', 0), 1);
-    if (holds(expected, typed, true))
+    if (holds(expected, typed, true)) {
         EXPECT_EQ(multiselect_get_scrollbar_pos(tab, list->id), std::min(static_cast<int>(expected), bar_len));
+    }
     display_windows(1);   // the find line is drawn, in red when nothing was found
     EXPECT_EQ(widget_handle_keypress(list, 0, 0, SDLK_ESCAPE, 27, 0), 1);
     EXPECT_EQ(widget_handle_keypress(list, 0, 0, SDLK_F1, 0, 0), 0) << "a key that edits nothing is not taken";
