@@ -259,6 +259,7 @@ void install_console_command_hooks()
     };
     console_hooks.self_is_fighting = self_is_fighting;
     console_hooks.set_user_defined_video_mode = set_user_defined_video_mode;
+    console_hooks.restore_starting_video_mode = restore_starting_video_mode;
     buddy_window_parent_hook = [] { return game_root_win; };
 }
 
