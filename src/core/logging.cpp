@@ -61,7 +61,8 @@ unsigned long long monotonic_ms()
 {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<unsigned long long>(now.tv_sec) * 1000ull + static_cast<unsigned long long>(now.tv_nsec) / 1000000ull;
+    return static_cast<unsigned long long>(now.tv_sec) * 1000ull +
+           static_cast<unsigned long long>(now.tv_nsec) / 1000000ull;
 }
 
 std::atomic<unsigned long long (*)()> flood_clock{monotonic_ms};
@@ -152,8 +153,8 @@ bool admit(ThreadData &data, SiteBudget &site)
 {
     const unsigned long long now = flood_clock.load(std::memory_order_relaxed)();
     if (now > site.refilled_at) {
-        site.tokens = std::min<double>(log_site_burst,
-                                       site.tokens + static_cast<double>(now - site.refilled_at) * log_site_rate / 1000.0);
+        const double refill = static_cast<double>(now - site.refilled_at) * log_site_rate / 1000.0;
+        site.tokens = std::min<double>(log_site_burst, site.tokens + refill);
         site.refilled_at = now;
     }
     if (data.batch_depth > 0 && site.batch == data.batch_serial)

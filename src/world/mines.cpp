@@ -92,9 +92,11 @@ void load_mines_config()
         // A file that is there but damaged says what is wrong with it, not an error of the opening.
         char text[256];
         if (qd_file_exists_anywhere(config_file))
-            safe_snprintf(text, sizeof text, "%s: %s: %s", mines_config_error, config_file, xml_error_text().c_str());
+            safe_snprintf(text, sizeof text, "%s: %s: %s", mines_config_error, config_file,
+                          xml_error_text().c_str());
         else
-            safe_snprintf(text, sizeof text, "%s: %s: %s", mines_config_open_err_str, config_file, std::strerror(errno));
+            safe_snprintf(text, sizeof text, "%s: %s: %s", mines_config_open_err_str, config_file,
+                          std::strerror(errno));
         log_error(__FILE__, __LINE__, "%s", text);
         print_to_player(c_red1, CHAT_SERVER, reinterpret_cast<const unsigned char *>(text), -1);
         return;
