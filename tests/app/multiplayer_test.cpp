@@ -477,6 +477,7 @@ TEST_F(Dispatcher, RawTextGoesToItsChannelOrTheServerPopup)
 TEST_F(Dispatcher, CommandsForAbsentActorsLogOneLineAFrame)
 {
     qd_test::LogLines log(quenvar_dovri::llt_info);
+    quenvar_dovri::set_log_clock([] { return 1000ull; });   // no time passes: what the burst allows, no more
     destroy_all_actors();
     bytes commands;
     for (int id = 1000; id < 3000; ++id)
@@ -486,7 +487,8 @@ TEST_F(Dispatcher, CommandsForAbsentActorsLogOneLineAFrame)
     for (int frame = 0; frame < 200; ++frame)
         dispatch(frame_of(2, commands));
     const size_t lines = log.count("Unable to add command 2 - ");
-    EXPECT_LE(lines, size_t(quenvar_dovri::log_site_burst) + 2) << "201 frames of 2,000 records";
+    quenvar_dovri::set_log_clock(nullptr);
+    EXPECT_LE(lines, size_t(quenvar_dovri::log_site_burst)) << "201 frames of 2,000 records";
     EXPECT_NE(log.text().find(" more lines from "), std::string::npos) << "the held-back lines are counted";
 }
 
