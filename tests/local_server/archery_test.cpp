@@ -176,8 +176,9 @@ TEST(Randomiser, FloodsOfOneKind)
             EXPECT_EQ(ids.size(), 1000u) << "every actor a new one";
             EXPECT_GE(*ids.begin(), 1000) << "none of the world's ids, nor ours";
         }
-        if (r.stream == random_stream::commands)
+        if (r.stream == random_stream::commands) {
             EXPECT_GE(*ids.begin(), 20000) << "for actors that are not there";
+        }
     }
     random_stream parsed = random_stream::mix;
     EXPECT_TRUE(parse_random_stream("actors", parsed));
