@@ -185,6 +185,8 @@ int queue_pop_all(queue *q, std::vector<void *> &into)
     q->rear = q->front;
     q->nodes = 0;
     unlock_queue(q, __func__, __LINE__);
+    if (node != nullptr)
+        SDL_CondBroadcast(q->condition);
     // The nodes are freed outside the lock, which the producer may be waiting for.
     int moved = 0;
     while (node != nullptr) {
@@ -197,6 +199,18 @@ int queue_pop_all(queue *q, std::vector<void *> &into)
         node = next;
     }
     return moved;
+}
+
+int queue_wait_for_room(queue *q, int length, int ms)
+{
+    if (q == nullptr)
+        return 1;
+    lock_queue(q, __func__, __LINE__);
+    if (q->nodes >= length)
+        SDL_CondWaitTimeout(q->condition, q->mutex, static_cast<Uint32>(ms));
+    const int room = q->nodes < length ? 1 : 0;
+    unlock_queue(q, __func__, __LINE__);
+    return room;
 }
 
 int queue_length(queue *q)

@@ -58,7 +58,7 @@ constexpr time_t heart_beat_after_s = 24;
 constexpr unsigned long_message_data = 255;   // data length + 1 above this is never compared
 constexpr int receive_wait_ms = 100;
 constexpr int upgrade_wait_ms = 5;
-constexpr int full_queue_wait_ms = 1;
+constexpr int full_queue_wait_ms = 50;
 constexpr uint8_t first_colour_code = 127;
 
 time_t real_wall_clock() { return std::time(nullptr); }
@@ -864,11 +864,11 @@ void Connection::receive_once(unsigned &seen_generation)
         }
         _upgrade_pause = false;
     }
+    // The main loop takes every read at once and then makes room known; the wait stays short, so that
+    // the stop flag is seen.
     queue_t *q = _queue.load(std::memory_order_acquire);
-    if (queue_length(q) >= MAX_QUEUED_READS) {
-        SDL_Delay(full_queue_wait_ms);
+    if (!queue_wait_for_room(q, MAX_QUEUED_READS, full_queue_wait_ms))
         return;
-    }
     try {
         if (!_socket.has_pending_data() && !_socket.wait_incoming(receive_wait_ms))
             return;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -197,6 +198,36 @@ TEST(QueueBlockingPop, AWakeUpWithoutAnElementGivesNull)
     }
     consumer.join();
     EXPECT_EQ(got, nullptr);
+    queue_destroy(q);
+}
+
+// A producer that lets only so many elements wait sleeps until the consumer takes them all, and is woken
+// by the take rather than by its time limit.
+TEST(QueueRoom, AProducerWaitingForRoomIsWokenWhenAllAreTaken)
+{
+    queue *q = nullptr;
+    ASSERT_EQ(queue_initialise(&q), 1);
+    int a = 1, b = 2;
+    queue_push(q, &a);
+    queue_push(q, &b);
+    EXPECT_EQ(queue_wait_for_room(q, 3, 0), 1) << "two are fewer than three";
+    EXPECT_EQ(queue_wait_for_room(q, 2, 10), 0) << "still two after the time limit";
+    EXPECT_EQ(queue_wait_for_room(nullptr, 2, 10), 1);
+    std::atomic<int> room{-1};
+    std::atomic<bool> waiting{false};
+    const auto start = std::chrono::steady_clock::now();
+    std::thread producer([&] {
+        waiting = true;
+        room = queue_wait_for_room(q, 2, 20000);
+    });
+    while (!waiting)
+        SDL_Delay(1);
+    SDL_Delay(50);
+    std::vector<void *> taken;
+    EXPECT_EQ(queue_pop_all(q, taken), 2);
+    producer.join();
+    EXPECT_EQ(room, 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << "woken by the take";
     queue_destroy(q);
 }
 
