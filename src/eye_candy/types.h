@@ -5,6 +5,7 @@
 // (gx, gy, gz) is the engine's (gx, gz, -gy); the walkable-grid cell under an engine position is
 // (int(x * 2), int(z * -2)). Times are unsigned 64-bit microseconds, angles radians.
 #pragma once
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -46,6 +47,13 @@ struct Vec3 {
 };
 
 constexpr Vec3 operator*(float f, const Vec3 &v) { return v * f; }
+
+// The vector scaled to `length` with its squared length floored at 0.0001 first, so that a vector near zero
+// gives a short finite one rather than a division by zero.
+inline Vec3 floored_unit(const Vec3 &v, float length = 1.0f)
+{
+    return v * (length / std::sqrt(std::max(v.magnitude_squared(), 0.0001f)));
+}
 
 // The current time in microseconds. Only differences and a time's place within its second are used, so any
 // clock counting microseconds serves; the default is the monotonic clock.
