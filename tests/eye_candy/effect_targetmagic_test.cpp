@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <set>
 #include <vector>
 
 #include "support/eye_candy_harness.h"
@@ -149,7 +148,7 @@ TEST(EyeCandyTargetMagic, EveryKindFliesToMovingTargetsAndEndsAfterItsImpacts)
         M *spell = s.spell;
         const bool drain = r.type == M::LIFE_DRAIN || r.type == M::DRAIN_MANA;
         size_t flights = flying(s.h, spell).size(), started = 0;
-        std::set<const ec::Effect *> targets_hit;
+        const uint64_t born = spell->born;
         bool ended = false;
         for (int step = 1; step <= 400 && !ended; ++step) {
             for (ec::Vec3 &t : s.places)
@@ -158,7 +157,7 @@ TEST(EyeCandyTargetMagic, EveryKindFliesToMovingTargetsAndEndsAfterItsImpacts)
             const size_t before = flying(s.h, spell).size();
             s.h.step();
             const uint64_t now = s.h.clock.now();
-            const uint64_t age = now - spell->born;
+            const uint64_t age = now - born;
             for (const auto &p : s.h.engine.particles)
                 ASSERT_TRUE(finite(p->pos)) << "step " << step;
             ended = s.h.dead(spell);
