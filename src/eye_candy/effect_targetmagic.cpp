@@ -141,18 +141,20 @@ bool TargetMagicEffect::remote_heal_burst(int k, const Vec3 &at)
         TEXTURE_1, LOD, type, spawner2.get(), mover.get(), targets[0], 0, 0));
 }
 
+bool TargetMagicEffect::add_particle(const Vec3 &at, const Vec3 &velocity, float size, float alpha,
+                                     const Vec3 &colour, TextureEnum texture, ParticleMover *moving,
+                                     ParticleSpawner *child_spawner, ParticleMover *child_mover, uint16_t t,
+                                     uint16_t state)
+{
+    return base->push_back_particle(std::make_unique<TargetMagicParticle>(
+        this, moving, at, velocity, size, alpha, colour.x, colour.y, colour.z, texture, LOD, type, child_spawner,
+        child_mover, targets[t], t, state));
+}
+
 void TargetMagicEffect::make_first_particles()
 {
     const Vec3 c = gravity_centres[0];
-    const auto push = [this](const Vec3 &at, const Vec3 &velocity, float size, float alpha, float r, float g, float b,
-                             TextureEnum texture, ParticleMover *moving, ParticleSpawner *child_spawner,
-                             ParticleMover *child_mover, uint16_t t, uint16_t state) {
-        return base->push_back_particle(std::make_unique<TargetMagicParticle>(
-            this, moving, at, velocity, size, alpha, r, g, b, texture, LOD, type, child_spawner, child_mover,
-            targets[t], t, state));
-    };
-    const Vec3 up(0.0f, 1.0f, 0.0f);
-    const Vec3 w = (type == LIFE_DRAIN || type == DRAIN_MANA) ? floored_unit(*pos - *targets[0], 2.0f) : Vec3();
+    const auto point = [this] { return spawner->get_new_coords() * 0.75f; };
     switch (type) {
     case REMOTE_HEAL:
         remote_heal_burst(1, c);
@@ -160,67 +162,80 @@ void TargetMagicEffect::make_first_particles()
         break;
     case POISON:
         while (particles.size() <= 15 &&
-               push(c + spawner->get_new_coords() * 0.75f, random_direction() * 0.5f, 8.0f, 1.0f, 0.3f * u(),
-                    0.5f + 0.3f * u(), 0.5f * u(), TEXTURE_2, mover.get(), nullptr, mover2.get(), 0, 0)) {
+               add_particle(c + point(), random_direction() * 0.5f, 8.0f, 1.0f,
+                            Vec3(0.3f * u(), 0.5f + 0.3f * u(), 0.5f * u()), TEXTURE_2, mover.get(), nullptr,
+                            mover2.get(), 0, 0)) {
         }
         break;
     case TELEPORT_TO_RANGE:
         while (particles.size() <= 11 &&
-               push(c + spawner->get_new_coords() * 0.75f, random_direction() * 0.5f, 3.75f, 0.8f + 0.2f * u(), 1.0f,
-                    1.0f, 1.0f, TEXTURE_6, mover2.get(), spawner.get(), mover.get(), 0, 0)) {
+               add_particle(c + point(), random_direction() * 0.5f, 3.75f, 0.8f + 0.2f * u(), Vec3(1, 1, 1),
+                            TEXTURE_6, mover2.get(), spawner.get(), mover.get(), 0, 0)) {
         }
         make_teleport_sparks();
         make_teleport_columns();
         break;
     case HARM:
         while (particles.size() <= 15 &&
-               push(c + spawner->get_new_coords() * 0.75f, random_direction() * 0.5f, 12.0f, 1.0f, 0.7f + 0.3f * u(),
-                    0.2f + 0.3f * u(), 0.2f, TEXTURE_1, mover2.get(), spawner.get(), mover.get(), 0, 0)) {
+               add_particle(c + point(), random_direction() * 0.5f, 12.0f, 1.0f,
+                            Vec3(0.7f + 0.3f * u(), 0.2f + 0.3f * u(), 0.2f), TEXTURE_1, mover2.get(), spawner.get(),
+                            mover.get(), 0, 0)) {
         }
         break;
     case LIFE_DRAIN:
-        for (int i = 0; i < 8; ++i)
-            if (!push(destination + spawner->get_new_coords() * 0.75f, (w + up) * float(i) + random_direction() * 0.5f,
-                      7.5f, 1.0f, 0.7f + 0.3f * u(), 0.25f + 0.25f * u(), 0.15f + 0.15f * u(), TEXTURE_6,
-                      mover2.get(), spawner.get(), mover2.get(), 0, 2))
-                break;
-        for (int i = 0; i < 8; ++i)
-            if (!push(c + spawner->get_new_coords() * 0.75f, (w + up) * float(i) + random_direction() * 0.3f, 15.0f,
-                      1.0f, 0.7f + 0.3f * u(), 0.15f + 0.15f * u(), 0.25f + 0.25f * u(), TEXTURE_5, mover.get(),
-                      spawner.get(), mover.get(), 0, 0))
-                break;
+    case DRAIN_MANA:
+        make_drain_particles();
         break;
     case HEAL_SUMMONED:
-    case SMITE_SUMMONED: {
-        const bool heal = type == HEAL_SUMMONED;
-        for (size_t t = 0; t < targets.size(); ++t)
-            for (int i = 0; i < 4; ++i) {
-                const Vec3 at = gravity_centres[t] + spawner->get_new_coords() * 0.75f;
-                const Vec3 velocity = random_direction() * 0.5f;
-                const bool made =
-                    heal ? push(at, velocity, 8.25f, 1.0f, 0.25f + 0.4f * u(), 0.6f + 0.3f * u(), 0.15f + 0.1f * u(),
-                                TEXTURE_5, mover.get(), spawner2.get(), mover.get(), uint16_t(t), 0)
-                         : push(at, velocity, 14.25f, 1.0f, 0.7f + 0.3f * u(), 0.2f + 0.3f * u(), 0.2f, TEXTURE_5,
-                                mover2.get(), spawner.get(), mover.get(), uint16_t(t), 0);
-                if (!made)
-                    return;
-            }
+    case SMITE_SUMMONED:
+        make_summoned_particles();
         break;
     }
-    case DRAIN_MANA:
-        for (int i = 0; i < 8; ++i)
-            if (!push(destination + spawner->get_new_coords() * 0.75f,
-                      (w + up) * float(i) + random_direction() * 0.45f, 7.5f, 1.0f, 0.7f + 0.3f * u(),
-                      0.15f + 0.15f * u(), 0.6f + 0.35f * u(), TEXTURE_6, mover2.get(), spawner2.get(), mover2.get(),
-                      0, 2))
-                break;
-        for (int i = 0; i < 8; ++i)
-            if (!push(c + spawner->get_new_coords(), (w + up) * float(i) + random_direction() * 0.85f, 7.0f, 1.0f,
-                      0.7f + 0.3f * u(), 0.15f + 0.15f * u(), 0.6f + 0.35f * u(), TEXTURE_0, mover.get(),
-                      spawner2.get(), mover.get(), 0, 0))
-                break;
-        break;
+}
+
+// Two batches of 8: sparks at the caster that stay there, and particles that fly from the victim to the
+// caster, each i times faster along w + up, w being twice the unit vector from the caster to the victim.
+void TargetMagicEffect::make_drain_particles()
+{
+    const Vec3 c = gravity_centres[0];
+    const Vec3 lift = floored_unit(*pos - *targets[0], 2.0f) + Vec3(0.0f, 1.0f, 0.0f);
+    const bool life = type == LIFE_DRAIN;
+    const auto mana_colour = [] { return Vec3(0.7f + 0.3f * u(), 0.15f + 0.15f * u(), 0.6f + 0.35f * u()); };
+    ParticleSpawner *child_spawner = life ? spawner.get() : spawner2.get();
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 velocity = lift * float(i) + random_direction() * (life ? 0.5f : 0.45f);
+        const Vec3 colour = life ? Vec3(0.7f + 0.3f * u(), 0.25f + 0.25f * u(), 0.15f + 0.15f * u()) : mana_colour();
+        if (!add_particle(destination + spawner->get_new_coords() * 0.75f, velocity, 7.5f, 1.0f, colour, TEXTURE_6,
+                          mover2.get(), child_spawner, mover2.get(), 0, 2))
+            break;
     }
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 velocity = lift * float(i) + random_direction() * (life ? 0.3f : 0.85f);
+        const Vec3 at = c + spawner->get_new_coords() * (life ? 0.75f : 1.0f);
+        const Vec3 colour = life ? Vec3(0.7f + 0.3f * u(), 0.15f + 0.15f * u(), 0.25f + 0.25f * u()) : mana_colour();
+        if (!add_particle(at, velocity, life ? 15.0f : 7.0f, 1.0f, colour, life ? TEXTURE_5 : TEXTURE_0, mover.get(),
+                          child_spawner, mover.get(), 0, 0))
+            break;
+    }
+}
+
+// Four particles for each target, starting around that target's own gravity centre.
+void TargetMagicEffect::make_summoned_particles()
+{
+    const bool heal = type == HEAL_SUMMONED;
+    for (size_t t = 0; t < targets.size(); ++t)
+        for (int i = 0; i < 4; ++i) {
+            const Vec3 at = gravity_centres[t] + spawner->get_new_coords() * 0.75f;
+            const Vec3 velocity = random_direction() * 0.5f;
+            const bool made =
+                heal ? add_particle(at, velocity, 8.25f, 1.0f,
+                                    Vec3(0.25f + 0.4f * u(), 0.6f + 0.3f * u(), 0.15f + 0.1f * u()), TEXTURE_5,
+                                    mover.get(), spawner2.get(), mover.get(), uint16_t(t), 0)
+                     : add_particle(at, velocity, 14.25f, 1.0f, Vec3(0.7f + 0.3f * u(), 0.2f + 0.3f * u(), 0.2f),
+                                    TEXTURE_5, mover2.get(), spawner.get(), mover.get(), uint16_t(t), 0);
+            if (!made)
+                return;
+        }
 }
 
 void TargetMagicEffect::make_teleport_sparks()

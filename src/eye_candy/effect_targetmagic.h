@@ -56,7 +56,12 @@ private:
     void initialize(const std::vector<Vec3 *> &targets, TargetMagicType type, std::vector<Obstruction *> *obstructions,
                     uint16_t LOD);
     void set_up_parts();
+    bool add_particle(const Vec3 &at, const Vec3 &velocity, float size, float alpha, const Vec3 &colour,
+                      TextureEnum texture, ParticleMover *moving, ParticleSpawner *child_spawner,
+                      ParticleMover *child_mover, uint16_t t, uint16_t state);
     void make_first_particles();
+    void make_drain_particles();
+    void make_summoned_particles();
     void make_teleport_sparks();
     void make_teleport_columns();
     bool remote_heal_burst(int k, const Vec3 &at);
