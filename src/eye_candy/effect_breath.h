@@ -14,7 +14,7 @@ namespace ec {
 
 class BreathEffect : public Effect {
 public:
-    enum BreathType { FIRE = 0, ICE = 1, POISON = 2, MAGIC = 3, LIGHTNING = 4, WIND = 5 };
+    enum BreathType : int { FIRE = 0, ICE = 1, POISON = 2, MAGIC = 3, LIGHTNING = 4, WIND = 5 };
 
     BreathEffect(EyeCandy *base, bool *dead, Vec3 *pos, Vec3 *target, Obstructions *obstructions, BreathType type,
                  uint16_t LOD, float scale);

@@ -16,7 +16,7 @@ namespace ec {
 
 class GlowEffect : public Effect {
 public:
-    enum GlowType {
+    enum GlowType : int {
         REMOTE_HEAL = 0,
         HARM = 1,
         POISON = 2,

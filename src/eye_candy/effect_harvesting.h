@@ -16,7 +16,7 @@ namespace ec {
 
 class HarvestingEffect : public Effect {
 public:
-    enum HarvestingType {
+    enum HarvestingType : int {
         RADON_POUCH = 0,
         CAVERN_WALL = 1,
         MOTHER_NATURE = 2,

@@ -13,7 +13,7 @@ namespace ec {
 
 class ImpactEffect : public Effect {
 public:
-    enum ImpactType { MAGIC_PROTECTION = 0, SHIELD = 1, MAGIC_IMMUNITY = 2, POISON = 3, BLOOD = 4 };
+    enum ImpactType : int { MAGIC_PROTECTION = 0, SHIELD = 1, MAGIC_IMMUNITY = 2, POISON = 3, BLOOD = 4 };
 
     // The position is read once; `angle` is the hit's direction.
     ImpactEffect(EyeCandy *base, bool *dead, Vec3 *pos, Vec3 angle, ImpactType type, uint16_t LOD, float strength);

@@ -15,7 +15,7 @@ namespace ec {
 
 class MineEffect : public Effect {
 public:
-    enum MineType {
+    enum MineType : int {
         MINE_KIND_0 = 0,
         MINE_KIND_1 = 1,
         MINE_KIND_2 = 2,

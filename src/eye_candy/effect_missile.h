@@ -14,7 +14,8 @@ namespace ec {
 
 class MissileEffect : public Effect {
 public:
-    enum MissileType { YELLOW_TRAIL = 0, RED_TRAIL = 1, BLUE_TRAIL = 2, GREY_TRAIL = 3 };
+    // A fixed type: the kinds come from the missile definitions, and any value may be asked.
+    enum MissileType : int { YELLOW_TRAIL = 0, RED_TRAIL = 1, BLUE_TRAIL = 2, GREY_TRAIL = 3 };
 
     // `hitting`: 0 missed, 1 hit, 2 critical.
     MissileEffect(EyeCandy *base, bool *dead, Vec3 *pos, MissileType type, uint16_t LOD, int hitting);

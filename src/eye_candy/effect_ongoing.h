@@ -16,7 +16,7 @@ namespace ec {
 
 class OngoingEffect : public Effect {
 public:
-    enum OngoingType { MAGIC_PROTECTION = 0, SHIELD = 1, MAGIC_IMMUNITY = 2, POISON = 3, HARVESTING = 4 };
+    enum OngoingType : int { MAGIC_PROTECTION = 0, SHIELD = 1, MAGIC_IMMUNITY = 2, POISON = 3, HARVESTING = 4 };
 
     // `code` is the creators' number for the aura; the effect only keeps it.
     OngoingEffect(EyeCandy *base, bool *dead, Vec3 *pos, float hue, float saturation, OngoingType type, uint16_t LOD,

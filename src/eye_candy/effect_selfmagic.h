@@ -18,7 +18,7 @@ namespace ec {
 
 class SelfMagicEffect : public Effect {
 public:
-    enum SelfMagicType {
+    enum SelfMagicType : int {
         HEAL = 0,
         MAGIC_PROTECTION = 1,
         SHIELD = 2,

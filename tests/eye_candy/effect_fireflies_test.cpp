@@ -57,6 +57,7 @@ TEST(EyeCandyFireflies, TheSwarmIsSizedByTheDensity)
     // Densities from a map are taken as they come: none at all, or more than any engine holds.
     Harness none;
     EXPECT_EQ(swarm(none, -3.0f)->count, 0);
+    EXPECT_EQ(swarm(none, NAN)->count, 0);
     Harness full(20);
     auto *dense = swarm(full, 1e30f);
     EXPECT_EQ(full.count(dense), 20u);

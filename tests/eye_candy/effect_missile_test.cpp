@@ -43,6 +43,27 @@ TEST(EyeCandyMissile, TheTrailIsLaidAlongTheStretchFlown)
     // Hit values past the three kinds are taken as the nearest kind, so the spacing stays positive.
     EXPECT_EQ(laid(Missile::RED_TRAIL, -5), 10u);
     EXPECT_EQ(laid(Missile::RED_TRAIL, 200), 29u);
+    // A kind the trails do not know (the missile definitions are data) trails like the grey one.
+    EXPECT_EQ(laid(Missile::MissileType(9), 0), 10u);
+    Harness h;
+    auto *unknown = h.add<Missile>(start, Missile::MissileType(-3), uint16_t(10), 0);
+    EXPECT_EQ(unknown->type, Missile::GREY_TRAIL);
+    EXPECT_EQ(unknown->texture, ec::TEXTURE_2);
+}
+
+// A recalled trail lays nothing more, even while its missile flies on.
+TEST(EyeCandyMissile, ARecalledTrailLaysNothing)
+{
+    Harness h;
+    auto *m = h.add<Missile>(start, Missile::RED_TRAIL, uint16_t(10), 2);
+    m->recall = true;
+    h.slot_of(m).position = start + flight;
+    EXPECT_TRUE(m->idle(20000));
+    EXPECT_EQ(h.count(m), 1u);
+    h.step();
+    EXPECT_EQ(h.count(m), 0u);
+    h.step();
+    EXPECT_TRUE(h.dead(m));
 }
 
 // The first particle sits at the new position, the last less than one step short of the old; each is off the

@@ -60,7 +60,7 @@ TEST(EyeCandySelfMagic, BonesToGoldStreamsAndBursts)
         uint16_t lod;
         int64_t interval;
         size_t per_tick;
-    } cases[] = {{10, 10000, 2}, {1, 100000, 0}};
+    } cases[] = {{10, 10000, 2}, {1, 100000, 0}, {0, 100000, 0}};   // a level of 0 is taken as 1, not divided by
     for (const auto &c : cases) {
         Harness h;
         auto *gold = h.add<SelfMagic>(actor, SelfMagic::BONES_TO_GOLD, c.lod);
