@@ -72,9 +72,7 @@ SmokeParticle::SmokeParticle(Effect *effect_, ParticleMover *mover_, const Vec3 
       max_size(max_size_)
 {
     const float w = std::pow(0.6f * randfloat(), 2.0f);
-    float h = hue_ + randfloat();
-    if (h > 1.0f)
-        h -= 1.0f;
+    const float h = wrap_hue(hue_ + randfloat());
     const float s = std::min(w * saturation_, 1.0f);
     const float v = std::pow(0.15f * randfloat(), 2.0f) + w + 0.15f;
     hsv_to_rgb(h, s, v, color[0], color[1], color[2]);
@@ -96,7 +94,7 @@ bool SmokeParticle::idle(uint64_t usec)
     const float a = randangle();
     const float b = randangle();
     const Vec3 kick(std::sin(a) * std::cos(b), std::sin(a) * std::sin(b) / 3.0f, std::cos(a));
-    velocity += floored_unit(kick, 2e-5f * std::sqrt(float(usec)));
+    velocity += scaled_to(kick, 2e-5f * std::sqrt(float(usec)));
     return true;
 }
 

@@ -97,7 +97,7 @@ bool SwordEffect::idle(uint64_t usec)
     const float v = blade_speed(usec);
     const float threshold = elemental(type) ? 0.5f : 0.33f * randfloat();
     const float e = float(usec) * 8.3e-5f * v;
-    const Vec3 along = floored_unit(*tip - *base_pos);
+    const Vec3 along = scaled_to(*tip - *base_pos, 1.0f);
     while (threshold > std::max(std::pow(randfloat(), e), 0.0001f)) {
         const float t = std::pow(randfloat(), 2.0f);
         const Vec3 at = *base_pos * t + *tip * (1.0f - t) + random_direction() * 0.0025f;

@@ -134,7 +134,7 @@ void TargetMagicEffect::set_up_parts()
 
 bool TargetMagicEffect::remote_heal_burst(int k, const Vec3 &at)
 {
-    const Vec3 n = floored_unit(*targets[0] - *pos);
+    const Vec3 n = scaled_to(*targets[0] - *pos, 1.0f);
     const Vec3 velocity = (random_direction() - n) * float(k) + Vec3(0.0f, 10.0f * float(k), 0.0f);
     return base->push_back_particle(std::make_unique<TargetMagicParticle>(
         this, mover.get(), at + spawner->get_new_coords(), velocity, 7.5f, 1.0f, 0.3f + 0.3f * u(), 0.7f, 0.2f,
@@ -198,7 +198,7 @@ void TargetMagicEffect::make_first_particles()
 void TargetMagicEffect::make_drain_particles()
 {
     const Vec3 c = gravity_centres[0];
-    const Vec3 lift = floored_unit(*pos - *targets[0], 2.0f) + Vec3(0.0f, 1.0f, 0.0f);
+    const Vec3 lift = scaled_to(*pos - *targets[0], 2.0f) + Vec3(0.0f, 1.0f, 0.0f);
     const bool life = type == LIFE_DRAIN;
     const auto mana_colour = [] { return Vec3(0.7f + 0.3f * u(), 0.15f + 0.15f * u(), 0.6f + 0.35f * u()); };
     ParticleSpawner *child_spawner = life ? spawner.get() : spawner2.get();
@@ -396,7 +396,7 @@ void TargetMagicParticle::hover(float dt)
 {
     switch (type) {
     case Kind::POISON:
-        alpha *= std::max(std::pow(u(), 2.0f * dt), 0.0001f);
+        alpha *= fade_draw(2.0f * dt);
         break;
     case Kind::HARM:
     case Kind::SMITE_SUMMONED: {
@@ -457,7 +457,7 @@ bool TargetMagicParticle::fly(uint64_t age, float dt)
 
 bool TargetMagicParticle::live_out(uint64_t usec, float dt)
 {
-    const auto shrink = [dt](float k) { return std::max(std::pow(u(), k * dt), 0.0001f); };
+    const auto shrink = [dt](float k) { return fade_draw(k * dt); };
     const auto glow = [this](float f, float size_bound) {
         if (alpha < 0.01f)
             return false;

@@ -113,9 +113,7 @@ TeleporterParticle::TeleporterParticle(Effect *effect_, ParticleMover *mover_, c
                                        const Vec3 &velocity_, float hue_, float saturation_, float size_)
     : Particle(effect_, mover_, pos_, velocity_, (1.5f * randfloat() + 0.5f) * size_)
 {
-    float h = hue_ + randfloat();
-    if (h > 1.0f)
-        h -= 1.0f;
+    const float h = wrap_hue(hue_ + randfloat());
     const float s = std::min(0.2f * randfloat() * saturation_, 1.0f);
     hsv_to_rgb(h, s, 0.9f, color[0], color[1], color[2]);
     flare_max = 1.6f;

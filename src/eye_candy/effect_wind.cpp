@@ -24,11 +24,6 @@ float time_constant(WindEffect::WindType type)
     return 100000.0f;
 }
 
-float wrapped_hue(float hue)
-{
-    return hue > 1.0f ? hue - 1.0f : hue;
-}
-
 // A fixed phase in 0 to 1 per particle, mixed from its address (a 64-bit finaliser) so that neighbouring
 // particles do not move in step.
 float address_phase(const void *p)
@@ -92,7 +87,7 @@ bool WindEffect::idle(uint64_t usec)
     if (recall)
         return !particles.empty();
     center = *pos;
-    wind_adjust += floored_unit(flat_direction(), 1.6e-4f * std::sqrt(float(usec)));
+    wind_adjust += scaled_to(flat_direction(), 1.6e-4f * std::sqrt(float(usec)));
     const float reach = 3.5f * max_adjust;
     if (wind_adjust.magnitude() > reach)
         wind_adjust = wind_adjust.normalized(reach);
@@ -199,7 +194,7 @@ WindParticle::WindParticle(Effect *effect_, ParticleMover *mover_, const Vec3 &p
     case WindEffect::LEAVES:
         alpha = 1.0f;
         size = 0.08f * scale_;
-        h = wrapped_hue(hue_ + 0.08f * randfloat());
+        h = wrap_hue(hue_ + 0.08f * randfloat());
         s = std::min((0.5f + 0.4f * randfloat()) * saturation_, 1.0f);
         v = 0.35f + 0.2f * randfloat();
         subtype = uint8_t(rand15() % 3);
@@ -212,7 +207,7 @@ WindParticle::WindParticle(Effect *effect_, ParticleMover *mover_, const Vec3 &p
         break;
     case WindEffect::SMALL_FLAKES:
         alpha = 0.7f;
-        h = wrapped_hue(hue_ + 0.67f);
+        h = wrap_hue(hue_ + 0.67f);
         s = std::min(0.05f * saturation_, 1.0f);
         v = 0.85f + 0.15f * randfloat();
         size = (0.006f + 0.004f * randfloat()) * scale_;

@@ -48,12 +48,6 @@ struct Vec3 {
 
 constexpr Vec3 operator*(float f, const Vec3 &v) { return v * f; }
 
-// The vector scaled to `length` with its squared length floored at 0.0001 first, so that a vector near zero
-// gives a short finite one rather than a division by zero.
-inline Vec3 floored_unit(const Vec3 &v, float length = 1.0f)
-{
-    return v * (length / std::sqrt(std::max(v.magnitude_squared(), 0.0001f)));
-}
 
 // The current time in microseconds. Only differences and a time's place within its second are used, so any
 // clock counting microseconds serves; the default is the monotonic clock.
