@@ -5,11 +5,25 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "eye_candy/effect_bag.h"
+#include "eye_candy/effect_breath.h"
+#include "eye_candy/effect_campfire.h"
 #include "eye_candy/effect_candle.h"
+#include "eye_candy/effect_cloud.h"
+#include "eye_candy/effect_fireflies.h"
+#include "eye_candy/effect_fountain.h"
+#include "eye_candy/effect_glow.h"
+#include "eye_candy/effect_harvesting.h"
+#include "eye_candy/effect_impact.h"
 #include "eye_candy/effect_lamp.h"
+#include "eye_candy/effect_mine.h"
+#include "eye_candy/effect_missile.h"
+#include "eye_candy/effect_ongoing.h"
+#include "eye_candy/effect_selfmagic.h"
 #include "eye_candy/effect_smoke.h"
 #include "eye_candy/effect_staff.h"
 #include "eye_candy/effect_summon.h"
@@ -49,6 +63,69 @@ ec::Effect *target_magic(Harness &h, places &p)
 const std::vector<effect_row> &effect_rows()
 {
     static const std::vector<effect_row> rows = {
+        {"BagEffect", [](Harness &h, places &) { return h.add<ec::BagEffect>(ec::Vec3(), false, uint16_t(10)); },
+         ec::EFFECT_BAG, 2000000},
+        {"BreathEffect",
+         [](Harness &h, places &p) {
+             return h.add<ec::BreathEffect>(ec::Vec3(), &p.target, nullptr, ec::BreathEffect::FIRE, uint16_t(10),
+                                            1.0f);
+         },
+         ec::EFFECT_BREATH, 5000000},
+        {"CampfireEffect",
+         [](Harness &h, places &) {
+             return h.add<ec::CampfireEffect>(ec::Vec3(), nullptr, 0.0f, 1.0f, 1.0f, uint16_t(10));
+         },
+         ec::EFFECT_CAMPFIRE, never},
+        {"CloudEffect",
+         [](Harness &h, places &p) {
+             return h.add<ec::CloudEffect>(ec::Vec3(), 0.0f, 0.2f, 0.1f, &p.outline, uint16_t(2));
+         },
+         ec::EFFECT_CLOUD, never},
+        {"FireflyEffect",
+         [](Harness &h, places &p) {
+             return h.add<ec::FireflyEffect>(ec::Vec3(), nullptr, 0.3f, 1.0f, 0.1f, 1.0f, &p.outline);
+         },
+         ec::EFFECT_FIREFLY, never},
+        {"FountainEffect",
+         [](Harness &h, places &) {
+             return h.add<ec::FountainEffect>(ec::Vec3(), 0.6f, 0.5f, true, 1.0f, 1.0f, uint16_t(10));
+         },
+         ec::EFFECT_FOUNTAIN, never},
+        {"GlowEffect",
+         [](Harness &h, places &) { return h.add<ec::GlowEffect>(ec::Vec3(), ec::GlowEffect::HARM, uint16_t(10)); },
+         ec::EFFECT_GLOW, 7500000},
+        {"HarvestingEffect",
+         [](Harness &h, places &) {
+             return h.add<ec::HarvestingEffect>(ec::Vec3(), ec::HarvestingEffect::MOTHER_NATURE, uint16_t(10));
+         },
+         ec::EFFECT_HARVESTING, 5000000},
+        {"ImpactEffect",
+         [](Harness &h, places &) {
+             return h.add<ec::ImpactEffect>(ec::Vec3(), ec::Vec3(1, 0, 0), ec::ImpactEffect::SHIELD, uint16_t(10),
+                                            1.0f);
+         },
+         ec::EFFECT_IMPACT, 5000000},
+        {"MineEffect",
+         [](Harness &h, places &) {
+             return h.add<ec::MineEffect>(ec::Vec3(), ec::MineEffect::MINE_KIND_3, uint16_t(10));
+         },
+         ec::EFFECT_MINE, 5000000},
+        {"MissileEffect",
+         [](Harness &h, places &) {
+             return h.add<ec::MissileEffect>(ec::Vec3(), ec::MissileEffect::RED_TRAIL, uint16_t(10), 1);
+         },
+         ec::EFFECT_MISSILE, never},
+        {"OngoingEffect",
+         [](Harness &h, places &) {
+             return h.add<ec::OngoingEffect>(ec::Vec3(), 0.3f, 1.0f, ec::OngoingEffect::SHIELD, uint16_t(10), 1.0f,
+                                             0u);
+         },
+         ec::EFFECT_ONGOING, never},
+        {"SelfMagicEffect",
+         [](Harness &h, places &) {
+             return h.add<ec::SelfMagicEffect>(ec::Vec3(), ec::SelfMagicEffect::HEAL, uint16_t(10));
+         },
+         ec::EFFECT_SELFMAGIC, 4000000},
         {"CandleEffect",
          [](Harness &h, places &) { return h.add<ec::CandleEffect>(ec::Vec3(), 0.0f, 1.0f, 1.0f, uint16_t(10)); },
          ec::EFFECT_CANDLE, never},
@@ -101,6 +178,7 @@ const std::vector<effect_row> &effect_rows()
 
 TEST(EyeCandyAnswers, EveryEffectClassGivesItsKindAndExpiry)
 {
+    EXPECT_EQ(effect_rows().size(), 23u);
     for (const effect_row &row : effect_rows()) {
         places p;   // outlives the effects that point into it
         Harness h;
@@ -126,9 +204,20 @@ struct particle_row {
     float burn;
 };
 
-template <typename P, typename... Args> std::unique_ptr<ec::Particle> make(ec::Effect *e, ec::ParticleMover *m, Args... args)
+template <typename P, typename... Args>
+std::unique_ptr<ec::Particle> make(ec::Effect *e, ec::ParticleMover *m, Args... args)
 {
     return std::make_unique<P>(e, m, ec::Vec3(), ec::Vec3(), args...);
+}
+
+// A particle of the first half's classes, made with a probe effect: their answers do not ask the effect.
+template <typename P, typename... Args>
+std::function<std::unique_ptr<ec::Particle>(Harness &, places &)> probed(Args... args)
+{
+    return [=](Harness &h, places &) {
+        auto *e = h.add<qd_ec_test::ProbeEffect>(ec::Vec3());
+        return make<P>(e, e->mover.get(), args...);
+    };
 }
 
 ec::LampEffect *lamp(Harness &h)
@@ -145,6 +234,42 @@ std::function<std::unique_ptr<ec::Particle>(Harness &, places &)> magic(ec::Targ
             spell, spell->mover.get(), ec::Vec3(), ec::Vec3(), 1.0f, 1.0f, 1, 1, 1, ec::TEXTURE_0, 10, type, nullptr,
             nullptr, &p.target, 0, 0));
     };
+}
+
+// The classes whose answers depend on the effect kind they keep, by their rules, in states 0 and 1.
+void add_kind_rows(std::vector<particle_row> &rows)
+{
+    for (int kind = 0; kind <= 7; ++kind)
+        for (uint16_t state : {uint16_t(0), uint16_t(1)}) {
+            const bool by_state = kind == 0 || kind == 5;
+            const bool always = kind == 2 || kind == 3 || kind == 6;
+            const bool lit = always || (by_state && state == 0);
+            rows.push_back({"HarvestingParticle kind " + std::to_string(kind),
+                            probed<ec::HarvestingParticle>(1.0f, 1.0f, 1.0f, 1.0f, 1.0f, ec::TEXTURE_0, uint16_t(10),
+                                                           ec::HarvestingEffect::HarvestingType(kind)),
+                            state, 0.0015f, lit ? light::base : light::none, true, lit ? 1.0f : 0.0f});
+        }
+    for (int kind = 0; kind <= 9; ++kind)
+        for (uint16_t state : {uint16_t(0), uint16_t(1)}) {
+            const bool burns = (kind >= 3 && kind <= 5) || (kind <= 2 && state == 0);
+            const light level = kind >= 3 && kind <= 5 ? light::base : kind == 8 ? light::thousandth : light::none;
+            rows.push_back({"MineParticle kind " + std::to_string(kind),
+                            probed<ec::MineParticle>(1.0f, 1.0f, 1.0f, 1.0f, 1.0f, ec::TEXTURE_0, uint16_t(10),
+                                                     ec::MineEffect::MineType(kind)),
+                            state, 0.0015f, level, true, burns ? 1.0f : 0.0f});
+        }
+    for (int kind = 0; kind <= 4; ++kind)
+        for (uint16_t state : {uint16_t(0), uint16_t(1), uint16_t(2)}) {
+            rows.push_back({"ImpactParticle kind " + std::to_string(kind),
+                            probed<ec::ImpactParticle>(1.0f, 1.0f, 1.0f, 1.0f, 1.0f, ec::TEXTURE_0, uint16_t(10),
+                                                       ec::ImpactEffect::ImpactType(kind)),
+                            state, kind == 3 || kind == 4 ? 0.0f : 0.002f, light::base, true,
+                            state == 1 ? 0.0f : 1.0f});
+            rows.push_back({"OngoingParticle kind " + std::to_string(kind),
+                            probed<ec::OngoingParticle>(0.0f, 1.0f, 1.0f, 1.0f, 0.3f, 1.0f, 1.0f, ec::TEXTURE_0,
+                                                        uint16_t(10), ec::OngoingEffect::OngoingType(kind)),
+                            state, 0.002f, light::base, true, kind == 3 && state == 1 ? 0.0f : 1.0f});
+        }
 }
 
 std::vector<particle_row> particle_rows()
@@ -221,6 +346,43 @@ std::vector<particle_row> particle_rows()
              return make<ec::WindParticle>(e, e->mover.get(), 0.1f, 0.8f, 1.0f, 0.0f, 4.0f, ec::WindEffect::LEAVES);
          },
          0, 0.0f, light::none, true, 0.0f},
+        {"BagParticle", probed<ec::BagParticle>(1.0f), 0, 0.0f, light::none, true, 0.0f},
+        {"BreathParticle",
+         probed<ec::BreathParticle>(1.0f, 1.0f, 1.0f, 1.0f, 1.0f, ec::TEXTURE_0, uint16_t(10), ec::BreathEffect::FIRE),
+         0, 0.002f, light::base, true, 1.0f},
+        {"BreathSmokeParticle",
+         probed<ec::BreathSmokeParticle>(1.0f, 1.0f, ec::TEXTURE_0, uint16_t(10), ec::BreathEffect::FIRE), 0, 0.0f,
+         light::none, true, 0.0f},
+        {"CampfireParticle", probed<ec::CampfireParticle>(0.0f, 1.0f, 1.0f, 1.0f, 0, uint16_t(10)), 0, 0.003f,
+         light::base, true, 1.0f},
+        {"CampfireParticle", probed<ec::CampfireParticle>(0.0f, 1.0f, 1.0f, 1.0f, 0, uint16_t(10)), 2, 0.003f,
+         light::base, true, 0.0f},
+        {"CampfireBigParticle", probed<ec::CampfireBigParticle>(0.0f, 1.0f, 1.0f, uint16_t(10)), 0, 0.003f,
+         light::base, false, 1.0f},
+        {"CloudParticle", probed<ec::CloudParticle>(0.0f, 0.2f, 0.0f, 5.0f, 1.0f, 0.5f), 0, 0.0f, light::none, false,
+         0.0f},
+        {"FireflyParticle", probed<ec::FireflyParticle>(0.3f, 1.0f, 1.0f, 0.0f, 2.0f), 0, 0.0f, light::none, false,
+         1.0f},
+        {"FountainParticle", probed<ec::FountainParticle>(0.6f, 0.5f, 0.0f, true, 1.0f, 5.0f, 1.0f), 0, 0.0f,
+         light::none, true, 1.0f},
+        {"FountainParticle", probed<ec::FountainParticle>(0.6f, 0.5f, 0.0f, false, 1.0f, 5.0f, 1.0f), 0, 0.0f,
+         light::none, true, 0.0f},
+        {"GlowParticle",
+         probed<ec::GlowParticle>(1.0f, 1.0f, 1.0f, 1.0f, 1.0f, ec::TEXTURE_0, uint16_t(10), ec::GlowEffect::HARM), 0,
+         0.0015f, light::base, true, 1.0f},
+        {"MineParticleFire", probed<ec::MineParticleFire>(1.0f, 1.0f, 1.0f, 1.0f, 1.0f, ec::TEXTURE_0, uint16_t(10)),
+         0, 0.0015f, light::base, true, 1.0f},
+        {"MineParticleSmoke",
+         probed<ec::MineParticleSmoke>(1.0f, 1.0f, 1.0f, 1.0f, 1.0f, ec::TEXTURE_0, uint16_t(10)), 0, 0.0015f,
+         light::base, true, 0.0f},
+        {"MissileParticle",
+         probed<ec::MissileParticle>(1.0f, 1.0f, 1.0f, 1.0f, 1.0f, ec::TEXTURE_0, uint16_t(10),
+                                     ec::MissileEffect::RED_TRAIL),
+         0, 0.0f, light::none, true, 1.0f},
+        {"SelfMagicParticle",
+         probed<ec::SelfMagicParticle>(1.0f, 1.0f, 1.0f, 1.0f, 1.0f, ec::TEXTURE_0, uint16_t(10),
+                                       ec::SelfMagicEffect::HEAL),
+         0, 0.002f, light::base, true, 1.0f},
         {"TargetMagicParticle REMOTE_HEAL", magic(TM::REMOTE_HEAL), 1, 0.002f, light::base, true, 1.0f},
         {"TargetMagicParticle POISON", magic(TM::POISON), 0, 0.002f, light::base, true, 1.0f},
         {"TargetMagicParticle POISON", magic(TM::POISON), 1, 0.002f, light::base, true, 1.0f},
@@ -232,12 +394,17 @@ std::vector<particle_row> particle_rows()
         {"TargetMagicParticle SMITE_SUMMONED", magic(TM::SMITE_SUMMONED), 0, 0.002f, light::base, true, 1.0f},
         {"TargetMagicParticle DRAIN_MANA", magic(TM::DRAIN_MANA), 2, 0.002f, light::base, true, 1.0f},
     };
+    add_kind_rows(rows);
     return rows;
 }
 
 // Each row's particle at alpha 0.5 and size 2 (base light 0.5 * 2 / 1500), in the row's state.
 TEST(EyeCandyAnswers, EveryParticleClassGivesItsLightDeletabilityAndBurn)
 {
+    std::set<std::string> classes;
+    for (const particle_row &row : particle_rows())
+        classes.insert(row.name.substr(0, row.name.find(' ')));
+    EXPECT_EQ(classes.size(), 29u);
     for (const particle_row &row : particle_rows()) {
         places p;   // outlives the effects that point into it
         Harness h;

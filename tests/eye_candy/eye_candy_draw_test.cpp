@@ -1,7 +1,8 @@
 // The engine on its GL back-end under the test display: a lamp drawn with the sample data's atlas and burn
 // textures into a framebuffer the size of the window, seen from 2 units south of it, and read back where
 // the projection puts its flame; a summon, a smoke column and a teleporter side by side, read back at their
-// places; and the three lights it is handed, on at night with bright particles and off by day. Frames are kept as test_output/eye_candy_<test>_<frame>.png in the build folder.
+// places; and the three lights it is handed, on at night with bright particles and off by day. Frames are
+// kept as test_output/eye_candy_<test>_<frame>.png in the build folder.
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <GL/glu.h>
