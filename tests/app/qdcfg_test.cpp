@@ -28,6 +28,9 @@
 #include <filesystem>
 #include <string>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 void reset_quantities()
@@ -83,8 +86,11 @@ bin_cfg sample_cfg()
 
 class BinCfg : public ::testing::Test {
 protected:
+    // Each test starts with qd.cfg as the file in use, whatever the tests before it chose.
     void SetUp() override
     {
+        json_files_before_ = use_json_user_files;
+        use_json_user_files = 0;
         reset_quantities();
         quickbar_relocatable = 1;
         quickspells_relocatable = 1;
@@ -98,10 +104,12 @@ protected:
     void TearDown() override
     {
         std::copy(std::begin(rows_before), std::end(rows_before), std::begin(managed_windows));
+        use_json_user_files = json_files_before_;
     }
 
 private:
     managed_window rows_before[MAX_MANAGED_WINDOWS] = {};
+    int json_files_before_ = 0;
 };
 
 } // namespace
@@ -328,8 +336,7 @@ void read_state_from(const std::string &data)
 
 } // namespace
 
-// The program's client-state instance refuses every save after a parse failure, so one test walks
-// the whole order, ending with the damaged file.
+// The whole order at start-up, ending with a damaged file.
 TEST_F(BinCfg, StartUpPrefersTheJsonFileAndFallsBackToQdCfg)
 {
     if (qd_test::temp_base_folder().empty())
@@ -375,13 +382,27 @@ TEST_F(BinCfg, StartUpPrefersTheJsonFileAndFallsBackToQdCfg)
     read_state_from(data.path());
     EXPECT_EQ(zoom_level, 0.5f);
 
-    // A damaged JSON file: qd.cfg is used for the run and the damaged file is never overwritten.
+    // A damaged JSON file: qd.cfg is used for the run and the damaged file is never overwritten. The refusal
+    // lasts for the process, so a child process of its own plays that run, and the tests after this one
+    // can still save.
     write_text(json_path, "{\"camera\":{\"zoom\":");
-    read_state_from(data.path());
-    EXPECT_EQ(zoom_level, 4.0f);
-    save_bin_cfg();
+    const pid_t run = fork();
+    ASSERT_GE(run, 0);
+    if (run == 0) {
+        read_state_from(data.path());
+        const bool fell_back = zoom_level == 4.0f;
+        save_bin_cfg();
+        const bool kept = qd_test::read_file(json_path) == "{\"camera\":{\"zoom\":";
+        _exit(fell_back ? (kept ? 0 : 2) : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(run, &status, 0), run);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 1) << "the damaged file's run did not take qd.cfg's zoom";
+    EXPECT_NE(WEXITSTATUS(status), 2) << "the save overwrote the damaged file";
     EXPECT_EQ(qd_test::read_file(json_path), "{\"camera\":{\"zoom\":");
-    use_json_user_files = 0;
+    std::filesystem::remove(json_path);
+    std::filesystem::remove(cfg_path);
 }
 
 namespace {
