@@ -14,6 +14,7 @@
 #include "render/camera.h"
 #include "render/gl_init.h"
 #include "support/files_env.h"
+#include "support/fuzz_seeds.h"
 #include "support/test_support.h"
 #include "ui/qdwindows.h"
 #include "world/bags.h"
@@ -194,15 +195,10 @@ TEST_F(BinCfg, OlderSizesRestoreWhatTheyHold)
 // Files of the three sizes and a few broken ones start the corpus of the reader's fuzz target.
 TEST_F(BinCfg, SizesSeedTheFuzzCorpus)
 {
-    const std::string folder = qd_test::binary_dir() + "/fuzz_seeds/qd_cfg/";
-    std::filesystem::create_directories(folder);
     const auto bytes = bin_cfg_bytes(sample_cfg());
-    for (size_t size : {size_t(292), size_t(284), size_t(276), size_t(100), size_t(0)}) {
-        FILE *file = std::fopen((folder + "size" + std::to_string(size)).c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        EXPECT_EQ(std::fwrite(bytes.data(), 1, size, file), size);
-        std::fclose(file);
-    }
+    for (size_t size : {size_t(292), size_t(284), size_t(276), size_t(100), size_t(0)})
+        qd_test::write_fuzz_seed("qd_cfg", "size" + std::to_string(size),
+                                 std::string(reinterpret_cast<const char *>(bytes.data()), size));
 }
 
 TEST_F(BinCfg, AnotherVersionIsRefused)

@@ -19,6 +19,7 @@
 #include "render/fsaa.h"
 #include "render/shadows.h"
 #include "support/files_env.h"
+#include "support/fuzz_seeds.h"
 #include "support/test_support.h"
 
 #include <sys/stat.h>
@@ -932,8 +933,6 @@ TEST_F(Options, TextZoomAndDefaultFonts)
 
 TEST(OptionsFuzzSeeds, WriteSeedCorpus)
 {
-    const std::string folder = qd_test::binary_dir() + "/fuzz_seeds/qdconfig_ini/";
-    std::filesystem::create_directories(folder);
     const char *seeds[] = {
         "#show_fps= 1\n#afk_message= \"x\"\nforeign\n",
         "#ui_font= 2(DejaVuSans.ttf)\n#shadow_map_size= 2048\n#poor_man= 1\n",
@@ -942,11 +941,8 @@ TEST(OptionsFuzzSeeds, WriteSeedCorpus)
         "#data_dir= \n#video_mode= -5\n#\n#=\n",
     };
     int n = 0;
-    for (const char *seed : seeds) {
-        std::ofstream out(folder + "seed" + std::to_string(n++), std::ios::binary);
-        out << seed;
-        EXPECT_TRUE(out.good());
-    }
+    for (const char *seed : seeds)
+        qd_test::write_fuzz_seed("qdconfig_ini", "seed" + std::to_string(n++), std::string(seed));
 }
 
 } // namespace

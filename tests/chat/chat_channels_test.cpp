@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "chat_view_fixtures.h"
+#include "support/fuzz_seeds.h"
 #include "support/test_support.h"
 
 namespace {
@@ -323,8 +324,6 @@ namespace {
 // 2 a stored line, 3 the mode and separate options), a length and the bytes.
 TEST(ChatChannelsFuzzSeeds, WriteSeedCorpus)
 {
-    const std::string folder = qd_test::binary_dir() + "/fuzz_seeds/chat_channels/";
-    std::filesystem::create_directories(folder);
     auto record = [](uint8_t op, const std::string &bytes) {
         return std::string(1, static_cast<char>(op)) + std::string(1, static_cast<char>(bytes.size())) + bytes;
     };
@@ -338,10 +337,8 @@ TEST(ChatChannelsFuzzSeeds, WriteSeedCorpus)
         record(3, "\x3e") + record(0, join) + record(2, "\x06\x85[4] chat") + record(1, "#lc 4"),
     };
     int i = 0;
-    for (const std::string &seed : seeds) {
-        std::ofstream out(folder + "seed_" + std::to_string(i++), std::ios::binary);
-        out.write(seed.data(), static_cast<std::streamsize>(seed.size()));
-    }
+    for (const std::string &seed : seeds)
+        qd_test::write_fuzz_seed("chat_channels", "seed_" + std::to_string(i++), seed);
 }
 
 } // namespace
