@@ -313,6 +313,57 @@ TEST_F(MapViewsFrame, TheContinentViewOutlinesItsMapsAndShowsOurPositionOnIt)
     EXPECT_TRUE(colour_near(140 + 187, 480 - 187, own_blue)) << "our position on the continent";
 }
 
+// The 3D view's labels over the marks near us: a text of 20 characters or more shows its first 20 and
+// "...", a shorter one shows whole, and the mark keeps its text.
+TEST_F(MapViewsFrame, ThreeDMarkLabelsCutTwentyCharactersWithAnEllipsis)
+{
+    const auto width_of = [](const std::string &text) {
+        return get_buf_width_zoom(reinterpret_cast<const unsigned char *>(text.c_str()), text.size(), NAME_FONT, 1.2f);
+    };
+    const std::string twenty = "ABCDEFGHIJKLMNOPQRST";
+    struct row {
+        std::string text, shown;
+    };
+    const row rows[] = {{twenty.substr(0, 19), twenty.substr(0, 19)},
+                        {twenty, twenty + "..."},
+                        {twenty + "UVW", twenty + "..."}};
+    std::vector<std::vector<uint8_t>> frames;
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.text);
+        max_mark = 1;
+        marks[0] = map_mark{};
+        marks[0].x = marks[0].y = 50;   // 1.25 units from us in each axis, within the 20-unit reach
+        marks[0].server_id = -1;
+        safe_strncpy(marks[0].text, r.text.c_str(), sizeof marks[0].text);
+        mark_filter_active = 0;
+        start_frame();
+        // A view straight down on the mark's point, 20 units across.
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(25.25 - 10, 25.25 + 10, 25.25 - 7.5, 25.25 + 7.5, -50, 50);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        display_map_markers();
+        read_frame("3d_mark_label_" + std::to_string(r.text.size()));
+        EXPECT_STREQ(marks[0].text, r.text.c_str()) << "the mark keeps its text";
+        // The lit columns of the label: it starts half its text's width left of the point (the middle of the
+        // window) and ends within the last glyph's cell.
+        int left = width_, right = -1;
+        for (int y = 0; y < height_; ++y)
+            for (int x = 0; x < width_; ++x)
+                if (at(x, y).r > 180 && at(x, y).g > 180 && at(x, y).b > 180)
+                    left = std::min(left, x), right = std::max(right, x);
+        ASSERT_GE(right, left) << "no label drawn";
+        const int shown = width_of(r.shown);
+        EXPECT_NEAR(left, width_ / 2 - shown / 2, 2) << "drawn as \"" << r.shown << "\"";
+        EXPECT_LE(right - left + 1, shown);
+        EXPECT_GE(right - left + 1, shown - 8);
+        frames.push_back(pixels_);
+    }
+    EXPECT_TRUE(frames[1] == frames[2]) << "both labels are the first 20 characters and \"...\"";
+    EXPECT_FALSE(frames[0] == frames[1]);
+}
+
 TEST_F(MapViewsFrame, AnotherMapViewedShowsNeitherOurPositionNorTheDestination)
 {
     ASSERT_EQ(switch_to_game_map(), 1);
