@@ -18,9 +18,11 @@
 #include "../render/gl_test_window.h"
 #include "../ui/font_fixtures.h"
 #include "actors/actors.h"
+#include "app/qdconfig_handlers.h"
 #include "core/cache.h"
 #include "core/loop_state.h"
 #include "game/hud.h"
+#include "options/qdconfig.h"
 #include "render/camera.h"
 #include "render/screenshot.h"
 #include "render/textures.h"
@@ -474,6 +476,54 @@ TEST_F(Minimap, WithoutAPictureOnlyTheDiscAndTheCompass)
     point_of(48, 48, x, y);
     EXPECT_FALSE(colour_near(x, y, {0, 255, 0}, 10)) << "no dots without a picture";
     expect_pixel(100 + 20, 100 + win_->title_height + 20, clear_grey, "the corner outside the circle");
+}
+
+// The option "minimap_scale": the coefficient is the value times the high-DPI factor unless that is off;
+// a change makes the window again at its place when it was shown, and forgets a hidden one; the same value
+// leaves the window alone.
+TEST_F(Minimap, TheScaleOptionMakesTheWindowAgainAtItsSize)
+{
+    const int saved_no_highdpi = disable_auto_highdpi_scale;
+    const float saved_width = window_highdpi_scale_width, saved_height = window_highdpi_scale_height;
+    const int saved_default_place = managed_windows[MW_MINIMAP].use_def_pos;
+    disable_auto_highdpi_scale = 1;
+    open(true);
+    managed_windows[MW_MINIMAP].use_def_pos = 0;   // moved by the player: it keeps its place
+    float option = 0.7f;
+    const float bigger = 1.2f;
+    change_minimap_scale(&option, &bigger);
+    EXPECT_FLOAT_EQ(option, 1.2f);
+    EXPECT_FLOAT_EQ(minimap_size_coefficient, 1.2f);
+    window_info *win = window_from_id(minimap_win);
+    ASSERT_NE(win, nullptr);
+    EXPECT_TRUE(win->displayed) << "made again, shown as it was";
+    EXPECT_EQ(get_id_MW(MW_MINIMAP), minimap_win);
+    EXPECT_EQ(win->len_x, int(256.0f * 1.2f));
+    EXPECT_EQ(win->pos_x, 100);
+    EXPECT_EQ(win->pos_y, 100);
+
+    // Hidden: the same value leaves it, another one forgets it.
+    hide_window(minimap_win);
+    change_minimap_scale(&option, &bigger);
+    ASSERT_NE(window_from_id(minimap_win), nullptr) << "the same coefficient";
+    const float smaller = 0.9f;
+    change_minimap_scale(&option, &smaller);
+    EXPECT_EQ(minimap_win, -1);
+    EXPECT_EQ(get_id_MW(MW_MINIMAP), -1);
+    EXPECT_FLOAT_EQ(minimap_size_coefficient, 0.9f);
+
+    // With the high-DPI scaling on, a display of twice the pixels doubles it.
+    disable_auto_highdpi_scale = 0;
+    window_highdpi_scale_width = 2.0f;
+    window_highdpi_scale_height = 1.0f;
+    const float small = 0.6f;
+    change_minimap_scale(&option, &small);
+    EXPECT_FLOAT_EQ(option, 0.6f);
+    EXPECT_FLOAT_EQ(minimap_size_coefficient, 1.2f);
+    disable_auto_highdpi_scale = saved_no_highdpi;
+    managed_windows[MW_MINIMAP].use_def_pos = saved_default_place;
+    window_highdpi_scale_width = saved_width;
+    window_highdpi_scale_height = saved_height;
 }
 
 TEST_F(Minimap, ClicksWheelAndKeys)
