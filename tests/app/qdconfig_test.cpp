@@ -13,6 +13,7 @@
 #include <string>
 #include <tuple>
 
+#include "chat/text.h"
 #include "core/command_line.h"
 #include "core/logging.h"
 #include "game/hud.h"
@@ -761,6 +762,24 @@ TEST_F(Options, NumericHandlers)
     change_water_shader_quality(&water, -2);
     EXPECT_EQ(water, 0);
     EXPECT_EQ(int_max_water_shader_quality(), 1);
+}
+
+// "Channel Text Color": the console input line's text grey by the chosen row.
+TEST_F(Options, ChannelTextColourShadesTheInputLine)
+{
+    struct row {
+        uint32_t index;
+        float grey;
+    };
+    for (const row r : {row{1, 0.6f}, row{2, 0.16f}, row{0, 1.0f}, row{2, 0.16f}}) {
+        SCOPED_TRACE(r.index);
+        set_var_OPT_MULTI("dark_channeltext", r.index);
+        EXPECT_EQ(int_var("dark_channeltext"), int(r.index));
+        EXPECT_FLOAT_EQ(input_text_line.r, r.grey);
+        EXPECT_FLOAT_EQ(input_text_line.g, r.grey);
+        EXPECT_FLOAT_EQ(input_text_line.b, r.grey);
+    }
+    set_var_OPT_MULTI("dark_channeltext", 0);
 }
 
 TEST_F(Options, AntiAliasingChoiceMapsToModes)
