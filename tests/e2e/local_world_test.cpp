@@ -25,7 +25,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -93,6 +92,7 @@ public:
     // The shots fired so far. The range shoots in the order miss, critical hit, hit, hit, and every fifth
     // shot at the ground.
     const std::vector<shot> &fired() const { return fired_; }
+    cell archer() const { return {range_.archer().x, range_.archer().y}; }
     static bool critical_hit_on_the_guard(int index) { return index % 5 != 4 && index % 4 == 1; }
 
 private:
@@ -116,7 +116,7 @@ private:
 // turned by rz about the vertical axis and then tilted by rx. Chosen so that the guard's whole square with
 // the bubble over it, the archer and the merchant stay in view.
 constexpr double zoom = 4.0, tilt_rx = -60.0, turn_rz = 265.0;
-constexpr cell our_cell{24, 24}, archer_cell{16, 24};
+constexpr cell our_cell = local_server::world::player_start;
 constexpr int16_t guard_id = 1, merchant_id = 2;
 
 struct screen_point {
@@ -239,7 +239,7 @@ public:
         // The health bar: the row under our name.
         const box bar = column_over(spot_of(our_cell), 0.05, 1.75, 2.35, p_.width, p_.height).widened(45, 0);
         expect("our health bar", bar, count_in(p_, bar, bar_green), 80);
-        actor("the archer's", spot_of(archer_cell), archer_body, npc_name_blue, true);
+        actor("the archer's", spot_of(server_.archer()), archer_body, npc_name_blue, true);
         const spot guard = walker(guard_id);
         actor("the guard's", guard, dummy_body, npc_name_blue, true);
         actor("the merchant's", walker(merchant_id), dummy_body, npc_name_blue, false);
@@ -296,7 +296,8 @@ private:
     // The arrow flies from the archer's hand toward the guard's upper body.
     void trail(spot guard)
     {
-        const screen_point from = project(archer_cell.x * 0.5 + 0.25, archer_cell.y * 0.5 + 0.25, 1.3, p_.width, p_.height);
+        const cell archer = server_.archer();
+        const screen_point from = project(archer.x * 0.5 + 0.25, archer.y * 0.5 + 0.25, 1.3, p_.width, p_.height);
         const screen_point to = project(guard.x * 0.5 + 0.25, guard.y * 0.5 + 0.25, 1.2, p_.width, p_.height);
         box corridor;
         corridor.take(from);
