@@ -18,6 +18,7 @@
 #include "render/gl_init.h"
 #include "render/lights.h"
 #include "sky/weather.h"
+#include "sound/sound.h"
 #include "ui/qdwindows.h"
 #include "world/map.h"
 
@@ -231,6 +232,7 @@ int start_rendering()
         advance_actors();
         catch_up_game_seconds(cur_time, real_game_second, next_second_time, new_second);
         weather_sound_control();
+        handle_sound_thread_reports();
         draw_frame_if_due();
         if (cache_system != nullptr)
             cache_system_maint();
