@@ -42,6 +42,7 @@ std::atomic<int> have_sound{0};
 std::atomic<int> have_music{0};
 std::atomic<int> must_restart_spell_sounds{0};
 int sound_game_window_ready = 0;
+int sound_game_minute = 0;
 
 namespace {
 
@@ -141,8 +142,8 @@ void set_up_listener()
         log_error(__FILE__, __LINE__, "%s: Error setting up listener - %s\n", snd_init_error, alGetString(error));
 }
 
-// As many sources as OpenAL gives, up to 64; false when it gives none.
-bool generate_sources()
+// As many sources as OpenAL gives, up to 64; false when it gives none, with the line for the player.
+bool generate_sources(char *failure, size_t size)
 {
     sound_list_lock lock;
     max_sources = ABS_MAX_SOURCES;
@@ -163,10 +164,8 @@ bool generate_sources()
         if (i <= 16)
             max_streams = 4;
         if (i == 0) {
-            char line[256];
-            safe_snprintf(line, sizeof(line), "alGenSources(): %s: %s - %s\n", snd_init_error, snd_source_error,
+            safe_snprintf(failure, size, "alGenSources(): %s: %s - %s\n", snd_init_error, snd_source_error,
                           alGetString(error));
-            init_failed(line);
             return false;
         }
         break;
@@ -264,8 +263,12 @@ void print_sound_line(text_colour colour, const char *line)
         print_line(colour, line);
 }
 
-void handle_sound_thread_reports()
+void sound_main_thread_pass(int game_minute)
 {
+    {
+        sound_list_lock lock;
+        sound_game_minute = game_minute;
+    }
     std::vector<std::pair<text_colour, std::string>> lines;
     {
         std::lock_guard<std::mutex> lock(reports_mutex);
@@ -310,7 +313,9 @@ void init_sound()
     if (!open_device())
         return;
     set_up_listener();
-    if (!generate_sources()) {
+    char failure[256];
+    if (!generate_sources(failure, sizeof(failure))) {
+        init_failed(failure);
         close_device();
         return;
     }
@@ -464,6 +469,14 @@ void destroy_sound()
         reset_sound_objects(no_sound != 0);
     }
     close_device();
+}
+
+void set_sound_volume(float *var, float value)
+{
+    if (var == nullptr)
+        return;
+    sound_list_lock lock;
+    *var = value >= 0.0f && value <= 1.00001f ? value : 0.0f;
 }
 
 void final_sound_exit()

@@ -22,8 +22,9 @@ void final_sound_exit();
 void toggle_sounds(int *var);
 void toggle_music(int *var);
 void disable_sound(int *var);
-// Once per pass of the main loop: prints the sound thread's lines and runs the switch its give-up asks for.
-void handle_sound_thread_reports();
+// Once per pass of the main loop: hands down the game clock's minute of the day (0..359), prints the
+// sound thread's lines and runs the switch its give-up asks for.
+void sound_main_thread_pass(int game_minute);
 // Set by the top once the game window exists; the switches do nothing before.
 extern int sound_game_window_ready;
 
@@ -108,5 +109,7 @@ void play_music(int list);   // PLAY_MUSIC: the server's playlist
 void display_song_name();    // "current_song"
 // The player-like actors near the camera and their mean squared distance, as each frame counts them.
 void set_sound_near_actors(int count, float distance_sq);
+// A volume option's new value (0 to 1, else 0), set while no sound reads it.
+void set_sound_volume(float *var, float value);
 // The rain's share at the camera (0 dry) and the rain sound's cookie, as the weather sets them.
 void set_sound_rain(float ratio, unsigned int rain_cookie);

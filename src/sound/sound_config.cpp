@@ -1,7 +1,6 @@
 #include "sound/sound_config.h"
 
 #include "core/asc.h"
-#include "core/loop_state.h"
 #include "core/print_sink.h"
 #include "core/qdfilewrapper.h"
 #include "core/qdloggingwrapper.h"
@@ -1025,4 +1024,4 @@ int time_of_day_valid_at(int flags, int game_minute)
     return flags & (1 << half_hour);
 }
 
-int time_of_day_valid(int flags) { return time_of_day_valid_at(flags, real_game_minute); }
+int time_of_day_valid(int flags) { return time_of_day_valid_at(flags, sound_game_minute); }

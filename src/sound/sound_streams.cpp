@@ -1,7 +1,6 @@
 #include "sound/sound_streams.h"
 
 #include "core/asc.h"
-#include "core/loop_state.h"
 #include "core/misc.h"
 #include "core/qdfilewrapper.h"
 #include "core/qdloggingwrapper.h"
@@ -813,7 +812,7 @@ void update_streams_pass()
     const sound_world_view world = sound_world;
     if (!world.have_self || !sound_map.loaded || (world.x <= 0 && world.y <= 0))
         return;
-    const int minute = real_game_minute;
+    const int minute = sound_game_minute;
     const int day = minute >= 30 && minute < 210 ? 1 : 0;
     if (music_runs() && (music_stream == nullptr || !music_stream->playing))
         find_next_song(world.x, world.y, day);

@@ -12,6 +12,7 @@ extern std::atomic<int> have_sound;     // sound effects can be played
 extern std::atomic<int> have_music;     // music can be played
 extern std::atomic<int> must_restart_spell_sounds;
 extern int sound_game_window_ready;
+extern int sound_game_minute;   // the game clock's minute of the day as the main thread last handed it
 
 // Holds the sound list's lock, which the thread holding it may take again. A failed lock or unlock is
 // printed to the standard error stream and the work goes on.
@@ -34,7 +35,7 @@ bool music_runs();
 // What the sound thread's give-up asks the main thread to switch off.
 enum class sound_give_up : int { none = 0, music = 1, backgrounds = 2 };
 void report_sound_give_up(sound_give_up what);
-// A line for the player from a thread other than the main one, printed by handle_sound_thread_reports.
+// A line for the player from a thread other than the main one, printed by sound_main_thread_pass.
 void report_sound_line(text_colour colour, const std::string &line);
 // A line for the player: printed now on the main thread, else left for it.
 void print_sound_line(text_colour colour, const char *line);

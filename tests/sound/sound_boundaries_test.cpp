@@ -159,11 +159,11 @@ protected:
              "</walk_boundary_def></map>"
              "<tile_type><tiles>2</tiles><default>Grass</default></tile_type>");
         setup_map_sounds("./maps/isle.qdm", -1, 0);
-        real_game_minute = 200;   // outside the walk boundary's half hour: its flags do not restrict it
+        sound_game_minute = 200;   // outside the walk boundary's half hour: its flags do not restrict it
     }
     void TearDown() override
     {
-        real_game_minute = 0;
+        sound_game_minute = 0;
         SoundWorld::TearDown();
     }
     // An actor walking at world position (x, y), over the tile type given.

@@ -73,6 +73,7 @@ protected:
         for (float *gain : {&sound_gain, &music_gain, &crowd_gain, &enviro_gain, &actor_gain, &walking_gain,
                             &gamewin_gain, &client_gain, &warnings_gain})
             *gain = 1.0f;
+        sound_game_minute = 0;
         sound_rain_ratio = 0.0f;
         sound_rain_cookie = 0;
         sound_world = {0, 0, 0, 0, 0.0f};

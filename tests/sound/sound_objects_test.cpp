@@ -25,7 +25,7 @@ protected:
     }
     void TearDown() override
     {
-        real_game_minute = 0;
+        sound_game_minute = 0;
         SoundWorld::TearDown();
     }
 };
@@ -59,9 +59,9 @@ TEST_F(SoundObjects, WhatIsRefused)
     EXPECT_TRUE(log.contains("Got invalid sound number: 5"));
     EXPECT_TRUE(log.contains("Got invalid sound number: 200"));
     EXPECT_FALSE(log.contains("Got invalid sound number: -1"));
-    real_game_minute = 45;   // the second half hour
+    sound_game_minute = 45;   // the second half hour
     EXPECT_EQ(add_sound_object(2, 1, 1, 0), 0u) << "Dawn is for the first half hour only";
-    real_game_minute = 10;
+    sound_game_minute = 10;
     EXPECT_NE(add_sound_object(2, 1, 1, 0), 0u);
     for (int i = 1; i < MAX_SOUND_OBJECTS; ++i)
         ASSERT_NE(add_sound_object(0, 1, 1, 0), 0u) << i;

@@ -324,7 +324,7 @@ TEST_F(StreamThread, TheThreadsGiveUpIsRunByTheMainThread)
         }
         qd_test::PrintedLines printed;
         const bool handled = eventually([&] {
-            handle_sound_thread_reports();
+            sound_main_thread_pass(0);
             return r.down ? !sound_inited : music_stream == nullptr;
         });
         EXPECT_TRUE(handled) << "the switch ran without the thread waiting for itself";
