@@ -855,6 +855,8 @@ void load_sound_config_from_memory(const char *bytes, int size, const char *url)
     } else if (!named_exactly(root, "sound_config")) {
         log_error(__FILE__, __LINE__, "%s: Invalid root element '%s' in '%s'", snd_config_error, name_of(root), url);
     } else {
+        // The 13 ms update may run meanwhile (sound switched on again); it finds the tables whole.
+        sound_list_lock lock;
         have_sound_config = 1;
         clear_sound_data();
         parse_sound_defs(root);
