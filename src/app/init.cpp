@@ -148,6 +148,8 @@ void change_to_data_folder()
 {
     if (chdir(datadir) != 0)
         log_error(__FILE__, __LINE__, "%s() chdir(\"%s\") failed: %s\n", "init_stuff", datadir, std::strerror(errno));
+    // Folder names relative to the working folder now name others.
+    forget_folder_listings();
 }
 
 void read_option_file()
@@ -264,6 +266,8 @@ void load_definitions()
 
 void load_item_textures()
 {
+    // Most of the sheets are missing: one look at each folder answers for every sheet and extension.
+    qd_search_batch batch;
     for (int n = 1; n <= ITEMS_TEXT_COUNT; ++n) {
         char name[256];
         char found[256];
@@ -381,6 +385,7 @@ void init_folders_and_options()
     file_check_datadir();
     xmlInitParser();
     xml_register_qd_input_callbacks();
+    qd_search_batch reads;   // as in init_stuff: the folders are set, what follows only reads them
     init_chat_channels();
     init_named_colours();
     load_fonts();
@@ -513,6 +518,9 @@ cache *init_q3d_cache()
 void init_stuff()
 {
     init_folders_and_options();
+    // From here on start-up writes nothing that it reads back through the data-file layer: one look at each
+    // folder answers all its searches (a file changed meanwhile is seen by the searches after start-up).
+    qd_search_batch start_up;
     init_window_and_caches();
     init_data_and_state();
     init_services();

@@ -450,7 +450,7 @@ bool index_archive(const char *path, unzFile archive, zip_slot &z)
 // ---- the search over folders --------------------------------------------------------------------------
 
 // Finds name + ".xz", + ".gz" or the name itself in `folder`; `path` keeps the one found. The folder's
-// listing answers for all three, so a folder costs one status query however many names are tried in it.
+// listing answers for all three names.
 bool try_folder(const char *folder, const char *name, char *path)
 {
     static const char *const suffixes[] = {".xz", ".gz", ""};
@@ -708,6 +708,7 @@ qd_file *open_in_order(const char *name, const char *first, int64_t max_size = Q
     if (!name || !*name)
         return nullptr;
     debug_mark mark(__FILE__, __LINE__, "file open");
+    folder_look_batch batch;   // the change reports are collected once for all places
     char path[SEARCH_PATH_SIZE];
     if ((first && try_folder(first, name, path)) || try_folder(get_path_updates(), name, path))
         return read_found_file(path, max_size);
@@ -731,6 +732,7 @@ int exists_in_order(const char *name, const char *first)
     if (!name)
         return 0;
     debug_mark mark(__FILE__, __LINE__, "file exists");
+    folder_look_batch batch;
     char path[SEARCH_PATH_SIZE];
     if ((first && try_folder(first, name, path)) || try_folder(get_path_updates(), name, path))
         return 1;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/asc.h"
+#include "core/folder_index.h"
 #include "core/md5.h"
 #include "core/qdloggingwrapper.h"
 #include "platform/platform.h"
@@ -289,7 +290,10 @@ FILE *open_file_data(const char *name, const char *mode)
     char path[QD_PATH_MAX];
     bool updates_fits = join(path, sizeof(path), "%s%s", get_path_updates(), local);
     FILE *stream = nullptr;
-    if (!std::strchr(mode, 'w') && updates_fits)
+    // A name the updates folder is known not to hold is not opened there for reading: the updates folder
+    // is mostly missing or nearly empty, and the folder index knows so without a failing open.
+    const bool reading = mode[0] == 'r';
+    if (!std::strchr(mode, 'w') && updates_fits && (!reading || file_may_exist(path)))
         stream = std::fopen(path, mode);
     if (!stream)
         stream = open_file_data_datadir(local, mode);
@@ -584,17 +588,38 @@ int file_update_check(const char *name, const uint8_t digest[16], int custom)
     return file_md5_check(open_file_data_datadir(name, "rb"), digest) == 0 ? 0 : 1;
 }
 
-int search_files_and_apply(const char *folder, const char *pattern, void (*function)(const char *path),
-                           int depth)
+namespace {
+
+// The names of `folder` split into the files matching `pattern` and the folders, from the folder index's
+// listing (which serves every pattern asked of one folder); false when it has none to give.
+bool split_listed_names(const char *folder, const char *pattern, std::vector<std::string> &files,
+                        std::vector<std::string> &folders)
 {
-    if (!folder || !pattern || !function)
-        return 0;
+    std::vector<std::pair<std::string, folder_view::kind>> names;
+    if (!look_at_folder(std::string(folder) + "/").list(names))
+        return false;
+    char path[512];
+    for (const auto &[name, kind] : names) {
+        if (name == "." || name == ".." || !join(path, sizeof(path), "%s/%s", folder, name.c_str()))
+            continue;
+        // Only a link or a name of unknown kind needs its status asked.
+        if (kind == folder_view::unknown_kind ? is_folder(path) : kind == folder_view::a_folder)
+            folders.push_back(name);
+        else if (fnmatch(pattern, name.c_str(), FNM_CASEFOLD) == 0)
+            files.push_back(name);
+    }
+    return true;
+}
+
+// The same straight from the system, which tells why a folder cannot be listed (logged).
+bool split_read_names(const char *folder, const char *pattern, std::vector<std::string> &files,
+                      std::vector<std::string> &folders)
+{
     DIR *dir = opendir(folder);
     if (!dir) {
         log_error(__FILE__, __LINE__, "Failed to open directory %s: %s\n", folder, std::strerror(errno));
-        return 0;
+        return false;
     }
-    std::vector<std::string> files, folders;
     char path[512];
     for (;;) {
         errno = 0;
@@ -615,6 +640,24 @@ int search_files_and_apply(const char *folder, const char *pattern, void (*funct
     }
     if (closedir(dir) != 0)
         log_error(__FILE__, __LINE__, "Failed to close directory %s: %s\n", folder, std::strerror(errno));
+    return true;
+}
+
+} // namespace
+
+int search_files_and_apply(const char *folder, const char *pattern, void (*function)(const char *path),
+                           int depth)
+{
+    if (!folder || !pattern || !function)
+        return 0;
+    std::vector<std::string> files, folders;
+    char path[512];
+    if (!split_listed_names(folder, pattern, files, folders)) {
+        files.clear();
+        folders.clear();
+        if (!split_read_names(folder, pattern, files, folders))
+            return 0;
+    }
     std::sort(files.begin(), files.end());
     std::sort(folders.begin(), folders.end());
     int count = 0;

@@ -2,14 +2,35 @@
 #include "core/xmlcallbacks.h"
 
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/xmlIO.h>
 
 #include <climits>
 
 #include "core/qdfilewrapper.h"
 
+namespace {
+
+xmlExternalEntityLoader library_loader = nullptr;
+
+// A name the data-file layer holds is opened through the layer at once; libxml2's own loader would first
+// ask the system about the name twice more (and look it up in its catalogues, which no data file uses).
+// Anything else goes to libxml2's loader, which keeps its rules (no network with XML_PARSE_NONET).
+xmlParserInputPtr load_entity(const char *url, const char *id, xmlParserCtxtPtr context)
+{
+    if (url != nullptr && context != nullptr && qd_xml_input_match(url))
+        return xmlNewInputFromFile(context, url);
+    return library_loader(url, id, context);
+}
+
+} // namespace
+
 int xml_register_qd_input_callbacks()
 {
+    if (xmlGetExternalEntityLoader() != load_entity) {
+        library_loader = xmlGetExternalEntityLoader();
+        xmlSetExternalEntityLoader(load_entity);
+    }
     return xmlRegisterInputCallbacks(qd_xml_input_match, qd_xml_input_open, qd_xml_input_read,
                                      qd_xml_input_close);
 }

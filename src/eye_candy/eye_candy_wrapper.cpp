@@ -1,17 +1,38 @@
 #include "eye_candy/eye_candy_wrapper.h"
 
 #include "actors/actors.h"
+#include "eye_candy/eye_candy.h"
 #include "world/map.h"
 
-// TODO(eye_candy): the effect engine, its textures, lights and drawing. Until then no effect exists.
+namespace {
+
+// The one engine; it outlives the window and deletes what is left at program exit.
+ec::EyeCandy eye_candy;
+
+} // namespace
 
 int max_idle_cycles_per_second = 40;
 int light_columns_threshold = 5;
 
-void ec_init() {}
+// TODO(eye_candy): the start of the idle clock and the viewer's obstruction.
+void ec_init()
+{
+    eye_candy.load_textures();
+}
+
+// TODO(eye_candy): recalling and idling the effects away until no record is left, then the viewer's obstruction.
 void ec_destroy_all_effects() {}
-void ec_add_light(GLenum) {}
+
+void ec_add_light(GLenum light)
+{
+    eye_candy.add_light(light);
+}
+
+// TODO(eye_candy): the per-frame driver (records and bones followed, camera, thresholds, night lights, the
+// capped idle) and the draw under the game's rotation; until then the engine holds no effect and draws nothing.
 void ec_draw() {}
+// TODO(eye_candy): the harvesting aura, the effects of the maps' "ec://" codes, the bag puffs and the objects'
+// obstructions; until the game interface makes them no effect is created.
 void check_harvesting_effect() {}
 void ec_create_effect_from_map_code(const char *, float, float, float, int) {}
 void ec_delete_all_effects() {}
@@ -23,7 +44,7 @@ void ec_remove_obstruction_by_q3d_object(q3d_object *) {}
 
 ec_reference_record *harvesting_effect_reference = nullptr;
 
-// TODO(eye_candy): obstructions, weapon glows and blood; until the engine exists they make nothing.
+// TODO(eye_candy): obstructions, weapon glows and blood; until the game interface makes them they make nothing.
 void ec_add_actor_obstruction(actor *, float) {}
 void ec_actor_delete(actor *) {}
 void ec_remove_weapon(actor *) {}
@@ -46,7 +67,7 @@ ec_reference_record *ec_create_sword_orc_slayer(actor *, int) { return nullptr; 
 ec_reference_record *ec_create_sword_eagle_wing(actor *, int) { return nullptr; }
 ec_reference_record *ec_create_sword_jagged_saber(actor *, int) { return nullptr; }
 
-// TODO(eye_candy): the missile trails; until the engine exists a missile flies without one.
+// TODO(eye_candy): the missile trails; until the game interface makes them a missile flies without one.
 ec_reference_record *ec_create_missile_effect(int, int, int) { return nullptr; }
 void ec_remove_missile(int) {}
 void ec_rename_missile(int, int) {}

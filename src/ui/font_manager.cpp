@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/qdfilewrapper.h"
 #include "core/qdloggingwrapper.h"
 #include "options/qdconfig.h"
 #include "render/textures.h"
@@ -48,6 +49,8 @@ bool FontManager::initialize()
 {
     _options.clear();
     _fonts.clear();
+    // Seven sheets in one folder, the first of them twice: one look at each place answers for all.
+    qd_search_batch batch;
     for (unsigned int n = 0; n < BITMAP_FONT_COUNT; ++n) {
         FontOption option(n);
         if (!option.failed())

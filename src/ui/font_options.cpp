@@ -100,8 +100,13 @@ void FontOption::add_select_options(bool add_button) const
 
 TTF_Font *FontOption::open_font(const std::string &file_name, int point_size)
 {
-    for (const std::string &path :
-         {std::string(datadir) + file_name, std::string(ttf_directory) + file_name, file_name}) {
+    // The data folder's copy comes first, but system fonts are rarely there: its listing says so without
+    // an open that fails for each of them.
+    const std::string in_data = std::string(datadir) + file_name;
+    if (file_may_exist(in_data))
+        if (TTF_Font *face = TTF_OpenFont(in_data.c_str(), point_size))
+            return face;
+    for (const std::string &path : {std::string(ttf_directory) + file_name, file_name}) {
         if (TTF_Font *face = TTF_OpenFont(path.c_str(), point_size))
             return face;
     }

@@ -15,6 +15,7 @@
 std::vector<pf_tile> pf_tile_map;
 pf_open_list pf_open;
 pf_tile *pf_src_tile = nullptr, *pf_dst_tile = nullptr, *pf_cur_tile = nullptr;
+uint32_t pf_search_stamp = 0;
 int pf_follow_path = 0;
 int pf_movement_timer = 0;
 uint32_t pf_visited_squares[PF_VISITED_SQUARES] = {
@@ -36,6 +37,8 @@ constexpr int steps_ahead = 10;           // each MOVE_TO of a walk lies 10 to 1
 constexpr int free_cell_reach = 12;       // the fallback target lies this near in both axes
 constexpr int visited_stop_reach = 4;
 constexpr int periods_per_step = 10;      // the walking timer wakes about every ten steps
+constexpr size_t first_open_room = 256;   // open-list entries of a search's first allocation
+constexpr size_t kept_open_room = 65536;  // a larger open list is freed after its search
 constexpr uint8_t MOVE_TO = 1;
 
 // The noise that makes equal-cost paths vary from search to search: the C standard's sample generator,
@@ -84,13 +87,16 @@ void stop_walking()
 // ---- the search ----
 
 // One search's working set, kept in locals so that the inner loop reads no globals: the open heap's
-// storage (pf_open.tiles) and count, the grid and the destination's cell.
+// storage (pf_open.tiles) and count, the grid, the destination's cell and the search's number.
 class a_star {
 public:
-    a_star(pf_tile *grid, int width, int height, const pf_tile *dst)
-        : heap_(pf_open.tiles.data()), keys_(pf_open.keys.data()), grid_(grid), width_(width), height_(height),
-          dst_x_(static_cast<int>(dst->x)), dst_y_(static_cast<int>(dst->y))
+    a_star(pf_tile *grid, int width, int height, const pf_tile *dst, uint32_t stamp)
+        : grid_(grid), width_(width), height_(height), dst_x_(static_cast<int>(dst->x)),
+          dst_y_(static_cast<int>(dst->y)), stamp_(stamp)
     {
+        pf_open.count = 0;
+        pf_open.tiles.clear();
+        pf_open.keys.clear();
     }
     ~a_star() { pf_open.count = count_; }
     a_star(const a_star &) = delete;
@@ -109,10 +115,13 @@ public:
         return root;
     }
 
-    // Offers cell n at (nx, ny), reached from c (null for the start cell) by a step of that cost.
-    void offer(pf_tile *n, const pf_tile *c, int nx, int ny, int step)
+    // Offers cell n at (nx, ny), reached from c (null for the start cell) by a step of that cost. A cell
+    // this search has not opened yet counts as not seen, whatever an earlier search left in it. Inlined:
+    // a call per neighbour cost a tenth of a short walk.
+    [[gnu::always_inline]] void offer(pf_tile *n, const pf_tile *c, int nx, int ny, int step)
     {
-        if (n->state == PF_STATE_CLOSED || n->z == 0)
+        const bool seen = n->search == stamp_;
+        if ((seen && n->state == PF_STATE_CLOSED) || n->z == 0)
             return;
         int g = 0;
         if (c != nullptr) {
@@ -121,13 +130,17 @@ public:
             g = c->g + step + noise();
         }
         const int f = g + estimate_factor * (std::abs(nx - dst_x_) + std::abs(ny - dst_y_));
-        if (n->state == PF_STATE_OPEN && f >= n->f)
+        if (seen && f >= n->f)   // seen and not closed: open
             return;
         n->f = static_cast<uint16_t>(f);
         n->g = static_cast<uint16_t>(g);
         n->parent = const_cast<pf_tile *>(c);
-        if (n->state != PF_STATE_OPEN)
+        if (!seen) {
+            if (count_ == room_)
+                grow();
+            n->search = stamp_;
             n->open_pos = count_++;
+        }
         place(n->open_pos, n, n->f);
         move_up(n->open_pos);
         n->state = PF_STATE_OPEN;
@@ -139,15 +152,27 @@ public:
         // (dx, dy) in the order the neighbours are offered; a step along a row or a column costs 10.
         static constexpr int order[8][2] = {{0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}};
         const int cx = static_cast<int>(c->x), cy = static_cast<int>(c->y);
+        // Away from the grid's edge every neighbour exists.
+        const bool inside = cx > 0 && cy > 0 && cx < width_ - 1 && cy < height_ - 1;
         for (const auto &d : order) {
             const int x = cx + d[0], y = cy + d[1];
-            if (x >= 0 && y >= 0 && x < width_ && y < height_)
+            if (inside || (x >= 0 && y >= 0 && x < width_ && y < height_))
                 offer(grid_ + static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x), c, x, y,
                       d[0] == 0 || d[1] == 0 ? straight_step : diagonal_step);
         }
     }
 
 private:
+    // The heap holds every open cell; it doubles when full, so that a short walk touches little memory.
+    void grow()
+    {
+        room_ = std::max(first_open_room, 2 * static_cast<size_t>(room_));
+        pf_open.tiles.resize(room_);
+        pf_open.keys.resize(room_);
+        heap_ = pf_open.tiles.data();
+        keys_ = pf_open.keys.data();
+    }
+
     // Moves heap entry i up or down by shifting a hole, each step the same comparison a swap would make.
     // The keys are the cells' f values, kept beside the pointers so that a comparison reads no cell.
     void place(uint32_t i, pf_tile *t, uint16_t f)
@@ -188,19 +213,38 @@ private:
         place(i, t, f);
     }
 
-    pf_tile **heap_;
-    uint16_t *keys_;
+    pf_tile **heap_ = nullptr;
+    uint16_t *keys_ = nullptr;
     uint32_t count_ = 0;
+    size_t room_ = 0;
     pf_tile *grid_;
     int width_, height_;
     int dst_x_, dst_y_;
+    uint32_t stamp_;
 };
 
+// Empties the open list; its storage stays for the next search unless this one made it large.
 void free_open_list()
 {
-    std::vector<pf_tile *>().swap(pf_open.tiles);
-    std::vector<uint16_t>().swap(pf_open.keys);
     pf_open.count = 0;
+    if (pf_open.tiles.capacity() > kept_open_room) {
+        std::vector<pf_tile *>().swap(pf_open.tiles);
+        std::vector<uint16_t>().swap(pf_open.keys);
+    } else {
+        pf_open.tiles.clear();
+        pf_open.keys.clear();
+    }
+}
+
+// The number of a new search. When the numbers run out, every cell forgets its search once.
+uint32_t next_search_stamp()
+{
+    if (++pf_search_stamp == 0) {
+        for (pf_tile &t : pf_tile_map)
+            t.search = 0;
+        pf_search_stamp = 1;
+    }
+    return pf_search_stamp;
 }
 
 // The Chebyshev distance of the nearest ring round (x, y), 1 or 2, that holds a walkable cell; 0 for none.
@@ -316,16 +360,9 @@ int pf_find_path(actor *me, int x, int y)
         bound = static_cast<uint16_t>(area_bound_factor * manhattan(pf_src_tile, x, y));
     }
 
-    for (pf_tile &t : pf_tile_map) {
-        t.state = PF_STATE_NONE;
-        t.parent = nullptr;
-    }
-    pf_open.tiles.assign(pf_tile_map.size(), nullptr);
-    pf_open.keys.assign(pf_tile_map.size(), 0);
-    pf_open.count = 0;
     int result = 0;
     {
-        a_star search(pf_tile_map.data(), grid_width(), grid_height(), pf_dst_tile);
+        a_star search(pf_tile_map.data(), grid_width(), grid_height(), pf_dst_tile, next_search_stamp());
         search.offer_start(pf_src_tile);
         for (int removals = 0;;) {
             if (search.empty()) {

@@ -6,21 +6,26 @@
 
 struct actor;
 
-// One cell of the walking grid.
+// One cell of the walking grid. A search does not reset the grid: it numbers itself (pf_search_stamp)
+// and marks each cell it opens with that number, so it costs what it explores. The cell's state, f, g,
+// parent and open_pos belong to the search whose number `search` holds; a cell of no search so far has 0
+// there, and to the current search it is one not yet seen.
 struct pf_tile {
     uint32_t open_pos;   // its index in the open heap while open
     uint32_t x, y;
     uint16_t f, g;       // estimated total cost, cost so far
     uint8_t state;       // PF_STATE_*
     uint8_t z;           // the height-map byte; 0 is not walkable
+    uint32_t search;     // the search that last opened it (in what would be padding before the pointer)
     pf_tile *parent;
 };
 enum pf_tile_state : uint8_t { PF_STATE_NONE = 0, PF_STATE_OPEN = 1, PF_STATE_CLOSED = 2 };
 
 // The open list of a search: a binary min-heap on f over cells of pf_tile_map, with each entry's f beside
-// its pointer.
+// its pointer. It grows with the search and is empty between searches; its storage is kept for the next
+// one unless a search made it large.
 struct pf_open_list {
-    std::vector<pf_tile *> tiles;   // room for every cell of the grid
+    std::vector<pf_tile *> tiles;
     std::vector<uint16_t> keys;
     uint32_t count = 0;
 };
@@ -33,6 +38,7 @@ constexpr uint32_t PF_VISITED_EMPTY = 0xFFFFFFFFu;
 extern std::vector<pf_tile> pf_tile_map;
 extern pf_open_list pf_open;
 extern pf_tile *pf_src_tile, *pf_dst_tile, *pf_cur_tile;
+extern uint32_t pf_search_stamp;    // the number of the last search; past 0xFFFFFFFF the grid is cleared once
 extern int pf_follow_path;           // 1 while a path is walked
 extern int pf_movement_timer;        // the walking timer's id, 0 when none runs
 extern uint32_t pf_visited_squares[PF_VISITED_SQUARES];   // newest first, (y << 16) | x

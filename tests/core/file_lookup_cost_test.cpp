@@ -46,6 +46,17 @@ struct phase_cost {
     int calls = 0;
 };
 
+// Whether the child had the system's folder-change reports (the file layer then asks no folder's status).
+bool had_change_reports(const std::string &log)
+{
+    std::ifstream in(log);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("inotify_init1(", 0) == 0 && line.find(") = -1") == std::string::npos)
+            return true;
+    return false;
+}
+
 // The calls of each phase between the child's marks (each mark is an access() of a path that names it).
 std::map<std::string, phase_cost> count_phases(const std::string &log)
 {
@@ -85,7 +96,9 @@ void age_folders(const std::string &root)
     utimensat(AT_FDCWD, root.c_str(), old, 0);
 }
 
-TEST(FileLookupCost, AFoundFileCostsAtMostFourLookupsOfAPath)
+// With the change reports a found file costs its open alone: every folder is known, and so is every
+// missing one; without them, a status query of each place it looks in.
+TEST(FileLookupCost, AFoundFileCostsItsOpenAloneWithChangeReports)
 {
     const char *strace = "/usr/bin/strace";
     if (access(strace, X_OK) != 0)
@@ -114,11 +127,13 @@ TEST(FileLookupCost, AFoundFileCostsAtMostFourLookupsOfAPath)
     const std::map<std::string, phase_cost> phases = count_phases(log);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || phases.size() != 2)
         GTEST_SKIP() << "strace could not follow the child here (status " << status << ")";
+    const bool reports = had_change_reports(log);
     for (const auto &[phase, cost] : phases) {
         const double lookups = static_cast<double>(cost.lookups) / files_measured;
         const double calls = static_cast<double>(cost.calls) / files_measured;
-        std::printf("%s: %.2f lookups of a path, %.2f system calls per found file\n", phase.c_str(), lookups, calls);
-        EXPECT_LE(lookups, 4.0) << phase;
+        std::printf("%s: %.2f lookups of a path, %.2f system calls per found file%s\n", phase.c_str(), lookups,
+                    calls, reports ? "" : " (no change reports)");
+        EXPECT_LE(lookups, reports ? 1.0 : 4.0) << phase;
     }
 }
 

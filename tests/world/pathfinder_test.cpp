@@ -307,6 +307,48 @@ TEST_F(PathGrid, TheCostBoundOfAnUnwalkableTargetCutsLongDetours)
     EXPECT_EQ(find_from(4, 5, 14, 5), 1);
 }
 
+// A search leaves its marks in the cells it opened; the next one on the same grid must treat them as
+// cells it has not seen.
+TEST_F(PathGrid, ASearchSeesNoneOfTheMarksEarlierSearchesLeft)
+{
+    grid(8, 2, 10);
+    row_only(5);   // one corridor: every search along it takes the same cells
+    ASSERT_EQ(find_from(0, 5, 40, 5), 1);
+    ASSERT_EQ(find_from(40, 5, 0, 5), 1) << "the way back runs over the cells the first search closed";
+    auto cells = path();
+    ASSERT_EQ(cells.size(), 41u);
+    for (size_t i = 0; i < cells.size(); ++i) {
+        EXPECT_EQ(cells[i]->x, 40u - i);
+        EXPECT_EQ(cells[i]->search, pf_search_stamp) << "every cell of the path belongs to the last search";
+    }
+    EXPECT_EQ(cells.front()->parent, nullptr) << "the start cell has no parent, whatever the last search left";
+
+    // A search that runs out of cells, then one to a cell in the middle of the corridor.
+    set_z(44, 5, 13);
+    EXPECT_EQ(find_from(0, 5, 44, 5), 0);
+    ASSERT_EQ(find_from(30, 5, 10, 5), 1);
+    cells = path();
+    ASSERT_EQ(cells.size(), 21u);
+    EXPECT_EQ(cells.front(), pf_get_tile(30, 5));
+    EXPECT_TRUE(pf_open.tiles.empty()) << "the open list is emptied after each search";
+}
+
+TEST_F(PathGrid, WhenTheSearchNumbersRunOutTheGridForgetsItsSearches)
+{
+    grid(8, 2, 10);
+    row_only(5);
+    // Cells closed by search 1, four billion searches ago.
+    for (int x = 0; x < 48; ++x) {
+        pf_get_tile(x, 5)->search = 1;
+        pf_get_tile(x, 5)->state = PF_STATE_CLOSED;
+    }
+    pf_search_stamp = 0xFFFFFFFFu;
+    ASSERT_EQ(find_from(0, 5, 40, 5), 1);
+    EXPECT_EQ(pf_search_stamp, 1u);
+    EXPECT_EQ(path().size(), 41u);
+    EXPECT_EQ(pf_get_tile(47, 5)->search, 0u) << "a cell this search did not reach";
+}
+
 TEST_F(PathGrid, TheSearchStopsAtItsTwoHundredThousandthRemoval)
 {
     // 504 x 504 cells, the target raised out of reach: the search would take every other cell.

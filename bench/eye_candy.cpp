@@ -1,0 +1,205 @@
+// The eye-candy engine's idle and draw for 10,000 particles (10 effects of 1,000 rising, fading particles on
+// smoke movers, level of detail 10) on the CPU back-end, beside a plain loop over an array that moves the same
+// particles by the same rule and writes the same quads into one buffer. One iteration is one engine step
+// of 20 ms and its draw; the ratio of the two is the engine's cost of its effects, virtual particles and
+// per-effect buffers. BM_EngineOverPlainLoop runs both in turn and reports the ratio (target at most 1.5).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "eye_candy/cpu_backend.h"
+#include "eye_candy/effect.h"
+#include "eye_candy/eye_candy.h"
+#include "eye_candy/movers.h"
+
+namespace {
+
+constexpr int effect_count = 10;
+constexpr int particles_per_effect = 1000;
+constexpr uint64_t step_usec = 20000;
+constexpr float fade_per_step = 0.9659363f;   // half every 0.4 s at 20 ms a step
+
+// Fades by half every 0.4 s and starts again from its effect when faint.
+class SteadyParticle : public ec::Particle {
+public:
+    SteadyParticle(ec::Effect *effect, ec::ParticleMover *mover, const ec::Vec3 &pos)
+        : ec::Particle(effect, mover, pos, ec::Vec3(), 1.0f), start(pos)
+    {
+        color[0] = 1.0f;
+        color[1] = 0.6f;
+        color[2] = 0.2f;
+        alpha = 1.0f;
+    }
+    bool idle(uint64_t) override
+    {
+        alpha *= fade_per_step;
+        if (alpha < 0.1f) {
+            alpha = 1.0f;
+            pos = start;
+            velocity = ec::Vec3();
+        }
+        return true;
+    }
+    unsigned get_texture() override { return base->get_texture(ec::TEXTURE_1); }
+    float estimate_light_level() const override { return 0.0f; }
+
+    ec::Vec3 start;
+};
+
+class SteadyEffect : public ec::Effect {
+public:
+    SteadyEffect(ec::EyeCandy *base, bool *dead, ec::Vec3 *pos)
+        : ec::Effect(base, dead, pos), mover(std::make_unique<ec::SmokeMover>(this, 1.0f))
+    {
+        for (int i = 0; i < particles_per_effect; ++i)
+            base->push_back_particle(
+                std::make_unique<SteadyParticle>(this, mover.get(), *pos + ec::Vec3(float(i % 10) * 0.1f, 0, 0)));
+    }
+    ec::EffectKind get_type() override { return ec::EFFECT_CANDLE; }
+    bool idle(uint64_t) override { return true; }
+    std::unique_ptr<ec::ParticleMover> mover;
+};
+
+uint64_t bench_now = 1000000000;
+uint64_t bench_clock()
+{
+    return bench_now;
+}
+
+// The engine with its ten effects on the CPU back-end, on a clock of its own.
+class EngineScene {
+public:
+    EngineScene() : engine_(100000, backend_)   // far from the limit: level 10 all along
+    {
+        ec::set_time_function(bench_clock);
+        backend_.record_vertices = false;
+        for (int e = 0; e < effect_count; ++e) {
+            owners_[e].position = ec::Vec3(float(e), 0.0f, 0.0f);
+            engine_.push_back_effect(
+                std::make_unique<SteadyEffect>(&engine_, &owners_[e].dead, &owners_[e].position));
+        }
+        engine_.draw();   // the corner offsets of the view
+    }
+    ~EngineScene() { ec::set_time_function(nullptr); }
+    void step()
+    {
+        bench_now += step_usec;
+        engine_.time_diff = step_usec;
+        engine_.idle();
+        engine_.draw();
+        backend_.clear_draws();
+    }
+    size_t particles() const { return engine_.particles.size(); }
+
+private:
+    struct owner {
+        ec::Vec3 position;
+        bool dead = false;
+    };
+    ec::CpuBackend backend_;
+    owner owners_[effect_count];
+    ec::EyeCandy engine_;
+};
+
+// The same particles as plain records, moved by the smoke rule (0.2 units/s^2 up, speed limit 100, the
+// length kept), faded and restarted alike, and written as quads with a random cell of the same kind.
+class PlainScene {
+public:
+    PlainScene() : particles_(size_t(count)), quads_(size_t(count) * ec::vertices_per_quad)
+    {
+        for (int i = 0; i < count; ++i) {
+            const ec::Vec3 at(float(i / particles_per_effect) + float(i % 10) * 0.1f, 0.0f, 0.0f);
+            particles_[size_t(i)] = {at, ec::Vec3(), at, {1.0f, 0.6f, 0.2f}, 1.0f, 1.0f};
+        }
+    }
+    void step()
+    {
+        const float t = float(step_usec) * 1e-6f;
+        for (plain_particle &p : particles_) {
+            ec::Vec3 v = p.velocity + ec::Vec3(0.0f, 0.2f, 0.0f) * t;
+            const float v2 = v.magnitude_squared();
+            if (v2 > 10000.0f)
+                v *= 100.0f / std::sqrt(v2);
+            const float w2 = v.magnitude_squared();
+            if (w2 > 0.0f)
+                v *= std::sqrt((v.magnitude_squared() + 1e-6f) / w2);
+            p.velocity = v;
+            p.pos += v * t;
+            p.alpha *= fade_per_step;
+            if (p.alpha < 0.1f) {
+                p.alpha = 1.0f;
+                p.pos = p.start;
+                p.velocity = ec::Vec3();
+            }
+        }
+        const ec::Vec3 c1(0.2f, 0.2f, 0.0f), c2(0.2f, -0.2f, 0.0f);
+        ec::ParticleVertex *out = quads_.data();
+        for (const plain_particle &p : particles_) {
+            const float size = 0.2f * p.size;
+            const ec::AtlasCell &tex = ec::texture_coordinates[cells_.get_texture(ec::TEXTURE_1)];
+            const ec::Vec3 corners[4] = {p.pos - c1 * size, p.pos + c2 * size, p.pos + c1 * size, p.pos - c2 * size};
+            for (int k = 0; k < 4; ++k)
+                *out++ = {p.color[0], p.color[1], p.color[2], p.alpha, corners[k].x, corners[k].y, corners[k].z,
+                          tex.u[k], tex.v[k], 0.75f};
+        }
+        benchmark::DoNotOptimize(quads_.data());
+        benchmark::ClobberMemory();
+    }
+    static constexpr int count = effect_count * particles_per_effect;
+
+private:
+    struct plain_particle {
+        ec::Vec3 pos, velocity, start;
+        float color[3];
+        float alpha;
+        float size;
+    };
+    std::vector<plain_particle> particles_;
+    std::vector<ec::ParticleVertex> quads_;
+    const ec::EyeCandy cells_{100000, ec::gl_backend()};   // only its texture kinds are asked
+};
+
+void BM_EngineIdleAndDraw(benchmark::State &state)
+{
+    EngineScene scene;
+    for (auto _ : state)
+        scene.step();
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(scene.particles()));
+}
+BENCHMARK(BM_EngineIdleAndDraw)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainLoop(benchmark::State &state)
+{
+    PlainScene scene;
+    for (auto _ : state)
+        scene.step();
+    state.SetItemsProcessed(int64_t(state.iterations()) * PlainScene::count);
+}
+BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMicrosecond);
+
+// Both in turn within each iteration, so that a busy machine slows them alike: the counter "ratio" is the
+// engine's time over the plain loop's.
+void BM_EngineOverPlainLoop(benchmark::State &state)
+{
+    EngineScene engine;
+    PlainScene plain;
+    double engine_seconds = 0.0, plain_seconds = 0.0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        engine.step();
+        const auto t1 = std::chrono::steady_clock::now();
+        plain.step();
+        const auto t2 = std::chrono::steady_clock::now();
+        engine_seconds += std::chrono::duration<double>(t1 - t0).count();
+        plain_seconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    state.counters["engine_us"] = benchmark::Counter(engine_seconds * 1e6 / double(state.iterations()));
+    state.counters["plain_us"] = benchmark::Counter(plain_seconds * 1e6 / double(state.iterations()));
+    state.counters["ratio"] = benchmark::Counter(plain_seconds > 0.0 ? engine_seconds / plain_seconds : 0.0);
+}
+BENCHMARK(BM_EngineOverPlainLoop)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,323 @@
+// The client's back-end of the eye-candy engine: buffers are quenvar_dovri::HardwareBuffer objects and the
+// drawing state is the fixed-function pipeline with two texture units (the atlas, and the burn texture that
+// decides between additive and covering blending).
+#include "eye_candy/gl_backend.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <cstddef>
+#include <optional>
+
+#include "render/gl_init.h"
+#include "render/hardwarebuffer.h"
+#include "render/load_gl_extensions.h"
+#include "render/textures.h"
+
+namespace ec {
+
+namespace {
+
+using quenvar_dovri::HardwareBuffer;
+
+// The engine outlives the window: at program exit there is no window left to draw or switch lights in.
+bool have_window()
+{
+    return qd_gl_window != nullptr && qd_gl_context != nullptr;
+}
+
+bool have_buffers()
+{
+    return have_extension(arb_vertex_buffer_object) && QDglGenBuffersARB != nullptr &&
+           QDglMapBufferARB != nullptr && QDglUnmapBufferARB != nullptr;
+}
+
+// Offsets into the bound buffer, as the array pointers take them.
+const void *at_offset(uintptr_t bytes)
+{
+    return reinterpret_cast<const void *>(bytes);
+}
+
+bool active_texture(GLenum unit)
+{
+    if (QDglActiveTexture != nullptr)
+        QDglActiveTexture(unit);
+    else if (QDglActiveTextureARB != nullptr)
+        QDglActiveTextureARB(unit);
+    else
+        return false;
+    // The texture cache remembers one binding, not one per unit.
+    last_texture = -1;
+    return true;
+}
+
+void client_active_texture(GLenum unit)
+{
+    if (QDglClientActiveTexture != nullptr)
+        QDglClientActiveTexture(unit);
+    else if (QDglClientActiveTextureARB != nullptr)
+        QDglClientActiveTextureARB(unit);
+}
+
+// The burn coordinate of burn 1.0: the light columns cover what lies behind them.
+void set_burn_coordinate(float s)
+{
+    if (QDglMultiTexCoord1f != nullptr)
+        QDglMultiTexCoord1f(GL_TEXTURE1, s);
+    else if (QDglMultiTexCoord1fARB != nullptr)
+        QDglMultiTexCoord1fARB(GL_TEXTURE1_ARB, s);
+}
+
+void combine(GLenum rgb_mode, GLenum alpha_mode)
+{
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GLint(rgb_mode));
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GLint(alpha_mode));
+    glTexEnvi(GL_TEXTURE_ENV, GL_RGB_SCALE, 1);
+    glTexEnvi(GL_TEXTURE_ENV, GL_ALPHA_SCALE, 1);
+}
+
+void rgb_source(int n, GLenum source, GLenum operand)
+{
+    glTexEnvi(GL_TEXTURE_ENV, GLenum(GL_SOURCE0_RGB + n), GLint(source));
+    glTexEnvi(GL_TEXTURE_ENV, GLenum(GL_OPERAND0_RGB + n), GLint(operand));
+}
+
+void alpha_source(int n, GLenum source)
+{
+    glTexEnvi(GL_TEXTURE_ENV, GLenum(GL_SOURCE0_ALPHA + n), GLint(source));
+    glTexEnvi(GL_TEXTURE_ENV, GLenum(GL_OPERAND0_ALPHA + n), GL_SRC_ALPHA);
+}
+
+// Unit 1 for particles and shapes alike: colour times alpha, alpha times the burn texture's alpha.
+void burn_unit()
+{
+    if (!active_texture(GL_TEXTURE1))
+        return;
+    combine(GL_MODULATE, GL_MODULATE);
+    rgb_source(0, GL_PREVIOUS, GL_SRC_COLOR);
+    rgb_source(1, GL_PREVIOUS, GL_SRC_ALPHA);
+    alpha_source(0, GL_PREVIOUS);
+    alpha_source(1, GL_TEXTURE);
+    active_texture(GL_TEXTURE0);
+}
+
+class GlDrawBuffer : public DrawBuffer {
+public:
+    explicit GlDrawBuffer(BufferKind kind)
+        : type_(kind == BufferKind::vertex ? quenvar_dovri::hbt_vertex : quenvar_dovri::hbt_index)
+    {
+    }
+
+    uint64_t get_size() const override { return buffer_ ? buffer_->get_size() : 0; }
+
+    void set_size(uint64_t bytes) override
+    {
+        if (!make())
+            return;
+        buffer_->bind(type_);
+        buffer_->set_size(type_, bytes, quenvar_dovri::hbut_stream_draw);
+    }
+
+    void *map() override
+    {
+        if (!make())
+            return nullptr;
+        buffer_->bind(type_);
+        return HardwareBuffer::map(type_, quenvar_dovri::hbat_write_only);
+    }
+
+    bool unmap() override { return buffer_ && HardwareBuffer::unmap(type_); }
+
+    void bind() const
+    {
+        if (buffer_)
+            buffer_->bind(type_);
+    }
+
+private:
+    // The GL name is made at the first use, so an effect made without a context touches no GL.
+    bool make()
+    {
+        if (!buffer_ && have_buffers() && have_window())
+            buffer_.emplace();
+        return buffer_.has_value();
+    }
+
+    quenvar_dovri::HardwareBufferType type_;
+    std::optional<HardwareBuffer> buffer_;
+};
+
+class GlBackend : public Backend {
+public:
+    std::unique_ptr<DrawBuffer> make_buffer(BufferKind kind) override { return std::make_unique<GlDrawBuffer>(kind); }
+
+    void start_draw(texture_handle atlas, texture_handle burn, bool fog, Vec3 &right, Vec3 &up) override
+    {
+        glDisable(GL_LIGHTING);
+        glEnable(GL_TEXTURE_2D);
+        glEnable(GL_BLEND);
+        glEnable(GL_COLOR_MATERIAL);
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        GLfloat m[16];
+        glGetFloatv(GL_MODELVIEW_MATRIX, m);
+        right = {m[0], m[4], m[8]};
+        up = {m[1], m[5], m[9]};
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        active_texture(GL_TEXTURE0);
+        glEnable(GL_TEXTURE_2D);
+        bind_texture(atlas);
+        if (active_texture(GL_TEXTURE1)) {
+            glEnable(GL_TEXTURE_2D);
+            bind_texture(burn);
+            active_texture(GL_TEXTURE0);
+        }
+        set_particle_texture_combiner();
+        if (fog)
+            glDisable(GL_FOG);
+    }
+
+    void end_draw(bool fog) override
+    {
+        if (active_texture(GL_TEXTURE1)) {
+            glDisable(GL_TEXTURE_2D);
+            glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+            active_texture(GL_TEXTURE0);
+        }
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        if (fog)
+            glEnable(GL_FOG);
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        glDisable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_COLOR_MATERIAL);
+        glEnable(GL_LIGHTING);
+    }
+
+    void set_particle_texture_combiner() override
+    {
+        burn_unit();
+        combine(GL_MODULATE, GL_MODULATE);
+        rgb_source(0, GL_PRIMARY_COLOR, GL_SRC_COLOR);
+        rgb_source(1, GL_TEXTURE, GL_SRC_COLOR);
+        alpha_source(0, GL_PRIMARY_COLOR);
+        alpha_source(1, GL_TEXTURE);
+    }
+
+    void set_shape_texture_combiner(float alpha) override
+    {
+        burn_unit();
+        const GLfloat constant[4] = {alpha, alpha, alpha, alpha};
+        glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, constant);
+        combine(GL_REPLACE, GL_MODULATE);
+        rgb_source(0, GL_PRIMARY_COLOR, GL_SRC_COLOR);
+        alpha_source(0, GL_PRIMARY_COLOR);
+        alpha_source(1, GL_CONSTANT);
+    }
+
+    void draw_particle_buffer(DrawBuffer &buffer, int quads) override
+    {
+        static_cast<GlDrawBuffer &>(buffer).bind();
+        constexpr GLsizei stride = sizeof(ParticleVertex);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
+        glColorPointer(4, GL_FLOAT, stride, at_offset(offsetof(ParticleVertex, r)));
+        glVertexPointer(3, GL_FLOAT, stride, at_offset(offsetof(ParticleVertex, x)));
+        client_active_texture(GL_TEXTURE0);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glTexCoordPointer(2, GL_FLOAT, stride, at_offset(offsetof(ParticleVertex, u)));
+        client_active_texture(GL_TEXTURE1);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glTexCoordPointer(1, GL_FLOAT, stride, at_offset(offsetof(ParticleVertex, burn)));
+        glDrawArrays(GL_QUADS, 0, quads * vertices_per_quad);
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glDisableClientState(GL_COLOR_ARRAY);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        client_active_texture(GL_TEXTURE0);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    }
+
+    void draw_shape(const Vec3 &pos, const float colour[4], DrawBuffer &vertices, DrawBuffer &indices,
+                    int vertex_count, int facet_count) override
+    {
+        glColor4fv(colour);
+        glPushMatrix();
+        glTranslatef(pos.x, pos.y, pos.z);
+        set_shape_texture_combiner(1.0f);
+        static_cast<GlDrawBuffer &>(vertices).bind();
+        static_cast<GlDrawBuffer &>(indices).bind();
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_NORMAL_ARRAY);
+        set_burn_coordinate(0.75f);
+        glNormalPointer(GL_FLOAT, 12, at_offset(uintptr_t(vertex_count) * 12));
+        glVertexPointer(3, GL_FLOAT, 12, at_offset(0));
+        glDrawElements(GL_TRIANGLES, facet_count * 3, GL_UNSIGNED_SHORT, at_offset(0));
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glDisableClientState(GL_NORMAL_ARRAY);
+        set_particle_texture_combiner();
+        glPopMatrix();
+    }
+
+    void draw_shape_group(DrawBuffer &vertices, DrawBuffer &indices, int facet_count, float alpha) override
+    {
+        set_shape_texture_combiner(alpha);
+        static_cast<GlDrawBuffer &>(vertices).bind();
+        static_cast<GlDrawBuffer &>(indices).bind();
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
+        set_burn_coordinate(0.75f);
+        constexpr GLsizei stride = sizeof(ShapeGroupVertex);
+        glColorPointer(4, GL_UNSIGNED_BYTE, stride, at_offset(offsetof(ShapeGroupVertex, r)));
+        glNormalPointer(GL_FLOAT, stride, at_offset(offsetof(ShapeGroupVertex, nx)));
+        glVertexPointer(3, GL_FLOAT, stride, at_offset(offsetof(ShapeGroupVertex, x)));
+        glDrawElements(GL_TRIANGLES, facet_count * 3, GL_UNSIGNED_SHORT, at_offset(0));
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glDisableClientState(GL_NORMAL_ARRAY);
+        glDisableClientState(GL_COLOR_ARRAY);
+        set_particle_texture_combiner();
+    }
+
+    void unbind_buffers() override
+    {
+        if (!have_buffers())
+            return;
+        HardwareBuffer::unbind(quenvar_dovri::hbt_index);
+        HardwareBuffer::unbind(quenvar_dovri::hbt_vertex);
+    }
+
+    void add_light(unsigned light) override
+    {
+        const GLfloat specular[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        const GLfloat position[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        glDisable(light);
+        glLightfv(light, GL_SPECULAR, specular);
+        glLightfv(light, GL_POSITION, position);
+        glLightf(light, GL_LINEAR_ATTENUATION, 1.0f);
+    }
+
+    void enable_light(unsigned light, const float position[4], const float diffuse[4]) override
+    {
+        glEnable(light);
+        glLightfv(light, GL_POSITION, position);
+        glLightfv(light, GL_DIFFUSE, diffuse);
+    }
+
+    void disable_light(unsigned light) override
+    {
+        if (have_window())
+            glDisable(light);
+    }
+};
+
+} // namespace
+
+Backend &gl_backend()
+{
+    static GlBackend backend;
+    return backend;
+}
+
+} // namespace ec

@@ -1,0 +1,181 @@
+// The engine on its GL back-end under the test display: a lamp drawn with the sample data's atlas and burn
+// textures into a framebuffer the size of the window, seen from 2 units south of it, and read back where
+// the projection puts its flame; and the three lights it is handed, on at night with bright particles and
+// off by day. Frames are kept as test_output/eye_candy_<test>_<frame>.png in the build folder.
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <GL/glu.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "../render/gl_test_window.h"
+#include "core/cache.h"
+#include "eye_candy/effect_lamp.h"
+#include "eye_candy/eye_candy.h"
+#include "render/framebuffer.h"
+#include "render/textures.h"
+#include "support/data_folder.h"
+#include "support/eye_candy_harness.h"
+
+namespace {
+
+class EyeCandyDraw : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!qd_gl_test::open_window(2))
+            GTEST_SKIP() << "no display";
+        opened_ = true;
+        init_opengl_extensions();
+        ASSERT_TRUE(have_extension(ext_framebuffer_object));
+        ASSERT_TRUE(have_extension(arb_vertex_buffer_object));
+        ASSERT_TRUE(qd_test::write_sample_data(data_.path()));
+        if (!cache_system)
+            cache_system_init(32);
+        init_texture_cache();
+        last_texture = -1;
+        make_color_framebuffer(window_width, window_height, &framebuffer_, &depth_, nullptr, &texture_);
+        QDglBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer_);
+    }
+    void TearDown() override
+    {
+        if (!opened_)
+            return;
+        QDglBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+        free_color_framebuffer(&framebuffer_, &depth_, nullptr, &texture_);
+        free_texture_cache();
+        qd_gl_test::close_window();
+    }
+
+    // The game's view: 2 units south of the lamp at eye height 0.3, z up; the engine's coordinates turned
+    // into the game's as the game interface does (90 degrees about x).
+    void view()
+    {
+        glViewport(0, 0, window_width, window_height);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluPerspective(30.0, double(window_width) / window_height, 0.1, 50.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        gluLookAt(0.0, -2.0, 0.3, 0.0, 0.0, 0.3, 0.0, 0.0, 1.0);
+    }
+    void draw(ec::EyeCandy &engine)
+    {
+        qd_gl_test::driver_allocations driver;
+        view();
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glPushMatrix();
+        glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
+        engine.draw();
+        glPopMatrix();
+    }
+    // One frame and one engine step of 20 ms after it, as the game alternates them.
+    void frames(ec::EyeCandy &engine, int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            draw(engine);
+            clock_.advance(20000);
+            engine.time_diff = 20000;
+            engine.idle();
+        }
+        draw(engine);
+    }
+    // The window position of a game point under the view.
+    void project(double x, double y, double z, int &px, int &py)
+    {
+        view();
+        GLdouble model[16], projection[16], wx, wy, wz;
+        GLint viewport[4];
+        glGetDoublev(GL_MODELVIEW_MATRIX, model);
+        glGetDoublev(GL_PROJECTION_MATRIX, projection);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        gluProject(x, y, z, model, projection, viewport, &wx, &wy, &wz);
+        px = int(wx);
+        py = int(wy);
+    }
+    static const uint8_t *at(const std::vector<uint8_t> &pixels, int x, int y)
+    {
+        return &pixels[(size_t(y) * size_t(window_width) + size_t(x)) * 4];
+    }
+
+    qd_test::DataFolder data_;
+    qd_ec_test::ScriptedClock clock_;
+    qd_ec_test::ScriptedRandom random_{3};
+    bool opened_ = false;
+    GLuint framebuffer_ = 0, depth_ = 0, texture_ = 0;
+};
+
+TEST_F(EyeCandyDraw, ALampBurnsBrightAtItsFlameAndNowhereElse)
+{
+    ec::EyeCandy engine;
+    engine.load_textures();
+    bool dead = false;
+    ec::Vec3 position(0.0f, 0.0f, 0.0f);   // the game's (0, 0, 0)
+    engine.push_back_effect(std::make_unique<ec::LampEffect>(&engine, &dead, &position, 0.0f, 1.0f, 1.0f, false,
+                                                             uint16_t(10)));
+    frames(engine, 15);
+    std::vector<uint8_t> pixels;
+    qd_gl_test::read_and_keep_frame(pixels, "eye_candy", 0);
+    ASSERT_EQ(print_gl_errors(__FILE__, __LINE__), 0u);
+
+    // The flames rise from 0.11 * sqrt(1.25) above the lamp; look around 0.15 for the brightest pixel.
+    int fx, fy;
+    project(0.0, 0.0, 0.15, fx, fy);
+    int brightest = 0;
+    const uint8_t *best = nullptr;
+    for (int y = fy - 12; y <= fy + 12; ++y)
+        for (int x = fx - 12; x <= fx + 12; ++x) {
+            const uint8_t *p = at(pixels, x, y);
+            if (p[0] + p[1] + p[2] > brightest) {
+                brightest = p[0] + p[1] + p[2];
+                best = p;
+            }
+        }
+    ASSERT_NE(best, nullptr);
+    EXPECT_GT(best[0], 200) << "the flame's red";
+    EXPECT_GE(best[0], best[2]) << "a warm flame: no more blue than red";
+    // Far to the side and below the ground point nothing is drawn.
+    int sx, sy;
+    project(0.45, 0.0, 0.15, sx, sy);
+    const uint8_t *side = at(pixels, sx, sy);
+    EXPECT_LT(side[0] + side[1] + side[2], 10);
+    EXPECT_LT(at(pixels, 5, 5)[0], 5);
+}
+
+TEST_F(EyeCandyDraw, TheNightLightsFollowBrightParticles)
+{
+    ec::EyeCandy engine;
+    engine.load_textures();
+    for (GLenum light : {GL_LIGHT4, GL_LIGHT5, GL_LIGHT6})
+        engine.add_light(light);
+    for (GLenum light : {GL_LIGHT4, GL_LIGHT5, GL_LIGHT6})
+        EXPECT_FALSE(glIsEnabled(light));
+    bool dead = false;
+    ec::Vec3 position(0.0f, 0.2f, 0.0f);
+    auto probe = std::make_unique<qd_ec_test::ProbeEffect>(&engine, &dead, &position);
+    auto *bright = probe.get();
+    engine.push_back_effect(std::move(probe));
+    for (int i = 0; i < 5; ++i)
+        bright->spawn(position, {}, 2.0f, 0.01f);
+
+    engine.lights_on = true;   // at night
+    frames(engine, 2);
+    for (GLenum light : {GL_LIGHT4, GL_LIGHT5, GL_LIGHT6}) {
+        EXPECT_TRUE(glIsEnabled(light)) << std::hex << light;
+        GLfloat diffuse[4];
+        glGetLightfv(light, GL_DIFFUSE, diffuse);
+        EXPECT_GT(diffuse[0], 0.0f);
+    }
+    EXPECT_FALSE(glIsEnabled(GL_LIGHT7));
+
+    engine.lights_on = false;   // by day
+    frames(engine, 1);
+    for (GLenum light : {GL_LIGHT4, GL_LIGHT5, GL_LIGHT6})
+        EXPECT_FALSE(glIsEnabled(light)) << std::hex << light;
+    EXPECT_EQ(print_gl_errors(__FILE__, __LINE__), 0u);
+}
+
+} // namespace
