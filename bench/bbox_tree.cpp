@@ -17,21 +17,22 @@
 #include "render/bbox_tree.h"
 #include "render/frustum.h"
 
-// Every allocation of the program is counted, so that a benchmark can tell how many its loop makes.
+// Every allocation of the program is counted, so that a benchmark can tell how many its loop makes. The
+// replacements stay out of line: inlined, the compiler sees free() meet a pointer that new gave and warns.
 std::atomic<uint64_t> allocations{0};
 
-void *operator new(size_t size)
+[[gnu::noinline]] void *operator new(size_t size)
 {
     allocations.fetch_add(1, std::memory_order_relaxed);
     if (void *p = std::malloc(size ? size : 1))
         return p;
     throw std::bad_alloc();
 }
-void operator delete(void *p) noexcept { std::free(p); }
-void operator delete(void *p, size_t) noexcept { std::free(p); }
-void *operator new[](size_t size) { return operator new(size); }
-void operator delete[](void *p) noexcept { std::free(p); }
-void operator delete[](void *p, size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void *p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void *p, size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void *operator new[](size_t size) { return operator new(size); }
+[[gnu::noinline]] void operator delete[](void *p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void *p, size_t) noexcept { std::free(p); }
 
 namespace {
 

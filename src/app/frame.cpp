@@ -22,6 +22,7 @@
 #include "sky/weather.h"
 #include "ui/qdwindows.h"
 #include "world/map.h"
+#include "world/marks.h"
 #include "world/missiles.h"
 #include "world/objects.h"
 #include "world/objects_2d.h"
@@ -54,7 +55,7 @@ void run_half_second_tasks()
 
 // TODO(game): the game window's display handler draws the 3D view, with its sky, lights, shadows, water,
 // weather, particles, eye candy and picking; until that window exists the frame draws the map, its objects,
-// the actors with their banners and the missiles from the camera over our own actor.
+// the actors with their banners, the missiles and the map marks' columns from the camera over our own actor.
 bool draw_world_view()
 {
     if (!have_a_map || yourself == -1 || !have_self())
@@ -90,6 +91,8 @@ bool draw_world_view()
     display_blended_objects();
     missiles_draw();
     last_texture = -1;
+    if (marks_3d)
+        draw_3d_marks();
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glMatrixMode(GL_PROJECTION);

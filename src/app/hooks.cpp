@@ -259,6 +259,7 @@ void install_console_command_hooks()
     };
     console_hooks.self_is_fighting = self_is_fighting;
     console_hooks.set_user_defined_video_mode = set_user_defined_video_mode;
+    console_hooks.restore_starting_video_mode = restore_starting_video_mode;
     buddy_window_parent_hook = [] { return game_root_win; };
 }
 
@@ -539,6 +540,15 @@ void toggle_options_window()
         display_qdconfig_win();
 }
 
+// The login screen opens the options window over itself: on top, not inside the game's root window that
+// is hidden behind the login screen.
+void toggle_options_window_on_top()
+{
+    force_qdconfig_win_ontop = 1;
+    toggle_options_window();
+    force_qdconfig_win_ontop = 0;
+}
+
 const login_hook_table login_owners = {
     .draw_console_pic = draw_console_pic,
     .keypress_root_common = keypress_root_common,
@@ -547,7 +557,7 @@ const login_hook_table login_owners = {
     .hide_hud_windows = hide_hud_windows,
     .close_book_window = close_book_window,
     .open_new_character = open_new_character,
-    .toggle_options_window = toggle_options_window,
+    .toggle_options_window = toggle_options_window_on_top,
 };
 
 // TODO(game): the HUD frame, its clicks, the root windows' common keys and frame work, the look mode and the

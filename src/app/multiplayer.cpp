@@ -24,6 +24,7 @@
 #include "commands/invasion.h"
 #include "core/asc.h"
 #include "core/hash.h"
+#include "core/logging.h"
 #include "core/print_sink.h"
 #include "core/qdloggingwrapper.h"
 #include "game/gamewin.h"
@@ -759,6 +760,8 @@ void set_dispatch_observer(void (*observer)(uint8_t type)) { dispatch_observer =
 
 void process_message_from_server(const unsigned char *frame, int length)
 {
+    // A frame of records that each fail alike (commands for absent actors) logs one line, not one a record.
+    const quenvar_dovri::log_batch one_frame;
     if (frame == nullptr || length <= 2) {
         log_warning(__FILE__, __LINE__, "CAUTION: Possibly forged packet received.\n");
         return;

@@ -303,6 +303,9 @@ void add_chat_options()
             2, -1, 30);
     add_var(OPT_INT, "auto_afk_time", "afkt", &afk_time_conf, set_afk_time, 5.0f, "AFK Time",
             "Minutes without input before you are set away from keyboard; 0 switches it off.", 2, 0, INT_MAX);
+    // The away delay in milliseconds follows the minutes only through the handler, also for the default
+    // that no qd.ini line sets.
+    set_afk_time(&afk_time_conf, afk_time_conf);
     add_var(OPT_STRING, "afk_message", "afkm", afk_message, change_string, static_cast<float>(sizeof(afk_message)),
             "AFK Message", "The answer sent to private messages while you are away from keyboard.", 2);
     add_var(OPT_BOOL, "use_global_filters", "gfil", &use_global_filters, change_global_filters, 1.0f, "Global Filter",

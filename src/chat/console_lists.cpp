@@ -201,8 +201,11 @@ int command_unfilter(char *text, int len)
     const std::string word = skip_blanks(text_of(text, len));
     if (!word_fits(word, FILTER_REMOVE_MAX, not_removed_from_filter))
         return 1;
-    if (remove_from_filter_list(word.c_str()) == -1)
+    const int removed = remove_from_filter_list(word.c_str());
+    if (removed == -1)
         print(c_red1, formatted(not_filtering, word, 99));
+    else if (removed == 2)   // a word of the shipped list: gone for this run only
+        print(c_green1, formatted(removed_shipped_filter, word, 159));
     else
         print(c_green1, formatted(removed_from_filter, word, 99));
     return 1;

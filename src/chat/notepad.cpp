@@ -4,6 +4,7 @@
 
 #include "chat/text.h"
 #include "core/asc.h"
+#include "core/misc.h"
 #include "core/qdfilewrapper.h"
 #include "core/qdloggingwrapper.h"
 #include "core/qdpathwrapper.h"
@@ -215,9 +216,15 @@ int notepad_save_file()
         xmlNode *child = xmlNewChild(root, nullptr, BAD_CAST "NOTE", BAD_CAST to_utf8(escaped).c_str());
         xmlNewProp(child, BAD_CAST "NAME", BAD_CAST to_utf8(note.name).c_str());
     }
-    const int written = xmlSaveFormatFileEnc(path.c_str(), doc, "UTF-8", 1);
+    // Written whole beside the old file and renamed over it, so a failed save leaves the old notes.
+    xmlChar *text = nullptr;
+    int size = 0;
+    xmlDocDumpFormatMemoryEnc(doc, &text, &size, "UTF-8", 1);
     xmlFreeDoc(doc);
-    if (written < 0) {
+    const bool saved = text != nullptr && size > 0 &&
+                       replace_file_contents(path.c_str(), text, static_cast<size_t>(size)) == 0;
+    xmlFree(text);
+    if (!saved) {
         log_error(__FILE__, __LINE__, cant_save_notes, path.c_str());
         return 0;
     }

@@ -19,7 +19,7 @@
 #include <strings.h>
 
 int afk = 0;
-int afk_time = 0;
+int afk_time = 5 * 60000;   // the default of "auto_afk_time", 5 minutes
 uint32_t last_action_time = 0;
 char afk_title[100] = "";
 pm_log_record pm_log;

@@ -44,31 +44,38 @@ void parse_expanded_line(char *line, int len)
 
 std::string alias_file_path() { return std::string(get_path_config()) + alias_file; }
 
-void save_aliases()
+std::string alias_file_text()
 {
-    const std::string path = alias_file_path();
-    FILE *file = std::fopen(path.c_str(), "w");
-    if (file == nullptr) {
-        log_error(__FILE__, __LINE__, "%s: %s \"%s\": %s\n", reg_error_str, cant_open_file, alias_file,
-                  std::strerror(errno));
-        return;
-    }
+    std::string text;
     for (int i = 0; i < MAX_ALIASES; ++i) {
         if (!numeric_aliases[static_cast<size_t>(i)])
             continue;
-        std::fprintf(file, "%d ", i);
+        text += std::to_string(i) + " ";
         for (const char c : *numeric_aliases[static_cast<size_t>(i)]) {
             const unsigned char byte = static_cast<unsigned char>(c);
-            if (byte == '\\')
-                std::fputs("\\\\", file);
-            else if (byte < 32 || byte > 127)
-                std::fprintf(file, "\\%03o", byte);
-            else
-                std::fputc(byte, file);
+            if (byte == '\\') {
+                text += "\\\\";
+            } else if (byte < 32 || byte > 127) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\%03o", byte);
+                text += escaped;
+            } else {
+                text += c;
+            }
         }
-        std::fputc('\n', file);
+        text += '\n';
     }
-    std::fclose(file);
+    return text;
+}
+
+// Written whole beside the old file and renamed over it, so a failed save leaves the old aliases.
+void save_aliases()
+{
+    const std::string path = alias_file_path();
+    const std::string text = alias_file_text();
+    if (replace_file_contents(path.c_str(), text.data(), text.size()) != 0)
+        log_error(__FILE__, __LINE__, "%s: %s \"%s\": %s\n", reg_error_str, cant_open_file, alias_file,
+                  std::strerror(errno));
 }
 
 // One line of alias.ini into the table; false (and logged) for a bad line.

@@ -12,10 +12,22 @@
 #include <ctime>
 #include <string>
 
+#include <sys/stat.h>
+
 namespace {
 
 FILE *chat_log = nullptr;
 FILE *srv_log = nullptr;
+
+// The chat logs hold private messages: owner only, as the program's own logs, also a file an older run
+// left readable to others.
+FILE *open_private_log(const std::string &name)
+{
+    FILE *file = open_file_config(name.c_str(), "a");
+    if (file != nullptr)
+        (void)fchmod(fileno(file), 0600);
+    return file;
+}
 
 struct tm local_now()
 {
@@ -100,9 +112,9 @@ void open_chat_log()
     std::string chat_name, srv_name;
     log_file_names(chat_name, srv_name);
     if (chat_log == nullptr)
-        chat_log = open_file_config(chat_name.c_str(), "a");
+        chat_log = open_private_log(chat_name);
     if ((log_chat == 2 || log_chat == 3) && srv_log == nullptr)
-        srv_log = open_file_config(srv_name.c_str(), "a");
+        srv_log = open_private_log(srv_name);
     if (chat_log == nullptr) {
         log_chat = 0;
         print_server_notice("Unable to open log file to write. We will NOT be recording anything.");

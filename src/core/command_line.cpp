@@ -78,16 +78,21 @@ void split_command_line(const char *command_line)
     gargv = words.data();
 }
 
+int log_level_of_switch(const char *word)
+{
+    if (word == nullptr)
+        return -1;
+    for (const log_level_switch &s : log_level_switches)
+        if (std::strcmp(word, s.long_form) == 0 || (s.short_form && std::strcmp(word, s.short_form) == 0))
+            return s.level;
+    return -1;
+}
+
 void check_log_level_on_command_line()
 {
-    for (int i = 1; i < gargc; ++i) {
-        for (const log_level_switch &s : log_level_switches) {
-            if (std::strcmp(gargv[i], s.long_form) == 0 || (s.short_form && std::strcmp(gargv[i], s.short_form) == 0)) {
-                set_log_level(s.level);
-                break;
-            }
-        }
-    }
+    for (int i = 1; i < gargc; ++i)
+        if (const int level = log_level_of_switch(gargv[i]); level >= 0)
+            set_log_level(level);
 }
 
 const char *check_server_id_on_command_line()

@@ -13,4 +13,5 @@ void split_command_line(const char *command_line);
 void free_command_line();
 
 void check_log_level_on_command_line();
+int log_level_of_switch(const char *word);       // the level a log-level switch sets, -1 for another word
 const char *check_server_id_on_command_line();   // "" when the last word names no server

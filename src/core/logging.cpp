@@ -33,15 +33,39 @@ struct DebugMark {
     unsigned repeat_count;
 };
 
+// What one source line may still write of a flood.
+struct SiteBudget {
+    double tokens = log_site_burst;
+    unsigned long long refilled_at = 0;   // ms of the flood clock
+    unsigned long long batch = 0;         // the batch in which it last wrote
+    unsigned held_back = 0;               // lines not written since its last written one
+};
+
 struct ThreadData {
     std::vector<DebugMark> marks;
     std::string last_message;   // the key of the last line written
     unsigned repeat_count = 0;
     unsigned kept_depth = 0;    // open marks, counted from the outermost, that must stay in the file
     int fd = -1;
+    int64_t size = 0;           // the write position, which is the file's size but for a rollback
+    bool full = false;          // the size limit was reached: nothing more is written
+    std::map<std::pair<std::string, unsigned>, SiteBudget> sites;
+    unsigned batch_depth = 0;
+    unsigned long long batch_serial = 0;
 };
 
 std::atomic<int> log_levels{llt_info};
+std::atomic<long long> size_limit{default_log_size_limit};
+
+unsigned long long monotonic_ms()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<unsigned long long>(now.tv_sec) * 1000ull +
+           static_cast<unsigned long long>(now.tv_nsec) / 1000000ull;
+}
+
+std::atomic<unsigned long long (*)()> flood_clock{monotonic_ms};
 
 struct LogState {
     std::string log_dir;
@@ -94,15 +118,78 @@ ThreadData *own_record()
     return found == state().thread_datas.end() ? nullptr : &found->second;
 }
 
-// Writes one line (or folds it into the repeat count); log_mutex is held.
-void write_line(ThreadData &data, const char *name, const std::string &message, const char *file, unsigned line)
+// Writes the text unless the file is full; the line that would pass the size limit is replaced by the
+// one that says so. log_mutex is held.
+void put(ThreadData &data, std::string text, const std::string &time)
 {
-    if (data.fd == -1)
+    if (data.fd == -1 || data.full)
+        return;
+    const long long limit = size_limit.load(std::memory_order_relaxed);
+    if (data.size + static_cast<long long>(text.size()) > limit) {
+        text = "[" + time + ", " + std::string(__FILE__) + ":" + std::to_string(__LINE__) +
+               "] Error: The log reached its size limit of " + std::to_string(limit) +
+               " bytes; what follows is left out\n";
+        data.full = true;
+        data.kept_depth = static_cast<unsigned>(data.marks.size());   // no rollback takes the note away
+    }
+    ssize_t written;
+    do
+        written = ::write(data.fd, text.data(), text.size());
+    while (written < 0 && errno == EINTR);
+    if (written > 0)
+        data.size += written;
+    if (written < 0 || static_cast<size_t>(written) < text.size())
+        fprintf(stderr, "Failed to write the log file: %s", text.c_str());
+}
+
+std::string left_out_note(const std::string &time, const std::pair<std::string, unsigned> &site, unsigned count)
+{
+    return "[" + time + "] Left out " + std::to_string(count) + " more line" + (count > 1 ? "s" : "") + " from " +
+           site.first + ":" + std::to_string(site.second) + "\n";
+}
+
+// Whether the source line may write now: one line a batch, and the tokens its flood has left.
+bool admit(ThreadData &data, SiteBudget &site)
+{
+    const unsigned long long now = flood_clock.load(std::memory_order_relaxed)();
+    if (now > site.refilled_at) {
+        const double refill = static_cast<double>(now - site.refilled_at) * log_site_rate / 1000.0;
+        site.tokens = std::min<double>(log_site_burst, site.tokens + refill);
+        site.refilled_at = now;
+    }
+    if (data.batch_depth > 0 && site.batch == data.batch_serial)
+        return false;
+    if (site.tokens < 1.0)
+        return false;
+    site.tokens -= 1.0;
+    if (data.batch_depth > 0)
+        site.batch = data.batch_serial;
+    return true;
+}
+
+// Writes one line (or folds it into the repeat count, or holds it back when `limited` and its source line
+// floods); log_mutex is held.
+void write_line(ThreadData &data, const char *name, const std::string &message, const char *file, unsigned line,
+                bool limited = false)
+{
+    if (data.fd == -1 || data.full)
         return;
     std::string key = ", " + std::string(file ? file : "") + ":" + std::to_string(line) + "] " + name + ": " + message;
     if (key == data.last_message) {
         ++data.repeat_count;
         return;
+    }
+    SiteBudget *site = nullptr;
+    const std::pair<std::string, unsigned> where{file ? file : "", line};
+    if (limited) {
+        auto [found, added] = data.sites.try_emplace(where);
+        if (added)
+            found->second.refilled_at = flood_clock.load(std::memory_order_relaxed)();
+        site = &found->second;
+        if (!admit(data, *site)) {
+            ++site->held_back;
+            return;
+        }
     }
     // Only written lines need the (comparatively costly) local time.
     std::string time = time_stamp();
@@ -114,18 +201,28 @@ void write_line(ThreadData &data, const char *name, const std::string &message, 
         text += "] Last message repeated " + std::to_string(data.repeat_count) + " time" +
                 (data.repeat_count > 1 ? "s" : "") + "\n";
     }
+    if (site != nullptr && site->held_back != 0) {
+        text += left_out_note(time, where, site->held_back);
+        site->held_back = 0;
+    }
     text += "[" + time + key;
     if (message.empty() || message.back() != '\n')
         text += "\n";
     data.last_message = std::move(key);
     data.repeat_count = 0;
+    put(data, std::move(text), time);
+}
 
-    ssize_t written;
-    do
-        written = ::write(data.fd, text.data(), text.size());
-    while (written < 0 && errno == EINTR);
-    if (written < 0 || static_cast<size_t>(written) < text.size())
-        fprintf(stderr, "Failed to write the log file: %s", text.c_str());
+// The notes of what each source line held back since its last written line; log_mutex is held.
+void write_left_out_notes(ThreadData &data)
+{
+    for (auto &[where, site] : data.sites) {
+        if (site.held_back == 0)
+            continue;
+        const std::string time = time_stamp();
+        put(data, left_out_note(time, where, site.held_back), time);
+        site.held_back = 0;
+    }
 }
 
 void log_locked(ThreadData &data, LogLevelType level, const std::string &message, const char *file, unsigned line)
@@ -133,7 +230,7 @@ void log_locked(ThreadData &data, LogLevelType level, const std::string &message
     // An interesting line keeps every mark around it, even when it is folded or cannot be written.
     if (level <= llt_info)
         data.kept_depth = static_cast<unsigned>(data.marks.size());
-    write_line(data, level_name(level), message, file, line);
+    write_line(data, level_name(level), message, file, line, get_log_level() <= llt_info);
 }
 
 // log_mutex is held.
@@ -209,6 +306,7 @@ void exit_logging()
     for (auto &[id, data] : st.thread_datas) {
         if (data.fd == -1)
             continue;
+        write_left_out_notes(data);
         off_t end = ::lseek(data.fd, 0, SEEK_CUR);
         if (end < 0 || ::ftruncate(data.fd, end) != 0)
             fprintf(stderr, "Failed to truncate log file: %s\n", strerror(errno));
@@ -228,6 +326,31 @@ LogLevelType get_log_level()
 void set_log_level(LogLevelType level)
 {
     log_levels.store(level, std::memory_order_relaxed);
+}
+
+void set_log_size_limit(long long bytes)
+{
+    size_limit.store(bytes > 0 ? bytes : default_log_size_limit, std::memory_order_relaxed);
+}
+
+void set_log_clock(unsigned long long (*milliseconds)())
+{
+    flood_clock.store(milliseconds != nullptr ? milliseconds : monotonic_ms, std::memory_order_relaxed);
+}
+
+log_batch::log_batch()
+{
+    std::lock_guard<std::mutex> lock(state().log_mutex);
+    if (ThreadData *data = own_record())
+        if (data->batch_depth++ == 0)
+            ++data->batch_serial;
+}
+
+log_batch::~log_batch()
+{
+    std::lock_guard<std::mutex> lock(state().log_mutex);
+    if (ThreadData *data = own_record(); data != nullptr && data->batch_depth > 0)
+        --data->batch_depth;
 }
 
 void log_message(LogLevelType level, const std::string &message, const char *file, unsigned line)
@@ -275,6 +398,7 @@ void leave_debug_mark(const std::string &name, const char *file, unsigned line)
         log_locked(*data, llt_debug_verbose, "Leave debug mark '" + name + "'", file, line);
     } else if (data->kept_depth < data->marks.size() && data->fd != -1 && top.position >= 0) {
         ::lseek(data->fd, top.position, SEEK_SET);
+        data->size = top.position;
         data->last_message = top.last_message;
         data->repeat_count = top.repeat_count;
     }

@@ -4,6 +4,7 @@
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/xmlIO.h>
+#include <libxml/xmlerror.h>
 
 #include <climits>
 
@@ -94,4 +95,15 @@ xmlDoc *xml_read_definitions(const char *bytes, int size, const char *url)
     xmlDoc *doc = xmlCtxtReadMemory(context, bytes, size, url, nullptr, XML_PARSE_NOENT | XML_PARSE_NONET);
     xmlFreeParserCtxt(context);
     return doc;
+}
+
+std::string xml_error_text()
+{
+    const xmlError *error = xmlGetLastError();
+    if (error == nullptr || error->code == XML_ERR_OK || error->message == nullptr)
+        return "";
+    std::string message = error->message;
+    while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
+        message.pop_back();
+    return error->line > 0 ? "line " + std::to_string(error->line) + ": " + message : message;
 }

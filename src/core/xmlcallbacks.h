@@ -3,6 +3,7 @@
 // compressed, like any other data file.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include <libxml/tree.h>
 
@@ -28,3 +29,7 @@ xmlDoc *xml_read_data_file(const char *name, int64_t max_size);
 // layer and never from the network; the entities' expansion is bounded where libxml2 lets it be set (older
 // versions keep their own fixed check). nullptr when it is not XML; the caller logs and frees as above.
 xmlDoc *xml_read_definitions(const char *bytes, int size, const char *url);
+
+// What libxml2 found wrong with the last document it refused on this thread ("line 3: Opening and ending
+// tag mismatch: mine and mines"), "" when it reported nothing. Reset with xmlResetLastError before a read.
+std::string xml_error_text();

@@ -134,6 +134,17 @@ int lookup_logged(const char *id)
     return index;
 }
 
+// The profile the command line's last word names; a word that may be a secret is named by its position.
+int lookup_named_on_command_line(const char *id)
+{
+    if (!command_line_word_may_be_secret(gargc - 1))
+        return lookup_logged(id);
+    const int index = find_server(id);
+    if (index < 0)
+        log_error(__FILE__, __LINE__, "Server profile ID of command-line word %d not found in servers.lst", gargc - 1);
+    return index;
+}
+
 void read_default_server_file()
 {
     default_server_index = -1;
@@ -211,7 +222,7 @@ void set_server_details()
     if (command_line_word_is_secret(gargc - 1))
         named = "";
     if (!servers.empty() && named[0] != '\0')
-        index = lookup_logged(named);
+        index = lookup_named_on_command_line(named);
     if (index < 0)
         index = default_server_index;
     if (index < 0) {

@@ -77,6 +77,30 @@ size_t key_length(const char *key)
     return strcspn(key, " =");
 }
 
+// The command-line word being read, so that an unknown switch is reported by its position.
+int switch_word = -1;
+
+struct switch_word_scope {
+    explicit switch_word_scope(int word) { switch_word = word; }
+    ~switch_word_scope() { switch_word = -1; }
+    switch_word_scope(const switch_word_scope &) = delete;
+    switch_word_scope &operator=(const switch_word_scope &) = delete;
+};
+
+// A name is shown only where it ends at "=": a switch without one may be a password glued to it or given
+// after a mistyped name, so it is named by its place on the command line.
+void log_unknown_option(const char *text, int source)
+{
+    const size_t len = key_length(text);
+    const bool from_command_line = source == COMMAND_LINE_SHORT_VAR || source == COMMAND_LINE_LONG_VAR;
+    if (!from_command_line || text[len] == '=')
+        log_warning(__FILE__, __LINE__, "Can't find var '%.*s', type %d", static_cast<int>(len), text, source);
+    else if (switch_word > 0)
+        log_warning(__FILE__, __LINE__, "Can't find var of command-line word %d, type %d", switch_word, source);
+    else
+        log_warning(__FILE__, __LINE__, "Can't find var given on the command line, type %d", source);
+}
+
 // Reads a decimal int the way atoi does, but clamps instead of overflowing. False when no digit.
 bool parse_int(const char *text, long *out)
 {
@@ -704,9 +728,7 @@ int check_var(const char *text, int source)
         return -1;
     int index = find_option(text, source);
     if (index < 0) {
-        // The name only: what follows it may be a password typed after a mistyped switch.
-        log_warning(__FILE__, __LINE__, "Can't find var '%.*s', type %d", static_cast<int>(key_length(text)), text,
-                    source);
+        log_unknown_option(text, source);
         return -1;
     }
     option_var &o = *our_vars.list[index];
@@ -818,6 +840,7 @@ void read_command_line_into(option_switch_sink sink)
     if (sink == nullptr)
         return;
     for (int i = 1; i < gargc; ++i) {
+        const switch_word_scope position(i);
         const char *word = gargv[i];
         if (word[0] != '-')
             continue;
@@ -854,6 +877,26 @@ int command_line_word_is_secret(int index)
     // value, and after a double-dash one it is the value the player meant all the same.
     const char *before = gargv[index - 1];
     return word[0] != '-' && std::strchr(before, '=') == nullptr && is_password_switch(before) ? 1 : 0;
+}
+
+int command_line_word_may_be_secret(int index)
+{
+    if (index < 1 || index >= gargc || gargv == nullptr)
+        return 0;
+    if (command_line_word_is_secret(index))
+        return 1;
+    auto is_unknown_switch = [](const char *word) {
+        if (word[0] != '-' || log_level_of_switch(word) >= 0)
+            return false;
+        const bool is_long = word[1] == '-';
+        return find_option_record(word + (is_long ? 2 : 1), is_long ? COMMAND_LINE_LONG_VAR : COMMAND_LINE_SHORT_VAR) ==
+               nullptr;
+    };
+    const char *word = gargv[index];
+    if (is_unknown_switch(word))
+        return 1;
+    const char *before = gargv[index - 1];
+    return word[0] != '-' && std::strchr(before, '=') == nullptr && is_unknown_switch(before) ? 1 : 0;
 }
 
 void read_command_line()

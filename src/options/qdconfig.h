@@ -160,6 +160,10 @@ void read_command_line_into(option_switch_sink sink);
 // 1 when command-line word `index` holds the value of a password option: "-p=x" or "--password=x", or
 // the word after a bare "-p". Such a word is never logged or taken for anything else.
 int command_line_word_is_secret(int index);
+// 1 when command-line word `index` might hold a secret all the same: a password's value as above, a switch
+// that names no option (mistyped, or with its value glued to it), or the word after such a switch without
+// "=". The logs name such a word by its position, never by its text.
+int command_line_word_may_be_secret(int index);
 // Calls an option's handler in the form of its type.
 void call_option_bool_handler(option_var *option);
 void call_option_int_handler(option_var *option, int value);

@@ -11,6 +11,7 @@
 #include "core/asc.h"
 #include "core/qdfilewrapper.h"
 #include "core/qdloggingwrapper.h"
+#include "core/xmlcallbacks.h"
 
 gui_rgb gui_color = {0.77f, 0.57f, 0.39f};
 gui_rgb gui_invert_color = {0.0f, 0.0f, 0.0f};
@@ -127,9 +128,15 @@ void Colour_Container::load_xml()
 {
     if (!qd_file_exists_anywhere(FILE_NAME))
         return;
+    xmlResetLastError();
     xmlDoc *doc = xmlReadFile(FILE_NAME, nullptr, 0);
     if (doc == nullptr) {
-        log_error(__FILE__, __LINE__, "%s : Can't open file [%s]\n", LOADER, FILE_NAME);
+        // The file is there: say what is wrong with it rather than that it cannot be opened.
+        const std::string why = xml_error_text();
+        if (why.empty())
+            log_error(__FILE__, __LINE__, "%s : Can't open file [%s]\n", LOADER, FILE_NAME);
+        else
+            log_error(__FILE__, __LINE__, "%s : Can't parse file [%s]: %s\n", LOADER, FILE_NAME, why.c_str());
         return;
     }
     xmlNode *root = xmlDocGetRootElement(doc);

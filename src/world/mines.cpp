@@ -2,7 +2,9 @@
 
 #include "core/asc.h"
 #include "core/print_sink.h"
+#include "core/qdfilewrapper.h"
 #include "core/qdloggingwrapper.h"
+#include "core/xmlcallbacks.h"
 #include "core/xmlvalues.h"
 #include "options/translate.h"
 #include "world/byte_view.h"
@@ -84,10 +86,17 @@ int parse_mine_defs(xmlNode *node)
 
 void load_mines_config()
 {
+    xmlResetLastError();
     xmlDoc *doc = xmlReadFile(config_file, nullptr, XML_PARSE_NONET);
     if (doc == nullptr) {
+        // A file that is there but damaged says what is wrong with it, not an error of the opening.
         char text[256];
-        safe_snprintf(text, sizeof text, "%s: %s: %s", mines_config_open_err_str, config_file, std::strerror(errno));
+        if (qd_file_exists_anywhere(config_file))
+            safe_snprintf(text, sizeof text, "%s: %s: %s", mines_config_error, config_file,
+                          xml_error_text().c_str());
+        else
+            safe_snprintf(text, sizeof text, "%s: %s: %s", mines_config_open_err_str, config_file,
+                          std::strerror(errno));
         log_error(__FILE__, __LINE__, "%s", text);
         print_to_player(c_red1, CHAT_SERVER, reinterpret_cast<const unsigned char *>(text), -1);
         return;

@@ -1,8 +1,14 @@
 // The console's hooks as the client's top installs them: the unmark command reaches the current map's
 // marks, removes the named one, saves the marks file and reads it back; the player's popup replies tell
-// the console the summons' attack mode.
+// the console the summons' attack mode; the window-size commands resize the client's window and keep or
+// bring back its video mode.
+#include "../render/gl_test_window.h"
+#include "app/events.h"
+#include "app/qdconfig_handlers.h"
+#include "chat/console.h"
 #include "chat/console_commands.h"
 #include "chat/console_hooks.h"
+#include "options/qdconfig.h"
 #include "ui/ui_hooks.h"
 #include "world/map.h"
 #include "world/map_io.h"
@@ -10,9 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "core/asc.h"
 #include "support/files_env.h"
@@ -56,6 +64,66 @@ TEST(ConsolePopupReplies, TheModePopupsAnswerSetsTheSummonsAttackMode)
     ui_hooks.popup_reply_sent(no_attack, sizeof no_attack);
     EXPECT_EQ(summon_attack_mode_state, 0);
     summon_attack_mode_state = saved;
+}
+
+int option_value(const char *name)
+{
+    const option_var *o = find_option_record(name, INI_FILE_VAR);
+    return o != nullptr ? *static_cast<const int *>(o->var) : -1;
+}
+
+// Types a console line as the player does.
+void type_command(std::string line)
+{
+    test_for_console_command(line.data(), static_cast<int>(line.size()));
+}
+
+// Lets the X server resize the window and the client take the new size from its events; true once the
+// drawable is width x height.
+bool window_becomes(int width, int height)
+{
+    for (int i = 0; i < 200; ++i) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+            HandleEvent(&event);
+        if (window_width == width && window_height == height)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+TEST(ConsoleWindowSize, SetSaveAndResetResChangeTheWindowAndItsVideoMode)
+{
+    free_vars();
+    init_vars();   // the start's video mode: 4 (800 x 600), user-defined 640 x 480, windowed
+    init_commands(nullptr);
+    if (!qd_gl_test::open_window(4))
+        GTEST_SKIP() << "no display";
+    ASSERT_TRUE(window_becomes(800, 600));
+
+    type_command("#set_res 700 500");
+    EXPECT_TRUE(window_becomes(700, 500)) << window_width << " x " << window_height;
+    EXPECT_EQ(option_value("video_mode"), 4) << "set_res only resizes";
+
+    type_command("#save_res");
+    EXPECT_EQ(option_value("video_mode"), 0) << "the user-defined mode";
+    EXPECT_EQ(option_value("video_width"), 700);
+    EXPECT_EQ(option_value("video_height"), 500);
+    std::string ini;
+    ASSERT_EQ(rewrite_qd_ini_text("", ini), 1);
+    EXPECT_NE(ini.find("#video_mode= 0"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("#video_width= 700\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("#video_height= 500\n"), std::string::npos) << ini;
+
+    type_command("#reset_res");
+    EXPECT_EQ(option_value("video_mode"), 4);
+    EXPECT_EQ(option_value("video_width"), 640);
+    EXPECT_EQ(option_value("video_height"), 480);
+    EXPECT_TRUE(window_becomes(800, 600)) << "back to the starting mode's size, not " << window_width << " x "
+                                          << window_height;
+    qd_gl_test::close_window();
+    free_vars();
 }
 
 } // namespace

@@ -1,6 +1,12 @@
 #include "app/events.h"
 #include "app/main_loop.h"
+#include "app/qdconfig_handlers.h"
+#include "chat/chat_hooks.h"
+#include "chat/pm_log.h"
+#include "chat/text.h"
+#include "core/loop_state.h"
 #include "game/gamewin.h"
+#include "options/qdconfig.h"
 #include "render/gl_init.h"
 
 #include <gtest/gtest.h>
@@ -140,6 +146,34 @@ protected:
         return out;
     }
 };
+
+// From the options' defaults, without any qd.ini line, five idle minutes set the player away and the next
+// key brings him back; the clock is the main loop's tick, set by hand.
+TEST_F(EventDispatch, AwayFromTheKeyboardRunsOnTheDefaultOptions)
+{
+    free_vars();
+    afk_time = 0;   // whatever an earlier start left
+    init_vars();
+    init_text_buffers();
+    const chat_hook_table saved = chat_hooks;
+    chat_hooks.is_disconnected = [] { return 0; };
+    chat_hooks.you_sit = [] { return 1; };
+    afk = 0;
+    cur_time = 1000000;
+    push_and_dispatch(key(SDLK_a, 1));   // the player's last input
+    cur_time += 5 * 60000;
+    check_afk_state();
+    EXPECT_EQ(afk, 0) << "five minutes exactly are not yet more than the delay";
+    cur_time += 1;
+    check_afk_state();
+    EXPECT_EQ(afk, 1) << "away after five idle minutes";
+    cur_time += 10 * 60000;
+    push_and_dispatch(key(SDLK_b, 2));
+    check_afk_state();
+    EXPECT_EQ(afk, 0) << "back at the next key";
+    chat_hooks = saved;
+    free_vars();
+}
 
 TEST_F(EventDispatch, QuitIsReportedAndNothingElseIs)
 {

@@ -472,6 +472,26 @@ TEST_F(Dispatcher, RawTextGoesToItsChannelOrTheServerPopup)
     EXPECT_EQ(newest_line(), "\x85" "a") << "the text ends at its first NUL";
 }
 
+// A server that sends commands for actors that are not there: one frame of 2,000 of them logs one line
+// and a count, and a stream of such frames stays within the flood limit of that source line.
+TEST_F(Dispatcher, CommandsForAbsentActorsLogOneLineAFrame)
+{
+    qd_test::LogLines log(quenvar_dovri::llt_info);
+    quenvar_dovri::set_log_clock([] { return 1000ull; });   // no time passes: what the burst allows, no more
+    destroy_all_actors();
+    bytes commands;
+    for (int id = 1000; id < 3000; ++id)
+        commands.insert(commands.end(), {uint8_t(id & 0xFF), uint8_t(id >> 8), 2});   // actor id, turn left
+    dispatch(frame_of(2, commands));
+    EXPECT_EQ(log.count("Unable to add command 2 - "), 1u) << log.text().substr(0, 2000);
+    for (int frame = 0; frame < 200; ++frame)
+        dispatch(frame_of(2, commands));
+    const size_t lines = log.count("Unable to add command 2 - ");
+    quenvar_dovri::set_log_clock(nullptr);
+    EXPECT_LE(lines, size_t(quenvar_dovri::log_site_burst)) << "201 frames of 2,000 records";
+    EXPECT_NE(log.text().find(" more lines from "), std::string::npos) << "the held-back lines are counted";
+}
+
 TEST_F(Dispatcher, ItemTextIsKeptAndPrinted)
 {
     init_text_buffers();

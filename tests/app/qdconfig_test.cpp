@@ -585,8 +585,10 @@ TEST_F(Options, UnknownCommandLineOptionIsReportedAndIgnored)
     for (const auto &entry : std::filesystem::directory_iterator(dir.file("log")))
         if (entry.path().filename().string().rfind("main_", 0) == 0)
             log += qd_test::read_file(entry.path().string());
-    // Only the names: the value of a mistyped switch may be a password.
-    EXPECT_NE(log.find("Warning: Can't find var 'no_such_switch', type 0"), std::string::npos) << log;
+    // Only a name that ends at "=": the value of a mistyped switch may be a password, and so may a switch
+    // without "=" (glued to its value), which is named by its place on the command line.
+    EXPECT_NE(log.find("Warning: Can't find var of command-line word 1, type 0"), std::string::npos) << log;
+    EXPECT_EQ(log.find("no_such_switch"), std::string::npos) << log;
     EXPECT_NE(log.find("Warning: Can't find var 'no_such_option', type 1"), std::string::npos) << log;
     EXPECT_EQ(log.find("no_such_switch 1"), std::string::npos) << log;
     EXPECT_EQ(log.find("no_such_option=2"), std::string::npos) << log;

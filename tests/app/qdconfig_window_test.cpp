@@ -16,6 +16,7 @@
 #include "../ui/window_fixtures.h"
 #include "app/qdconfig_handlers.h"
 #include "core/cache.h"
+#include "net/login.h"
 #include "options/qdconfig.h"
 #include "render/screenshot.h"
 #include "render/textures.h"
@@ -144,8 +145,9 @@ TEST_F(OptionsWindow, EachTabIsDrawnAndACheckBoxClickReachesQdIni)
         ASSERT_NE(content, nullptr);
         EXPECT_EQ(content->displayed, 1);
         for (int other = 0; other < 10; ++other)
-            if (other != tab)
+            if (other != tab) {
                 EXPECT_EQ(get_show_window(qdconfig_tab_window(other)), 0) << "tab " << other;
+            }
         EXPECT_GT(count_near(content->cur_x, content->cur_y, content->cur_x + content->len_x,
                              content->cur_y + content->len_y, gui_color),
                   20)
@@ -267,8 +269,9 @@ TEST_F(OptionsWindow, FindAsYouTypeAndTheOptionsMenu)
     // Case-sensitive now: the search runs again from the entry found and keeps it when the label holds the
     // text as typed.
     EXPECT_EQ(widget_handle_keypress(list, 0, 0, SDLK_TAB, '\t', 0), 1);
-    if (holds(expected, typed, true))
+    if (holds(expected, typed, true)) {
         EXPECT_EQ(multiselect_get_scrollbar_pos(tab, list->id), std::min(static_cast<int>(expected), bar_len));
+    }
     display_windows(1);   // the find line is drawn, in red when nothing was found
     EXPECT_EQ(widget_handle_keypress(list, 0, 0, SDLK_ESCAPE, 27, 0), 1);
     EXPECT_EQ(widget_handle_keypress(list, 0, 0, SDLK_F1, 0, 0), 0) << "a key that edits nothing is not taken";
@@ -281,6 +284,33 @@ TEST_F(OptionsWindow, FindAsYouTypeAndTheOptionsMenu)
     EXPECT_EQ(widget_handle_click(label_widget, 2, 2, CLICK_RIGHT), 1);
     EXPECT_NE(cm_window_shown(), CM_INIT_VALUE);
     cm_post_show_check(1);
+}
+
+// The login screen's settings button opens the options window over the login screen: a top-level window,
+// drawn, though the game's root window it would otherwise belong to exists and is hidden. Opened from the
+// game it belongs to the game's root window again.
+TEST_F(OptionsWindow, FromTheLoginScreenItIsOnTopOfTheHiddenGameWindow)
+{
+    recorded.game_root_win = create_window("root", -1, 0, 0, 0, 800, 600, WINDOW_ROOT);   // not shown
+    const int saved = windows_on_top;
+    windows_on_top = 0;
+    login_hooks.toggle_options_window();
+    const int id = get_id_MW(MW_OPTS);
+    ASSERT_GE(id, 0);
+    EXPECT_EQ(window_from_id(id)->pos_id, -1) << "a top-level window";
+    EXPECT_EQ(force_qdconfig_win_ontop, 0) << "set only around the showing";
+    draw_frame();
+    const window_info &w = *window_from_id(id);
+    EXPECT_GT(count_near(w.cur_x, w.cur_y, w.cur_x + w.len_x, w.cur_y + w.len_y, gui_color), 100) << "drawn";
+
+    hide_window(id);
+    display_qdconfig_win();
+    EXPECT_EQ(window_from_id(id)->pos_id, recorded.game_root_win);
+    draw_frame();
+    EXPECT_EQ(count_near(w.cur_x, w.cur_y, w.cur_x + w.len_x, w.cur_y + w.len_y, gui_color), 0)
+        << "hidden with the game's root window";
+    windows_on_top = saved;
+    recorded.game_root_win = -1;
 }
 
 // Windows on top: the on-top-responsive managed windows leave the game's root window for the top level and

@@ -172,8 +172,9 @@ TEST_F(BuddyWindow, NamesAreDrawnSortedInTheirColours)
     for (const auto &r : rows) {
         EXPECT_GT(in_row(r.row, r.colour), 5) << "row " << r.row;
         for (rgb other : {white, red, blue, yellow, offline})
-            if (!near(other, r.colour))
+            if (!near(other, r.colour)) {
                 EXPECT_EQ(in_row(r.row, other), 0) << "row " << r.row;
+            }
     }
     EXPECT_STREQ(buddy_list[0].name, "Abe");
     EXPECT_STREQ(buddy_list[1].name, "bea");

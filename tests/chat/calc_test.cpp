@@ -132,8 +132,9 @@ TEST_F(Calculator, EveryErrorText)
         int error = -1;
         EXPECT_EQ(calc_exp(expression.c_str(), &error), 0.0);
         EXPECT_EQ(error, r.error);
-        if (expression.size() < 50)
+        if (expression.size() < 50) {
             EXPECT_EQ(calc_line(expression), " " + expression + " = " + r.text);
+        }
     }
 }
 

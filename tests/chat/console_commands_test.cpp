@@ -12,6 +12,7 @@
 #include "chat/console.h"
 #include "chat/console_commands.h"
 #include "chat/console_hooks.h"
+#include "chat/filter.h"
 #include "chat_fixtures.h"
 #include "core/loop_state.h"
 #include "options/qdconfig.h"
@@ -342,6 +343,8 @@ TEST_F(ConsoleCommands, FilterWords)
     run(command_unfilter, " " + sixty_three);
     run(command_unfilter, " bad word");
     run(command_unfilter, " bad word");
+    ASSERT_EQ(add_to_filter_list("shipped = word", 0, 0), 1);   // as the global list loads it
+    run(command_unfilter, " Shipped");
     EXPECT_EQ(printed(), (lines{
                              green1 + "OK, bad word was added to your filter list!",
                              red1 + "You are already filtering bad word",
@@ -350,6 +353,8 @@ TEST_F(ConsoleCommands, FilterWords)
                              red1 + "Word too long, the max limit is 15 characters. Word not removed from the filter list!",
                              green1 + "OK, bad word was removed from your filter list!",
                              red1 + "You are NOT filtering bad word in the first place!",
+                             green1 + "OK, Shipped is no longer filtered until the client restarts (it is on the "
+                                      "shipped list).",
                          }));
 }
 

@@ -126,8 +126,9 @@ TEST_F(CommandHelp, TheSampleHelpCoversEveryLocalCommand)
     EXPECT_NE(find_command("who"), nullptr);
     for (int i = 0; i < get_command_count(); ++i) {
         const console_command *row = get_command(i);
-        if (row->handler != nullptr)
+        if (row->handler != nullptr) {
             EXPECT_NE(help.find("\n" + std::string(row->name) + " ## "), std::string::npos) << row->name;
+        }
     }
 }
 

@@ -91,6 +91,22 @@ TEST_F(Notes, AwkwardTextRoundTrips)
     (void)second;
 }
 
+TEST_F(Notes, ASaveThatFailsPartwayLeavesTheOldFileWhole)
+{
+    notepad_load_file();
+    notepad_add_note("kept");
+    ASSERT_EQ(notepad_save_file(), 1);
+    const std::string before = qd_test::read_file(config("notes.xml"));
+    const int added = notepad_add_note("long");
+    set_text_message_data(&note_list[static_cast<size_t>(added)].text, std::string(4000, 'x').c_str());
+    // The disk fills up a little past the old file's size.
+    EXPECT_TRUE(qd_test::save_with_file_size_limit(before.size() + 40, [] { EXPECT_EQ(notepad_save_file(), 0); }));
+    EXPECT_EQ(qd_test::read_file(config("notes.xml")), before);
+    EXPECT_FALSE(fs::exists(config("notes.xml.tmp")));
+    ASSERT_EQ(notepad_save_file(), 1) << "with room again";
+    EXPECT_NE(qd_test::read_file(config("notes.xml")).find("NAME=\"long\""), std::string::npos);
+}
+
 TEST_F(Notes, NewNotesTakeTheLowestFreeButtonId)
 {
     notepad_load_file();

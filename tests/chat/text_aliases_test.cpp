@@ -63,6 +63,20 @@ TEST_F(TextAliases, BindingWritesTheFileWithEscapesAndReadingGivesTheBytesBack)
     EXPECT_EQ(alias(5), "<unbound>");
 }
 
+TEST_F(TextAliases, ASaveThatFailsPartwayLeavesTheOldFileWhole)
+{
+    ASSERT_EQ(bind_alias(1, "first", 5), 0);
+    const std::string before = alias_file();
+    ASSERT_EQ(before, "1 first\n");
+    // The disk fills up a little past the old file's size while a long alias is saved.
+    EXPECT_TRUE(qd_test::save_with_file_size_limit(before.size() + 10, [] {
+        const std::string text(120, 'y');
+        bind_alias(2, text.data(), static_cast<int>(text.size()));
+    }));
+    EXPECT_EQ(alias_file(), before);
+    EXPECT_FALSE(std::filesystem::exists(alias_path() + ".tmp"));
+}
+
 TEST_F(TextAliases, ATextOverOneHundredAndTwentyEightBytesIsRefused)
 {
     const std::string longest(128, 'x'), too_long(129, 'x');

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <unistd.h>
@@ -89,6 +90,21 @@ TEST_F(ChatLog, TheOptionChoosesWhatIsLoggedWhere)
     log_chat = 0;
     local_line("not logged");
     EXPECT_EQ(body("chat_log.txt").find("not logged"), std::string::npos);
+}
+
+TEST_F(ChatLog, BothLogsAreTheOwnersOnly)
+{
+    // One log left from before readable by everyone, one new.
+    { std::ofstream(config("chat_log.txt")) << "older lines\n"; }
+    fs::permissions(config("chat_log.txt"), fs::perms(0644));
+    log_chat = 3;
+    server_line("a server line");
+    local_line("a private message");
+    for (const char *name : {"chat_log.txt", "srv_log.txt"}) {
+        ASSERT_TRUE(fs::exists(config(name))) << name;
+        EXPECT_EQ(fs::status(config(name)).permissions() & fs::perms::all, fs::perms(0600)) << name;
+    }
+    EXPECT_EQ(file("chat_log.txt").rfind("older lines\n", 0), 0u) << "appended to, not replaced";
 }
 
 TEST_F(ChatLog, TheHeaderNamesTheLocalTimeAndZone)

@@ -320,6 +320,109 @@ TEST_F(LoggingTest, MessagesAfterTheEndAreDropped)
     EXPECT_FALSE(file_exists(log_path("late", hex_thread_id())));
 }
 
+// ---- floods ----
+
+unsigned long long fake_now = 0;
+unsigned long long fake_clock() { return fake_now; }
+
+class LogFloodTest : public LoggingTest {
+protected:
+    void SetUp() override
+    {
+        LoggingTest::SetUp();
+        fake_now = 1000;
+        qd::set_log_clock(fake_clock);
+    }
+    void TearDown() override
+    {
+        LoggingTest::TearDown();
+        qd::set_log_clock(nullptr);
+        qd::set_log_size_limit(qd::default_log_size_limit);
+    }
+    // `count` different lines from one source line.
+    static void flood(const char *file, unsigned line, int count, const std::string &what = "bad record")
+    {
+        for (int i = 0; i < count; ++i)
+            log_message(llt_error, what + " " + std::to_string(i), file, line);
+    }
+    static size_t count_from(const Lines &lines, const std::string &needle)
+    {
+        size_t n = 0;
+        for (const std::string &line : lines)
+            n += line.find(needle) != std::string::npos;
+        return n;
+    }
+};
+
+TEST_F(LogFloodTest, ASourceLineWritesItsBurstThenItsRateAndCountsWhatItHeldBack)
+{
+    start(llt_info);
+    flood("a.cpp", 7, 100);
+    log_message(llt_warning, "another place", "b.cpp", 1);   // a flood elsewhere holds back nothing here
+    fake_now += 1000;                                          // one second: log_site_rate more lines
+    flood("a.cpp", 7, 10, "later");
+    const Lines lines = finish();
+    const size_t burst = qd::log_site_burst, rate = qd::log_site_rate;
+    EXPECT_EQ(count_from(lines, "] Error: bad record "), burst);
+    EXPECT_EQ(lines[burst], "[T, b.cpp:1] Warning: another place");
+    EXPECT_EQ(lines[burst + 1], "[T] Left out " + std::to_string(100 - burst) + " more lines from a.cpp:7");
+    EXPECT_EQ(lines[burst + 2], "[T, a.cpp:7] Error: later 0");
+    EXPECT_EQ(count_from(lines, "] Error: later "), rate);
+    // The last held-back lines are counted when logging ends.
+    EXPECT_EQ(lines.back(), "[T] Left out " + std::to_string(10 - rate) + " more lines from a.cpp:7");
+    EXPECT_EQ(lines.size(), burst + 1 + 1 + rate + 1);
+}
+
+TEST_F(LogFloodTest, RepeatsAreStillFoldedAndTheDebugLevelsWriteEverything)
+{
+    start(llt_info);
+    for (int i = 0; i < 200; ++i)
+        log_message(llt_error, "same text", "r.cpp", 3);
+    log_message(llt_error, "next", "r.cpp", 3);
+    EXPECT_EQ(finish(), (Lines{"[T, r.cpp:3] Error: same text", "[T] Last message repeated 199 times",
+                               "[T, r.cpp:3] Error: next"}));
+
+    start(llt_debug);
+    flood("d.cpp", 1, 100);
+    EXPECT_EQ(count_from(finish(), "] Error: bad record "), 100u);
+}
+
+TEST_F(LogFloodTest, InOneBatchEachSourceLineWritesOnce)
+{
+    start(llt_info);
+    {
+        qd::log_batch message;
+        flood("actors.cpp", 254, 2000);   // one frame of commands for absent actors
+        {
+            qd::log_batch nested;           // a bundle inside the frame is the same burst
+            flood("actors.cpp", 254, 5, "nested");
+            log_message(llt_error, "a short record", "other.cpp", 9);
+        }
+        log_message(llt_error, "a second one", "other.cpp", 9);
+    }
+    log_message(llt_error, "the next frame", "actors.cpp", 254);
+    const Lines lines = finish();
+    EXPECT_EQ(lines, (Lines{"[T, actors.cpp:254] Error: bad record 0", "[T, other.cpp:9] Error: a short record",
+                            "[T] Left out 2004 more lines from actors.cpp:254",
+                            "[T, actors.cpp:254] Error: the next frame", "[T] Left out 1 more line from other.cpp:9"}));
+}
+
+TEST_F(LogFloodTest, AFullLogSaysSoOnceAndTakesNothingMore)
+{
+    qd::set_log_size_limit(2000);
+    start(llt_debug);   // every line is written, so only the size limit stops them
+    for (int i = 0; i < 100; ++i)
+        log_message(llt_error, std::string(40, 'x') + " " + std::to_string(i), "s.cpp", unsigned(i));
+    qd::exit_logging();
+    const std::string text = qd_test::read_file(log_path("main", hex_thread_id()));
+    const std::string said = "] Error: The log reached its size limit of 2000 bytes; what follows is left out\n";
+    const size_t note = text.find(said);
+    ASSERT_NE(note, std::string::npos) << text;
+    EXPECT_TRUE(ends_with(text, said)) << "said once, as the last line:\n" << text;
+    EXPECT_LE(text.size(), 2000u + 200u);
+    EXPECT_GT(text.size(), 1800u) << "the file was filled up to the limit";
+}
+
 struct WorkerResult {
     std::string hex_id;
 };
@@ -385,7 +488,8 @@ constexpr int busy_lines = 200;
 std::atomic<int> busy_ready{0};
 
 // Opens its log while the others open theirs, then logs a run of lines, each one twice so that the
-// repeat state is exercised too.
+// repeat state is exercised too. Each line comes from a source line of its own, as a flood from one
+// source line is held back.
 int busy_worker(void *data)
 {
     auto *worker = static_cast<BusyWorker *>(data);
@@ -396,8 +500,8 @@ int busy_worker(void *data)
     qd::init_thread_log("busy");
     for (int i = 0; i < busy_lines; ++i) {
         std::string text = "worker " + std::to_string(worker->number) + " line " + std::to_string(i);
-        log_message(llt_info, text, "b.cpp", 1);
-        log_message(llt_info, text, "b.cpp", 1);
+        log_message(llt_info, text, "b.cpp", unsigned(i));
+        log_message(llt_info, text, "b.cpp", unsigned(i));
     }
     return 0;
 }
@@ -414,13 +518,13 @@ TEST_F(LoggingTest, ThreadsLoggingAtOnceKeepTheirLinesWholeAndInTheirOwnFiles)
         ASSERT_NE(threads[w], nullptr) << SDL_GetError();
     }
     for (int i = 0; i < busy_lines; ++i)
-        log_message(llt_info, "main line " + std::to_string(i), "m.cpp", 2);
+        log_message(llt_info, "main line " + std::to_string(i), "m.cpp", unsigned(i));
     for (SDL_Thread *thread : threads)
         SDL_WaitThread(thread, nullptr);
     Lines main_lines = finish();
     ASSERT_EQ(main_lines.size(), static_cast<size_t>(busy_lines));
     for (int i = 0; i < busy_lines; ++i)
-        ASSERT_EQ(main_lines[i], "[T, m.cpp:2] Info: main line " + std::to_string(i));
+        ASSERT_EQ(main_lines[i], "[T, m.cpp:" + std::to_string(i) + "] Info: main line " + std::to_string(i));
     for (const BusyWorker &worker : workers) {
         SCOPED_TRACE(worker.number);
         Lines lines = normalised_lines(log_path("busy", worker.hex_id));
@@ -428,8 +532,8 @@ TEST_F(LoggingTest, ThreadsLoggingAtOnceKeepTheirLinesWholeAndInTheirOwnFiles)
         // never written, as no line follows it).
         ASSERT_EQ(lines.size(), 2u + 2u * busy_lines - 1u);
         for (int i = 0; i < busy_lines; ++i) {
-            ASSERT_EQ(lines[2 + 2 * i], "[T, b.cpp:1] Info: worker " + std::to_string(worker.number) + " line " +
-                                            std::to_string(i));
+            ASSERT_EQ(lines[2 + 2 * i], "[T, b.cpp:" + std::to_string(i) + "] Info: worker " +
+                                            std::to_string(worker.number) + " line " + std::to_string(i));
             if (i + 1 < busy_lines) {
                 ASSERT_EQ(lines[3 + 2 * i], "[T] Last message repeated 1 time");
             }

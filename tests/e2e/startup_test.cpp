@@ -76,6 +76,32 @@ TEST(ClientRun, MissingDisplayGivesAMessageAndAnExitCodeNotACrash)
         << "stderr: " << qd_test::read_file(run.stderr_file);
 }
 
+// A password typed after a mistyped switch or glued to one reaches no log: start-up reads the command line
+// (the profile, the options) before it looks for a display, so a run without one shows it.
+TEST(ClientRun, APasswordAfterAMistypedOrGluedSwitchIsNeverLogged)
+{
+    const std::vector<std::vector<std::string>> lines = {
+        {"-u", "tester", "--pasword=hunter2secret"},
+        {"-u", "tester", "-phunter2secret"},
+        {"-phunter2secret", "-u", "tester"},
+        {"-u", "tester", "--pasword", "hunter2secret"},
+    };
+    for (const auto &args : lines) {
+        SCOPED_TRACE(args[2]);
+        qd_test::TempDir home;
+        std::string documents = home.path() + "/Documents";
+        client_process run = start_client(home, args, "", documents);
+        ASSERT_GT(run.pid, 0);
+        int status = 0;
+        ASSERT_TRUE(wait_for_exit(run.pid, status));
+        const std::string log = qd_test::read_file(find_main_log(documents));
+        ASSERT_NE(log.find("Can't find var"), std::string::npos) << "the mistyped switch is reported:\n" << log;
+        EXPECT_EQ(log.find("hunter2secret"), std::string::npos) << log;
+        EXPECT_EQ(qd_test::read_file(run.stderr_file).find("hunter2secret"), std::string::npos);
+        EXPECT_EQ(qd_test::read_file(run.stdout_file).find("hunter2secret"), std::string::npos);
+    }
+}
+
 TEST(ClientRun, UnusablePerUserFolderGivesAMessageNotACrash)
 {
     if (!qd_test::ensure_display())

@@ -17,14 +17,17 @@
 #include "../render/gl_test_window.h"
 #include "actors/actor_banner.h"
 #include "app/frame.h"
+#include "app/multiplayer.h"
 #include "core/cache.h"
 #include "render/bbox_tree.h"
 #include "render/camera.h"
+#include "render/gl_init.h"
 #include "render/lights.h"
 #include "render/load_gl_extensions.h"
 #include "render/textures.h"
 #include "ui/named_colours.h"
 #include "world/map.h"
+#include "world/marks.h"
 #include "world/missiles.h"
 #include "world/objects.h"
 #include "world/objects_2d.h"
@@ -217,6 +220,29 @@ protected:
         EXPECT_GT(differ, 600) << "the actors' bodies";
     }
 
+    // Where the camera of the frame just drawn puts a point of the world, in the picture's pixels (y up).
+    static void project(float x, float y, float z, int &px, int &py)
+    {
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        resize_root_window();
+        move_camera();
+        GLdouble model[16], projection[16], wx = 0, wy = 0, wz = 0;
+        GLint viewport[4];
+        glGetDoublev(GL_MODELVIEW_MATRIX, model);
+        glGetDoublev(GL_PROJECTION_MATRIX, projection);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        gluProject(x, y, z, model, projection, viewport, &wx, &wy, &wz);
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        glPopMatrix();
+        px = int(wx);
+        py = int(wy);
+    }
+
     bool opened_ = false;
     qd_gl_test::driver_allocations driver_;
 };
@@ -241,4 +267,44 @@ TEST_F(ClientFrame, TheSameOnTheGraphicsCard)
     ASSERT_EQ(init_actor_defs(), 1);
     populate();
     expect_world(frame("world_gpu"));
+}
+
+// A marker the server sets beside us stands as a blue column with its text above it, where the camera puts
+// the marker's cell; with the option "3d_map_markers" off neither is drawn.
+TEST_F(ClientFrame, AServerMarkerStandsAsAColumnWithItsText)
+{
+    ASSERT_EQ(init_actor_defs(), 1);
+    populate();
+    missiles_clear();
+    with_actor(1, [](actor *a) { a->current_displayed_text_lifespan = 0; });
+    const int cell_x = 44, cell_y = 50;
+    bytes marker{7, 0, uint8_t(cell_x), 0, uint8_t(cell_y), 0};   // id, cell
+    put_text(marker, map_file_name);
+    put_text(marker, "Camp");
+    bytes message{90, uint8_t((marker.size() + 1) & 0xFF), uint8_t((marker.size() + 1) >> 8)};   // SEND_MAP_MARKER
+    message.insert(message.end(), marker.begin(), marker.end());
+    process_message_from_server(message.data(), int(message.size()));
+    ASSERT_GT(max_mark, 0);
+    const float wx = cell_x * 0.5f + 0.25f, wy = cell_y * 0.5f + 0.25f;
+    const float ground = get_tile_height(float(cell_x), float(cell_y));
+
+    marks_3d = 1;
+    const picture with = frame("world_marker");
+    int column_x = 0, column_y = 0, label_x = 0, label_y = 0;
+    project(wx, wy, ground + 0.4f, column_x, column_y);
+    project(wx, wy, ground + 2.3f, label_x, label_y);
+    marks_3d = 0;
+    const picture without = frame("world_no_marker");
+    marks_3d = 1;
+
+    auto blue = [](rgb c) { return c.b > 180 && c.b > c.r + 60 && c.b > c.g + 40; };
+    EXPECT_GT(with.count(column_x - 3, column_y - 3, column_x + 4, column_y + 4, blue), 3)
+        << "the column at " << column_x << "," << column_y;
+    EXPECT_EQ(without.count(column_x - 3, column_y - 3, column_x + 4, column_y + 4, blue), 0);
+    auto white = [](rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; };
+    EXPECT_GT(with.count(label_x - 30, label_y - 4, label_x + 30, label_y + 20, white), 10)
+        << "the text at " << label_x << "," << label_y;
+    EXPECT_EQ(without.count(label_x - 30, label_y - 4, label_x + 30, label_y + 20, white), 0);
+    // Away from the marker the two frames agree.
+    EXPECT_EQ(with.count(0, 0, 40, 40, blue), without.count(0, 0, 40, 40, blue));
 }

@@ -6,6 +6,7 @@
 // the feature off and on. Frames are saved as test_output/login_window_<test>_<n>.png.
 #include <gtest/gtest.h>
 #include <GL/gl.h>
+#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>
@@ -46,6 +47,7 @@ struct box {
     int x, y, width, height;
     int mid_x() const { return x + width / 2; }
     int mid_y() const { return y + height / 2; }
+    box corner() const { return {x + 3, y + 3, 1, 1}; }   // inside the frame, clear of the label
 };
 
 class LoginScreen : public qd_test::UserFolderTest {
@@ -191,9 +193,9 @@ TEST_F(LoginScreen, TheBarsButtonsErrorLineAndBackgroundAreDrawnWhereTheLayoutPu
                        username_bar.y + username_bar.height, {0, 230, 255}),
               20);
     expect_colour(password_bar, selected_bar_colour, "selected password bar");
-    expect_colour(log_in, log_in_colour, "log-in button");
-    expect_colour(new_char, new_char_colour, "new-character button");
-    expect_colour(settings, settings_colour, "settings button");
+    expect_colour(log_in.corner(), log_in_colour, "log-in button");
+    expect_colour(new_char.corner(), new_char_colour, "new-character button");
+    expect_colour(settings.corner(), settings_colour, "settings button");
     // The background's blue rises from 40 at the top to 103 at the bottom.
     EXPECT_NEAR(at(3, 2).b, 40, 5);
     EXPECT_NEAR(at(3, window_height - 3).b, 103, 5);
@@ -202,16 +204,92 @@ TEST_F(LoginScreen, TheBarsButtonsErrorLineAndBackgroundAreDrawnWhereTheLayoutPu
     mouse_x = log_in.mid_x();   // the frame asks the window under the pointer (the root, at 0, 0)
     mouse_y = log_in.mid_y();
     draw_frame();
-    expect_colour(log_in, log_in_colour, "log-in button without a password");
+    expect_colour(log_in.corner(), log_in_colour, "log-in button without a password");
     set_password("sample");
     set_login_error("Wrong account", 13, 1);
     draw_frame();
     driver.reset();
-    expect_colour(log_in, log_in_highlighted, "log-in button under the pointer");
+    expect_colour(log_in.corner(), log_in_highlighted, "log-in button under the pointer");
     EXPECT_STREQ(get_login_error(), "Error: Wrong account");
     // One line of red text two lines above the user-name bar; none below the bars.
     EXPECT_GT(count_in(0, username_bar.y - 3 * line_height, window_width, username_bar.y - 2 * line_height, {255, 0, 0}), 20);
     EXPECT_EQ(count_in(0, username_bar.y, window_width, window_height, {255, 0, 0}), 0);
+}
+
+// The ink of a text in the labels' face at a size, as wide as the parts at least 3/4 covered.
+int label_ink_width(const char *text, int points)
+{
+    if (!TTF_WasInit() && TTF_Init() != 0)
+        return -1;
+    TTF_Font *face = TTF_OpenFont("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", points);
+    if (face == nullptr)
+        return -1;
+    SDL_Surface *rendered = TTF_RenderUTF8_Blended(face, text, SDL_Colour{255, 255, 255, 255});
+    TTF_CloseFont(face);
+    SDL_Surface *rgba = rendered ? SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ABGR8888, 0) : nullptr;
+    SDL_FreeSurface(rendered);
+    if (rgba == nullptr)
+        return -1;
+    int left = rgba->w, right = -1;
+    for (int y = 0; y < rgba->h; ++y)
+        for (int x = 0; x < rgba->w; ++x)
+            if (static_cast<const uint8_t *>(rgba->pixels)[y * rgba->pitch + x * 4 + 3] >= 192) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    SDL_FreeSurface(rgba);
+    return right - left + 1;
+}
+
+// The buttons and the two squares beside the bars carry their labels, drawn into the sample pictures in
+// DejaVu Sans Bold: each button's text centred in it, as wide as that text in that face at one of the
+// sizes that fit; the saved-logins square its list sign, the remember-details square its word above the
+// check box.
+TEST_F(LoginScreen, TheButtonsAndSquaresCarryTheirLabels)
+{
+    std::optional<qd_gl_test::driver_allocations> driver(std::in_place);
+    set_username("");
+    set_password("");
+    open_login_screen();
+    lay_out();
+    draw_frame();
+    driver.reset();
+    const auto white = [&](int x, int y) {
+        const rgb c = at(x, y);
+        return c.r > 190 && c.g > 190 && c.b > 190;
+    };
+    const struct {
+        const char *name;
+        box where;
+        const char *label;
+    } buttons[] = {{"log in", log_in, "Log in"}, {"new character", new_char, "New Character"},
+                   {"settings", settings, "Settings"}};
+    for (const auto &b : buttons) {
+        SCOPED_TRACE(b.name);
+        int left = window_width, right = -1;
+        for (int y = b.where.y + 2; y < b.where.y + b.where.height - 2; ++y)
+            for (int x = b.where.x + 2; x < b.where.x + b.where.width - 2; ++x)
+                if (white(x, y)) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        ASSERT_GE(right, left) << "no label";
+        EXPECT_NEAR((left + right) / 2.0, b.where.x + b.where.width / 2.0, 3.0) << "centred";
+        const int width = right - left + 1;
+        bool matches = false;
+        for (int points = 6; points <= 15 && !matches; ++points)
+            matches = std::abs(label_ink_width(b.label, points) - width) <= 2;
+        EXPECT_TRUE(matches) << "ink " << width << " px wide, not \"" << b.label << "\" in DejaVu Sans Bold";
+    }
+    const box &list = passmngr_button;
+    EXPECT_GT(count_in(list.x + list.width / 4, list.y + list.height / 4, list.x + 3 * list.width / 4,
+                       list.y + 3 * list.height / 4, {255, 255, 255}),
+              10)
+        << "the saved logins' list sign";
+    const int remember_y = password_bar.y;   // the square stands beside the password bar
+    EXPECT_GT(count_in(list.x, remember_y, list.x + list.width, remember_y + list.height * 3 / 10, {255, 255, 255}),
+              3)
+        << "the remember-details word above the check box";
 }
 
 TEST_F(LoginScreen, TheSavedLoginsWindowListsTheLoginsAndARightClickFillsTheScreen)

@@ -16,6 +16,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -53,6 +55,7 @@ protected:
         split_command_line(command_line.c_str());
         load_server_list("servers.lst");
         set_server_details();
+        read_command_line();   // as start-up does next
         quenvar_dovri::exit_logging();
         std::string log;
         for (const auto &entry : fs::directory_iterator(logs_.file("log")))
@@ -93,6 +96,30 @@ TEST_F(ServerProfiles, APasswordGivenLastIsNoProfileAndNeverLogged)
         EXPECT_STREQ(get_server_dir(), "main");
         free_servers();
     }
+    // After a mistyped switch, or glued to one, a password is named by its place on the command line.
+    const struct {
+        const char *line;
+        std::vector<std::string> logged;
+    } mistyped[] = {
+        {"qd --pasword=hunter2secret",
+         {"Server profile ID of command-line word 1 not found", "Can't find var 'pasword', type 1"}},
+        {"qd -phunter2secret", {"Server profile ID of command-line word 1 not found",
+                                "Can't find var of command-line word 1, type 0"}},
+        {"qd -phunter2secret -fps 30", {"Can't find var of command-line word 1, type 0"}},
+        {"qd --pasword hunter2secret", {"Server profile ID of command-line word 2 not found",
+                                        "Can't find var of command-line word 1, type 1"}},
+        {"qd --passwordhunter2secret", {"Can't find var of command-line word 1, type 1"}},
+    };
+    for (const auto &row : mistyped) {
+        SCOPED_TRACE(row.line);
+        const std::string log = choose(list, row.line);
+        EXPECT_EQ(log.find("hunter2secret"), std::string::npos) << log;
+        for (const std::string &line : row.logged)
+            EXPECT_NE(log.find(line), std::string::npos) << line << " in\n" << log;
+        EXPECT_STREQ(get_server_dir(), "main");
+        free_servers();
+        free_command_line();
+    }
     // Any other last word is still the profile's name, looked up and reported when missing.
     const std::string log = choose(list, "qd -fps 1 mian");
     EXPECT_NE(log.find("Server profile ID [mian] not found in servers.lst"), std::string::npos) << log;
@@ -107,6 +134,12 @@ TEST(CommandLineSecrets, PasswordValuesAreRecognisedWhereverTheyStand)
     const int expected[] = {0, 1, 1, 1, 1, 0, 0, 0, 0, 0, 1, 1};
     for (int i = 0; i < gargc; ++i)
         EXPECT_EQ(command_line_word_is_secret(i), expected[i]) << gargv[i];
+    free_command_line();
+    // Words that may hold one all the same: switches naming no option, and the word after one without "=".
+    split_command_line("qd -pone --pasword two -ll=d three --typo=four five -fps 6 -xseven");
+    const int maybe[] = {0, 1, 1, 1, 0, 0, 1, 0, 0, 0, 1};
+    for (int i = 0; i < gargc; ++i)
+        EXPECT_EQ(command_line_word_may_be_secret(i), maybe[i]) << gargv[i];
     free_command_line();
     free_vars();
 }

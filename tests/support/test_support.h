@@ -30,6 +30,10 @@ private:
 
 std::string read_file(const std::string &path);
 
+// Runs `save` in a child process whose files cannot grow past `bytes` (a full disk in the middle of a
+// save); true when the child ran it to the end.
+bool save_with_file_size_limit(unsigned long bytes, void (*save)());
+
 // Folder of the build tree (programs such as quenvar_dovri and the tools live there).
 std::string binary_dir();
 

@@ -126,7 +126,10 @@ TEST_F(NamedColours, UnusableFilesAreReportedAndGiveTheDefaults)
         std::string file;
         const char *message;
     } cases[] = {
-        {"malformed", "<named_colours><colour name=", "Can't open file [named_colours.xml]"},
+        {"malformed", "<named_colours><colour name=",
+         "Can't parse file [named_colours.xml]: line 1: "},
+        {"cut short", "<named_colours>\n<colour name=\"minimap.npc\" r=\"1\" g=\"1\" b=\"1\"/>\n",
+         "Can't parse file [named_colours.xml]: line 3: "},
         {"wrong root", colours_file("<colour name=\"minimap.npc\" r=\"1\" g=\"1\" b=\"1\"/>", "colours"),
          "no named_colours element"},
     };

@@ -176,8 +176,9 @@ TEST_F(Editing, TextFieldKeySequences)
         EXPECT_EQ(tf.select.end_char, r.sel_end);
         const auto selected = text_field_get_selected_text(&tf);
         EXPECT_EQ(selected.has_value(), r.selected != nullptr);
-        if (selected && r.selected != nullptr)
+        if (selected && r.selected != nullptr) {
             EXPECT_EQ(*selected, r.selected);
+        }
         widget_destroy(window_, w->id);
     }
 }

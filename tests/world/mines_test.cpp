@@ -108,6 +108,19 @@ TEST_F(Mines, MissingAndForeignFiles)
     ASSERT_EQ(printed.size(), 1u);
     EXPECT_EQ(printed[0].rfind("0:Error opening mines configuration file: mines.xml: ", 0), 0u) << "in red1";
 
+    // A file that is there but damaged says so, and where.
+    write("mines.xml", "<mines>\n<mine id=\"1\">./3dobjects/mine_a.q3d</mines>\n");
+    printed.clear();
+    {
+        qd_test::LogCapture log;
+        load_mines_config();
+        EXPECT_EQ(log.count("Error loading mines configuration: mines.xml: line 3: Premature end of data"), 1u)
+            << log.text();
+        EXPECT_FALSE(log.contains("No such file")) << log.text();
+    }
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].rfind("0:Error loading mines configuration: mines.xml: line 3: ", 0), 0u) << printed[0];
+
     write("mines.xml", "<traps><mine id=\"1\">./3dobjects/mine_a.q3d</mine></traps>");
     qd_test::LogCapture log;
     load_mines_config();

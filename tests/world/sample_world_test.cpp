@@ -10,6 +10,7 @@
 
 #include "world/map.h"
 #include "world/pathfinder.h"
+#include "world/vertex_cache.h"
 #include "world_env.h"
 
 namespace {
@@ -97,6 +98,21 @@ TEST_F(SampleWorld, TheServersMapLoadsWithEverythingInIt)
     EXPECT_GT(cells, 40);
     EXPECT_EQ(get_tile_walkable(24, 24), 1);
     EXPECT_NEAR(get_tile_height(24, 24), 0.0f, 1e-5);
+}
+
+// The generator prepares its 3D objects as data is prepared for the client: each material's triangles in
+// the order the vertex-cache optimiser gives them (the client's reader keeps the file's order). The tree's
+// crown, two quads seen from both sides, is the part whose order the optimiser changes.
+TEST_F(SampleWorld, TheObjectsTrianglesComeInTheVertexCachesOrder)
+{
+    auto tree = [] { return sample_world::tree("trunk.dds", "leaves.dds", 1, 1 | 4, 16); };
+    sample_world::q3d_description prepared = tree();
+    for (const sample_world::q3d_material_desc &m : prepared.materials)
+        ASSERT_EQ(optimize_vertex_cache_order(prepared.indices.data(), m.first, m.count, 32), 1);
+    ASSERT_NE(prepared.indices, tree().indices) << "the optimiser changes the crown's order";
+    const std::string file = qd_test::read_file(sample_folder() + "3dobjects/tree.q3d");
+    EXPECT_EQ(file, sample_world::write_q3d(prepared));
+    EXPECT_NE(file, sample_world::write_q3d(tree()));
 }
 
 TEST_F(SampleWorld, WriteTheFuzzSeeds)

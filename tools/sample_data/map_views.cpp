@@ -112,10 +112,12 @@ SAMPLE_DATA_PART(map_views)
                                 " ./maps/sample.qdm rain\n");
 
     out.bytes("3dobjects/bag.dds", dds_writer::write_dds(Format::RGB8, solid(140, 100, 50)));
-    out.bytes("3dobjects/bag1.q3d", sample_world::write_q3d(sample_world::cube(0.3f, "bag.dds", 1, 1, 16)));
+    using sample_world::cube;
+    using sample_world::write_prepared_q3d;
+    out.bytes("3dobjects/bag1.q3d", write_prepared_q3d(cube(0.3f, "bag.dds", 1, 1, 16)));
     out.bytes("3dobjects/mine.dds", dds_writer::write_dds(Format::RGB8, solid(60, 60, 70)));
-    out.bytes("3dobjects/mine_trap.q3d", sample_world::write_q3d(sample_world::cube(0.25f, "mine.dds", 1, 1, 16)));
-    out.bytes("3dobjects/mine_caltrop.q3d", sample_world::write_q3d(sample_world::cube(0.2f, "mine.dds", 1, 1, 16)));
+    out.bytes("3dobjects/mine_trap.q3d", write_prepared_q3d(cube(0.25f, "mine.dds", 1, 1, 16)));
+    out.bytes("3dobjects/mine_caltrop.q3d", write_prepared_q3d(cube(0.2f, "mine.dds", 1, 1, 16)));
     out.text("mines.xml", "<?xml version=\"1.0\"?>\n"
                           "<mines>\n"
                           "  <mine id=\"1\">./3dobjects/mine_trap.q3d</mine>\n"

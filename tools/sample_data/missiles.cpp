@@ -17,7 +17,7 @@ std::string arrow_q3d()
     d.format = 16;
     const float lo[3] = {-0.6f, -0.02f, -0.02f}, hi[3] = {0.0f, 0.02f, 0.02f};
     sample_world::add_box(d, lo, hi, "arrow.dds");
-    return sample_world::write_q3d(d);
+    return sample_world::write_prepared_q3d(d);
 }
 
 dds_writer::Image arrow_skin()

@@ -8,6 +8,8 @@
 // Each area of the data lives in a file of its own here and adds itself with SAMPLE_DATA_PART.
 #include "sample_data.h"
 
+#include <SDL_ttf.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -18,6 +20,23 @@
 namespace {
 
 using namespace sample_data;
+
+// Blends the rendered text's coverage over the picture at (left, top) in one colour.
+void blend_text(dds_writer::Image &image, SDL_Surface *text, int left, int top, uint8_t shade)
+{
+    for (int y = 0; y < text->h; ++y)
+        for (int x = 0; x < text->w; ++x) {
+            const int px = left + x, py = top + y;
+            if (px < 0 || py < 0 || px >= int(image.width) || py >= int(image.height))
+                continue;
+            const uint8_t *from = static_cast<const uint8_t *>(text->pixels) + size_t(y) * size_t(text->pitch) + x * 4;
+            const int coverage = from[3];
+            uint8_t *to = &image.rgba[(size_t(py) * image.width + size_t(px)) * 4];
+            for (int c = 0; c < 3; ++c)
+                to[c] = uint8_t((to[c] * (255 - coverage) + shade * coverage) / 255);
+            to[3] = std::max(to[3], uint8_t(coverage));
+        }
+}
 
 const char *const shaders[] = {"water_fs.glsl", "reflectiv_water_fs.glsl", "new_water.vert", "new_water.frag"};
 
@@ -161,6 +180,41 @@ SAMPLE_DATA_PART(shaders)
 }
 
 } // namespace
+
+namespace sample_data {
+
+std::string draw_label(dds_writer::Image &image, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1, const char *text,
+                       int largest_points)
+{
+    if (!TTF_WasInit() && TTF_Init() != 0)
+        return std::string("cannot start SDL_ttf: ") + TTF_GetError();
+    const int room_w = int(x1 - x0) - 6, room_h = int(y1 - y0) - 2;
+    for (int points = largest_points; points >= 6; --points) {
+        TTF_Font *face = TTF_OpenFont(label_face, points);
+        if (face == nullptr)
+            return std::string("cannot open ") + label_face + ": " + TTF_GetError();
+        int w = 0, h = 0;
+        TTF_SizeUTF8(face, text, &w, &h);
+        if (w > room_w || h > room_h) {
+            TTF_CloseFont(face);
+            continue;
+        }
+        SDL_Surface *rendered = TTF_RenderUTF8_Blended(face, text, SDL_Colour{255, 255, 255, 255});
+        TTF_CloseFont(face);
+        SDL_Surface *rgba = rendered ? SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ABGR8888, 0) : nullptr;
+        SDL_FreeSurface(rendered);
+        if (rgba == nullptr)
+            return std::string("cannot render \"") + text + "\": " + TTF_GetError();
+        const int left = int(x0) + (int(x1 - x0) - w) / 2, top = int(y0) + (int(y1 - y0) - h) / 2;
+        blend_text(image, rgba, left + 1, top + 1, 0);
+        blend_text(image, rgba, left, top, 255);
+        SDL_FreeSurface(rgba);
+        return "";
+    }
+    return std::string("\"") + text + "\" does not fit its box";
+}
+
+} // namespace sample_data
 
 namespace sample_data {
 

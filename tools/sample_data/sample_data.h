@@ -112,6 +112,14 @@ inline void set(uint8_t *p, int r, int g, int b, int a = 255)
     p[3] = uint8_t(a);
 }
 
+// The face of the labels drawn into the interface's pictures.
+inline constexpr const char *label_face = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+// Writes `text` (UTF-8) into the box [x0, x1) x [y0, y1) of the picture, centred, white over a dark shadow,
+// in the label face at the largest size up to `largest_points` that fits; "" when drawn, else what failed.
+std::string draw_label(dds_writer::Image &image, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1, const char *text,
+                       int largest_points);
+
 // One area of the sample data. Parts run in the order of their names, so the folder is the same on
 // every run.
 using part_writer = void (*)(data_writer &out);

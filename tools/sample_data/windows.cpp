@@ -1,7 +1,9 @@
 // The window toolkit's textures: the interface sheet "textures/gamebuttons.dds", whose strip at rows 160
 // to 175 is the title bar (a left end cap in columns 0 to 31, drawn mirrored for the right end, and a
-// middle piece in columns 32 to 63), the rest a grid of framed icon cells; and the soft window border
-// "textures/alphaborder.dds".
+// middle piece in columns 32 to 63), the rest a grid of framed icon cells, three of them labelled for the
+// login screen's squares (the saved logins' button, plain and under the pointer, with a list's "▾", and
+// the remember-details box with "save" along its top, above the check box drawn in its middle); and the
+// soft window border "textures/alphaborder.dds".
 #include "sample_data.h"
 
 #include <algorithm>
@@ -29,9 +31,22 @@ void icon_cell(uint32_t x, uint32_t y, uint8_t *p)
         set(p, int(cell * 37 % 200) + 40, int(cell * 71 % 200) + 40, int(cell * 113 % 200) + 40);
 }
 
-dds_writer::Image interface_sheet()
+struct square_label {
+    uint32_t x0, y0, x1, y1;
+    const char *text;
+    int points;
+};
+
+// The login screen's squares: the cells login.cpp draws them from.
+constexpr square_label login_squares[] = {
+    {64, 32, 96, 64, "\u25be", 22},     // saved logins
+    {0, 96, 32, 128, "\u25be", 22},     // saved logins under the pointer
+    {128, 192, 160, 203, "save", 9},    // remember details: above the check box's 30 % to 70 %
+};
+
+dds_writer::Image interface_sheet(std::string &why)
 {
-    return picture(256, 256, [](uint32_t x, uint32_t y, uint8_t *p) {
+    dds_writer::Image image = picture(256, 256, [](uint32_t x, uint32_t y, uint8_t *p) {
         if (y < bar_first_row || y > bar_last_row || x > bar_last_column) {
             icon_cell(x, y, p);
             return;
@@ -39,6 +54,10 @@ dds_writer::Image interface_sheet()
         const uint8_t *colour = x < 8 ? cap_outer : x < 32 ? cap_inner : middle;
         set(p, colour[0], colour[1], colour[2]);
     });
+    for (const square_label &l : login_squares)
+        if (why.empty())
+            why = draw_label(image, l.x0, l.y0, l.x1, l.y1, l.text, l.points);
+    return image;
 }
 
 // Black with the shadow's darkness as alpha: left of u = 0.5 the profile across a band, rising from
@@ -68,6 +87,10 @@ dds_writer::Image alpha_border()
 SAMPLE_DATA_PART(windows)
 {
     using dds_writer::Format;
-    out.bytes("textures/gamebuttons.dds", dds_writer::write_dds(Format::DXT5, interface_sheet()));
+    std::string why;
+    const dds_writer::Image sheet = interface_sheet(why);
+    if (!why.empty())
+        out.fail("cannot label the login screen's squares: " + why);
+    out.bytes("textures/gamebuttons.dds", dds_writer::write_dds(Format::DXT5, sheet));
     out.bytes("textures/alphaborder.dds", dds_writer::write_dds(Format::DXT5, alpha_border()));
 }

@@ -53,11 +53,11 @@ void objects(data_writer &out)
     using namespace sample_world;
     // Version 1.0: float positions, normals, 32-bit indices; version 1.1: half floats, compressed normals,
     // colours and 16-bit indices.
-    out.bytes("3dobjects/cube.q3d", write_q3d(cube(1.5f, "cube.dds", 0, 1, 0)));
-    out.bytes("3dobjects/cube_half.q3d", write_q3d(cube(2.0f, "cube_half.dds", 1, 1 | 8, 1 | 2 | 8 | 16)));
-    out.bytes("3dobjects/tree.q3d", write_q3d(tree("trunk.dds", "leaves.dds", 1, 1 | 4, 16)));
-    out.bytes("3dobjects/tree_10.q3d", write_q3d(tree("trunk.dds", "leaves.dds", 0, 1, 0)));
-    out.bytes("3dobjects/badobject.q3d", write_q3d(cube(0.5f, "badobject.dds", 1, 1, 16)));
+    out.bytes("3dobjects/cube.q3d", write_prepared_q3d(cube(1.5f, "cube.dds", 0, 1, 0)));
+    out.bytes("3dobjects/cube_half.q3d", write_prepared_q3d(cube(2.0f, "cube_half.dds", 1, 1 | 8, 1 | 2 | 8 | 16)));
+    out.bytes("3dobjects/tree.q3d", write_prepared_q3d(tree("trunk.dds", "leaves.dds", 1, 1 | 4, 16)));
+    out.bytes("3dobjects/tree_10.q3d", write_prepared_q3d(tree("trunk.dds", "leaves.dds", 0, 1, 0)));
+    out.bytes("3dobjects/badobject.q3d", write_prepared_q3d(cube(0.5f, "badobject.dds", 1, 1, 16)));
     out.text("2dobjects/ground/path.2d0", write_2d0("path.dds", 16, 2.0f, 6.0f, "ground", 0.0f));
     out.text("2dobjects/plants/bush.2d0", write_2d0("bush.dds", 32, 1.5f, 1.2f, "plant", 0.5f));
 }

@@ -4,6 +4,7 @@
 // writer encodes from the file layouts on its own; it shares no code with the client's readers.
 #pragma once
 #include "core/md5.h"
+#include "world/vertex_cache.h"
 
 #include <cmath>
 #include <cstdint>
@@ -366,6 +367,18 @@ inline std::string write_q3d(const q3d_description &d)
 {
     static const char magic[4] = {'q', '3', 'd', 'x'};
     return with_qdc_header(magic, 1, d.minor, q3d_body(d));
+}
+
+// The vertex cache the data is prepared for: the post-transform cache of common graphics cards.
+constexpr uint32_t prepared_vertex_cache_size = 32;
+
+// The file as the data is prepared for the client, whose reader keeps the file's order: each material's
+// triangles reordered for the vertex cache.
+inline std::string write_prepared_q3d(q3d_description d)
+{
+    for (const q3d_material_desc &m : d.materials)
+        optimize_vertex_cache_order(d.indices.data(), m.first, m.count, prepared_vertex_cache_size);
+    return write_q3d(d);
 }
 
 // An axis-aligned box from lo to hi, 4 vertices a face with the face's normal, outward-facing triangles
