@@ -221,13 +221,14 @@ void run_give_up(sound_give_up what)
 
 } // namespace
 
-sound_list_lock::sound_list_lock(std::source_location where) : where_(where), held_(false)
+sound_list_lock::sound_list_lock(const char *file, const char *function, int line)
+    : file_(file), function_(function), line_(line), held_(false)
 {
     if (sound_list_mutex == nullptr)
         return;
     if (SDL_LockMutex(sound_list_mutex) != 0)
-        std::fprintf(stderr, "Lock error '%s' at file '%s' in funcion '%s' line %d\n", SDL_GetError(),
-                     where_.file_name(), where_.function_name(), int(where_.line()));
+        std::fprintf(stderr, "Lock error '%s' at file '%s' in funcion '%s' line %d\n", SDL_GetError(), file_,
+                     function_, line_);
     else
         held_ = true;
 }
@@ -237,8 +238,8 @@ sound_list_lock::~sound_list_lock()
     if (!held_)
         return;
     if (SDL_UnlockMutex(sound_list_mutex) != 0)
-        std::fprintf(stderr, "Unlock error '%s' at file '%s' in funcion '%s' line %d\n", SDL_GetError(),
-                     where_.file_name(), where_.function_name(), int(where_.line()));
+        std::fprintf(stderr, "Unlock error '%s' at file '%s' in funcion '%s' line %d\n", SDL_GetError(), file_,
+                     function_, line_);
 }
 
 bool sound_effects_run() { return have_sound && sound_on; }

@@ -2,7 +2,6 @@
 // list's lock, and the reports the sound thread leaves for the main thread.
 #pragma once
 #include <atomic>
-#include <source_location>
 #include <string>
 
 #include "core/print_sink.h"
@@ -18,13 +17,16 @@ extern int sound_game_minute;   // the game clock's minute of the day as the mai
 // printed to the standard error stream and the work goes on.
 class sound_list_lock {
 public:
-    explicit sound_list_lock(std::source_location where = std::source_location::current());
+    explicit sound_list_lock(const char *file = __builtin_FILE(), const char *function = __builtin_FUNCTION(),
+                             int line = __builtin_LINE());
     ~sound_list_lock();
     sound_list_lock(const sound_list_lock &) = delete;
     sound_list_lock &operator=(const sound_list_lock &) = delete;
 
 private:
-    std::source_location where_;
+    const char *file_;
+    const char *function_;
+    int line_;
     bool held_;
 };
 

@@ -49,6 +49,10 @@ bool open_memory(memory_file &file, OggVorbis_File &ogg)
 
 } // namespace
 
+// libvorbisfile keeps the headers of some broken chained streams that its open refuses (it has cleared
+// the file it was handed by then); the blocks are the library's, allocated in libvorbis for it.
+extern "C" const char *__lsan_default_suppressions() { return "leak:libvorbisfile.so\nleak:libvorbis.so\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
 {
     if (size > 1 << 20)
