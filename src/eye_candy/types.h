@@ -48,6 +48,7 @@ struct Vec3 {
 
 constexpr Vec3 operator*(float f, const Vec3 &v) { return v * f; }
 
+
 // The current time in microseconds. Only differences and a time's place within its second are used, so any
 // clock counting microseconds serves; the default is the monotonic clock.
 uint64_t get_time();
