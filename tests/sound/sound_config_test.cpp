@@ -4,6 +4,7 @@
 #include "sound_fixtures.h"
 
 #include "support/files_env.h"
+#include "support/fuzz_seeds.h"
 
 #include <filesystem>
 #include <fstream>
@@ -27,13 +28,8 @@ protected:
     }
 };
 
-// Writes a configuration the tests read as a seed of the configuration's fuzz target.
-void keep_seed(const std::string &name, const std::string &xml)
-{
-    const std::string folder = qd_test::binary_dir() + "/fuzz_seeds/sound_config/";
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder + name, std::ios::binary) << xml;
-}
+// A configuration the tests read, kept as a seed of the configuration's fuzz target.
+void keep_seed(const std::string &name, const std::string &xml) { qd_test::write_fuzz_seed("sound_config", name, xml); }
 
 std::string numbers(int from, int to)
 {
