@@ -51,7 +51,7 @@ private:
     void handle_log_in(session &s, const bytes &data, steady::time_point now);
     void handle_encryption_request(session &s);
     void ping_echoed(session &s, uint32_t sequence, steady::time_point now);
-    void handle_ground(session &s, const frame &f);
+    void handle_ground(session &s, const frame &f, steady::time_point now);
     void welcome(session &s, steady::time_point now);
     void send_all_actors(bytes &out) const;
     std::vector<int16_t> world_ids() const;
