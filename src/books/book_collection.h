@@ -8,6 +8,7 @@
 
 #include "books/book.h"
 #include "books/book_window.h"
+#include "core/extendedexception.h"
 
 namespace quenvar_dovri {
 

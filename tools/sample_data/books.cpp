@@ -34,11 +34,12 @@ dds_writer::Image background(uint32_t w, uint32_t h, int area_w, int area_h, con
     });
 }
 
-// Two pages of 212 x 240 at (41, 29) and (285, 29) in a window of 530 x 300, each sheet a little larger.
-dds_writer::Image open_book() { return background(512, 256, 530, 300, {{33, 21, 261, 279}, {277, 21, 505, 279}}); }
+// Two pages of 212 x 240 at (41, 29) and (285, 29) in a window of 530 x 300, each sheet a little larger and
+// holding the page number below its page.
+dds_writer::Image open_book() { return background(512, 256, 530, 300, {{33, 21, 261, 293}, {277, 21, 505, 293}}); }
 
 // One page of 264 x 320 at (32, 39) in a window of 330 x 400.
-dds_writer::Image paper_sheet() { return background(256, 512, 330, 400, {{20, 27, 310, 371}}); }
+dds_writer::Image paper_sheet() { return background(256, 512, 330, 400, {{20, 27, 310, 385}}); }
 
 // A small landscape: sky over grass in a dark frame.
 dds_writer::Image landscape()
