@@ -589,6 +589,7 @@ map_view_hook_table map_view_owners()
     t.hud_y = [] { return hud_y; };
     t.draw_marks = draw_marks;
     t.string_input = string_input;
+    t.close_book_window = close_book_window;
     return t;
 }
 
