@@ -69,6 +69,14 @@ void Effect::request_LOD(float new_LOD)
     LOD = uint16_t(std::clamp(rounded, 1.0f, float(std::max<uint16_t>(desired_LOD, 1))));
 }
 
+uint16_t requested_LOD(float new_LOD, uint16_t desired)
+{
+    const float rounded = std::round(new_LOD);
+    if (!(rounded >= 0.0f))
+        return 0;
+    return rounded >= float(desired) ? desired : uint16_t(rounded);
+}
+
 uint64_t Effect::get_expire_time()
 {
     return never_expires;

@@ -67,6 +67,10 @@ constexpr uint16_t ec_lod_levels = 10;
 // get_expire_time of an effect that never expires.
 constexpr uint64_t never_expires = uint64_t(1) << 63;
 
+// The level a request of the level of detail comes to in the effects' own request_LOD: the request rounded
+// (halves away from zero) and at most `desired`; a request below 0 (or not a number) gives 0.
+uint16_t requested_LOD(float new_LOD, uint16_t desired);
+
 using Obstructions = std::vector<Obstruction *>;
 extern Obstructions null_obstructions;   // the shared empty list, every effect's default
 

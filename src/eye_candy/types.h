@@ -5,6 +5,7 @@
 // (gx, gy, gz) is the engine's (gx, gz, -gy); the walkable-grid cell under an engine position is
 // (int(x * 2), int(z * -2)). Times are unsigned 64-bit microseconds, angles radians.
 #pragma once
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -47,6 +48,7 @@ struct Vec3 {
 
 constexpr Vec3 operator*(float f, const Vec3 &v) { return v * f; }
 
+
 // The current time in microseconds. Only differences and a time's place within its second are used, so any
 // clock counting microseconds serves; the default is the monotonic clock.
 uint64_t get_time();
@@ -71,6 +73,23 @@ inline float randangle() { return randfloat2() * PI; }                         /
 Vec3 random_direction();
 // A uniform index below n (n > 0), for counts beyond the generator's 15 bits too.
 size_t random_index(size_t n);
+
+// The vector scaled to `length` with its squared length taken as at least 0.0001, so a vector near zero
+// stays near zero instead of blowing up.
+inline Vec3 scaled_to(const Vec3 &v, float length)
+{
+    return v * length / std::sqrt(std::max(v.magnitude_squared(), 0.0001f));
+}
+// The effects' random fade factor: u^exponent, never below 0.0001 (a draw of 0 would end the fade at once).
+inline float fade_draw(float exponent)
+{
+    return std::max(std::pow(randfloat(), exponent), 0.0001f);
+}
+// A hue pushed past 1 comes round to the start of the circle.
+inline float wrap_hue(float hue)
+{
+    return hue > 1.0f ? hue - 1.0f : hue;
+}
 
 // Hue, saturation and value (nominally 0 to 1) to red, green and blue by the six-sector rule; a hue below 0
 // or at 1 and above falls into the last sector.

@@ -443,6 +443,20 @@ TEST_F(ActorDrawing, ABigDamageBouncesInBiggerNumbers)
 
 TEST(DamageBounce, FallsThenBouncesInShrinkingArcs)
 {
+    // Each arc from the rule, on both sides of its ends at 500, 950, 1355 and 1720 ms.
+    const auto arc = [](double t, double from, double speed) { return speed * (t - from) - 0.0002 * (t - from) * (t - from); };
+    struct row {
+        uint32_t t;
+        double offset;
+    };
+    const row rows[] = {
+        {498, 50 - 0.0002 * 498 * 498},  {502, arc(502, 500, 0.09)},    {725, arc(725, 500, 0.09)},
+        {948, arc(948, 500, 0.09)},      {952, arc(952, 950, 0.081)},   {1150, arc(1150, 950, 0.081)},
+        {1353, arc(1353, 950, 0.081)},   {1357, arc(1357, 1355, 0.073)}, {1537, arc(1537, 1355, 0.073)},
+        {1718, arc(1718, 1355, 0.073)},  {1722, arc(1722, 1720, 0.064)}, {1880, arc(1880, 1720, 0.064)},
+    };
+    for (const row &r : rows)
+        EXPECT_NEAR(damage_bounce_offset(r.t), r.offset, 2e-3) << r.t << " ms";
     EXPECT_FLOAT_EQ(damage_bounce_offset(0), 50.0f);
     EXPECT_NEAR(damage_bounce_offset(250), 50.0f - 12.5f, 1e-3f);
     for (uint32_t end : {500u, 950u, 1355u, 1720u})

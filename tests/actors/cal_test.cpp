@@ -111,6 +111,39 @@ TEST_F(Animation, CyclesFadeOutActionsStopAtOnce)
     EXPECT_EQ(a_->stop_animation, 0);
 }
 
+// A new cycle whose frame gives no duration blends in over 0.65 s, after an action (removed at once) as when
+// nothing played: half its weight a little after half that time.
+TEST_F(Animation, ACycleWithoutItsOwnDurationBlendsInOver065Seconds)
+{
+    const auto weight = [this](int anim_index) {
+        CalAnimation *playing = a_->calmodel->getMixer()->getAnimationVector()[size_t(anim_index)];
+        return playing != nullptr ? playing->getWeight() : -1.0f;
+    };
+    cal_anim walk = dummy_frame(cal_actor_walk_frame);
+    walk.duration = 0.0f;
+    ASSERT_EQ(walk.kind, cycle);
+    for (const bool after_an_action : {true, false}) {
+        SCOPED_TRACE(after_an_action ? "after an action" : "nothing playing");
+        cal_actor_set_anim(a_, nullptr, dummy_frame(cal_actor_attack_up_1_frame));
+        a_->calmodel->update(1.0f);
+        if (!after_an_action) {
+            cal_actor_set_anim(a_, nullptr, dummy_frame(cal_actor_idle1_frame));
+            a_->calmodel->getMixer()->clearCycle(dummy_frame(cal_actor_idle1_frame).anim_index, 0.0f);
+            a_->calmodel->update(0.1f);
+            a_->cur_anim = empty_cal_anim();
+            a_->idle_cycles_playing = 0;
+        }
+        ASSERT_LT(weight(walk.anim_index), 0.0f) << "the walk does not play yet";
+        cal_actor_set_anim(a_, nullptr, walk);
+        a_->calmodel->update(0.325f - 0.0001f);   // the set itself stepped the model by 0.0001 s
+        EXPECT_NEAR(weight(walk.anim_index), 0.5f, 0.01f);
+        a_->calmodel->update(0.33f);
+        EXPECT_FLOAT_EQ(weight(walk.anim_index), 1.0f);
+        a_->calmodel->getMixer()->clearCycle(walk.anim_index, 0.0f);
+        a_->calmodel->update(0.1f);
+    }
+}
+
 TEST_F(Animation, MissingAnimationFallsBackToTheIdle)
 {
     a_->sitting = 1;

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "actors_env.h"
 #include "cal3d_fixtures.h"
+#include "support/fuzz_seeds.h"
 #include "world_env.h"
 
 namespace {
@@ -17,35 +17,28 @@ TEST(ActorFuzzSeeds, WriteTheSampleFilesAndFixtures)
 {
     const std::string sample = qd_actors_test::sample_folder();
     ASSERT_FALSE(sample.empty());
-    const std::string models = qd_test::binary_dir() + "/fuzz_seeds/cal3d_data_source/";
-    const std::string defs = qd_test::binary_dir() + "/fuzz_seeds/actor_defs/";
-    fs::create_directories(models);
-    fs::create_directories(defs);
     int model_files = 0;
     for (const auto &entry : fs::directory_iterator(sample + "actors")) {
         const std::string ext = entry.path().extension().string();
         if (ext == ".csf" || ext == ".cmf" || ext == ".caf") {
-            fs::copy_file(entry.path(), models + entry.path().filename().string(), fs::copy_options::overwrite_existing);
+            qd_test::copy_fuzz_seed("cal3d_data_source", entry.path().string());
             ++model_files;
         }
     }
     EXPECT_GE(model_files, 10);
     using namespace qd_cal3d_fixtures;
-    std::ofstream(models + "fixture.csf", std::ios::binary) << two_bone_skeleton();
-    std::ofstream(models + "fixture.cmf", std::ios::binary) << mesh();
-    std::ofstream(models + "fixture.caf", std::ios::binary) << animation();
-    std::ofstream(models + "fixture.crf", std::ios::binary) << material();
+    qd_test::write_fuzz_seed("cal3d_data_source", "fixture.csf", two_bone_skeleton());
+    qd_test::write_fuzz_seed("cal3d_data_source", "fixture.cmf", mesh());
+    qd_test::write_fuzz_seed("cal3d_data_source", "fixture.caf", animation());
+    qd_test::write_fuzz_seed("cal3d_data_source", "fixture.crf", material());
     for (const char *file : {"actor_defs.xml", "horses.xml"})
-        fs::copy_file(sample + "actor_defs/" + file, defs + file, fs::copy_options::overwrite_existing);
-    fs::copy_file(sample + "emotes.xml", defs + "emotes.xml", fs::copy_options::overwrite_existing);
-    EXPECT_TRUE(fs::exists(defs + "actor_defs.xml"));
+        qd_test::copy_fuzz_seed("actor_defs", sample + "actor_defs/" + file);
+    qd_test::copy_fuzz_seed("actor_defs", sample + "emotes.xml");
 }
 
 void write_seed(const std::string &target, const std::string &name, const qd_actors_test::bytes &b)
 {
-    const std::string folder = qd_test::binary_dir() + "/fuzz_seeds/" + target + "/";
-    fs::create_directories(folder);
-    std::ofstream(folder + name, std::ios::binary).write(reinterpret_cast<const char *>(b.data()), std::streamsize(b.size()));
+    qd_test::write_fuzz_seed(target, name, b);
 }
 
 // The actor message targets start from the tests' messages.

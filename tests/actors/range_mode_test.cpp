@@ -147,7 +147,11 @@ TEST_F(RangeMode, TurnsComeInStepsOf45Degrees)
     };
     // The turn rounds the bearing to 45 degrees; the bend takes what is left.
     const row rows[] = {{0, 0, 0},       {30, 45, -15},   {20, 0, 20},     {180, 180, 0},  {-30, -45, 15},
-                        {-100, -90, -10}, {160, 180, -20}, {-160, -180, 20}, {67, 45, 22},   {90, 90, 0}};
+                        {-100, -90, -10}, {160, 180, -20}, {-160, -180, 20}, {67, 45, 22},   {90, 90, 0},
+                        // Either side of the 22.5 degrees at which the rounding goes up, ahead and behind.
+                        {22.4f, 0, 22.4f},    {22.6f, 45, -22.4f},    {-22.4f, 0, -22.4f},   {-22.6f, -45, 22.4f},
+                        {157.4f, 135, 22.4f}, {157.6f, 180, -22.4f}, {-157.4f, -135, -22.4f}, {-157.6f, -180, 22.4f},
+                        {67.4f, 45, 22.4f},   {67.6f, 90, -22.4f}};
     with_actor(archer, [&](actor *a) {
         a->z_rot = 0.0f;
         for (const row &r : rows) {

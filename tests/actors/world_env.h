@@ -1,5 +1,5 @@
 // The actors-in-the-world tests: the sample actor types loaded, an empty actors list before and after each
-// test, a clock the test moves, and the server messages as the dispatcher hands them over.
+// test, a clock the test moves, and the server messages handed to the client's dispatcher.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ inline void put_text(bytes &b, const std::string &text, bool zero = true)
         b.push_back(0);
 }
 
-// The actor messages as the dispatcher hands them over.
+// The actor messages, through the client's dispatcher.
 using qd_actor_messages::dispatch;
 
 // ADD_NEW_ACTOR data, field by field as the message lays them out.

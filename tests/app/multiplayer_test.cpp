@@ -22,6 +22,7 @@
 #include "net/login.h"
 #include "options/translate.h"
 #include "support/files_env.h"
+#include "support/fuzz_seeds.h"
 #include "support/test_support.h"
 #include "support/log_lines.h"
 #include "support/printed_lines.h"
@@ -627,29 +628,20 @@ TEST_F(Dispatcher, BrokenBundles)
 // streams of several frames.
 TEST_F(Dispatcher, WritesTheFuzzSeeds)
 {
-    const std::string message_seeds = qd_test::binary_dir() + "/fuzz_seeds/server_message/";
-    const std::string stream_seeds = qd_test::binary_dir() + "/fuzz_seeds/server_stream/";
-    std::filesystem::create_directories(message_seeds);
-    std::filesystem::create_directories(stream_seeds);
-    auto write = [](const std::string &path, const bytes &data) {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char *>(data.data()), static_cast<std::streamsize>(data.size()));
-        ASSERT_TRUE(out.good()) << path;
-    };
     bytes stream = {7};   // the stream target's first byte picks its read sizes
     for (const catalogue_row &row : catalogue()) {
         if (row.type == 250 || row.type == 63)
             continue;   // the log-in and the new-character window reach far beyond the dispatcher
         const bytes frame = frame_of(row.type, row.minimal);
-        write(message_seeds + row.name, frame);
+        qd_test::write_fuzz_seed("server_message", row.name, frame);
         stream.insert(stream.end(), frame.begin(), frame.end());
     }
-    write(message_seeds + "bundle", bundle_of({frame_of(5, {1, 0}), frame_of(0, {3, 'h', 'i'})}));
-    write(stream_seeds + "every_type", stream);
+    qd_test::write_fuzz_seed("server_message", "bundle", bundle_of({frame_of(5, {1, 0}), frame_of(0, {3, 'h', 'i'})}));
+    qd_test::write_fuzz_seed("server_stream", "every_type", stream);
     bytes split = {1};
     const bytes bundle = bundle_of({frame_of(60, {1, 2}), frame_of(2, {1, 0, 20, 1, 0, 21})});
     split.insert(split.end(), bundle.begin(), bundle.end());
-    write(stream_seeds + "bundle_in_small_reads", split);
+    qd_test::write_fuzz_seed("server_stream", "bundle_in_small_reads", split);
 }
 
 } // namespace

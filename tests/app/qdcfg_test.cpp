@@ -14,6 +14,7 @@
 #include "render/camera.h"
 #include "render/gl_init.h"
 #include "support/files_env.h"
+#include "support/fuzz_seeds.h"
 #include "support/test_support.h"
 #include "ui/qdwindows.h"
 #include "world/bags.h"
@@ -27,6 +28,9 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -83,8 +87,11 @@ bin_cfg sample_cfg()
 
 class BinCfg : public ::testing::Test {
 protected:
+    // Each test starts with qd.cfg as the file in use, whatever the tests before it chose.
     void SetUp() override
     {
+        json_files_before_ = use_json_user_files;
+        use_json_user_files = 0;
         reset_quantities();
         quickbar_relocatable = 1;
         quickspells_relocatable = 1;
@@ -98,10 +105,12 @@ protected:
     void TearDown() override
     {
         std::copy(std::begin(rows_before), std::end(rows_before), std::begin(managed_windows));
+        use_json_user_files = json_files_before_;
     }
 
 private:
     managed_window rows_before[MAX_MANAGED_WINDOWS] = {};
+    int json_files_before_ = 0;
 };
 
 } // namespace
@@ -186,15 +195,10 @@ TEST_F(BinCfg, OlderSizesRestoreWhatTheyHold)
 // Files of the three sizes and a few broken ones start the corpus of the reader's fuzz target.
 TEST_F(BinCfg, SizesSeedTheFuzzCorpus)
 {
-    const std::string folder = qd_test::binary_dir() + "/fuzz_seeds/qd_cfg/";
-    std::filesystem::create_directories(folder);
     const auto bytes = bin_cfg_bytes(sample_cfg());
-    for (size_t size : {size_t(292), size_t(284), size_t(276), size_t(100), size_t(0)}) {
-        FILE *file = std::fopen((folder + "size" + std::to_string(size)).c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        EXPECT_EQ(std::fwrite(bytes.data(), 1, size, file), size);
-        std::fclose(file);
-    }
+    for (size_t size : {size_t(292), size_t(284), size_t(276), size_t(100), size_t(0)})
+        qd_test::write_fuzz_seed("qd_cfg", "size" + std::to_string(size),
+                                 std::string(reinterpret_cast<const char *>(bytes.data()), size));
 }
 
 TEST_F(BinCfg, AnotherVersionIsRefused)
@@ -328,8 +332,7 @@ void read_state_from(const std::string &data)
 
 } // namespace
 
-// The program's client-state instance refuses every save after a parse failure, so one test walks
-// the whole order, ending with the damaged file.
+// The whole order at start-up, ending with a damaged file.
 TEST_F(BinCfg, StartUpPrefersTheJsonFileAndFallsBackToQdCfg)
 {
     if (qd_test::temp_base_folder().empty())
@@ -375,13 +378,27 @@ TEST_F(BinCfg, StartUpPrefersTheJsonFileAndFallsBackToQdCfg)
     read_state_from(data.path());
     EXPECT_EQ(zoom_level, 0.5f);
 
-    // A damaged JSON file: qd.cfg is used for the run and the damaged file is never overwritten.
+    // A damaged JSON file: qd.cfg is used for the run and the damaged file is never overwritten. The refusal
+    // lasts for the process, so a child process of its own plays that run, and the tests after this one
+    // can still save.
     write_text(json_path, "{\"camera\":{\"zoom\":");
-    read_state_from(data.path());
-    EXPECT_EQ(zoom_level, 4.0f);
-    save_bin_cfg();
+    const pid_t run = fork();
+    ASSERT_GE(run, 0);
+    if (run == 0) {
+        read_state_from(data.path());
+        const bool fell_back = zoom_level == 4.0f;
+        save_bin_cfg();
+        const bool kept = qd_test::read_file(json_path) == "{\"camera\":{\"zoom\":";
+        _exit(fell_back ? (kept ? 0 : 2) : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(run, &status, 0), run);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 1) << "the damaged file's run did not take qd.cfg's zoom";
+    EXPECT_NE(WEXITSTATUS(status), 2) << "the save overwrote the damaged file";
     EXPECT_EQ(qd_test::read_file(json_path), "{\"camera\":{\"zoom\":");
-    use_json_user_files = 0;
+    std::filesystem::remove(json_path);
+    std::filesystem::remove(cfg_path);
 }
 
 namespace {

@@ -13,12 +13,14 @@
 #include <string>
 #include <tuple>
 
+#include "chat/text.h"
 #include "core/command_line.h"
 #include "core/logging.h"
 #include "game/hud.h"
 #include "render/fsaa.h"
 #include "render/shadows.h"
 #include "support/files_env.h"
+#include "support/fuzz_seeds.h"
 #include "support/test_support.h"
 
 #include <sys/stat.h>
@@ -764,6 +766,24 @@ TEST_F(Options, NumericHandlers)
     EXPECT_EQ(int_max_water_shader_quality(), 1);
 }
 
+// "Channel Text Color": the console input line's text grey by the chosen row.
+TEST_F(Options, ChannelTextColourShadesTheInputLine)
+{
+    struct row {
+        uint32_t index;
+        float grey;
+    };
+    for (const row r : {row{1, 0.6f}, row{2, 0.16f}, row{0, 1.0f}, row{2, 0.16f}}) {
+        SCOPED_TRACE(r.index);
+        set_var_OPT_MULTI("dark_channeltext", r.index);
+        EXPECT_EQ(int_var("dark_channeltext"), int(r.index));
+        EXPECT_FLOAT_EQ(input_text_line.r, r.grey);
+        EXPECT_FLOAT_EQ(input_text_line.g, r.grey);
+        EXPECT_FLOAT_EQ(input_text_line.b, r.grey);
+    }
+    set_var_OPT_MULTI("dark_channeltext", 0);
+}
+
 TEST_F(Options, AntiAliasingChoiceMapsToModes)
 {
     const uint32_t saved_modes = fsaa_modes;
@@ -934,8 +954,6 @@ TEST_F(Options, TextZoomAndDefaultFonts)
 
 TEST(OptionsFuzzSeeds, WriteSeedCorpus)
 {
-    const std::string folder = qd_test::binary_dir() + "/fuzz_seeds/qdconfig_ini/";
-    std::filesystem::create_directories(folder);
     const char *seeds[] = {
         "#show_fps= 1\n#afk_message= \"x\"\nforeign\n",
         "#ui_font= 2(DejaVuSans.ttf)\n#shadow_map_size= 2048\n#poor_man= 1\n",
@@ -944,11 +962,8 @@ TEST(OptionsFuzzSeeds, WriteSeedCorpus)
         "#data_dir= \n#video_mode= -5\n#\n#=\n",
     };
     int n = 0;
-    for (const char *seed : seeds) {
-        std::ofstream out(folder + "seed" + std::to_string(n++), std::ios::binary);
-        out << seed;
-        EXPECT_TRUE(out.good());
-    }
+    for (const char *seed : seeds)
+        qd_test::write_fuzz_seed("qdconfig_ini", "seed" + std::to_string(n++), std::string(seed));
 }
 
 } // namespace

@@ -6,7 +6,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/qdconfig_handlers.h"
 #include "chat_view_fixtures.h"
+#include "game/gamewin.h"
+#include "support/fuzz_seeds.h"
 #include "support/test_support.h"
 
 namespace {
@@ -323,8 +326,6 @@ namespace {
 // 2 a stored line, 3 the mode and separate options), a length and the bytes.
 TEST(ChatChannelsFuzzSeeds, WriteSeedCorpus)
 {
-    const std::string folder = qd_test::binary_dir() + "/fuzz_seeds/chat_channels/";
-    std::filesystem::create_directories(folder);
     auto record = [](uint8_t op, const std::string &bytes) {
         return std::string(1, static_cast<char>(op)) + std::string(1, static_cast<char>(bytes.size())) + bytes;
     };
@@ -338,10 +339,8 @@ TEST(ChatChannelsFuzzSeeds, WriteSeedCorpus)
         record(3, "\x3e") + record(0, join) + record(2, "\x06\x85[4] chat") + record(1, "#lc 4"),
     };
     int i = 0;
-    for (const std::string &seed : seeds) {
-        std::ofstream out(folder + "seed_" + std::to_string(i++), std::ios::binary);
-        out.write(seed.data(), static_cast<std::streamsize>(seed.size()));
-    }
+    for (const std::string &seed : seeds)
+        qd_test::write_fuzz_seed("chat_channels", "seed_" + std::to_string(i++), seed);
 }
 
 } // namespace
@@ -382,3 +381,83 @@ TEST_F(ChannelKeys, NextAndPreviousWrapOverTheChannelTabs)
 }
 
 } // namespace
+
+namespace {
+
+// The option "windowed_chat" through its handler: the game window here is a plain root window.
+class ChatDisplayStyle : public ChatViewTest {
+protected:
+    void SetUp() override
+    {
+        ChatViewTest::SetUp();
+        if (IsSkipped())
+            return;
+        game_root_win = create_window("Game", -1, 0, 0, 0, window_width, window_height, WINDOW_ROOT);
+        ASSERT_GE(game_root_win, 0);
+        show_window(game_root_win);
+    }
+    void TearDown() override
+    {
+        game_root_win = -1;
+        ChatViewTest::TearDown();
+    }
+    // Mode 1 with the tab bar holding the buttons of channels 3 and 4 (kinds 5 and 6).
+    static void tab_bar_with_two_channels()
+    {
+        use_windowed_chat = CHAT_TAB_BAR;
+        display_tab_bar();
+        receive_channels(0, {3, 4});
+        ASSERT_EQ(buttons(), (std::vector<std::string>{"253:Options", "252:History", "255:All", "5:Market", "6:QD Gen Chat"}));
+    }
+    static bool shown(int id) { return window_from_id(id) != nullptr && window_from_id(id)->displayed; }
+    static int chat_window() { return get_id_MW(MW_CHAT); }
+};
+
+} // namespace
+
+TEST_F(ChatDisplayStyle, EachModeShowsItsViewAndTheTabsFollowOnlyFromATabbedMode)
+{
+    tab_bar_with_two_channels();
+    set_chat_shown(0);
+    change_windowed_chat(&use_windowed_chat, CHAT_WINDOW);
+    EXPECT_EQ(use_windowed_chat, CHAT_WINDOW);
+    EXPECT_TRUE(shown(chat_window()));
+    EXPECT_FALSE(shown(tab_bar_win));
+    EXPECT_EQ(open_slots(), (std::vector<std::string>{"255/0", "5/0", "6/0"})) << "the buttons became tabs";
+    EXPECT_EQ(is_chat_shown(), 1);
+
+    change_windowed_chat(&use_windowed_chat, CHAT_CONSOLE);
+    EXPECT_EQ(use_windowed_chat, CHAT_CONSOLE);
+    EXPECT_FALSE(shown(chat_window()));
+    EXPECT_FALSE(shown(tab_bar_win));
+
+    change_windowed_chat(&use_windowed_chat, CHAT_TAB_BAR);
+    EXPECT_EQ(use_windowed_chat, CHAT_TAB_BAR);
+    EXPECT_TRUE(shown(tab_bar_win));
+    EXPECT_FALSE(shown(chat_window()));
+}
+
+TEST_F(ChatDisplayStyle, FromTheConsoleOnlyTheTabsAreNotConverted)
+{
+    tab_bar_with_two_channels();
+    use_windowed_chat = CHAT_CONSOLE;   // the buttons stay from the earlier mode
+    change_windowed_chat(&use_windowed_chat, CHAT_WINDOW);
+    EXPECT_TRUE(shown(chat_window()));
+    EXPECT_EQ(open_slots(), (std::vector<std::string>{"255/0"}));
+
+    // The same mode again converts nothing either.
+    change_windowed_chat(&use_windowed_chat, CHAT_WINDOW);
+    EXPECT_EQ(open_slots(), (std::vector<std::string>{"255/0"}));
+}
+
+TEST_F(ChatDisplayStyle, WithoutAGameWindowNothingIsMade)
+{
+    destroy_window(game_root_win);
+    game_root_win = -1;
+    use_windowed_chat = CHAT_CONSOLE;
+    change_windowed_chat(&use_windowed_chat, CHAT_WINDOW);
+    EXPECT_EQ(use_windowed_chat, CHAT_WINDOW);
+    EXPECT_EQ(window_from_id(chat_window()), nullptr);
+    change_windowed_chat(&use_windowed_chat, CHAT_TAB_BAR);
+    EXPECT_EQ(window_from_id(tab_bar_win), nullptr);
+}

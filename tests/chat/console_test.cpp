@@ -13,6 +13,7 @@
 #include "core/loop_state.h"
 #include "net/connection.h"
 #include "net/game_clock.h"
+#include "support/fuzz_seeds.h"
 
 namespace {
 
@@ -264,8 +265,6 @@ namespace {
 // dispatch of a typed line.
 TEST(ConsoleLineFuzzSeeds, WriteSeedCorpus)
 {
-    const std::string folder = qd_test::binary_dir() + "/fuzz_seeds/console_line/";
-    std::filesystem::create_directories(folder);
     const auto calc = [](const std::string &expression) { return "\x01" + expression; };
     const auto line = [](const std::string &typed) { return std::string(1, '\0') + typed; };
     const std::string seeds[] = {
@@ -276,11 +275,8 @@ TEST(ConsoleLineFuzzSeeds, WriteSeedCorpus)
         line("#unalias 3"),
     };
     int n = 0;
-    for (const std::string &seed : seeds) {
-        std::ofstream out(folder + "seed" + std::to_string(n++), std::ios::binary);
-        out << seed;
-        EXPECT_TRUE(out.good());
-    }
+    for (const std::string &seed : seeds)
+        qd_test::write_fuzz_seed("console_line", "seed" + std::to_string(n++), seed);
 }
 
 } // namespace

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "chat/notepad_popup.h"
 #include "render/gl_init.h"
 
@@ -236,6 +239,35 @@ TEST_F(InputPopup, CloseResetsTheRecord)
     EXPECT_EQ(ipu_.popup_text.data, nullptr);
     EXPECT_EQ(ipu_.text_flags, 0x207u);
     EXPECT_EQ(ipu_.popup_input, nullptr);
+}
+
+// Slot 0 of the window table goes only to the first window a process makes. A popup that is that window is
+// destroyed and its text freed on closing like any other: a child process with a fresh table plays it.
+TEST_F(InputPopup, ClosingThePopupInWindowZeroDestroysItAndFreesItsText)
+{
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        windows_list = windows_info{};
+        windows_list.display_level = 1;
+        init_ipu(&ipu_, -1, 32, 3, 20, on_cancel, on_input);
+        if (display_popup_win(&ipu_, "Name:") != 1 || ipu_.popup_win != 0)
+            _exit(2);
+        set_text_message_data(&ipu_.popup_text, "some text");
+        if (ipu_.popup_text.data == nullptr)
+            _exit(3);
+        close_ipu(&ipu_);
+        if (window_from_id(0) != nullptr)
+            _exit(4);
+        _exit(ipu_.popup_win == -1 && ipu_.popup_text.data == nullptr ? 0 : 5);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 2) << "the popup did not get window 0";
+    EXPECT_NE(WEXITSTATUS(status), 4) << "window 0 outlived the popup";
+    EXPECT_NE(WEXITSTATUS(status), 5) << "the popup's record or text outlived it";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(InputPopup, HandlersOfAWindowWithoutARecord)

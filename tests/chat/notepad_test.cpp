@@ -9,6 +9,7 @@
 #include "chat_fixtures.h"
 #include "net/login.h"
 #include "support/file_fixtures.h"
+#include "support/fuzz_seeds.h"
 
 namespace {
 
@@ -192,8 +193,6 @@ namespace {
 // an odd first byte and a notes file, or an even one and buddy events, each a length byte and its data.
 TEST(NotesFuzzSeeds, AreWritten)
 {
-    const std::string folder = qd_test::binary_dir() + "/fuzz_seeds/buddy_notes/";
-    fs::create_directories(folder);
     const std::string seeds[] = {
         std::string("\x01") + "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PAD>\n  <NOTE NAME=\"a\">x &amp; y &lt; z\n"
                               "line</NOTE>\n  <NOTE NAME=\"caf\xc3\xa9\"/>\n</PAD>\n",
@@ -203,8 +202,7 @@ TEST(NotesFuzzSeeds, AreWritten)
     };
     int n = 0;
     for (const std::string &seed : seeds)
-        qd_fixtures::write_bytes(folder + "seed_" + std::to_string(++n), seed);
-    EXPECT_TRUE(fs::exists(folder + "seed_1"));
+        qd_test::write_fuzz_seed("buddy_notes", "seed_" + std::to_string(++n), seed);
 }
 
 } // namespace

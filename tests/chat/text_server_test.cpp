@@ -15,6 +15,7 @@
 #include "chat_fixtures.h"
 #include "net/login.h"
 #include "render/lights.h"
+#include "support/fuzz_seeds.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -331,8 +332,6 @@ namespace {
 // Inputs of the chat-text fuzz target: channel, option flags, colour, width / 4, then the server line.
 TEST(ChatTextFuzzSeeds, WriteSeedCorpus)
 {
-    const std::string folder = qd_test::binary_dir() + "/fuzz_seeds/chat_text/";
-    std::filesystem::create_directories(folder);
     const std::string seeds[] = {
         std::string("\x03\x00\x06\x10", 4) + "\x82" "Game Date: 12-3-57",
         std::string("\x03\x01\x06\x10", 4) + "\x82" "Game Time: 12:34:56",
@@ -350,11 +349,8 @@ TEST(ChatTextFuzzSeeds, WriteSeedCorpus)
         std::string("\x04\x00\x06\x04", 4) + "\x85" "#Mod Chat from Mod: #help request",
     };
     int n = 0;
-    for (const std::string &seed : seeds) {
-        std::ofstream out(folder + "seed" + std::to_string(n++), std::ios::binary);
-        out << seed;
-        EXPECT_TRUE(out.good());
-    }
+    for (const std::string &seed : seeds)
+        qd_test::write_fuzz_seed("chat_text", "seed" + std::to_string(n++), seed);
 }
 
 } // namespace

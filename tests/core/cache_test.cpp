@@ -273,6 +273,53 @@ TEST_F(CacheTest, IdleItemsAreRemovedOnlyWhileTheGameViewIsShown)
     }
 }
 
+// An item is freed only at a pass that finds it both unused since the pass before (its count reset) and idle
+// for more than the time limit: a use keeps it, however old its access time, and so does a last use exactly
+// the limit ago.
+TEST_F(CacheTest, AnItemStillInUseIsNotFreed)
+{
+    struct step {
+        uint32_t at;
+        bool use;            // a lookup instead of a maintenance pass
+        size_t freed_after;  // items freed so far
+    };
+    struct scene {
+        const char *what;
+        uint32_t time_limit;
+        std::vector<step> steps;
+    };
+    const scene scenes[] = {
+        {"a short limit: the first pass finds the item used since it came",
+         10,
+         {{60001, false, 0}, {120001, false, 1}}},
+        {"a long limit: a use between passes, then a pass exactly the limit after it",
+         100000,
+         {{60001, false, 0}, {80001, true, 0}, {120001, false, 0}, {180001, false, 0}, {240001, false, 1}}},
+    };
+    for (const scene &s : scenes) {
+        SCOPED_TRACE(s.what);
+        cache_delete(cache_system);
+        fake_now = 1;
+        cache_system_init(32);
+        std::vector<std::string> freed;
+        cache *c = cache_init("in use", 4, free_thing);
+        cache_set_time_limit(c, s.time_limit);
+        cache_set_compact(c, compact_thing);
+        thing t{"t", 0, nullptr, &freed};
+        cache_add_item(c, "t", &t, 50);
+        for (const step &st : s.steps) {
+            SCOPED_TRACE(st.at);
+            fake_now = st.at;
+            if (st.use)
+                EXPECT_EQ(cache_find_item(c, "t"), &t);
+            else
+                cache_system_maint();
+            EXPECT_EQ(freed.size(), st.freed_after);
+        }
+        cache_delete(c);
+    }
+}
+
 TEST_F(CacheTest, TheReportShowsLargeSizesInUnits)
 {
     struct row {

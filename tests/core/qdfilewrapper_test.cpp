@@ -14,6 +14,7 @@
 #include "support/data_folder.h"
 #include "support/file_fixtures.h"
 #include "support/files_env.h"
+#include "support/fuzz_seeds.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -601,16 +602,17 @@ TEST(WholeFiles, Crc32IsTheZipPolynomial)
 // Seeds for the fuzz targets, from the same writers as the fixtures above.
 TEST(WholeFiles, WritesFuzzSeeds)
 {
-    std::string data = qd_test::binary_dir() + "/fuzz_seeds/data_file/";
-    std::string zip = qd_test::binary_dir() + "/fuzz_seeds/zip_archive/";
+    using qd_test::write_fuzz_seed;
     std::string text = qd_fixtures::sample_data(3000);
-    write_bytes(data + "plain", text);
-    write_bytes(data + "gz", gzip_bytes(text));
-    write_bytes(data + "xz", xz_bytes(text));
-    write_bytes(data + "xz_truncated", xz_bytes(text).substr(0, 40));
-    write_zip(zip + "two.zip", {{"a.txt", text, "MD5: 00112233445566778899aabbccddeeff"}, {"dir/b.bin", "bb", ""}});
-    write_zip(zip + "bad_crc.zip", {{"a.txt", text, ""}}, "a.txt");
-    EXPECT_TRUE(fs::exists(zip + "two.zip"));
+    write_fuzz_seed("data_file", "plain", text);
+    write_fuzz_seed("data_file", "gz", gzip_bytes(text));
+    write_fuzz_seed("data_file", "xz", xz_bytes(text));
+    write_fuzz_seed("data_file", "xz_truncated", xz_bytes(text).substr(0, 40));
+    qd_test::TempDir made;
+    write_zip(made.file("two.zip"), {{"a.txt", text, "MD5: 00112233445566778899aabbccddeeff"}, {"dir/b.bin", "bb", ""}});
+    write_zip(made.file("bad_crc.zip"), {{"a.txt", text, ""}}, "a.txt");
+    qd_test::copy_fuzz_seed("zip_archive", made.file("two.zip"));
+    qd_test::copy_fuzz_seed("zip_archive", made.file("bad_crc.zip"));
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "support/data_folder.h"
 #include "support/file_fixtures.h"
 #include "support/files_env.h"
+#include "support/fuzz_seeds.h"
 #include "support/test_support.h"
 #include "support/xml_input.h"
 
@@ -126,12 +127,11 @@ TEST_F(XmlCallbacksTest, ReadHandsOutTheFileInPiecesAndRejectsBadArguments)
 
 TEST_F(XmlCallbacksTest, WritesTheFuzzSeeds)
 {
-    const std::string seeds = qd_test::binary_dir() + "/fuzz_seeds/xml_input/";
-    qd_fixtures::write_bytes(seeds + "plain.xml", "<actor id=\"1\"><name>a</name><flag>yes</flag></actor>");
-    qd_fixtures::write_bytes(seeds + "nested.xml", "<a><b x='1'><c>2.5</c></b><!-- c --><d/></a>");
-    qd_fixtures::write_bytes(seeds + "packed.xz", qd_fixtures::xz_bytes("<a><b>packed</b></a>"));
-    qd_fixtures::write_bytes(seeds + "packed.gz", qd_fixtures::gzip_bytes("<a><b>packed</b></a>"));
-    EXPECT_TRUE(std::filesystem::exists(seeds + "plain.xml"));
+    using qd_test::write_fuzz_seed;
+    write_fuzz_seed("xml_input", "plain.xml", "<actor id=\"1\"><name>a</name><flag>yes</flag></actor>");
+    write_fuzz_seed("xml_input", "nested.xml", "<a><b x='1'><c>2.5</c></b><!-- c --><d/></a>");
+    write_fuzz_seed("xml_input", "packed.xz", qd_fixtures::xz_bytes("<a><b>packed</b></a>"));
+    write_fuzz_seed("xml_input", "packed.gz", qd_fixtures::gzip_bytes("<a><b>packed</b></a>"));
 }
 
 } // namespace

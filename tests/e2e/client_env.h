@@ -172,6 +172,7 @@ inline std::string first_out_of_order(const std::string &text, const std::vector
 struct server_process {
     pid_t pid = -1;
     uint16_t port = 0;
+    std::chrono::steady_clock::time_point listening_at;   // when its listening line was seen
     ~server_process()
     {
         if (pid > 0) {
@@ -209,6 +210,8 @@ inline bool start_server(const std::string &data, const qd_test::TempDir &home, 
         static const std::regex listening("listening on 127\\.0\\.0\\.1:([0-9]+)");
         if (std::regex_search(printed, found, listening)) {
             server.port = static_cast<uint16_t>(std::stoi(found[1]));
+            // The line is printed right after the server made its world; it was looked for every 10 ms.
+            server.listening_at = std::chrono::steady_clock::now() - std::chrono::milliseconds(5);
             return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

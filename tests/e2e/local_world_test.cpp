@@ -1,12 +1,17 @@
 // The client logged in to the local game server, as scripts/run starts them, drawing the world it is told
-// of: the island, the characters walking it with their names and health bars, the archer aiming at the
-// guard and its arrows' trails, and the guard's speech bubble when hit. Run once with the actors skinned on
-// the processor and once on the graphics card; the window is captured from the X server until each of
-// these has been seen, and the fullest capture is kept as test_output/e2e_local_world_<path>.png (the
-// README shows it).
+// of: the island, the characters with their bodies and names, our own name and health bar, the archer's
+// arrow flying at the guard and the guard's speech bubble when hit. Run once with the actors skinned on the
+// processor and once on the graphics card. The checks look where the client's projection puts the actors
+// that the server placed: the server's world and archery range are replayed from the instant the server
+// started, and one captured frame must show every feature at its place. The frame is kept as
+// test_output/e2e_local_world_<path>.png (the README shows it), and with the checked boxes drawn in as
+// e2e_local_world_<path>_checked.png.
 #include "client_env.h"
 #include "x_capture.h"
 #include "support/test_support.h"
+
+#include "local_server/archery.h"
+#include "local_server/world.h"
 
 #include <gtest/gtest.h>
 
@@ -14,17 +19,157 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
 using namespace qd_e2e;
+using namespace std::chrono_literals;
+using steady = std::chrono::steady_clock;
+using local_server::cell;
+
+// ---------------------------------------------------------------- what the server does when
+
+// The server's world and archery range, replayed from the instant the server made its own; the
+// characters' cells are kept with the moment each was entered.
+class server_replay {
+public:
+    explicit server_replay(steady::time_point start)
+        : world_(start, "./maps/sample.qdm"), range_(start), now_(start)
+    {
+        for (const local_server::actor_info &a : world_.actors())
+            track_[a.id].push_back({start, {a.x, a.y}});
+    }
+
+    void advance_to(steady::time_point t)
+    {
+        while (now_ < t) {
+            now_ = std::min(t, now_ + 2ms);
+            std::vector<std::pair<int16_t, uint8_t>> moves;
+            world_.advance(now_, moves);
+            for (const auto &[id, code] : moves) {
+                std::vector<entered> &cells = track_[id];
+                cells.push_back({now_, local_server::after_move(cells.back().where, code)});
+            }
+            const int before = range_.shots();
+            local_server::bytes frames;
+            range_.advance(now_, frames);
+            for (int k = before; k < range_.shots(); ++k)
+                fired_.push_back({now_, k});
+        }
+    }
+
+    // Where the character's walk has brought it at `t`: each step from the cell it stood on to the next,
+    // taking the step time of a straight walk. False for an id the world does not have.
+    bool position(int16_t id, steady::time_point t, double &x, double &y) const
+    {
+        const auto found = track_.find(id);
+        if (found == track_.end())
+            return false;
+        const std::vector<entered> &cells = found->second;
+        size_t k = 0;
+        while (k + 1 < cells.size() && cells[k + 1].at <= t)
+            ++k;
+        const cell to = cells[k].where, from = k > 0 ? cells[k - 1].where : to;
+        const double done = std::clamp(std::chrono::duration<double>(t - cells[k].at) / step_time, 0.0, 1.0);
+        x = from.x + (to.x - from.x) * done;
+        y = from.y + (to.y - from.y) * done;
+        return true;
+    }
+
+    struct shot {
+        steady::time_point at;
+        int index;   // 0 for the first
+    };
+    // The shots fired so far. The range shoots in the order miss, critical hit, hit, hit, and every fifth
+    // shot at the ground.
+    const std::vector<shot> &fired() const { return fired_; }
+    cell archer() const { return {range_.archer().x, range_.archer().y}; }
+    static bool critical_hit_on_the_guard(int index) { return index % 5 != 4 && index % 4 == 1; }
+
+private:
+    static constexpr std::chrono::duration<double> step_time = 250ms;
+    struct entered {
+        steady::time_point at;
+        cell where;
+    };
+    local_server::world world_;
+    local_server::archery_range range_;
+    steady::time_point now_;
+    std::map<int16_t, std::vector<entered>> track_;
+    std::vector<shot> fired_;
+};
+
+// ---------------------------------------------------------------- where the client draws it
+
+// The camera of the client state written below. The client's default is the isometric view: an
+// orthographic box of half height `zoom_level` and half width aspect x `zoom_level` over the whole window
+// (no HUD strips), looking at the focus 0.25 units into our actor's cell and 1 unit above the flat ground,
+// turned by rz about the vertical axis and then tilted by rx. Chosen so that the guard's whole square with
+// the bubble over it, the archer and the merchant stay in view.
+constexpr double zoom = 4.0, tilt_rx = -60.0, turn_rz = 265.0;
+constexpr cell our_cell = local_server::world::player_start;
+constexpr int16_t guard_id = 1, merchant_id = 2;
+
+struct screen_point {
+    double x, y;   // pixels, y from the top
+};
+
+screen_point project(double wx, double wy, double wz, int width, int height)
+{
+    const double pi = 3.14159265358979323846;
+    const double dx = wx - (our_cell.x * 0.5 + 0.25), dy = wy - (our_cell.y * 0.5 + 0.25), dz = wz - 1.0;
+    const double z = turn_rz * pi / 180.0, x = tilt_rx * pi / 180.0;
+    const double ex = std::cos(z) * dx - std::sin(z) * dy, ey1 = std::sin(z) * dx + std::cos(z) * dy;
+    const double ey = std::cos(x) * ey1 - std::sin(x) * dz;
+    const double aspect = double(width) / double(height);
+    return {(ex / (aspect * zoom) + 1.0) / 2.0 * width, height - (ey / zoom + 1.0) / 2.0 * height};
+}
+
+struct box {
+    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;   // inclusive
+    bool empty() const { return x1 < x0 || y1 < y0; }
+    void take(const screen_point &p)
+    {
+        const int x = int(std::floor(p.x)), y = int(std::floor(p.y));
+        if (empty()) {
+            x0 = x1 = x;
+            y0 = y1 = y;
+            return;
+        }
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+    box widened(int dx, int dy) const { return {x0 - dx, y0 - dy, x1 + dx, y1 + dy}; }
+    bool inside(int width, int height) const { return !empty() && x0 >= 0 && y0 >= 0 && x1 < width && y1 < height; }
+};
+
+// A place on the ground in cells (fractions between two cells while walking).
+struct spot {
+    double x, y;
+};
+spot spot_of(cell c) { return {double(c.x), double(c.y)}; }
+
+// The screen box of the column of half-width `r` world units from height `low` to `high` over the spot; an
+// actor is drawn 0.25 units into its cell.
+box column_over(spot s, double r, double low, double high, int width, int height)
+{
+    box b;
+    for (double dx : {-r, r})
+        for (double dy : {-r, r})
+            for (double z : {low, high})
+                b.take(project(s.x * 0.5 + 0.25 + dx, s.y * 0.5 + 0.25 + dy, z, width, height));
+    return b;
+}
+
+// ---------------------------------------------------------------- what a capture shows there
 
 struct rgb {
     int r, g, b;
@@ -36,41 +181,151 @@ rgb at(const rgb_picture &p, int x, int y)
     return {c[0], c[1], c[2]};
 }
 
-template <typename F> int count(const rgb_picture &p, F want)
+template <typename F> int count_in(const rgb_picture &p, const box &b, F want)
 {
     int n = 0;
-    for (int y = 0; y < p.height; ++y)
-        for (int x = 0; x < p.width; ++x)
+    for (int y = std::max(0, b.y0); y <= std::min(p.height - 1, b.y1); ++y)
+        for (int x = std::max(0, b.x0); x <= std::min(p.width - 1, b.x1); ++x)
             n += want(at(p, x, y)) ? 1 : 0;
     return n;
 }
 
-// What a capture shows, each a yes or no.
-enum feature { grass, npc_names, own_name, health_bar, speech_bubble, missile_trail, feature_count };
-const char *const feature_names[] = {"the island's grass", "the characters' names", "our own name",
-                                     "a health bar", "a speech bubble", "an arrow's trail"};
-
-std::array<bool, feature_count> features_of(const rgb_picture &p)
+// The colours: the island's grass is green above all; the names of non-player characters a light blue,
+// our own name white; the health bar's fill green (paler under a bubble); the speech bubble half white over
+// the grass; a critical hit's trail a broad blue.
+bool grass(rgb c) { return c.g > c.r + 15 && c.g > c.b + 15; }
+bool npc_name_blue(rgb c) { return c.b > 200 && c.g > 150 && c.r < 120; }
+bool white(rgb c) { return c.r > 245 && c.g > 245 && c.b > 245; }
+bool bar_green(rgb c) { return c.g > 200 && c.r < 160 && c.g > c.b + 60; }
+bool bubble(rgb c) { return c.r > 110 && c.g > 130 && c.b > 110 && std::abs(c.r - c.b) < 30 && c.r < 235; }
+bool critical_trail(rgb c) { return c.r < 90 && c.b > c.g + 15 && c.b > 100 && c.g > 80 && c.g < 170; }
+// The bodies, told from the grass and from the sand beyond the island: our own untextured body white, the
+// archer's clothes in strong colours, the training dummies' checks dark brown and grey.
+bool sand(rgb c) { return c.r > c.g && c.g > c.b + 15 && c.r < c.g + 30 && c.b < 100; }
+bool our_body(rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; }
+bool archer_body(rgb c)
 {
-    std::array<bool, feature_count> seen{};
-    seen[grass] = count(p, [](rgb c) { return c.g > c.r + 15 && c.g > c.b + 15; }) > p.width * p.height / 4;
-    seen[npc_names] = count(p, [](rgb c) { return c.b > 200 && c.g > 150 && c.r < 120; }) > 30;
-    seen[own_name] = count(p, [](rgb c) { return c.r > 245 && c.g > 245 && c.b > 245; }) > 20;
-    seen[health_bar] = count(p, [](rgb c) { return c.g > 200 && c.r < 160 && c.b < 60; }) > 20;
-    seen[speech_bubble] =
-        count(p, [](rgb c) { return c.r > 110 && c.g > 130 && c.b > 110 && std::abs(c.r - c.b) < 30 && c.r < 235; }) >
-        300;
-    // A hit's trail is bright grey by the flying arrow, a critical hit's a broad blue over the grass (every
-    // fourth shot of the range); the bodies' textures are coloured, our own untextured body and name pure
-    // white, the bubble greenish and the names a lighter blue.
-    const int hit_trail = count(p, [](rgb c) {
-        return c.r > 165 && c.r < 235 && std::abs(c.r - c.g) < 12 && std::abs(c.g - c.b) < 12;
-    });
-    const int critical_trail =
-        count(p, [](rgb c) { return c.r < 90 && c.b > c.g + 15 && c.b > 100 && c.g > 80 && c.g < 170; });
-    seen[missile_trail] = hit_trail > 3 || critical_trail > 40;
-    return seen;
+    return !grass(c) && !sand(c) && std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) > 40;
 }
+bool dummy_body(rgb c)
+{
+    return !grass(c) && std::max({c.r, c.g, c.b}) < 110 && std::abs(c.r - c.g) < 25 && std::abs(c.g - c.b) < 25;
+}
+
+struct check {
+    std::string what;
+    box where;
+    bool seen;
+    std::string detail;
+};
+
+// A walking character is drawn behind the server's step: the client walks the steps it was sent in turn,
+// faster as its queue grows, and can fall behind by as many steps as the queue holds (31 of 250 ms) before
+// it asks the server for every actor again.
+constexpr auto longest_walk_lag = 31 * 250ms;
+
+class frame_checks {
+public:
+    frame_checks(const rgb_picture &p, const server_replay &server, steady::time_point captured)
+        : p_(p), server_(server), captured_(captured)
+    {
+    }
+
+    std::vector<check> run()
+    {
+        const box all{0, 0, p_.width - 1, p_.height - 1};
+        expect("the island's grass", all, count_in(p_, all, grass), p_.width * p_.height / 2);
+        actor("our own", spot_of(our_cell), our_body, white, true);
+        // The health bar: the row under our name.
+        const box bar = column_over(spot_of(our_cell), 0.05, 1.75, 2.35, p_.width, p_.height).widened(45, 0);
+        expect("our health bar", bar, count_in(p_, bar, bar_green), 80);
+        actor("the archer's", spot_of(server_.archer()), archer_body, npc_name_blue, true);
+        const spot guard = walker(guard_id);
+        actor("the guard's", guard, dummy_body, npc_name_blue, true);
+        actor("the merchant's", walker(merchant_id), dummy_body, npc_name_blue, false);
+        // The bubble sits over the guard's name.
+        const box said = column_over(guard, 0.1, 2.7, 4.3, p_.width, p_.height).widened(60, 0);
+        expect("the guard's speech bubble", said, count_in(p_, said, bubble), 2000);
+        trail(guard);
+        return checks_;
+    }
+
+private:
+    void expect(const std::string &what, const box &where, int count, int least, bool required = true)
+    {
+        if (!where.inside(p_.width, p_.height)) {
+            if (required)
+                checks_.push_back({what, where, false, "out of the frame"});
+            return;
+        }
+        checks_.push_back({what, where, count >= least, std::to_string(count) + " pixels, at least " + std::to_string(least)});
+    }
+    static box body_over(spot s, int width, int height) { return column_over(s, 0.25, 0.6, 1.5, width, height); }
+    static box name_over(spot s, int width, int height)
+    {
+        return column_over(s, 0.05, 1.95, 2.9, width, height).widened(50, 0);
+    }
+    // Where along the server's path the character is drawn.
+    spot walker(int16_t id) const
+    {
+        spot best{};
+        int most = -1;
+        for (auto lag = 0ms; lag <= longest_walk_lag; lag += 50ms) {
+            spot s{};
+            if (!server_.position(id, captured_ - lag, s.x, s.y))
+                break;
+            // The name is the surer sign of the character, the body of its exact place.
+            const int n = 4 * count_in(p_, name_over(s, p_.width, p_.height), npc_name_blue) +
+                          count_in(p_, body_over(s, p_.width, p_.height), dummy_body);
+            if (n > most) {
+                most = n;
+                best = s;
+            }
+        }
+        return best;
+    }
+    // The body from the knees to the shoulders (the sample people have no legs without trousers); the name
+    // floats a little above the head.
+    template <typename B, typename N> void actor(const std::string &whose, spot s, B body_colour, N name_colour, bool required)
+    {
+        const box body = body_over(s, p_.width, p_.height);
+        expect(whose + " body", body, count_in(p_, body, body_colour), 400, required);
+        const box name = name_over(s, p_.width, p_.height);
+        expect(whose + " name", name, count_in(p_, name, name_colour), 100, required);
+    }
+    // The arrow flies from the archer's hand toward the guard's upper body.
+    void trail(spot guard)
+    {
+        const cell archer = server_.archer();
+        const screen_point from = project(archer.x * 0.5 + 0.25, archer.y * 0.5 + 0.25, 1.3, p_.width, p_.height);
+        const screen_point to = project(guard.x * 0.5 + 0.25, guard.y * 0.5 + 0.25, 1.2, p_.width, p_.height);
+        box corridor;
+        corridor.take(from);
+        corridor.take(to);
+        corridor = corridor.widened(20, 20);
+        const double vx = to.x - from.x, vy = to.y - from.y, len2 = vx * vx + vy * vy;
+        int blue = 0;
+        for (int y = std::max(0, corridor.y0); y <= std::min(p_.height - 1, corridor.y1); ++y)
+            for (int x = std::max(0, corridor.x0); x <= std::min(p_.width - 1, corridor.x1); ++x) {
+                const double t = len2 > 0 ? std::clamp(((x - from.x) * vx + (y - from.y) * vy) / len2, 0.0, 1.0) : 0.0;
+                const double ox = from.x + t * vx - x, oy = from.y + t * vy - y;
+                blue += ox * ox + oy * oy <= 20.0 * 20.0 && critical_trail(at(p_, x, y));
+            }
+        expect("the critical hit's blue trail", corridor, blue, 20);
+    }
+
+    const rgb_picture &p_;
+    const server_replay &server_;
+    steady::time_point captured_;
+    std::vector<check> checks_;
+};
+
+int passed(const std::vector<check> &checks)
+{
+    return int(std::count_if(checks.begin(), checks.end(), [](const check &c) { return c.seen; }));
+}
+
+// ---------------------------------------------------------------- the run
 
 void keep(const rgb_picture &p, const std::string &name)
 {
@@ -84,8 +339,25 @@ void keep(const rgb_picture &p, const std::string &name)
     SDL_FreeSurface(surface);
 }
 
-// The rules accepted, the language chosen, the banner switches and the camera as a player would have set them, in the client state of the "local"
-// server's folder.
+// The picture with each checked box outlined: yellow where the feature was seen, red where it was not.
+rgb_picture outlined(rgb_picture p, const std::vector<check> &checks)
+{
+    for (const check &c : checks) {
+        const uint8_t colour[3] = {255, uint8_t(c.seen ? 255 : 0), 0};
+        const auto dot = [&](int x, int y) {
+            if (x >= 0 && y >= 0 && x < p.width && y < p.height)
+                std::copy_n(colour, 3, &p.rgb[(size_t(y) * size_t(p.width) + size_t(x)) * 3]);
+        };
+        for (int x = c.where.x0; x <= c.where.x1; ++x)
+            dot(x, c.where.y0), dot(x, c.where.y1);
+        for (int y = c.where.y0; y <= c.where.y1; ++y)
+            dot(c.where.x0, y), dot(c.where.x1, y);
+    }
+    return p;
+}
+
+// The rules accepted, the language chosen, the banner switches and the camera as a player would have set
+// them, in the client state of the "local" server's folder.
 void write_client_state(const std::string &documents)
 {
     const std::string folder = documents + "/Quenvar Dovri/local";
@@ -93,7 +365,8 @@ void write_client_state(const std::string &documents)
     std::ofstream(folder + "/client_state.json")
         << R"({"login": {"rules_accepted": true, "have_language": true},)"
            R"( "overhead": {"view_names": true, "view_health_bar": true},)"
-           R"( "camera": {"zoom": 3.0, "x": -55.0, "z": 30.0}})";
+           R"( "camera": {"zoom": )"
+        << zoom << R"(, "x": )" << tilt_rx << R"(, "z": )" << turn_rz << "}}";
 }
 
 class LocalWorld : public ::testing::TestWithParam<bool> {};
@@ -110,13 +383,19 @@ TEST_P(LocalWorld, TheArchersShotsOverTheIslandAsTheClientDrawsThem)
     ASSERT_EQ(write_sample_data(data), "");
     server_process server;
     ASSERT_TRUE(start_server(data, home, server)) << qd_test::read_file(home.file("server_err.txt"));
+    server_replay replay(server.listening_at);
     use_port_for_local_profile(data, server.port);
     write_client_state(home.path() + "/Documents");
 
+    // The software renderer pays for the driver's anisotropic filtering with every textured pixel, which holds
+    // the client to a few frames a second, too few to ever show an arrow in flight: the client runs as on a
+    // driver without it.
+    setenv("MESA_EXTENSION_OVERRIDE", "-GL_EXT_texture_filter_anisotropic", 1);
     client_process run = start_client_on(data, home,
                                          {"-u", "tester", "-p", "sample", "--use_json_user_files_v1=1",
                                           std::string("--use_animation_program=") + (gpu ? "1" : "0"), "local"},
                                          std::getenv("DISPLAY"));
+    unsetenv("MESA_EXTENSION_OVERRIDE");
     ASSERT_GT(run.pid, 0);
     ASSERT_NE(wait_for_main_loop(run), "") << qd_test::read_file(run.stderr_file);
     // Connected, the login window shows the account of the command line; Return logs in, as a player would.
@@ -128,41 +407,51 @@ TEST_P(LocalWorld, TheArchersShotsOverTheIslandAsTheClientDrawsThem)
     std::string why;
     ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), "Quenvar Dovri", {"Return"}, why)) << why;
 
-    std::array<bool, feature_count> seen{};
+    // A critical hit's trail is broad and blue; for a moment after such a shot it flies (it leaves the
+    // archer's bow as the shot's animation lets go of it) and the guard's bubble is up: the frames captured
+    // then are checked until one shows everything.
+    constexpr auto arrow_flies = 700ms;
+    const char *display = std::getenv("DISPLAY");
+    std::vector<check> best_checks;
     rgb_picture best;
-    int best_count = -1;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);   // a slow sanitizer build
-    const auto enough = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (std::chrono::steady_clock::now() < until) {
-        rgb_picture p;
-        if (capture_window(std::getenv("DISPLAY"), "(tester on local) Quenvar Dovri", p, why)) {
-            const std::array<bool, feature_count> now = features_of(p);
-            int n = 0;
-            for (int f = 0; f < feature_count; ++f) {
-                seen[size_t(f)] = seen[size_t(f)] || now[size_t(f)];
-                n += now[size_t(f)];
-            }
-            if (n > best_count) {
-                best_count = n;
-                best = p;
-            }
-            // One capture with everything makes the best picture; once each has been seen somewhere, a
-            // while of trying for it is enough.
-            const bool all_seen = std::all_of(seen.begin(), seen.end(), [](bool b) { return b; });
-            if (n == feature_count || (all_seen && std::chrono::steady_clock::now() > enough))
-                break;
+    bool all = false;
+    const auto until = steady::now() + 120s;   // a slow sanitizer build, a busy machine
+    while (!all && steady::now() < until) {
+        replay.advance_to(steady::now());
+        const std::vector<server_replay::shot> &shots = replay.fired();
+        const auto shot = std::find_if(shots.rbegin(), shots.rend(), [](const server_replay::shot &s) {
+            return server_replay::critical_hit_on_the_guard(s.index);
+        });
+        if (shot == shots.rend() || steady::now() > shot->at + arrow_flies) {
+            std::this_thread::sleep_for(10ms);
+            continue;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        rgb_picture p;
+        const steady::time_point captured = steady::now();
+        if (!capture_window(display, "(tester on local) Quenvar Dovri", p, why))
+            break;
+        replay.advance_to(steady::now());
+        const std::vector<check> checks = frame_checks(p, replay, captured).run();
+        if (best_checks.empty() || passed(checks) > passed(best_checks)) {
+            best_checks = checks;
+            best = p;
+        }
+        all = passed(checks) == int(checks.size());
     }
     kill(run.pid, SIGTERM);
     int status = 0;
     ASSERT_TRUE(wait_for_exit(run.pid, status));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << qd_test::read_file(run.stderr_file);
     const std::string log = qd_test::read_file(main_log);
-    ASSERT_GE(best_count, 0) << "no capture of the logged-in window: " << why << "\n" << log.substr(0, 20000);
-    keep(best, std::string("e2e_local_world_") + (gpu ? "gpu" : "cpu") + ".png");
-    for (int f = 0; f < feature_count; ++f)
-        EXPECT_TRUE(seen[size_t(f)]) << feature_names[f] << " was never seen\n" << log.substr(0, 20000);
+    ASSERT_FALSE(best_checks.empty()) << "no capture of the logged-in window after a critical hit: " << why << "\n"
+                                      << log.substr(0, 20000);
+    const std::string name = std::string("e2e_local_world_") + (gpu ? "gpu" : "cpu");
+    keep(best, name + ".png");
+    keep(outlined(best, best_checks), name + "_checked.png");
+    for (const check &c : best_checks)
+        EXPECT_TRUE(c.seen) << c.what << " not seen in the best frame (" << c.detail << ") at " << c.where.x0 << ","
+                            << c.where.y0 << " - " << c.where.x1 << "," << c.where.y1 << "; see test_output/" << name
+                            << "_checked.png";
     EXPECT_EQ(log.find("CAUTION"), std::string::npos);
 }
 

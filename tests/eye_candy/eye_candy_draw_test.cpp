@@ -1,7 +1,8 @@
 // The engine on its GL back-end under the test display: a lamp drawn with the sample data's atlas and burn
 // textures into a framebuffer the size of the window, seen from 2 units south of it, and read back where
-// the projection puts its flame; and the three lights it is handed, on at night with bright particles and
-// off by day. Frames are kept as test_output/eye_candy_<test>_<frame>.png in the build folder.
+// the projection puts its flame; a summon, a smoke column and a teleporter side by side, read back at their
+// places; and the three lights it is handed, on at night with bright particles and off by day. Frames are
+// kept as test_output/eye_candy_<test>_<frame>.png in the build folder.
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <GL/glu.h>
@@ -13,6 +14,9 @@
 #include "../render/gl_test_window.h"
 #include "core/cache.h"
 #include "eye_candy/effect_lamp.h"
+#include "eye_candy/effect_smoke.h"
+#include "eye_candy/effect_summon.h"
+#include "eye_candy/effect_teleporter.h"
 #include "eye_candy/eye_candy.h"
 #include "render/framebuffer.h"
 #include "render/textures.h"
@@ -49,8 +53,8 @@ protected:
         qd_gl_test::close_window();
     }
 
-    // The game's view: 2 units south of the lamp at eye height 0.3, z up; the engine's coordinates turned
-    // into the game's as the game interface does (90 degrees about x).
+    // The game's view: `eye_distance_` units south of the origin, looking north at the height `eye_height_`,
+    // z up; the engine's coordinates turned into the game's as the game interface does (90 degrees about x).
     void view()
     {
         glViewport(0, 0, window_width, window_height);
@@ -59,7 +63,7 @@ protected:
         gluPerspective(30.0, double(window_width) / window_height, 0.1, 50.0);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
-        gluLookAt(0.0, -2.0, 0.3, 0.0, 0.0, 0.3, 0.0, 0.0, 1.0);
+        gluLookAt(0.0, -eye_distance_, eye_height_, 0.0, 0.0, eye_height_, 0.0, 0.0, 1.0);
     }
     void draw(ec::EyeCandy &engine)
     {
@@ -101,6 +105,21 @@ protected:
         return &pixels[(size_t(y) * size_t(window_width) + size_t(x)) * 4];
     }
 
+    // The brightest pixel (largest r + g + b) of a square around a window position.
+    static const uint8_t *brightest(const std::vector<uint8_t> &pixels, int cx, int cy, int half)
+    {
+        const uint8_t *best = at(pixels, std::clamp(cx, 0, window_width - 1), std::clamp(cy, 0, window_height - 1));
+        for (int y = std::max(cy - half, 0); y <= std::min(cy + half, window_height - 1); ++y)
+            for (int x = std::max(cx - half, 0); x <= std::min(cx + half, window_width - 1); ++x) {
+                const uint8_t *p = at(pixels, x, y);
+                if (p[0] + p[1] + p[2] > best[0] + best[1] + best[2])
+                    best = p;
+            }
+        return best;
+    }
+
+    double eye_distance_ = 2.0;
+    double eye_height_ = 0.3;
     qd_test::DataFolder data_;
     qd_ec_test::ScriptedClock clock_;
     qd_ec_test::ScriptedRandom random_{3};
@@ -143,6 +162,58 @@ TEST_F(EyeCandyDraw, ALampBurnsBrightAtItsFlameAndNowhereElse)
     const uint8_t *side = at(pixels, sx, sy);
     EXPECT_LT(side[0] + side[1] + side[2], 10);
     EXPECT_LT(at(pixels, 5, 5)[0], 5);
+}
+
+// A smoke column at the origin has risen for 2 s when a summon 2 units west and a teleporter 2 units east
+// join it; half a second later each shows where the projection puts it: the summon's purple cloud around its
+// centre 0.2 up, the smoke's grey over its base, the teleporter's blue columns (radius 0.377628) standing high
+// over it, and nothing beside the columns at that height.
+TEST_F(EyeCandyDraw, ASummonASmokeColumnAndATeleporterShowAtTheirPlaces)
+{
+    eye_distance_ = 9.0;
+    eye_height_ = 1.5;
+    ec::EyeCandy engine;
+    engine.load_textures();
+    engine.framerate = 60.0f;
+    bool smoke_dead = false, summon_dead = false, teleporter_dead = false;
+    ec::Vec3 smoke_at(0.0f, 0.0f, 0.0f), summon_at(-2.0f, 0.0f, 0.0f), teleporter_at(2.0f, 0.0f, 0.0f);
+    engine.push_back_effect(
+        std::make_unique<ec::SmokeEffect>(&engine, &smoke_dead, &smoke_at, 0.0f, 0.0f, 1.0f, uint16_t(10)));
+    frames(engine, 100);
+    engine.push_back_effect(std::make_unique<ec::SummonEffect>(&engine, &summon_dead, &summon_at,
+                                                               ec::SummonEffect::RABBIT, uint16_t(10)));
+    engine.push_back_effect(std::make_unique<ec::TeleporterEffect>(&engine, &teleporter_dead, &teleporter_at, 0.0f,
+                                                                   25.0f, 1.0f, uint16_t(10)));
+    frames(engine, 25);
+    std::vector<uint8_t> pixels;
+    qd_gl_test::read_and_keep_frame(pixels, "eye_candy", 0);
+    ASSERT_EQ(print_gl_errors(__FILE__, __LINE__), 0u);
+
+    int x, y;
+    project(-2.0, 0.0, 0.2, x, y);
+    const uint8_t *summon = brightest(pixels, x, y, 10);
+    EXPECT_GT(summon[0] + summon[2], 200) << "the summon's cloud";
+    EXPECT_GT(summon[2], summon[1]) << "purple: more blue than green";
+    EXPECT_GT(summon[0], summon[1]) << "purple: more red than green";
+
+    project(0.0, 0.0, 0.4, x, y);
+    const uint8_t *smoke = brightest(pixels, x, y, 10);
+    EXPECT_GT(smoke[0] + smoke[1] + smoke[2], 30) << "the smoke column";
+    EXPECT_LE(std::max({smoke[0], smoke[1], smoke[2]}) - std::min({smoke[0], smoke[1], smoke[2]}), 12)
+        << "grey smoke";
+
+    // At 3.3 units up the teleporter's sparks are rare (8 sqrt(10) u u' above 3.3 for about a third of
+    // them, spread over the whole column) and the 40 columns all stand: blue leads.
+    project(2.0, 0.0, 3.3, x, y);
+    const uint8_t *columns = brightest(pixels, x, y, 2);
+    EXPECT_GT(columns[2], 20) << "the teleporter's columns";
+    EXPECT_GT(columns[2], columns[0]);
+    EXPECT_GT(columns[2], columns[1]);
+    int bx, by;
+    project(2.6, 0.0, 3.3, bx, by);
+    const uint8_t *beside = at(pixels, bx, by);
+    EXPECT_LT(beside[2], columns[2] / 2) << "beside the widest column";
+    EXPECT_LT(at(pixels, 5, window_height - 5)[2], 5);
 }
 
 TEST_F(EyeCandyDraw, TheNightLightsFollowBrightParticles)

@@ -1,6 +1,6 @@
 // A stream of actor messages against a small world (our own actor, a rider on its horse, a player-like
-// actor): each message is a type byte, a length byte and that many data bytes, handed over as the
-// dispatcher does; a time byte after each advances the clock, runs the frames and, every 60 ms, the command
+// actor): each message is a type byte, a length byte and that many data bytes, handed to the client's
+// dispatcher as a frame; a time byte after each advances the clock, runs the frames and, every 60 ms, the command
 // tick. Seeds: fuzz_seeds/actor_messages/ from the tests.
 #include <cstdint>
 #include <vector>

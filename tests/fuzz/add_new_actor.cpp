@@ -1,5 +1,5 @@
-// ADD_NEW_ACTOR's data as the dispatcher hands it over (at least 15 bytes) to add_actor_from_server, with the
-// sample actor types loaded. Seeds: fuzz_seeds/add_new_actor/ from the tests.
+// ADD_NEW_ACTOR's data in a frame for the client's dispatcher, which hands it (at least 15 bytes) to
+// add_actor_from_server, with the sample actor types loaded. Seeds: fuzz_seeds/add_new_actor/ from the tests.
 #include <cstdint>
 
 #include "../support/actor_messages.h"

@@ -1,5 +1,5 @@
-// ADD_NEW_ENHANCED_ACTOR's data as the dispatcher hands it over (at least 30 bytes) to
-// add_enhanced_actor_from_server, with the sample actor types loaded, then a wear and a take-off of every
+// ADD_NEW_ENHANCED_ACTOR's data in a frame for the client's dispatcher, which hands it (at least 30 bytes)
+// to add_enhanced_actor_from_server, with the sample actor types loaded, then a wear and a take-off of every
 // body part. Seeds: fuzz_seeds/add_new_enhanced_actor/ from the tests.
 #include <cstdint>
 

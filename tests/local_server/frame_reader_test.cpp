@@ -1,6 +1,7 @@
 // Cutting the client's byte stream into frames.
 #include "local_server/frame.h"
 
+#include "support/fuzz_seeds.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -99,8 +100,6 @@ namespace {
 // reader's fuzz target.
 TEST(FrameReader, StreamsSeedTheFuzzCorpus)
 {
-    const std::string folder = qd_test::binary_dir() + "/fuzz_seeds/local_server_frames/";
-    std::filesystem::create_directories(folder);
     const bytes connect = {0,  10, 15, 0, 10, 0, 31, 0, 1, 9, 7, 0, 127, 0, 0, 1, 0x07, 0xd0,
                            228, 2, 0, 0, 9, 1, 0, 14, 1, 0};
     const bytes log_in = {7, 140, 17, 0, 't', 'e', 's', 't', 'e', 'r', ' ', 'p', 'a', 's', 's', 'w', 'o', 'r', 'd', 0,
@@ -108,11 +107,9 @@ TEST(FrameReader, StreamsSeedTheFuzzCorpus)
     const bytes broken = {3, 14, 1, 0, 0, 0, 0, 14, 1, 0};
     const bytes cut = {1, 0, 0xff, 0xff, 'x', 'y'};
     int n = 0;
-    for (const bytes &seed : {connect, log_in, broken, cut}) {
-        std::ofstream out(folder + "stream" + std::to_string(n++), std::ios::binary);
-        out.write(reinterpret_cast<const char *>(seed.data()), std::streamsize(seed.size()));
-        EXPECT_TRUE(out.good());
-    }
+    for (const bytes &seed : {connect, log_in, broken, cut})
+        qd_test::write_fuzz_seed("local_server_frames", "stream" + std::to_string(n++),
+                                 std::string(seed.begin(), seed.end()));
 }
 
 } // namespace

@@ -228,6 +228,47 @@ TEST_F(ConnectionBatch, DuplicateTurnAndSitRules)
     EXPECT_TRUE(server.result().passed) << server.report();
 }
 
+// The types compared with the last message, and for how long: within one pass (no flush between) the same
+// request is dropped until its interval has passed, and a type outside the table never is.
+TEST_F(ConnectionBatch, EachComparedTypeDropsItsRepeatForItsInterval)
+{
+    struct row {
+        uint8_t type;
+        bytes data;
+        uint32_t interval;   // 0: never compared
+    };
+    const row rows[] = {
+        {0, text_of("hi"), 1500}, {1, {5, 0, 6, 0}, 600}, {2, text_of("Bob hi"), 1500}, {6, {7, 9}, 600},
+        {7, {1}, 1500},           {11, {}, 600},          {12, {}, 600},               {21, {7, 9}, 600},
+        {29, {7, 9}, 600},        {30, {7, 9}, 600},      {39, {7, 9}, 600},           {40, {7, 9}, 600},
+        {5, {7, 9}, 0},           {16, {7, 9}, 0},        {22, {3, 1, 0, 0, 0}, 0},    {41, {7, 9}, 0},
+    };
+    scenario_server server;
+    std::string script = first_batch_steps(server.port());
+    for (const row &r : rows)
+        for (int copy = 0; copy < (r.interval == 0 ? 3 : 2); ++copy)
+            script += exact(r.type, r.data);
+    server.run(script);
+    connection_set_server("127.0.0.1", server.port(), 0);
+    connect_to_server();
+    const int framed = 3;   // the type and the length field
+    uint32_t now = 200000;
+    for (const row &r : rows) {
+        SCOPED_TRACE("type " + std::to_string(r.type));
+        const int whole = int(r.data.size()) + framed;
+        const uint32_t wait = r.interval == 0 ? 600 : r.interval;
+        cur_time = now;
+        EXPECT_EQ(send_message(r.type, r.data), whole);
+        cur_time = now + wait - 1;
+        EXPECT_EQ(send_message(r.type, r.data), r.interval == 0 ? whole : 0) << "1 ms before the interval ends";
+        cur_time = now + wait;
+        EXPECT_EQ(send_message(r.type, r.data), whole) << "when the interval has passed";
+        my_tcp_flush();
+        now += 10000;
+    }
+    EXPECT_TRUE(server.result().passed) << server.report();
+}
+
 TEST_F(ConnectionBatch, MoveRequestsAskTheWalkabilityOfTheTarget)
 {
     scenario_server server;

@@ -8,6 +8,7 @@
 #include "options/translate.h"
 #include "render/lights.h"
 #include "support/printed_lines.h"
+#include "support/recorded_messages.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,39 @@ TEST_F(GameTime, TheFirstMinuteIsNoNewDayAndAFallingOneIs)
     new_minute_from_server(0);
     EXPECT_EQ(need_new_date, 1);
     EXPECT_EQ(game_minute, 0) << "the lights heard of the minute";
+}
+
+// Only a minute below the one before starts a new day: the next date asked for then sends one GET_DATE (230,
+// no data); the same minute again, or a later one, keeps the cached date.
+TEST_F(GameTime, OnlyAFallingMinuteAsksTheServerForTheDate)
+{
+    struct row {
+        std::vector<int> minutes;
+        bool new_day;
+    };
+    const row rows[] = {
+        {{200, 200}, false}, {{200, 201}, false}, {{0, 0}, false}, {{359, 359}, false},
+        {{200, 199}, true},  {{359, 0}, true},    {{10, 10, 9}, true},
+    };
+    qd_test::RecordedClientMessages sent;
+    for (const row &r : rows) {
+        SCOPED_TRACE(::testing::PrintToString(r.minutes));
+        last_real_game_minute = -1;
+        need_new_date = requested_date = 0;
+        set_date("Day 1");
+        sent.clear();
+        for (int minute : r.minutes)
+            new_minute_from_server(minute);
+        EXPECT_EQ(need_new_date, r.new_day ? 1 : 0);
+        const char *date = get_date(nullptr);
+        if (r.new_day) {
+            EXPECT_EQ(date, nullptr);
+            EXPECT_EQ(sent.get(), (std::vector<std::vector<unsigned char>>{{230, 1, 0}}));
+        } else {
+            EXPECT_STREQ(date, "Day 1");
+            EXPECT_TRUE(sent.get().empty());
+        }
+    }
 }
 
 // The date is asked for once per day change, whoever asks meanwhile; the last caller is told.

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "support/fuzz_seeds.h"
 #include "support/test_support.h"
 
 namespace {
@@ -142,8 +143,6 @@ TEST(HttpResponse, ASinkThatFailsEndsTheTransfer)
 // with its top bit, the entity tag.
 TEST(HttpResponse, AnswersSeedTheFuzzCorpus)
 {
-    const std::string folder = qd_test::binary_dir() + "/fuzz_seeds/http_response/";
-    std::filesystem::create_directories(folder);
     const std::pair<char, std::string> seeds[] = {
         {'\x85', "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nETag: \"v1\"\r\n\r\nhello"},
         {'\x01', "HTTP/1.1 200 OK\r\n\r\nuntil the close"},
@@ -152,11 +151,8 @@ TEST(HttpResponse, AnswersSeedTheFuzzCorpus)
         {'\x02', "HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\ncut"},
     };
     int n = 0;
-    for (const auto &[selector, text] : seeds) {
-        std::ofstream out(folder + "answer" + std::to_string(++n), std::ios::binary);
-        out << selector << text;
-        ASSERT_TRUE(out.good());
-    }
+    for (const auto &[selector, text] : seeds)
+        qd_test::write_fuzz_seed("http_response", "answer" + std::to_string(++n), selector + text);
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include "game/gamewin.h"
 #include "net/login.h"
 #include "net/passmngr.h"
+#include "net_fixture.h"
 #include "render/screenshot.h"
 #include "render/textures.h"
 #include "support/data_folder.h"
@@ -360,6 +361,51 @@ TEST_F(LoginScreen, TheSavedLoginsWindowListsTheLoginsAndARightClickFillsTheScre
     EXPECT_STREQ(get_password(), "adamspassword");
     EXPECT_STREQ(get_login_input_username(), "Adam");
     EXPECT_FALSE(list.displayed);
+}
+
+// A line of the saved logins fills the login screen; a left click also logs in at once, a right one sends
+// nothing. The server sees the log-in of the left click's line, and nothing before it.
+TEST_F(LoginScreen, ALeftClickOnASavedLoginLogsInARightClickOnlyFillsTheScreen)
+{
+    passmngr_enabled = 1;
+    for (const auto &[name, password] : {std::pair{"adam", "adamspassword"}, {"bea", "beaspass"}}) {
+        set_username(name);
+        set_password(password);
+        passmngr_save_login();
+    }
+    set_username("");
+    set_password("");
+    open_login_screen();
+    const connection_hook_table saved_connection_hooks = connection_hooks;
+    connection_hooks.draw_scene = [] {};
+    net_test::scenario_server server;
+    const std::string log_in = "bea beaspass";
+    server.run(net_test::first_batch_steps(server.port()) + "exact 140 " +
+               net_test::hex_of(net_test::bytes(log_in.begin(), log_in.end())) + "00\n");
+    connection_set_server("127.0.0.1", server.port(), 0);
+    connect_to_server();
+
+    passmngr_open_window();
+    const int pm = passmngr_window_id();
+    ASSERT_GE(pm, 0);
+    window_info &list = win(pm);
+    const int m = static_cast<int>(10 * list.current_scale + 0.5f), h = list.default_font_len_y;
+    const auto line_y = [&](int k) { return list.cur_y + m + k * (h + m) + h / 2; };
+    click_in_window(pm, list.cur_x + m + 5, line_y(0), CLICK_RIGHT);
+    EXPECT_STREQ(get_username(), "adam");
+    EXPECT_STREQ(get_password(), "adamspassword");
+    EXPECT_FALSE(list.displayed);
+    my_tcp_flush();
+
+    passmngr_open_window();
+    ASSERT_TRUE(list.displayed) << "opened again";
+    click_in_window(pm, list.cur_x + m + 5, line_y(1), CLICK_LEFT);
+    EXPECT_STREQ(get_username(), "bea");
+    EXPECT_STREQ(get_password(), "beaspass");
+    EXPECT_FALSE(list.displayed);
+    EXPECT_TRUE(server.result().passed) << server.report();
+    cleanup_tcp();
+    connection_hooks = saved_connection_hooks;
 }
 
 // Keys reach the login window as the toolkit hands them over. The fields hold values the program set, so

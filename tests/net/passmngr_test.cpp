@@ -4,6 +4,7 @@
 #include "net/login.h"
 #include "options/translate.h"
 #include "support/files_env.h"
+#include "support/fuzz_seeds.h"
 #include "support/log_capture.h"
 
 #include <gtest/gtest.h>
@@ -256,17 +257,15 @@ TEST_F(SavedLogins, APasswordChangeIsStoredOnlyOnTheServersConfirmation)
 // Logins files under the fuzz target's fixed key start its corpus: a saved list and one with bad lines.
 TEST(SavedLoginsFiles, SeedTheFuzzCorpus)
 {
-    const std::string folder = qd_test::binary_dir() + "/fuzz_seeds/saved_logins/";
-    fs::create_directories(folder);
     qd_test::TempDir dir;
     std::ofstream(dir.file("key")) << "00112233445566778899aabbccddeeff\n";
     Logins saved(dir.file("logins"), dir.file("key"));
     saved.add("adam", "adamspass");
     saved.add("Bea", "b!e}a~pass");
     saved.add("carl_the_second", "0123456789abcde");
-    fs::copy_file(dir.file("logins"), folder + "saved", fs::copy_options::overwrite_existing);
-    std::ofstream(folder + "bad_lines") << "single\nthree words here\nadam 6172\r\nnothex zz\ntoolongusername1234 00\n";
-    EXPECT_TRUE(fs::exists(folder + "saved"));
+    qd_test::copy_fuzz_seed("saved_logins", dir.file("logins"), "saved");
+    qd_test::write_fuzz_seed("saved_logins", "bad_lines",
+                             "single\nthree words here\nadam 6172\r\nnothex zz\ntoolongusername1234 00\n");
 }
 
 } // namespace

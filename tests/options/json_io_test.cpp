@@ -4,6 +4,7 @@
 #include "character/counters.h"
 #include "chat/chat.h"
 #include "items/manufacture.h"
+#include "support/fuzz_seeds.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -329,16 +330,10 @@ TEST_P(JsonUserFiles, SamplesSeedTheFuzzCorpus)
 {
     static const char *const targets[] = {"json_client_state", "json_character_options", "json_recipes",
                                           "json_counters", "json_quickspells", "json_channel_colours"};
-    const std::string folder = qd_test::binary_dir() + "/fuzz_seeds/" + targets[GetParam()] + "/";
-    std::filesystem::create_directories(folder);
     const std::string &sample = kind().sample;
     const std::vector<std::string> seeds = {sample, sample.substr(0, sample.size() / 2), "", "null", "{}", "[[1]]"};
     for (size_t i = 0; i < seeds.size(); ++i) {
-        const std::string path = folder + "seed" + std::to_string(i) + ".json";
-        FILE *file = std::fopen(path.c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        std::fwrite(seeds[i].data(), 1, seeds[i].size(), file);
-        std::fclose(file);
+        const std::string path = qd_test::write_fuzz_seed(targets[GetParam()], "seed" + std::to_string(i) + ".json", seeds[i]);
         auto instance = kind().make();
         EXPECT_GE(instance->load(path), i == 0 || i == 2 ? 0 : -1) << path;
     }

@@ -19,6 +19,7 @@
 #include "support/data_folder.h"
 #include "support/file_fixtures.h"
 #include "support/files_env.h"
+#include "support/fuzz_seeds.h"
 #include "support/test_support.h"
 #include "support/xml_input.h"
 
@@ -109,8 +110,7 @@ protected:
                                             "spells.xml",  "stats.xml",  "titles.xml"};
         for (size_t i = 0; i < std::size(files); ++i) {
             if (file == files[i]) {
-                const std::string seeds = qd_test::binary_dir() + "/fuzz_seeds/translation_file/";
-                qd_fixtures::write_bytes(seeds + std::to_string(i) + "_" + file, std::string(1, char(i)) + xml);
+                qd_test::write_fuzz_seed("translation_file", std::to_string(i) + "_" + file, std::string(1, char(i)) + xml);
             }
         }
     }

@@ -7,6 +7,7 @@
 
 #include "render/dds.h"
 #include "render/textures.h"
+#include "support/fuzz_seeds.h"
 #include "texture_fixtures.h"
 
 namespace {
@@ -563,11 +564,9 @@ TEST_F(DdsOracle, RandomBlocksDecodeAsTheDriverDecodesThem)
 
 TEST(DdsFuzzSeeds, WriteOneFilePerFormat)
 {
-    const std::string dir = qd_test::binary_dir() + "/fuzz_seeds/dds_reader/";
-    std::filesystem::create_directories(dir);
     for (Format f : dds_writer::all_formats) {
         const std::string file = dds_writer::write_dds(f, tex_test::noise(8, 8, 2));
-        tex_test::write_bytes(dir + dds_writer::format_name(f) + ".dds", file);
+        qd_test::write_fuzz_seed("dds_reader", std::string(dds_writer::format_name(f)) + ".dds", file);
         Loaded img;
         load(file, img, 0, 1);
         EXPECT_EQ(img.ok, 1) << dds_writer::format_name(f);

@@ -4,6 +4,7 @@
 #include "render/dds.h"
 #include "render/image.h"
 #include "support/files_env.h"
+#include "support/fuzz_seeds.h"
 #include "texture_fixtures.h"
 
 namespace {
@@ -328,17 +329,14 @@ TEST(ImagePixels, PixelBuffersAreAlignedAndSizesBeyondMemoryAreRefused)
 
 TEST(ImageFuzzSeeds, WriteOnePicturePerKind)
 {
-    const std::string dir = qd_test::binary_dir() + "/fuzz_seeds/image_loader/";
-    std::filesystem::create_directories(dir);
+    using qd_test::write_fuzz_seed;
     const dds_writer::Image img = tex_test::noise(6, 5, 3);
-    tex_test::write_bytes(dir + "p.png", tex_test::encode_picture(img, "png"));
-    tex_test::write_bytes(dir + "j.jpg", tex_test::encode_picture(img, "jpg"));
-    tex_test::write_bytes(dir + "b.bmp", tex_test::encode_picture(img, "bmp"));
-    tex_test::write_bytes(dir + "pal.bmp", tex_test::palette_bmp(3, 3, {{1, 2, 3, 0}}, [](uint32_t, uint32_t) {
-                              return 0;
-                          }));
-    tex_test::write_bytes(dir + "d.dds", dds_writer::write_dds(Format::DXT5, tex_test::noise(8, 8, 1)));
-    EXPECT_TRUE(std::filesystem::exists(dir + "p.png"));
+    write_fuzz_seed("image_loader", "p.png", tex_test::encode_picture(img, "png"));
+    write_fuzz_seed("image_loader", "j.jpg", tex_test::encode_picture(img, "jpg"));
+    write_fuzz_seed("image_loader", "b.bmp", tex_test::encode_picture(img, "bmp"));
+    write_fuzz_seed("image_loader", "pal.bmp",
+                    tex_test::palette_bmp(3, 3, {{1, 2, 3, 0}}, [](uint32_t, uint32_t) { return 0; }));
+    write_fuzz_seed("image_loader", "d.dds", dds_writer::write_dds(Format::DXT5, tex_test::noise(8, 8, 1)));
 }
 
 } // namespace

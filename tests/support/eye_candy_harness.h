@@ -65,17 +65,20 @@ public:
     {
         mode_ = mode::seeded;
         state_ = value;
+        draws_ = 0;
     }
     void always(int value)
     {
         mode_ = mode::constant;
         constant_ = value;
+        draws_ = 0;
     }
     void play(std::vector<int> values)
     {
         mode_ = values.empty() ? mode::seeded : mode::list;
         list_ = std::move(values);
         next_ = 0;
+        draws_ = 0;
     }
     // Draws made since the last seed, always or play.
     static size_t draws() { return draws_; }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "font_fixtures.h"
+#include "support/fuzz_seeds.h"
 
 namespace {
 
@@ -197,8 +198,6 @@ TEST_F(Wrapping, SmallColouredTextInABox)
 // Inputs of the soft-break fuzz target: width / 4, zoom step, category and font, cursor (0 none), then text.
 TEST(SoftBreakFuzzSeeds, WriteSeedCorpus)
 {
-    const std::string folder = qd_test::binary_dir() + "/fuzz_seeds/soft_breaks/";
-    std::filesystem::create_directories(folder);
     const std::string seeds[] = {
         std::string("\x10\x03\x00\x05", 4) + "hello world and more words",
         std::string("\x02\x03\x01\x00", 4) + "narrow\r\nlines\n",
@@ -207,11 +206,8 @@ TEST(SoftBreakFuzzSeeds, WriteSeedCorpus)
         std::string("\x7f\x0f\x02\xff") + std::string(200, 'x') + "\n\n",
     };
     int n = 0;
-    for (const std::string &seed : seeds) {
-        std::ofstream out(folder + "seed" + std::to_string(n++), std::ios::binary);
-        out << seed;
-        EXPECT_TRUE(out.good());
-    }
+    for (const std::string &seed : seeds)
+        qd_test::write_fuzz_seed("soft_breaks", "seed" + std::to_string(n++), seed);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Named colours: the file read through the data-file layer before the built-in defaults, case-insensitive
 // tags, the first entry of a name winning, numbers read from the front of their text, and the messages of a
 // file that cannot be used.
+#include "support/fuzz_seeds.h"
 #include "ui/named_colours.h"
 
 #include <gtest/gtest.h>
@@ -161,8 +162,6 @@ TEST_F(NamedColours, PlainEntriesReadTheProgramsTable)
 
 TEST(NamedColoursFuzzSeeds, WriteSeedCorpus)
 {
-    const std::string folder = qd_test::binary_dir() + "/fuzz_seeds/named_colours/";
-    std::filesystem::create_directories(folder);
     const std::string seeds[] = {
         colours_file("<colour name=\"minimap.npc\" r=\"1\" g=\"1\" b=\"1\"/>"
                      "<colour name=\"x.y\" r=\"0.5abc\" g=\"2\" b=\"0\" a=\"0.3\"/>"),
@@ -171,11 +170,8 @@ TEST(NamedColoursFuzzSeeds, WriteSeedCorpus)
         "<named_colours><colour name=",
     };
     int n = 0;
-    for (const std::string &seed : seeds) {
-        std::ofstream out(folder + "seed" + std::to_string(n++), std::ios::binary);
-        out << seed;
-        EXPECT_TRUE(out.good());
-    }
+    for (const std::string &seed : seeds)
+        qd_test::write_fuzz_seed("named_colours", "seed" + std::to_string(n++), seed);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "options/qdconfig.h"
+#include "support/fuzz_seeds.h"
 #include "support/recorded_messages.h"
 #include "support/test_support.h"
 #include "ui/cppwindows.h"
@@ -276,8 +277,6 @@ TEST_F(ServerPopups, ANewScaleLaysThePopupOutAgainKeepingWhatWasChosenAndTyped)
 
 TEST(ServerPopupFuzzSeeds, WriteSeedCorpus)
 {
-    const std::string folder = qd_test::binary_dir() + "/fuzz_seeds/server_popup/";
-    std::filesystem::create_directories(folder);
     const bytes seeds[] = {
         popup_message(1, "Q", 0, "Pick", two_choices),
         popup_message(2, "E", 300, "Who?", join({option(0, 4, "Name"), option(9, 5, "A", 1), option(1, 6, "x")})),
@@ -285,11 +284,8 @@ TEST(ServerPopupFuzzSeeds, WriteSeedCorpus)
         bytes{1, 0, 0, 9, 'c'},
     };
     int n = 0;
-    for (const bytes &seed : seeds) {
-        std::ofstream out(folder + "seed" + std::to_string(n++), std::ios::binary);
-        out.write(reinterpret_cast<const char *>(seed.data()), static_cast<std::streamsize>(seed.size()));
-        EXPECT_TRUE(out.good());
-    }
+    for (const bytes &seed : seeds)
+        qd_test::write_fuzz_seed("server_popup", "seed" + std::to_string(n++), seed);
 }
 
 } // namespace

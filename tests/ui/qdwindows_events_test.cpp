@@ -2,6 +2,7 @@
 // order in which windows and widgets are offered clicks, the close box and the resize corner, moving and
 // resizing by drags, content drags held by a widget, keys to the windows under the pointer, the scale
 // wheel and keys, and the keep-alive a click sends.
+#include "support/fuzz_seeds.h"
 #include "window_fixtures.h"
 
 #include "net/connection.h"
@@ -347,8 +348,6 @@ namespace {
 // (10, 40), Beta at (200, 180) 250 x 200, a resizeable window at (500, 300).
 TEST(WindowEventsFuzzSeeds, WriteSeedCorpus)
 {
-    const std::string folder = qd_test::binary_dir() + "/fuzz_seeds/window_events/";
-    std::filesystem::create_directories(folder);
     const auto at = [](int x, int y) { return std::string{char(x * 256 / 800), char(y * 256 / 600)}; };
     const auto ev = [&](int kind, int a, int x, int y, int d = 0, int mods = 0) {
         return std::string{char(kind), char(a)} + at(x, y) + std::string{char(d), char(mods)};
@@ -369,11 +368,8 @@ TEST(WindowEventsFuzzSeeds, WriteSeedCorpus)
             ev(7, 2, 0, 0) + ev(6, 0, 0, 0) + ev(0, 0, 60 + 30, 60 + 50) + ev(1, 0, 60 + 30, 60 + 50),
     };
     int n = 0;
-    for (const std::string &seed : seeds) {
-        std::ofstream out(folder + "seed" + std::to_string(n++), std::ios::binary);
-        out << seed;
-        EXPECT_TRUE(out.good());
-    }
+    for (const std::string &seed : seeds)
+        qd_test::write_fuzz_seed("window_events", "seed" + std::to_string(n++), seed);
 }
 
 } // namespace

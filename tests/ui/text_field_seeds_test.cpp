@@ -3,20 +3,15 @@
 // length, 4 click, 5 drag, 6 resize; the high bit aims at the entry) as the key-sequence tests use them.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "support/test_support.h"
+#include "support/fuzz_seeds.h"
 
 namespace {
 
 void write_seed(const std::string &name, const std::string &bytes)
 {
-    const std::string folder = qd_test::binary_dir() + "/fuzz_seeds/text_field_keys/";
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder + name, std::ios::binary) << bytes;
-    EXPECT_TRUE(std::filesystem::exists(folder + name));
+    qd_test::write_fuzz_seed("text_field_keys", name, bytes);
 }
 
 TEST(TextFieldFuzzSeeds, WriteKeySequences)

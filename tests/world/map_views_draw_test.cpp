@@ -18,9 +18,11 @@
 #include "../render/gl_test_window.h"
 #include "../ui/font_fixtures.h"
 #include "actors/actors.h"
+#include "app/qdconfig_handlers.h"
 #include "core/cache.h"
 #include "core/loop_state.h"
 #include "game/hud.h"
+#include "options/qdconfig.h"
 #include "render/camera.h"
 #include "render/screenshot.h"
 #include "render/textures.h"
@@ -313,6 +315,57 @@ TEST_F(MapViewsFrame, TheContinentViewOutlinesItsMapsAndShowsOurPositionOnIt)
     EXPECT_TRUE(colour_near(140 + 187, 480 - 187, own_blue)) << "our position on the continent";
 }
 
+// The 3D view's labels over the marks near us: a text of 20 characters or more shows its first 20 and
+// "...", a shorter one shows whole, and the mark keeps its text.
+TEST_F(MapViewsFrame, ThreeDMarkLabelsCutTwentyCharactersWithAnEllipsis)
+{
+    const auto width_of = [](const std::string &text) {
+        return get_buf_width_zoom(reinterpret_cast<const unsigned char *>(text.c_str()), text.size(), NAME_FONT, 1.2f);
+    };
+    const std::string twenty = "ABCDEFGHIJKLMNOPQRST";
+    struct row {
+        std::string text, shown;
+    };
+    const row rows[] = {{twenty.substr(0, 19), twenty.substr(0, 19)},
+                        {twenty, twenty + "..."},
+                        {twenty + "UVW", twenty + "..."}};
+    std::vector<std::vector<uint8_t>> frames;
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.text);
+        max_mark = 1;
+        marks[0] = map_mark{};
+        marks[0].x = marks[0].y = 50;   // 1.25 units from us in each axis, within the 20-unit reach
+        marks[0].server_id = -1;
+        safe_strncpy(marks[0].text, r.text.c_str(), sizeof marks[0].text);
+        mark_filter_active = 0;
+        start_frame();
+        // A view straight down on the mark's point, 20 units across.
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(25.25 - 10, 25.25 + 10, 25.25 - 7.5, 25.25 + 7.5, -50, 50);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        display_map_markers();
+        read_frame("3d_mark_label_" + std::to_string(r.text.size()));
+        EXPECT_STREQ(marks[0].text, r.text.c_str()) << "the mark keeps its text";
+        // The lit columns of the label: it starts half its text's width left of the point (the middle of the
+        // window) and ends within the last glyph's cell.
+        int left = width_, right = -1;
+        for (int y = 0; y < height_; ++y)
+            for (int x = 0; x < width_; ++x)
+                if (at(x, y).r > 180 && at(x, y).g > 180 && at(x, y).b > 180)
+                    left = std::min(left, x), right = std::max(right, x);
+        ASSERT_GE(right, left) << "no label drawn";
+        const int shown = width_of(r.shown);
+        EXPECT_NEAR(left, width_ / 2 - shown / 2, 2) << "drawn as \"" << r.shown << "\"";
+        EXPECT_LE(right - left + 1, shown);
+        EXPECT_GE(right - left + 1, shown - 8);
+        frames.push_back(pixels_);
+    }
+    EXPECT_TRUE(frames[1] == frames[2]) << "both labels are the first 20 characters and \"...\"";
+    EXPECT_FALSE(frames[0] == frames[1]);
+}
+
 TEST_F(MapViewsFrame, AnotherMapViewedShowsNeitherOurPositionNorTheDestination)
 {
     ASSERT_EQ(switch_to_game_map(), 1);
@@ -423,6 +476,54 @@ TEST_F(Minimap, WithoutAPictureOnlyTheDiscAndTheCompass)
     point_of(48, 48, x, y);
     EXPECT_FALSE(colour_near(x, y, {0, 255, 0}, 10)) << "no dots without a picture";
     expect_pixel(100 + 20, 100 + win_->title_height + 20, clear_grey, "the corner outside the circle");
+}
+
+// The option "minimap_scale": the coefficient is the value times the high-DPI factor unless that is off;
+// a change makes the window again at its place when it was shown, and forgets a hidden one; the same value
+// leaves the window alone.
+TEST_F(Minimap, TheScaleOptionMakesTheWindowAgainAtItsSize)
+{
+    const int saved_no_highdpi = disable_auto_highdpi_scale;
+    const float saved_width = window_highdpi_scale_width, saved_height = window_highdpi_scale_height;
+    const int saved_default_place = managed_windows[MW_MINIMAP].use_def_pos;
+    disable_auto_highdpi_scale = 1;
+    open(true);
+    managed_windows[MW_MINIMAP].use_def_pos = 0;   // moved by the player: it keeps its place
+    float option = 0.7f;
+    const float bigger = 1.2f;
+    change_minimap_scale(&option, &bigger);
+    EXPECT_FLOAT_EQ(option, 1.2f);
+    EXPECT_FLOAT_EQ(minimap_size_coefficient, 1.2f);
+    window_info *win = window_from_id(minimap_win);
+    ASSERT_NE(win, nullptr);
+    EXPECT_TRUE(win->displayed) << "made again, shown as it was";
+    EXPECT_EQ(get_id_MW(MW_MINIMAP), minimap_win);
+    EXPECT_EQ(win->len_x, int(256.0f * 1.2f));
+    EXPECT_EQ(win->pos_x, 100);
+    EXPECT_EQ(win->pos_y, 100);
+
+    // Hidden: the same value leaves it, another one forgets it.
+    hide_window(minimap_win);
+    change_minimap_scale(&option, &bigger);
+    ASSERT_NE(window_from_id(minimap_win), nullptr) << "the same coefficient";
+    const float smaller = 0.9f;
+    change_minimap_scale(&option, &smaller);
+    EXPECT_EQ(minimap_win, -1);
+    EXPECT_EQ(get_id_MW(MW_MINIMAP), -1);
+    EXPECT_FLOAT_EQ(minimap_size_coefficient, 0.9f);
+
+    // With the high-DPI scaling on, a display of twice the pixels doubles it.
+    disable_auto_highdpi_scale = 0;
+    window_highdpi_scale_width = 2.0f;
+    window_highdpi_scale_height = 1.0f;
+    const float small = 0.6f;
+    change_minimap_scale(&option, &small);
+    EXPECT_FLOAT_EQ(option, 0.6f);
+    EXPECT_FLOAT_EQ(minimap_size_coefficient, 1.2f);
+    disable_auto_highdpi_scale = saved_no_highdpi;
+    managed_windows[MW_MINIMAP].use_def_pos = saved_default_place;
+    window_highdpi_scale_width = saved_width;
+    window_highdpi_scale_height = saved_height;
 }
 
 TEST_F(Minimap, ClicksWheelAndKeys)

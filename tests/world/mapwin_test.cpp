@@ -171,6 +171,35 @@ TEST_F(MapWindow, TheLayoutLeavesRoomForTheHud)
     EXPECT_EQ(main_map_screen_x_right, 929);
     EXPECT_EQ(main_map_screen_y_top, 0);
     EXPECT_EQ(main_map_screen_y_bottom, 719);
+
+    // A tall window: the width limits the side, s = W · 4 / 5, and the pictures sit in the middle of the
+    // height left over.
+    struct row {
+        int width, height;   // the window; the margins are 64 and 49
+        int small_left, small_right, small_top, small_bottom, main_left, main_right, main_top, main_bottom;
+    };
+    const row rows[] = {
+        // W 736, H 951: s = 588; the small picture 0 to 147 wide (735 / 2 left over halves to 0), 181 down.
+        {800, 1000, 0, 147, 181, 328, 147, 735, 181, 769},
+        // W 536, H 851: s = 428 (428.8 truncated); (536 - 535) / 2 = 0, (851 - 428) / 2 = 211.
+        {600, 900, 0, 107, 211, 318, 107, 535, 211, 639},
+        // W 960, H 951: s = 768; (960 - 960) / 2 = 0, (951 - 768) / 2 = 91.
+        {1024, 1000, 0, 192, 91, 283, 192, 960, 91, 859},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(std::to_string(r.width) + " x " + std::to_string(r.height));
+        window_width = r.width;
+        window_height = r.height;
+        ASSERT_EQ(switch_to_game_map(), 1);
+        EXPECT_EQ(small_map_screen_x_left, r.small_left);
+        EXPECT_EQ(small_map_screen_x_right, r.small_right);
+        EXPECT_EQ(small_map_screen_y_top, r.small_top);
+        EXPECT_EQ(small_map_screen_y_bottom, r.small_bottom);
+        EXPECT_EQ(main_map_screen_x_left, r.main_left);
+        EXPECT_EQ(main_map_screen_x_right, r.main_right);
+        EXPECT_EQ(main_map_screen_y_top, r.main_top);
+        EXPECT_EQ(main_map_screen_y_bottom, r.main_bottom);
+    }
 }
 
 TEST_F(MapWindow, ClicksOnTheSmallPictureAndTheContinent)

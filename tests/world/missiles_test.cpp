@@ -262,6 +262,38 @@ TEST_F(Missiles, AShortMissLeavesItsArrowForTwoMinutes)
     EXPECT_EQ(begin_lost_missiles, -1);
 }
 
+// Only a miss that covered less than 19 units leaves its arrow; the distance is counted when the missile
+// goes, whether its flight ended or it was taken away.
+TEST_F(Missiles, TheArrowStaysOnlyAfterAMissOfLessThan19Units)
+{
+    struct row {
+        const char *what;
+        int shot_type;
+        uint32_t flown_ms;   // at 10 units a second
+        bool arrow;
+    };
+    const row rows[] = {
+        {"a miss taken away after 18.5 units", MISSED, 1850, true},
+        {"a miss taken away after 18.75 units", MISSED, 1875, true},
+        {"a miss taken away after 19 units", MISSED, 1900, false},
+        {"a miss taken away after 19.5 units", MISSED, 1950, false},
+        {"a hit taken away after 5 units", HIT, 500, false},
+        {"a critical hit taken away after 5 units", CRITICAL, 500, false},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.what);
+        missiles_clear();
+        destroy_all_3d_objects();
+        ASSERT_EQ(shoot(0, 40, r.shot_type), 0);
+        fly(r.flown_ms, 25);   // a quarter unit a step, counted without rounding
+        ASSERT_EQ(missiles_count, 1) << "still flying";
+        EXPECT_EQ(missiles_list[0].covered_distance, float(r.flown_ms) / 100.0f);
+        missiles_remove(0);
+        EXPECT_EQ(objects_placed(), r.arrow ? 1 : 0);
+        EXPECT_EQ(begin_lost_missiles, r.arrow ? 0 : -1);
+    }
+}
+
 TEST_F(Missiles, TheArrowPointsAlongItsFlight)
 {
     const float start[3] = {0, 0, 2}, target[3] = {0, 3, 2 - 3 * std::sqrt(3.0f)};

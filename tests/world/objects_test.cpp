@@ -52,6 +52,17 @@ TEST_F(Objects, IdsFollowTheHighestGivenOut)
     inc_objects_list_placeholders();
     EXPECT_EQ(next_obj_3d, 5);
     EXPECT_EQ(place(2), 5);
+    // The empty placeholder below the highest is passed over; when the last object goes, nothing is left.
+    destroy_3d_object(5);
+    EXPECT_EQ(next_obj_3d, 4);
+    destroy_3d_object(3);
+    EXPECT_EQ(next_obj_3d, 0) << "no object left";
+    ASSERT_EQ(place(4), 0);
+    ASSERT_EQ(place(5), 1);
+    destroy_3d_object(1);
+    EXPECT_EQ(next_obj_3d, 1) << "only id 0 left";
+    destroy_3d_object(0);
+    EXPECT_EQ(next_obj_3d, 0);
 }
 
 TEST_F(Objects, BadIdsAreRefused)

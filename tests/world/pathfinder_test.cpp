@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <vector>
@@ -213,6 +214,32 @@ TEST_F(PathGrid, APathJoinsStartAndDestinationByOneCellStepsOverWalkableGround)
     for (const pf_tile *t : cells)
         through_gap |= t->x == 12 && t->y >= 20;
     EXPECT_TRUE(through_gap) << "the wall ends at y 19";
+}
+
+// Each step of a found path costs 10 along a row or a column and 14 diagonally, plus a noise of 0 to 2;
+// the noise hides the cost only in a step or two, never in the lowest of many.
+TEST_F(PathGrid, AStepCostsTenStraightAndFourteenDiagonallyPlusItsNoise)
+{
+    grid(8, 8, 10);
+    ASSERT_EQ(find_from(2, 2, 40, 24), 1);
+    const auto cells = path();
+    ASSERT_GE(cells.size(), 30u);
+    int diagonal = 0, straight = 0, lowest_diagonal = 1000, lowest_straight = 1000;
+    for (size_t i = 1; i < cells.size(); ++i) {
+        const pf_tile *from = cells[i - 1], *to = cells[i];
+        const bool slant = from->x != to->x && from->y != to->y;
+        const int cost = int(to->g) - int(from->g), step = slant ? 14 : 10;
+        EXPECT_GE(cost, step) << "from " << from->x << "," << from->y << " to " << to->x << "," << to->y;
+        EXPECT_LE(cost, step + 2) << "from " << from->x << "," << from->y << " to " << to->x << "," << to->y;
+        (slant ? diagonal : straight) += 1;
+        int &lowest = slant ? lowest_diagonal : lowest_straight;
+        lowest = std::min(lowest, cost);
+    }
+    ASSERT_GE(diagonal, 10);
+    ASSERT_GE(straight, 10);
+    EXPECT_EQ(lowest_diagonal, 14);
+    EXPECT_EQ(lowest_straight, 10);
+    EXPECT_EQ(cells.front()->g, 0);
 }
 
 TEST_F(PathGrid, SearchesThatCannotSucceed)

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "support/fuzz_seeds.h"
 #include "world/map.h"
 #include "world/pathfinder.h"
 #include "world/vertex_cache.h"
@@ -117,31 +118,28 @@ TEST_F(SampleWorld, TheObjectsTrianglesComeInTheVertexCachesOrder)
 
 TEST_F(SampleWorld, WriteTheFuzzSeeds)
 {
-    const std::string seeds = qd_test::binary_dir() + "/fuzz_seeds/";
-    const std::string maps = seeds + "map_file/", models = seeds + "q3d_file/", defs = seeds + "obj_2d_definition/",
-                      messages = seeds + "world_server_messages/";
-    for (const std::string &folder : {maps, models, defs, messages})
-        fs::create_directories(folder);
+    using qd_test::copy_fuzz_seed;
+    using qd_test::write_fuzz_seed;
     const std::string sample = sample_folder();
     for (const char *map : {"sample.qdm", "nomap.qdm"})
-        fs::copy_file(sample + "maps/" + map, maps + map, fs::copy_options::overwrite_existing);
+        copy_fuzz_seed("map_file", sample + "maps/" + map);
     sw::map_description small = sw::flat_map(2, 2, sw::grass_tile, sw::ground_height);
     small.objects3d = {{"./3dobjects/cube.q3d", {1, 1, 0}, {0, 0, 30}}, {"", {0, 0, 0}, {0, 0, 0}, 0, 20}};
     small.objects2d = {{"./2dobjects/plants/bush.2d0", {2, 2, 0}, {0, 0, 0}}};
     small.lights = {{{1, 1, 1}, {1, 1, 1}}};
     small.particles = {{"ec://fire", {1, 1, 0}}, {"./particles/x.part", {2, 2, 0}}};
-    std::ofstream(maps + "small.qdm", std::ios::binary) << sw::write_map(small);
+    write_fuzz_seed("map_file", "small.qdm", sw::write_map(small));
     small.clusters.assign(small.heights.size(), 2);
-    std::ofstream(maps + "small_clusters.qdm", std::ios::binary) << sw::write_map(small);
+    write_fuzz_seed("map_file", "small_clusters.qdm", sw::write_map(small));
     int count = 0;
     for (const auto &entry : fs::directory_iterator(sample + "3dobjects"))
         if (entry.path().extension() == ".q3d") {
-            fs::copy_file(entry.path(), models + entry.path().filename().string(), fs::copy_options::overwrite_existing);
+            copy_fuzz_seed("q3d_file", entry.path().string());
             ++count;
         }
     EXPECT_GE(count, 4);
-    fs::copy_file(sample + "2dobjects/ground/path.2d0", defs + "path.2d0", fs::copy_options::overwrite_existing);
-    fs::copy_file(sample + "2dobjects/plants/bush.2d0", defs + "bush.2d0", fs::copy_options::overwrite_existing);
+    copy_fuzz_seed("obj_2d_definition", sample + "2dobjects/ground/path.2d0");
+    copy_fuzz_seed("obj_2d_definition", sample + "2dobjects/plants/bush.2d0");
     // Server messages: a type byte (74 GET_3D_OBJ_LIST, 76 REMOVE_3D_OBJ, 220 MAP_SET_OBJECTS, 221
     // MAP_STATE_OBJECTS) and the payload.
     std::string list = "\x4a\x02";
@@ -151,8 +149,8 @@ TEST_F(SampleWorld, WriteTheFuzzSeeds)
     for (uint16_t v : {200, 12, 0, 0, 0, 6})
         sw::put_u16(list, v);
     list += std::string("./3dobjects/tree.q3d") + '\0';
-    std::ofstream(messages + "list", std::ios::binary) << list;
-    std::ofstream(messages + "remove", std::ios::binary) << std::string("\x4c\x05\x00", 3);
-    std::ofstream(messages + "set", std::ios::binary) << std::string("\xdc\x01\x00\x05\x00\x00\x00", 7);
-    std::ofstream(messages + "state", std::ios::binary) << std::string("\xdd\x00\x03\x00\x00\x00\x00", 7);
+    write_fuzz_seed("world_server_messages", "list", list);
+    write_fuzz_seed("world_server_messages", "remove", std::string("\x4c\x05\x00", 3));
+    write_fuzz_seed("world_server_messages", "set", std::string("\xdc\x01\x00\x05\x00\x00\x00", 7));
+    write_fuzz_seed("world_server_messages", "state", std::string("\xdd\x00\x03\x00\x00\x00\x00", 7));
 }

@@ -1,0 +1,145 @@
+// The fountain: drops paid from a time account by level, the account emptied at a refusal, the level's
+// change of interval and sizes, the drops' colour and burn, and a drop turning into a splash.
+#include "eye_candy/effect_fountain.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "support/eye_candy_harness.h"
+
+namespace {
+
+using qd_ec_test::Harness;
+
+ec::FountainEffect *fountain(Harness &h, bool base_flag = false, float hue = 0.5f, uint16_t lod = 10)
+{
+    return h.add<ec::FountainEffect>(ec::Vec3(0.0f, 0.0f, 0.0f), hue, 1.0f, base_flag, 0.0f, 1.0f, lod);
+}
+
+// With the level argument 10 a drop costs 3 * 1500 us at levels 7 to 10 and (10 - L) * 1500 below.
+TEST(EyeCandyFountain, DropsArePaidFromATimeAccount)
+{
+    Harness h;
+    auto *f = fountain(h);
+    EXPECT_EQ(f->spawn_interval, 1500);
+    EXPECT_EQ(h.count(f), 0u);
+    f->idle(10);   // the account starts at 0: any tick makes a drop
+    EXPECT_EQ(h.count(f), 1u);
+    EXPECT_FLOAT_EQ(f->pending_time, 10.0f - 4500.0f);
+    f->idle(4000);   // still below 0
+    EXPECT_EQ(h.count(f), 1u);
+    f->idle(500);
+    EXPECT_EQ(h.count(f), 2u);
+    f->idle(9000);   // 10 -> two more: 10 - 4500 + 9000 = 4510, 10
+    EXPECT_EQ(h.count(f), 4u);
+
+    Harness low;
+    low.engine.LOD = 5;
+    auto *slow = fountain(low);
+    slow->idle(7500);
+    slow->idle(7500);
+    EXPECT_EQ(low.count(slow), 2u);
+    EXPECT_FLOAT_EQ(slow->pending_time, 15000.0f - 2 * 7500.0f);
+
+    // Over one second at level 10: ceil(1e6 / 4500) drops, none of them down yet.
+    Harness run;
+    run.engine.framerate = 1e9f;
+    auto *steady = fountain(run);
+    run.steps(50);
+    EXPECT_EQ(run.count(steady), 223u);
+}
+
+TEST(EyeCandyFountain, ARefusalEmptiesTheAccount)
+{
+    Harness h(50);
+    auto *f = fountain(h);
+    f->idle(1000000);   // a long tick makes drops until the engine refuses one
+    EXPECT_EQ(h.count(f), 50u);
+    EXPECT_EQ(f->pending_time, 0.0f);
+    f->idle(10);
+    EXPECT_EQ(f->pending_time, 0.0f) << "refused again: no debt is carried";
+    // A level of 0 stands for the lowest instead of dividing by it.
+    Harness z;
+    auto *zero = fountain(z, false, 0.5f, 0);
+    EXPECT_EQ(zero->spawn_interval, 15000);
+}
+
+// request_LOD(5) from 10: L = 5, interval 15000 / 5, max_size 270 s / 15, size_factor 6 sqrt(s) / 10; within 1
+// of the level nothing changes.
+TEST(EyeCandyFountain, ALevelChangeResizesTheDropsAndTheirRate)
+{
+    Harness h;
+    auto *f = fountain(h);
+    EXPECT_FLOAT_EQ(f->max_size, 270.0f / 20.0f);
+    EXPECT_FLOAT_EQ(f->size_factor, 4.5f / 15.0f);
+    f->request_LOD(9.5f);
+    EXPECT_EQ(f->LOD, 10);
+    EXPECT_EQ(f->spawn_interval, 1500);
+    f->request_LOD(5.0f);
+    EXPECT_EQ(f->LOD, 5);
+    EXPECT_EQ(f->spawn_interval, 3000);
+    EXPECT_FLOAT_EQ(f->max_size, 270.0f / 15.0f);
+    EXPECT_FLOAT_EQ(f->size_factor, 0.6f);
+    f->idle(10);
+    f->idle(14980);
+    EXPECT_EQ(h.count(f), 1u) << "a drop costs 5 * 3000 us now";
+    f->idle(20);
+    EXPECT_EQ(h.count(f), 2u);
+}
+
+// Hue 0.5 becomes 0.1, saturation 0.3, value 0.85, each channel doubled: sector 0, f = 0.6. With the base
+// flag the drops burn and are nine times fainter.
+TEST(EyeCandyFountain, DropsTakeTheShiftedHueAndTheBaseFlagsBurn)
+{
+    Harness h;
+    auto *f = fountain(h);
+    h.random.always(32767);   // size (5 + 0.5) size_factor
+    ec::FountainParticle drop(f, f->mover.get(), ec::Vec3(), ec::Vec3(), 0.5f, 1.0f, 0.1f, false, 1.0f, 10.0f,
+                              f->size_factor);
+    EXPECT_NEAR(drop.color[0], 2.0f * 0.85f, 1e-5f);
+    EXPECT_NEAR(drop.color[1], 2.0f * 0.85f * (1.0f - 0.3f * 0.4f), 1e-4f);
+    EXPECT_NEAR(drop.color[2], 2.0f * 0.85f * 0.7f, 1e-5f);
+    EXPECT_NEAR(drop.size, 5.5f * f->size_factor, 1e-5f);
+    EXPECT_NEAR(drop.alpha, std::min(3.5f / drop.size, 1.0f), 1e-5f);
+    EXPECT_EQ(drop.get_burn(), 0.0f);
+    ec::FountainParticle based(f, f->mover.get(), ec::Vec3(), ec::Vec3(), 0.5f, 1.0f, 0.1f, true, 1.0f, 10.0f,
+                               f->size_factor);
+    EXPECT_NEAR(based.alpha, 3.5f / based.size / 9.0f, 1e-5f);
+    EXPECT_EQ(based.get_burn(), 1.0f);
+    EXPECT_EQ(h.engine.get_texture(ec::TEXTURE_1), drop.get_texture());   // a jet drop
+}
+
+// A drop below the splash height becomes a splash at its first idle: at that height, sliding outwards at the
+// splash speed, a tenth of it vertically, then halving its alpha every 0.2 s until below 0.02.
+TEST(EyeCandyFountain, AFallenDropTurnsIntoASplash)
+{
+    Harness h;
+    auto *f = fountain(h);
+    h.random.always(8192);   // angles of pi / 2: (s, -0.1 s, 0) * (sin cos ...)
+    ec::FountainParticle drop(f, f->mover.get(), ec::Vec3(0.0f, 0.05f, 0.0f), ec::Vec3(0.0f, -1.0f, 0.0f), 0.5f,
+                              1.0f, 0.1f, false, 2.0f, 100.0f, 0.5f);
+    const float alpha = drop.alpha;
+    ASSERT_TRUE(drop.idle(20000));
+    EXPECT_EQ(drop.state, 1);
+    EXPECT_FLOAT_EQ(drop.pos.y, 0.1f);
+    EXPECT_NEAR(alpha * std::exp2(-20000.0f * 0.0000004f), drop.alpha, 1e-6f);
+    const float a1 = 8192 * 6.1037019e-5f * ec::PI;
+    EXPECT_NEAR(drop.velocity.x, 2.0f * std::sin(a1) * std::cos(a1), 1e-5f);
+    EXPECT_NEAR(drop.velocity.y, -0.2f * std::sin(a1) * std::sin(a1), 1e-5f);
+    EXPECT_NEAR(drop.velocity.z, 2.0f * std::cos(a1), 1e-5f);
+    EXPECT_EQ(drop.get_texture(), 22u + 8192u % 4u);   // TEXTURE_7
+    const float before = drop.alpha;
+    drop.idle(200000);
+    EXPECT_NEAR(drop.alpha, before / 2.0f, 1e-6f);
+    drop.alpha = 0.019f;
+    EXPECT_FALSE(drop.idle(10));
+    // A drop still above the height stays a drop, however faint.
+    ec::FountainParticle high(f, f->mover.get(), ec::Vec3(0.0f, 0.5f, 0.0f), ec::Vec3(), 0.5f, 1.0f, 0.1f, false,
+                              2.0f, 100.0f, 0.5f);
+    high.alpha = 0.001f;
+    EXPECT_TRUE(high.idle(20000));
+    EXPECT_EQ(high.state, 0);
+}
+
+} // namespace
