@@ -42,16 +42,17 @@ bool named(const xmlNode *node, const char *name)
            xmlStrcasecmp(node->name, reinterpret_cast<const xmlChar *>(name)) == 0;
 }
 
-// A knowledge id as atoi reads it, kept far enough inside int that the book id above it stays one.
+constexpr long knowledge_book_offset = 10000;
+// Ids beyond this are not read at all: the book id above them would not be an int.
+constexpr long largest_knowledge_id = 1000000000L;
+
+// A knowledge id as atoi reads it (0 for a text without digits); one too large for a long is out of range.
 long knowledge_id_of(const char *text)
 {
     errno = 0;
     const long id = std::strtol(text, nullptr, 10);
-    return errno == ERANGE ? -1000000000L : id;
+    return errno == ERANGE ? largest_knowledge_id + 1 : id;
 }
-
-constexpr long knowledge_book_offset = 10000;
-constexpr long largest_knowledge_id = 1000000000L;
 
 } // namespace
 

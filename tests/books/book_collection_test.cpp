@@ -109,6 +109,7 @@ TEST_F(Collection, StartUpReadsTheRaceBooksAndTheKnowledgeBooksWithTheirFlags)
                                    "  <Knowledge ID=\"abc\">books/k.xml</Knowledge>\n"     // atoi: 0
                                    "  <Knowledge ID=\"2000\">books/k.xml</Knowledge>\n"    // no such knowledge
                                    "  <Knowledge ID=\"-5\">books/k.xml</Knowledge>\n"
+                                   "  <Knowledge ID=\"99999999999999999999\">books/k.xml</Knowledge>\n"
                                    "  <Knowledge ID=\"9\">books/missing.xml</Knowledge>\n"
                                    "  <Knowledge ID=\"10\"></Knowledge>\n"
                                    "  <Knowledge>books/k.xml</Knowledge>\n"
@@ -140,6 +141,7 @@ TEST_F(Collection, StartUpReadsTheRaceBooksAndTheKnowledgeBooksWithTheirFlags)
     EXPECT_EQ(log.count("parse_knowledge_item(): "), 1u) << text;
     EXPECT_NE(text.find("2000"), std::string::npos) << text;
     EXPECT_NE(text.find("-5"), std::string::npos) << text;
+    EXPECT_EQ(log.count("out of range"), 1u) << "an id past any book id is not read: " << text;
     ASSERT_EQ(printed.lines().size(), 1u);
     EXPECT_EQ(printed.lines()[0].text, "Couldn't open the book: languages/en/books/missing.xml!");
 }

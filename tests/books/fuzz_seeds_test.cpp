@@ -2,17 +2,13 @@
 // with every item kind and a picture, broken pages, and book files; an input starting with "<" is a file.
 #include "books_fixtures.h"
 
-#include <filesystem>
-#include <fstream>
+#include "support/fuzz_seeds.h"
 
 TEST(BookFuzzSeeds, WriteTheSeeds)
 {
     using namespace book_test;
-    const std::string folder = qd_test::binary_dir() + "/fuzz_seeds/read_book/";
-    std::filesystem::create_directories(folder);
-    const auto seed = [&](const std::string &name, const bytes &data) {
-        std::ofstream(folder + name, std::ios::binary).write(reinterpret_cast<const char *>(data.data()),
-                                                             std::streamsize(data.size()));
+    const auto seed = [](const std::string &name, const bytes &data) {
+        qd_test::write_fuzz_seed("read_book", name, data);
     };
     bytes full = server_page(2, 1, 3, "Full");
     item(full, 0, "Title");
@@ -39,5 +35,4 @@ TEST(BookFuzzSeeds, WriteTheSeeds)
                                                         "<image src=\"textures/book_picture.dds\" x=\"120\" y=\"10\" w=\"60\""
                                                         " h=\"40\">Caption</image></page><page><text>Two</text></page>");
     seed("book_file", bytes(file.begin(), file.end()));
-    EXPECT_TRUE(std::filesystem::exists(folder + "book_file"));
 }
