@@ -481,7 +481,7 @@ void run_attack(actor *a, actor *partner, actor *mount, int code)
     set_frame(a, partner, frame);
     a->stop_animation = 1;
     a->fighting = 1;
-    add_battlecry_sound(a);
+    add_battlecry_sound(sound_view_of(a));
     if (mount != nullptr)
         turn_rider_after_attack(a, mount);
 }
@@ -758,7 +758,7 @@ void get_actor_damage(int actor_id, int damage)
         a->cur_health = uint16_t(a->cur_health - damage);
     } else {
         a->cur_health = 0;
-        add_death_sound(a);
+        add_death_sound(sound_view_of(a));
         if (actor_hooks.increment_death_counter != nullptr)
             actor_hooks.increment_death_counter(a, token);
     }

@@ -19,6 +19,7 @@
 #include "sound/sound.h"
 #include "ui/font.h"
 #include "world/map.h"
+#include "world/tiles.h"
 
 #include <cal3d/cal3d.h>
 
@@ -183,6 +184,28 @@ void apply_arrival_frame(actor *a, int frame)
     default:
         break;
     }
+}
+
+sound_actor sound_view_of(actor *a)
+{
+    sound_actor view;
+    view.x_pos = a->x_pos;
+    view.y_pos = a->y_pos;
+    view.is_self = a->actor_id == yourself ? 1 : 0;
+    view.moving = a->moving;
+    view.anim_sound = a->cur_anim.sound;
+    view.anim_sound_scale = a->cur_anim.sound_scale;
+    view.tile_type = get_tile_type(static_cast<int>(static_cast<float>(a->x_pos) * 2.0f),
+                                   static_cast<int>(static_cast<float>(a->y_pos) * 2.0f));
+    view.anim_sound_cookie = &a->cur_anim_sound;
+    if (a->actor_type >= 0 && a->actor_type < MAX_ACTOR_DEFS) {
+        const actor_def &def = actors_defs[a->actor_type];
+        view.type_name = def.actor_name;
+        view.die_sound = def.cal_frames[cal_actor_die1_frame].sound;
+        view.battlecry_sound = def.battlecry;
+        view.battlecry_scale = def.battlecry_scale;
+    }
+    return view;
 }
 
 void start_arrival_animation(actor *a, actor *attachment)

@@ -12,6 +12,7 @@
 #include "actors/cal.h"
 #include "actors/gpu_skinning.h"
 #include "actors/skeletons.h"
+#include "sound/sound.h"
 
 class CalModel;
 struct emote_data;
@@ -165,6 +166,10 @@ struct actor {
     uint16_t cluster = 0;
     ec_reference_record *buff_effects[NUM_BUFFS] = {};
 };
+
+// What the sound system reads of an actor (its place, walking, type and the ground under it); the
+// actors list must be locked while the record is in use, as it writes the actor's animation sound.
+sound_actor sound_view_of(actor *a);
 
 // Releases a record with its data (model, texture, worn parts, sound, effects); the list's wrapper uses
 // it too, after removing the actor's special-effect markers.

@@ -224,6 +224,7 @@ void collect_near_actors()
     release_locked_actors_list(token);
     no_near_enhanced_actors = acc.enhanced_count;
     distanceSq_to_near_enhanced_actors = acc.enhanced_count > 0 ? acc.distance_sum / float(acc.enhanced_count) : 0.0f;
+    set_sound_near_actors(no_near_enhanced_actors, distanceSq_to_near_enhanced_actors);
     std::stable_sort(near_actors.begin(), near_actors.end(),
                      [](const near_actor &x, const near_actor &y) { return comp_actors(x, y); });
 }

@@ -100,7 +100,7 @@ const cal_anim *pose_emote_frame(const actor *a, const emote_data *emote, int he
 void play_anim_sound(actor *a, int sound, float sound_scale)
 {
     if (a->moving && !a->fighting) {
-        handle_walking_sound(a, sound);
+        handle_walking_sound(sound_view_of(a), sound);
         return;
     }
     if (a->cur_anim_sound != 0 && check_sound_loops(a->cur_anim_sound))

@@ -293,7 +293,7 @@ void list_emote_words(void (*print_word)(const char *word))
 // TODO(game): the help window, the skills' experience, the icon bar, the root windows' keys and text
 // input, the console picture and the HUD frame. TODO(character): the last spell, the session counters
 // and the level table with each skill's experience. TODO(commands): the command queue and the invasion
-// tool. TODO(sound): the playing song. Until each exists its entry keeps the console's default answer.
+// tool. Until each exists its entry keeps the console's default answer.
 void install_console_hooks()
 {
     console_hooks.list_emote_words = list_emote_words;

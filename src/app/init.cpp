@@ -397,6 +397,7 @@ void init_window_and_caches()
 {
     require_display();
     init_video();
+    sound_game_window_ready = 1;
     cache_system_init(cache_system_size);
     init_texture_cache();
     cache_q3d = init_q3d_cache();

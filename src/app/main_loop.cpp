@@ -11,6 +11,7 @@
 #include "chat/chat.h"
 #include "chat/console.h"
 #include "core/cache.h"
+#include "core/loop_state.h"
 #include "core/qdloggingwrapper.h"
 #include "core/queue.h"
 #include "net/connection.h"
@@ -18,6 +19,7 @@
 #include "render/gl_init.h"
 #include "render/lights.h"
 #include "sky/weather.h"
+#include "sound/sound.h"
 #include "ui/qdwindows.h"
 #include "world/map.h"
 
@@ -231,6 +233,7 @@ int start_rendering()
         advance_actors();
         catch_up_game_seconds(cur_time, real_game_second, next_second_time, new_second);
         weather_sound_control();
+        sound_main_thread_pass(real_game_minute);
         draw_frame_if_due();
         if (cache_system != nullptr)
             cache_system_maint();

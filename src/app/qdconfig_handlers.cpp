@@ -33,6 +33,7 @@
 #include "render/textures.h"
 #include "sky/skybox.h"
 #include "sky/water.h"
+#include "sound/sound.h"
 #include "ui/font.h"
 #include "ui/qdwindows.h"
 
@@ -572,10 +573,7 @@ void change_particles_percentage(int *var, int value)
     print_line(c_green2, disabled_particles_str);
 }
 
-void change_sound_level(float *var, const float *value)
-{
-    *var = (*value >= 0.0f && *value <= 1.00001f) ? *value : 0.0f;
-}
+void change_sound_level(float *var, const float *value) { set_sound_volume(var, *value); }
 
 void change_min_ec_framerate(float *var, const float *value)
 {

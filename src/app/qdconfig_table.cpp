@@ -566,7 +566,7 @@ void add_audio_options()
     add_var(OPT_STRING, "sound_device", "snddev", sound_device, change_string,
             static_cast<float>(sizeof(sound_device)), "Sound Device",
             "The sound device to use; empty for the default one.", 5);
-    add_var(OPT_BOOL, "enable_sound", "sound", &sound_on, toggle_sounds, 0.0f, "Enable Sound Effects",
+    add_var(OPT_BOOL, "enable_sound", "sound", &sound_on, toggle_sounds, 1.0f, "Enable Sound Effects",
             "Play sound effects.", 5);
     add_var(OPT_FLOAT, "sound_gain", "sgain", &sound_gain, change_sound_level, 1.0f, "Overall Sound Effects Volume",
             "The volume of all sound effects.", 5, 0.0, 1.0, 0.1);
@@ -584,7 +584,7 @@ void add_audio_options()
             "The volume of other client sounds.", 5, 0.0, 1.0, 0.1);
     add_var(OPT_FLOAT, "warn_gain", "wrngain", &warnings_gain, change_sound_level, 1.0f, "Text Warning Sounds Volume",
             "The volume of text warning sounds.", 5, 0.0, 1.0, 0.1);
-    add_var(OPT_BOOL, "enable_music", "music", &music_on, toggle_music, 0.0f, "Enable Music", "Play music.", 5);
+    add_var(OPT_BOOL, "enable_music", "music", &music_on, toggle_music, 1.0f, "Enable Music", "Play music.", 5);
     add_var(OPT_FLOAT, "music_gain", "mgain", &music_gain, change_sound_level, 1.0f, "Music Volume",
             "The volume of the music.", 5, 0.0, 1.0, 0.1);
 }

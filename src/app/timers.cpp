@@ -2,6 +2,7 @@
 
 #include "app/events.h"
 #include "app/main_loop.h"
+#include "actors/actors.h"
 #include "books/rules.h"
 #include "items/items.h"
 #include "net/connection.h"
@@ -12,6 +13,7 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <vector>
 
 uint32_t my_timer_clock = 0;
 int normal_animation_timer = 0;
@@ -32,6 +34,33 @@ void post_user_event(int code)
     SDL_PushEvent(&event);
 }
 
+// The sound update with what it needs of the world: our actor as the listener and the actors that carry an
+// animation sound, read under the actors list's lock, which the update keeps while it writes their sounds.
+void update_sound_of_world(int interval)
+{
+    static std::vector<sound_actor> carriers;   // the timer thread's alone
+    carriers.clear();
+    sound_listener listener;
+    listener.connected = is_disconnected() ? 0 : 1;
+    locked_list_token *token = get_locked_actors_list();
+    if (const actor *self = get_self(token)) {
+        listener.have_actor = 1;
+        listener.x = static_cast<int>(self->x_pos * 2.0);
+        listener.y = static_cast<int>(self->y_pos * 2.0);
+        listener.z_rot = self->z_rot;
+    }
+    for_each_actor(
+        token,
+        [](actor *a, void *, locked_list_token *) {
+            if (a->cur_anim_sound != 0)
+                carriers.push_back(sound_view_of(a));
+        },
+        nullptr);
+    // TODO(character): restart_active_spell_sounds when the update asks for it.
+    update_sound(interval, listener, carriers);
+    release_locked_actors_list(token);
+}
+
 } // namespace
 
 void reset_timer_state()
@@ -43,7 +72,7 @@ void reset_timer_state()
 
 uint32_t fast_timer_step(uint32_t interval, uint32_t now)
 {
-    update_sound(static_cast<int>(interval));
+    update_sound_of_world(static_cast<int>(interval));
     update_item_sound(static_cast<int>(interval));
 
     my_timer_clock = my_timer_clock == 0 ? now : my_timer_clock + FAST_TIMER_CADENCE_MS;

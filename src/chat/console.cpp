@@ -15,6 +15,7 @@
 #include "net/custom_update.h"
 #include "net/game_clock.h"
 #include "options/qdconfig.h"
+#include "sound/sound.h"
 #include "options/translate.h"
 
 #include <algorithm>
@@ -115,7 +116,10 @@ void add_local_commands()
         {"sto", command_storage},
         {"storage", command_storage},
         {"accept_buddy", command_accept_buddy},
-        {"current_song", [](char *, int) { return console_hooks.display_song_name(); }},
+        {"current_song", [](char *, int) {
+             display_song_name();
+             return 1;
+         }},
         {"find", history_grep_command},
         {"save", command_save},
         {"url", [](char *text, int len) { return url_command(text, len); }},

@@ -50,7 +50,6 @@ console_hook_table console_hooks = {
     .invasion_window_enabled = not_done,
     .open_invasion_window = not_done,
     .stop_invasion_sequence = not_done,
-    .display_song_name = not_done,
     .flash_icon = no_flash,
     .get_key_value = no_key,
     .do_keypress = no_keypress,

@@ -10,7 +10,7 @@
 
 struct console_hook_table {
     // The console's own commands: the emotes, help, skills, icons, spells, counters, command queue, the
-    // invasion tool and the playing song.
+    // invasion tool.
     void (*list_emote_words)(void (*print_word)(const char *word));   // every emote command word
     void (*open_help_window)();                     // the help window at its help tab
     void (*show_exp)();                             // every skill's level and experience
@@ -21,7 +21,6 @@ struct console_hook_table {
     int (*invasion_window_enabled)();               // non-zero when the server enabled the invasion tool
     int (*open_invasion_window)();                  // 1 when opened (the tool is enabled)
     int (*stop_invasion_sequence)();                // 1 when the tool is enabled
-    int (*display_song_name)();                     // 1 when a song name was printed
 
     // The game window.
     void (*flash_icon)(const char *tooltip, int count);   // the icon-bar icon of that help text flashes

@@ -194,18 +194,18 @@ void free_translations();
     X("snd", "sndconfigopen", snd_config_open_err_str, 50, "Error opening sound configuration file") \
     X("snd", "sndconfig", snd_config_error, 50, "Error loading sound configuration") \
     X("snd", "toomany", snd_sound_overflow, 50, "Too many sounds.") \
-    X("snd", "read", snd_media_read, 50, "A read from media returned an error") \
-    X("snd", "notvorbis", snd_media_notvorbis, 50, "Bitstream is not Vorbis data") \
-    X("snd", "version", snd_media_ver_mismatch, 50, "Vorbis version mismatch") \
-    X("snd", "header", snd_media_invalid_header, 50, "Invalid Vorbis bitstream header") \
-    X("snd", "intern", snd_media_internal_error, 50, "Internal logic fault; indicates a bug or corruption") \
-    X("snd", "unknown", snd_media_ogg_error, 50, "Unknown Ogg error") \
-    X("snd", "false", snd_media_false, 50, "Not true, or no data available") \
-    X("snd", "hole", snd_media_hole, 50, "Missing or corrupt data in the bitstream") \
-    X("snd", "einval", snd_media_einval, 50, "Invalid argument value") \
-    X("snd", "eof", snd_media_eof, 50, "End of file") \
-    X("snd", "ebadlink", snd_media_ebadlink, 50, "The link is there but cannot be deciphered") \
-    X("snd", "enoseek", snd_media_enoseek, 50, "The given stream is not seekable") \
+    X("snd", "read", snd_media_read, 50, "Read from media.") \
+    X("snd", "notvorbis", snd_media_notvorbis, 50, "Not Vorbis data.") \
+    X("snd", "version", snd_media_ver_mismatch, 50, "Vorbis version mismatch.") \
+    X("snd", "header", snd_media_invalid_header, 50, "Invalid Vorbis header.") \
+    X("snd", "intern", snd_media_internal_error, 50, "Internal logic fault (bug or heap/stack corruption.") \
+    X("snd", "unknown", snd_media_ogg_error, 50, "Unknown Ogg error.") \
+    X("snd", "false", snd_media_false, 50, "Ogg error media false.") \
+    X("snd", "hole", snd_media_hole, 50, "Ogg error media hole.") \
+    X("snd", "einval", snd_media_einval, 50, "Ogg error media EINVAL.") \
+    X("snd", "eof", snd_media_eof, 50, "Ogg error media EOF.") \
+    X("snd", "ebadlink", snd_media_ebadlink, 50, "Ogg error media EBADLINK.") \
+    X("snd", "enoseek", snd_media_enoseek, 50, "Ogg error media ENOSEEK.") \
     X("snd", "enomusic", snd_no_music, 50, "Music is not available. Check your sound options.") \
     X("snd", "musicstopped", snd_media_music_stopped, 50, "No song is currently playing") \
     X("snd", "musicinfo", snd_media_ogg_info, 50, "Currently playing: \"%s\" by %s (%d:%02d/%d:%02d)") \

@@ -3,8 +3,8 @@
 #include <GL/gl.h>
 #include <strings.h>
 
-// TODO(sky): weather areas, precipitation, fog, lightning and their sounds. Until then the weather is
-// always clear.
+// TODO(sky): weather areas, precipitation, fog, lightning and their sounds (the rain and thunder through
+// add_server_sound, the rain's share handed to set_sound_rain). Until then the weather is always clear.
 
 int lightning_falling = 0;
 float lightning_position[4] = {};

@@ -158,8 +158,8 @@ int change_map(const char *file_name)
             lock_to_console();
     }
     load_map_marks();
+    setup_map_sounds(file_name, cur_map, dungeon);
     get_map_playlist();
-    setup_map_sounds(file_name);
     have_a_map = 1;
     weather_clear();
     if (get_show_window(map_root_win)) {

@@ -63,6 +63,8 @@ inline client_process start_client_on(const std::string &data, const qd_test::Te
         setenv("XDG_CONFIG_HOME", (home.path() + "/.config").c_str(), 1);
         setenv("XDG_DOCUMENTS_DIR", run.documents.c_str(), 1);
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        // Sound goes to OpenAL Soft's silent back-end unless the test chose another (a wave file).
+        setenv("ALSOFT_DRIVERS", "null", 0);
         // The system's GL driver and D-Bus keep one-time allocations to the end, which a sanitizer build
         // would report as leaks and turn into the exit code that these tests check.
         const char *asan = std::getenv("ASAN_OPTIONS");

@@ -224,7 +224,7 @@ TEST_F(ClientLifecycle, ASecondStartKeepsTheDataFoldersSettings)
         EXPECT_EQ(log.find("No language set"), std::string::npos) << "the language of qd.ini was lost:\n" << log;
         const std::string saved = qd_test::read_file(profile + "qd.ini");
         for (const char *line : {"#language = \"en\"", "#video_width = 1024", "#video_height = 704",
-                                 "#disable_sound = 1", "#limit_fps = 60"})
+                                 "#disable_sound = 0", "#limit_fps = 60"})
             EXPECT_NE(saved.find(line), std::string::npos) << line << " is not in the saved qd.ini:\n" << saved;
     }
     EXPECT_EQ(qd_test::read_file(data + "/qd.ini"), ini) << "the data folder's file is never written";

@@ -57,7 +57,7 @@ faults)
     expected=(
         'src/core/clock.h:4: "render/frame.h" goes up from core (layer 2) to render (layer 4)'
         'src/gadgets: "gadgets" is in no layer of the rules'
-        'tools/sample_data/writer.cpp:2: "render/frame.h" is of render; tools/sample_data may include core, platform, tools/dds, tools/local_server, world/vertex_cache.h'
+        'tools/sample_data/writer.cpp:2: "render/frame.h" is of render; tools/sample_data may include core, platform, tools/dds, tools/local_server, tools/ogg, world/vertex_cache.h'
     )
     for line in "${expected[@]}"; do
         grep -qxF -- "$line" <<<"$output" || fail "missing fault: $line"

@@ -60,17 +60,17 @@ TEST(Archery, AimsThenFiresMissingHittingAndShootingTheGround)
         std::vector<int> types;
     };
     // Shot 0 misses (56), shot 1 is critical (59) and hurts, shot 2 hits, with a bolt from the tower (88),
-    // shot 3 hits, shot 4 misses at the ground (85, 87).
+    // shot 3 hits, shot 4 misses at the ground (85, 87); every shot is heard (14).
     const step steps[] = {{2000, {84}},
-                          {3200, {2, 86}},
+                          {3200, {2, 86, 14}},
                           {5000, {84}},
-                          {6200, {2, 86, 47, 58}},
+                          {6200, {2, 86, 47, 58, 14}},
                           {8000, {84}},
-                          {9200, {86, 47, 58, 88}},
+                          {9200, {86, 47, 58, 14, 88}},
                           {11000, {84}},
-                          {12200, {86, 47, 58}},
+                          {12200, {86, 47, 58, 14}},
                           {14000, {85}},
-                          {15200, {2, 87}}};
+                          {15200, {2, 87, 14}}};
     for (const step &s : steps) {
         SCOPED_TRACE(s.at_ms);
         stream.clear();
@@ -89,6 +89,9 @@ TEST(Archery, AimsThenFiresMissingHittingAndShootingTheGround)
             } else if (f.type == 85 || f.type == 87) {
                 ASSERT_EQ(f.data.size(), 14u);
                 EXPECT_FLOAT_EQ(float_at(f.data, 10), 0.0f) << "on the ground";
+            } else if (f.type == 14) {
+                // PLAY_SOUND: server sound 9, at the archer's cell (16, 24), each a little-endian 16-bit value.
+                EXPECT_EQ(f.data, (bytes{9, 0, 16, 0, 24, 0}));
             } else if (f.type == 88) {
                 ASSERT_EQ(f.data.size(), 14u);
                 EXPECT_EQ(f.data[0], 3) << "at the wanderer";

@@ -246,6 +246,12 @@ TEST_F(LocalServer, TheGroundAfterTheWelcomeAndItsBags)
     ASSERT_TRUE(c.send(26));                    // LEAVE_BAG
     ASSERT_TRUE(c.send(25, {1}));
     EXPECT_EQ(c.next_of(23).data, (bytes{1, 30, 0, 1, 0, 0, 0, 0})) << "the gone bag gets no answer, the other does";
+
+    // Three seconds on the emptied bag drops again, full, where it was, and is heard there.
+    EXPECT_EQ(c.next_of(27, 6000).data, (bytes{26, 0, 24, 0, 0}));   // GET_NEW_BAG: (26, 24), bag 0
+    EXPECT_EQ(c.next_of(14).data, (bytes{1, 0, 26, 0, 24, 0}));      // PLAY_SOUND 1 at (26, 24)
+    ASSERT_TRUE(c.send(25, {0}));
+    EXPECT_EQ(c.next_of(23).data, (bytes{2, 1, 0, 20, 0, 0, 0, 0, 12, 0, 3, 0, 0, 0, 2}));
 }
 
 TEST_F(LocalServer, APlayerWhoLeavesIsRemovedForTheOthers)

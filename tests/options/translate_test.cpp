@@ -33,7 +33,7 @@ TEST(TranslateDefaults, EveryArrayHoldsItsEnglishTextCutToItsSize)
         const char *expected;
     } cases[] = {
         {nasty_error_str, "Something nasty happened while trying to process:"},  // 52 characters in 50 bytes
-        {snd_media_internal_error, "Internal logic fault; indicates a bug or corrupti"},
+        {snd_media_internal_error, "Internal logic fault (bug or heap/stack corruptio"},
         {char_cmd_str, "#"},
         {cache_size_str, "Cache size"},
         {cache_items_str, "items"},

@@ -105,10 +105,10 @@ bool ensure_display()
     return state == 1;
 }
 
-void use_quiet_openal(const std::string &wave_file)
+void use_quiet_openal(const std::string &wave_file, const std::string &general)
 {
     static TempDir dir;
-    std::string conf = "[general]\n";
+    std::string conf = "[general]\n" + general;
     if (wave_file.empty())
         conf += "drivers = null\n";
     else

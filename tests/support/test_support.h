@@ -9,8 +9,9 @@ namespace qd_test {
 bool ensure_display();
 
 // Points OpenAL Soft at its null ("wave" when a file is given) back-end through an ALSOFT_CONF file,
-// so sound tests never touch the developer's audio.
-void use_quiet_openal(const std::string &wave_file = "");
+// so sound tests never touch the developer's audio. `general` adds lines to the file's [general] part
+// ("sources = 12"). OpenAL reads the file once, at its first use in the process.
+void use_quiet_openal(const std::string &wave_file = "", const std::string &general = "");
 
 // A fresh folder under the system's temporary folder, removed with everything in it at destruction.
 class TempDir {

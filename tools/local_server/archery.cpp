@@ -15,6 +15,7 @@ constexpr float ground_x = 16.0f, ground_y = 12.0f;
 constexpr float tower_x = 18.0f, tower_y = 18.0f, tower_z = 4.0f;
 
 constexpr uint8_t miss = 56, critical = 59;
+constexpr int16_t shot_sound = 9;   // the server's sound "FireBig": the sample data's bow shot
 
 } // namespace
 
@@ -66,6 +67,7 @@ void archery_range::fire(bytes &frames)
             }
         }
     }
+    play_sound(frames, shot_sound, int16_t(archer_x), int16_t(archer_y));
     if (shots_ % 3 == 2)
         missile_fire_from_point(frames, bolt_target_id, tower_x, tower_y, tower_z);
     ++shots_;

@@ -10,6 +10,7 @@ ground::ground()
         {0, 26, 24, {{1, 20, 0, "Gold Coins"}, {12, 3, 2, "Iron Ore"}}},
         {1, 30, 31, {{30, 1, 0, "Leather Boots"}}},
     };
+    stock_ = bags_;
     mines_ = {{0, 1, 20, 30}, {1, 2, 34, 28}};
     markers_ = {{1, 24, 36, "Wanderer's path"}, {2, 40, 16, "Lantern"}};
 }
@@ -49,6 +50,38 @@ ground::taken ground::take(uint8_t id, uint8_t pos, uint32_t quantity)
         result.bag_empty = true;
     }
     return result;
+}
+
+void ground::refill_later(uint8_t id, std::chrono::steady_clock::time_point now)
+{
+    refills_.emplace_back(id, now + refill_time);
+}
+
+std::vector<bag_info> ground::drop_due(std::chrono::steady_clock::time_point now)
+{
+    std::vector<bag_info> dropped;
+    for (auto it = refills_.begin(); it != refills_.end();) {
+        const uint8_t id = it->first;
+        auto full = std::find_if(stock_.begin(), stock_.end(), [id](const bag_info &b) { return b.id == id; });
+        if (it->second > now) {
+            ++it;
+            continue;
+        }
+        if (full != stock_.end() && find_bag(id) == nullptr) {
+            bags_.push_back(*full);
+            dropped.push_back(*full);
+        }
+        it = refills_.erase(it);
+    }
+    return dropped;
+}
+
+std::chrono::steady_clock::time_point ground::next_drop() const
+{
+    auto next = std::chrono::steady_clock::time_point::max();
+    for (const auto &refill : refills_)
+        next = std::min(next, refill.second);
+    return next;
 }
 
 } // namespace local_server

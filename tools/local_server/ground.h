@@ -4,6 +4,7 @@
 #pragma once
 #include "messages.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,8 +31,17 @@ public:
     // The item in slot `pos` of bag `id`, or null.
     const ground_item_info *item(uint8_t id, uint8_t pos) const;
 
+    // An emptied bag drops again, full, this long after it went.
+    static constexpr std::chrono::milliseconds refill_time{3000};
+    void refill_later(uint8_t id, std::chrono::steady_clock::time_point now);
+    // The bags whose refill has fallen due by `now`, back on the ground.
+    std::vector<bag_info> drop_due(std::chrono::steady_clock::time_point now);
+    std::chrono::steady_clock::time_point next_drop() const;
+
 private:
     std::vector<bag_info> bags_;
+    std::vector<bag_info> stock_;   // the bags as the world starts
+    std::vector<std::pair<uint8_t, std::chrono::steady_clock::time_point>> refills_;
     std::vector<mine_info> mines_;
     std::vector<marker_info> markers_;
 };

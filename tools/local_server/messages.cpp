@@ -263,6 +263,24 @@ void remove_item_from_ground(bytes &out, uint8_t pos)
 
 void remove_bag(bytes &out, uint8_t id) { append_frame(out, server_msg::REMOVE_BAG, &id, 1); }
 
+void new_bag(bytes &out, const bag_info &bag)
+{
+    bytes data;
+    put_u16(data, bag.x);
+    put_u16(data, bag.y);
+    put_u8(data, bag.id);
+    append_frame(out, server_msg::GET_NEW_BAG, data.data(), data.size());
+}
+
+void play_sound(bytes &out, int16_t sound, int16_t x, int16_t y)
+{
+    bytes data;
+    put_u16(data, uint16_t(sound));
+    put_u16(data, uint16_t(x));
+    put_u16(data, uint16_t(y));
+    append_frame(out, server_msg::PLAY_SOUND, data.data(), data.size());
+}
+
 void close_bag(bytes &out) { append_frame(out, server_msg::CLOSE_BAG, nullptr, 0); }
 
 void mines_list(bytes &out, const std::vector<mine_info> &mines)

@@ -89,6 +89,9 @@ void ground_items(bytes &out, const bag_info &bag);              // at most 50 i
 void new_ground_item(bytes &out, const ground_item_info &item);
 void remove_item_from_ground(bytes &out, uint8_t pos);
 void remove_bag(bytes &out, uint8_t id);
+void new_bag(bytes &out, const bag_info &bag);
+// PLAY_SOUND: the server's sound number and the cell it sounds at.
+void play_sound(bytes &out, int16_t sound, int16_t x, int16_t y);
 void close_bag(bytes &out);
 void mines_list(bytes &out, const std::vector<mine_info> &mines);   // at most 200 mines
 // The marker with the map's name and its text, each ended by a zero byte.

@@ -25,6 +25,7 @@ constexpr uint8_t GET_NEW_BAG = 27;
 constexpr uint8_t GET_BAGS_LIST = 28;
 constexpr uint8_t REMOVE_BAG = 29;
 constexpr uint8_t PONG = 11;
+constexpr uint8_t PLAY_SOUND = 14;
 constexpr uint8_t GET_ACTOR_DAMAGE = 47;
 constexpr uint8_t GET_ACTOR_HEAL = 48;
 constexpr uint8_t ADD_NEW_ENHANCED_ACTOR = 51;

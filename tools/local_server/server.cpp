@@ -21,6 +21,7 @@ constexpr size_t max_unsent = 16u << 20;   // a client that reads nothing is dro
 constexpr auto ping_interval = std::chrono::seconds(30);
 constexpr auto longest_wait = std::chrono::milliseconds(100);
 const std::vector<uint32_t> welcome_channels = {1, 2};
+constexpr int16_t bag_drop_sound = 1;   // the sample data's "Teleport_in", as a bag appears
 
 std::string text_of(const bytes &data)
 {
@@ -123,7 +124,7 @@ void game_server::run()
             fds.push_back({s->link->fd(), events, 0});
         }
         steady::time_point wake_at =
-            std::min({world_->next_move(), next_minute_, archery_->next_event(), now + longest_wait});
+            std::min({world_->next_move(), next_minute_, archery_->next_event(), ground_.next_drop(), now + longest_wait});
         if (random_.on)
             wake_at = std::min(wake_at, now + std::chrono::milliseconds(10));
         for (auto &s : sessions_)
@@ -183,9 +184,20 @@ void game_server::tick(steady::time_point now)
         send_to_players(frames);
     }
     bytes shots;
+    const int shots_before = archery_->shots();
     archery_->advance(now, shots);
     if (!shots.empty())
         send_to_players(shots);
+    for (int shot = shots_before; shot < archery_->shots(); ++shot)
+        log_line("the archer's shot %d, heard with PLAY_SOUND", shot + 1);
+    bytes drops;
+    for (const bag_info &bag : ground_.drop_due(now)) {
+        new_bag(drops, bag);
+        play_sound(drops, bag_drop_sound, int16_t(bag.x), int16_t(bag.y));
+        log_line("bag %u dropped again at (%u, %u)", bag.id, bag.x, bag.y);
+    }
+    if (!drops.empty())
+        send_to_players(drops);
     if (random_.on) {
         const std::vector<int16_t> ids = world_ids();
         for (auto &s : sessions_) {
@@ -396,7 +408,7 @@ void game_server::handle(session &s, const frame &f, steady::time_point now)
     case client_msg::LEAVE_BAG:
     case client_msg::DROP_ITEM:
         if (s.logged_in)
-            handle_ground(s, f);
+            handle_ground(s, f, now);
         break;
     case client_msg::USE_MAP_OBJECT:
     case client_msg::USE_INVENTORY_ITEM:
@@ -504,7 +516,7 @@ std::vector<int16_t> game_server::world_ids() const
     return ids;
 }
 
-void game_server::handle_ground(session &s, const frame &f)
+void game_server::handle_ground(session &s, const frame &f, steady::time_point now)
 {
     const bytes &d = f.data;
     bytes &out = s.out.buffer();
@@ -544,6 +556,7 @@ void game_server::handle_ground(session &s, const frame &f)
             bytes gone;
             remove_bag(gone, bag);
             send_to_players(gone);
+            ground_.refill_later(bag, now);
         }
         break;
     }

@@ -50,7 +50,7 @@ private:
     void handle(session &s, const frame &f, steady::time_point now);
     void handle_log_in(session &s, const bytes &data, steady::time_point now);
     void handle_encryption_request(session &s);
-    void handle_ground(session &s, const frame &f);
+    void handle_ground(session &s, const frame &f, steady::time_point now);
     void handle_books(session &s, const frame &f);
     void welcome(session &s, steady::time_point now);
     void send_all_actors(bytes &out) const;

@@ -90,7 +90,7 @@ dds_writer::Image window_icon()
     });
 }
 
-// A small window, no sound, no updates. Every line that starts with "#" names an option, so the file
+// A small window with sound, no updates. Every line that starts with "#" names an option, so the file
 // has no comments.
 const char *const qd_ini =
     "#language = \"en\"\n"
@@ -99,7 +99,7 @@ const char *const qd_ini =
     "#video_width = 800\n"
     "#video_height = 600\n"
     "#limit_fps = 60\n"
-    "#disable_sound = 1\n"
+    "#disable_sound = 0\n"
     "#autoupdate = 0\n"
     "#customupdate = 0\n";
 

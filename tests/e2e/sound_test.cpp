@@ -1,0 +1,105 @@
+// The client logged in to the local game server with OpenAL Soft writing what it mixes to a wave file:
+// the archer's shot, which the server announces with PLAY_SOUND, is heard within a second of it, and the
+// stretch before it, with every other kind of sound turned down, is silent.
+#include "client_env.h"
+#include "x_capture.h"
+#include "support/test_support.h"
+#include "support/wave_file.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace qd_e2e;
+
+void write_client_state(const std::string &documents)
+{
+    const std::string folder = documents + "/Quenvar Dovri/local";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/client_state.json") << R"({"login": {"rules_accepted": true, "have_language": true}})";
+}
+
+size_t occurrences(const std::string &text, const std::string &needle)
+{
+    size_t n = 0;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
+        ++n;
+    return n;
+}
+
+} // namespace
+
+TEST(SoundEndToEnd, TheArchersShotIsHeardWithinASecondOfPlaySound)
+{
+    if (!qd_test::ensure_display())
+        GTEST_SKIP() << "no X display can be had";
+    qd_test::TempDir home;
+    const std::string data = home.path() + "/data";
+    ASSERT_EQ(write_sample_data(data), "");
+    const std::string wave = home.file("mixed.wav");
+    qd_test::use_quiet_openal(wave);
+    server_process server;
+    ASSERT_TRUE(start_server(data, home, server)) << qd_test::read_file(home.file("server_err.txt"));
+    use_port_for_local_profile(data, server.port);
+    write_client_state(home.path() + "/Documents");
+
+    // Only the actors' sounds are heard: the shot is the sample data's "FireBig", an actor sound.
+    client_process run = start_client_on(
+        data, home,
+        {"-u", "tester", "-p", "sample", "--use_json_user_files_v1=1", "--disable_sound=0", "--enable_sound=1",
+         "--enable_music=0", "--enviro_gain=0", "--crowd_gain=0", "--walking_gain=0", "--client_gain=0",
+         "--gamewin_gain=0", "--warn_gain=0", "--actor_gain=1", "local"},
+        std::getenv("DISPLAY"));
+    ASSERT_GT(run.pid, 0);
+    ASSERT_NE(wait_for_main_loop(run), "") << qd_test::read_file(run.stderr_file);
+    const std::string main_log = find_thread_log(run.documents, "main");
+    ASSERT_NE(main_log, "");
+    for (int i = 0; i < 600 && qd_test::read_file(main_log).find("Connected to 127.0.0.1") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::string why;
+    ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), "Quenvar Dovri", {"Return"}, why)) << why;
+    for (int i = 0; i < 600 && qd_test::read_file(main_log).find("LOG_IN_OK") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_NE(qd_test::read_file(main_log).find("LOG_IN_OK"), std::string::npos) << qd_test::read_file(main_log);
+
+    // The next shot after the log-in: the wave file's length when the server tells of it marks the moment.
+    const std::string server_log = home.file("server_err.txt");
+    const std::string shot_line = "the archer's shot";
+    const size_t shots_before = occurrences(qd_test::read_file(server_log), shot_line);
+    size_t at = 0;
+    for (int i = 0; i < 2000 && at == 0; ++i) {
+        const size_t frames = qd_test::wave_frames_now(wave);
+        if (occurrences(qd_test::read_file(server_log), shot_line) > shots_before)
+            at = frames;
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_GT(at, 0u) << "no shot within 10 s\n" << qd_test::read_file(server_log);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+    const qd_test::wave_data mixed = qd_test::read_wave(wave);
+
+    kill(run.pid, SIGTERM);
+    int status = 0;
+    ASSERT_TRUE(wait_for_exit(run.pid, status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << qd_test::read_file(run.stderr_file);
+
+    ASSERT_GT(mixed.rate, 0) << "no wave file was written";
+    const size_t second = size_t(mixed.rate);
+    ASSERT_GT(at, second / 2) << "the wave file began before the log-in";
+    const double before = qd_test::wave_rms(mixed, at - second / 2, at - second / 10);
+    const double after = qd_test::wave_rms(mixed, at, at + second);
+    EXPECT_LT(before, 1e-4) << "nothing plays in the half second before the shot";
+    EXPECT_GT(after, 0.01) << "the shot is heard within a second of PLAY_SOUND\n"
+                           << qd_test::read_file(main_log).substr(0, 20000);
+    const std::string log = qd_test::read_file(main_log);
+    EXPECT_EQ(log.find("Unable to find server sound"), std::string::npos);
+    EXPECT_NE(log.find("Soundcard device in-use"), std::string::npos);
+}
