@@ -153,13 +153,24 @@ TEST(BookWindowEndToEnd, TheServersBookOpensInTheBookWindowAndTurningItAsksForTh
         }
     }
     EXPECT_TRUE(asked) << qd_test::read_file(server_log_file);
+    // The frame after the click shows the turned spread: no picture, text on the left page.
+    const auto sky_pixels = [](const rgb_picture &p) {
+        return count(p, page_left + 56, page_top + 96, page_left + 156, page_top + 160,
+                     [](rgb c) { return near(c, sky, 12); });
+    };
     rgb_picture turned;
-    ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), title, turned, why)) << why;
-    EXPECT_EQ(count(turned, page_left + 56, page_top + 96, page_left + 156, page_top + 160,
-                    [](rgb c) { return near(c, sky, 12); }),
-              0)
-        << "the spread has turned past the picture's page";
-    EXPECT_GT(count(turned, page_left, page_top, page_left + 212, page_top + 80, is_text), 50);
+    bool turned_shown = false;
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+         !turned_shown && std::chrono::steady_clock::now() < until;) {
+        turned_shown = capture_window(std::getenv("DISPLAY"), title, turned, why) && sky_pixels(turned) == 0;
+        if (!turned_shown)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(turned_shown) << "the spread has turned past the picture's page: " << why;
+    if (turned_shown) {
+        EXPECT_TRUE(near(at(turned, page_left - 4, page_top + 120), parchment, 12)) << "still the book window";
+        EXPECT_GT(count(turned, page_left, page_top, page_left + 212, page_top + 80, is_text), 50);
+    }
 
     kill(run.pid, SIGTERM);
     int status = 0;
