@@ -184,9 +184,10 @@ struct server_process {
     }
 };
 
-// Starts the local server on a free port with a fast clock (a game second in 20 ms); its port is what it
-// prints once it listens.
-inline bool start_server(const std::string &data, const qd_test::TempDir &home, server_process &server)
+// Starts the local server on a free port with a fast clock (a game second in 20 ms) and any further options;
+// its port is what it prints once it listens.
+inline bool start_server(const std::string &data, const qd_test::TempDir &home, server_process &server,
+                         const std::vector<std::string> &options = {})
 {
     const std::string program = qd_test::binary_dir() + "/tools/local_server/qd_local_server";
     const std::string out = home.file("server_out.txt"), err = home.file("server_err.txt");
@@ -196,8 +197,13 @@ inline bool start_server(const std::string &data, const qd_test::TempDir &home, 
         int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(o, STDOUT_FILENO);
         dup2(e, STDERR_FILENO);
-        execl(program.c_str(), program.c_str(), "--data", data.c_str(), "--port", "0", "--game-second-ms", "20",
-              static_cast<char *>(nullptr));
+        std::vector<std::string> args = {program, "--data", data, "--port", "0", "--game-second-ms", "20"};
+        args.insert(args.end(), options.begin(), options.end());
+        std::vector<char *> argv;
+        for (std::string &a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
         _exit(127);
     }
     for (int i = 0; i < 500; ++i) {

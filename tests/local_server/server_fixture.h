@@ -20,12 +20,14 @@ inline const char *tester_account()
 
 class running_server {
 public:
-    // Starts a server with the tester account and the given TLS files (none: TLS refused).
+    // Starts a server with the tester account and the given TLS files (none: TLS refused), and the given
+    // randomising mode and book at log-in.
     bool start(const std::string &certificate = "", const std::string &key = "",
-               const local_server::random_settings &random = {})
+               const local_server::random_settings &random = {}, bool book_at_log_in = false)
     {
         local_server::server_settings settings;
         settings.random = random;
+        settings.book_at_log_in = book_at_log_in;
         settings.accounts_file = folder_.write("accounts.txt", tester_account());
         settings.certificate_file = certificate;
         settings.key_file = key;

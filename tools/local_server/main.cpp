@@ -21,7 +21,7 @@ using namespace local_server;
 
 const char usage[] =
     "usage: qd_local_server [--data DIR] [--port N] [--accounts FILE] [--cert FILE --key FILE]\n"
-    "                       [--map NAME] [--game-second-ms MS]\n"
+    "                       [--map NAME] [--game-second-ms MS] [--book-at-log-in 0|1]\n"
     "                       [--random SEED [--random-rate N] [--random-disconnect-ms MS]]\n"
     "                       [--scenario FILE [--expect-timeout MS] [--accept-timeout MS]]\n";
 
@@ -32,6 +32,7 @@ struct options {
     long expect_timeout = 10000, accept_timeout = 60000;
     long game_second_ms = 1000;
     long random_seed = -1, random_rate = 50, random_disconnect_ms = 0;
+    long book_at_log_in = 0;
 };
 
 bool number(const char *text, long maximum, long &out)
@@ -75,6 +76,9 @@ bool parse(int argc, char **argv, options &o)
                 return false;
         } else if (name == "--game-second-ms") {
             if (!number(value, 60000, o.game_second_ms) || o.game_second_ms < 1)
+                return false;
+        } else if (name == "--book-at-log-in") {
+            if (!number(value, 1, o.book_at_log_in))
                 return false;
         } else if (name == "--random") {
             if (!number(value, 0xFFFFFFFFL, o.random_seed))
@@ -136,6 +140,7 @@ int main(int argc, char **argv)
     if (!o.map.empty())
         settings.map_name = o.map;
     settings.game_second_ms = int(o.game_second_ms);
+    settings.book_at_log_in = o.book_at_log_in == 1;
     settings.random.on = o.random_seed >= 0;
     settings.random.seed = uint32_t(o.random_seed);
     settings.random.messages_per_second = int(o.random_rate);
