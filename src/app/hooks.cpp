@@ -263,9 +263,8 @@ void install_console_command_hooks()
     buddy_window_parent_hook = [] { return game_root_win; };
 }
 
-// TODO(items): item ids and the trade log. TODO(books): whether the book window is open. TODO(game): the
-// "locate me" answer and walking to the attacked creature. Until each exists its entry keeps the chat's
-// default answer.
+// TODO(items): item ids and the trade log. TODO(game): the "locate me" answer and walking to the attacked
+// creature. Until each exists its entry keeps the chat's default answer.
 void install_chat_hooks()
 {
     chat_hooks.add_displayed_text_to_actor_name = speech_over_head;
@@ -279,6 +278,7 @@ void install_chat_hooks()
     chat_hooks.map_window_id = [] { return map_root_win; };
     chat_hooks.hud_margin_x = [] { return HUD_MARGIN_X; };
     chat_hooks.hud_margin_y = [] { return HUD_MARGIN_Y; };
+    chat_hooks.book_window_is_open = book_window_is_open;
 }
 void list_emote_words(void (*print_word)(const char *word))
 {
@@ -589,6 +589,7 @@ map_view_hook_table map_view_owners()
     t.hud_y = [] { return hud_y; };
     t.draw_marks = draw_marks;
     t.string_input = string_input;
+    t.close_book_window = close_book_window;
     return t;
 }
 

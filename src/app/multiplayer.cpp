@@ -636,7 +636,7 @@ table build_table()
     add(t, server_msg::DISPLAY_CLIENT_WINDOW, "DISPLAY_CLIENT_WINDOW", C::minimum, 2, display_client_window);
     add(t, server_msg::OPEN_BOOK, "OPEN_BOOK", C::minimum, 2, [](const message &m) { open_book(m.u16(0)); });
     add(t, server_msg::READ_BOOK, "READ_BOOK", C::minimum, 5,
-        [](const message &m) { read_network_book(m.text(0), m.size); });
+        [](const message &m) { read_network_book(m.data, m.size); });
     add(t, server_msg::CLOSE_BOOK, "CLOSE_BOOK", C::minimum, 2, [](const message &m) { close_book(m.u16(0)); });
     add(t, server_msg::STORAGE_LIST, "STORAGE_LIST", C::minimum, 2,
         [](const message &m) { get_storage_categories(m.text(0), m.size); });

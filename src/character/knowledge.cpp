@@ -2,6 +2,8 @@
 
 // TODO(character): the knowledge list and window.
 
+knowledge_entry knowledge_list[KNOWLEDGE_LIST_SIZE] = {};
+
 void load_knowledge_list() {}
 
 void get_knowledge_list(int, const unsigned char *) {}

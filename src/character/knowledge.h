@@ -1,6 +1,16 @@
 // character/knowledge.h: the knowledge list.
 #pragma once
 
+// One knowledge of the table indexed by knowledge id.
+struct knowledge_entry {
+    unsigned char present;      // the character knows it
+    unsigned char mouse_over;   // the pointer is over it in the knowledge tab
+    char name[40];
+    unsigned char has_book;     // a readable book exists for it (set by the book collection)
+};
+constexpr int KNOWLEDGE_LIST_SIZE = 1024;
+extern knowledge_entry knowledge_list[KNOWLEDGE_LIST_SIZE];
+
 void load_knowledge_list();
 
 // TODO(character): the knowledge messages and research; until then they change nothing.

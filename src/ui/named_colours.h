@@ -10,6 +10,7 @@ struct gui_rgb { float r, g, b; };
 
 extern gui_rgb gui_color;          // interface text
 extern gui_rgb gui_invert_color;   // selected text
+extern gui_rgb gui_bright_color;   // highlighted interface text
 
 namespace QDGL_Colour {
 

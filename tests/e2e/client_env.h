@@ -184,15 +184,15 @@ struct server_process {
     }
 };
 
-// Starts the local server on a free port with a fast clock (a game second in 20 ms) and the `extra`
-// options; its port is what it prints once it listens.
+// Starts the local server on a free port with a fast clock (a game second in 20 ms) and any further options;
+// its port is what it prints once it listens.
 inline bool start_server(const std::string &data, const qd_test::TempDir &home, server_process &server,
-                         const std::vector<std::string> &extra = {})
+                         const std::vector<std::string> &options = {})
 {
     const std::string program = qd_test::binary_dir() + "/tools/local_server/qd_local_server";
     const std::string out = home.file("server_out.txt"), err = home.file("server_err.txt");
     std::vector<std::string> args = {program, "--data", data, "--port", "0", "--game-second-ms", "20"};
-    args.insert(args.end(), extra.begin(), extra.end());
+    args.insert(args.end(), options.begin(), options.end());
     server.pid = fork();
     if (server.pid == 0) {
         int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);

@@ -181,4 +181,41 @@ bool type_into_window(const std::string &display_name, const std::string &title,
     return ok;
 }
 
+bool click_in_window(const std::string &display_name, const std::string &title, int x, int y, std::string &why)
+{
+    x_library lib;
+    void *xtest = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
+    using fake_button_fn = int (*)(Display *, unsigned int, Bool, unsigned long);
+    fake_button_fn fake_button =
+        xtest != nullptr ? reinterpret_cast<fake_button_fn>(dlsym(xtest, "XTestFakeButtonEvent")) : nullptr;
+    if (!lib.usable() || fake_button == nullptr || !lib.warp_pointer || !lib.sync) {
+        why = "libX11 or libXtst cannot be opened";
+        if (xtest != nullptr)
+            dlclose(xtest);
+        return false;
+    }
+    Display *display = lib.open_display(display_name.c_str());
+    bool ok = display != nullptr;
+    why = ok ? "" : "cannot open display " + display_name;
+    const Window window = ok ? find_titled_window(lib, display, DefaultRootWindow(display), title) : 0;
+    if (ok && window == 0) {
+        why = "no window titled " + title;
+        ok = false;
+    }
+    if (ok) {
+        lib.warp_pointer(display, 0, window, 0, 0, 0, 0, x, y);
+        lib.sync(display, False);
+        usleep(100000);   // the client sees the pointer arrive before the button
+        fake_button(display, 1, True, 0);
+        lib.sync(display, False);
+        usleep(50000);
+        fake_button(display, 1, False, 0);
+        lib.sync(display, False);
+    }
+    if (display != nullptr)
+        lib.close_display(display);
+    dlclose(xtest);
+    return ok;
+}
+
 } // namespace qd_e2e

@@ -271,7 +271,7 @@ TEST_F(LocalServer, APlayerWhoLeavesIsRemovedForTheOthers)
 TEST(LocalServerPings, EchoTimesAndUnansweredPingsAreLogged)
 {
     running_server pinging;
-    ASSERT_TRUE(pinging.start("", "", {}, 100));
+    ASSERT_TRUE(pinging.start("", "", {}, false, 100));
     client c(pinging.port());
     ASSERT_TRUE(c.send(140, tester_login));
     ASSERT_EQ(c.next().type, 250);

@@ -101,10 +101,12 @@ TEST_F(SoundWorld, BoundariesAsTheyAreValidatedAndTested)
         for (auto [x, y] : c.out)
             EXPECT_FALSE(sound_bounds_check(x, y, &b)) << x << "," << y;
         const auto inside = inside_of(b);
-        if (c.nothing_inside)
+        if (c.nothing_inside) {
             EXPECT_TRUE(inside.empty());
-        if (c.all_of_box_inside)
+        }
+        if (c.all_of_box_inside) {
             EXPECT_EQ(inside.size(), size_t(c.max_x - c.min_x + 1) * size_t(std::min(c.max_y, 10) - c.min_y + 1));
+        }
     }
 }
 

@@ -163,8 +163,9 @@ TEST_F(SoundConfig, EachFaultyElementLogsItsLineAndTheRestIsRead)
         EXPECT_EQ(have_sound_config, 1);
         for (const std::string &line : c.lines)
             EXPECT_TRUE(log.contains(line)) << "missing: " << line << "\n" << log.text();
-        if (c.lines.empty())
+        if (c.lines.empty()) {
             EXPECT_FALSE(log.contains(E)) << log.text();
+        }
     }
 }
 

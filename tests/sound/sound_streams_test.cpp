@@ -228,8 +228,9 @@ TEST_F(Streams, PlaylistFilesAndTheirEntries)
         char path[128];
         const bool inside = music_file_path(r.name, path, sizeof path);
         EXPECT_EQ(inside, r.path != nullptr) << r.name;
-        if (inside)
+        if (inside) {
             EXPECT_STREQ(path, r.path);
+        }
     }
 }
 

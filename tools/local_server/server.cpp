@@ -1,5 +1,6 @@
 #include "server.h"
 
+#include "books.h"
 #include "log.h"
 #include "messages.h"
 
@@ -93,6 +94,7 @@ bool game_server::open(const server_settings &settings, uint16_t port, std::stri
     archery_ = std::make_unique<archery_range>(now);
     random_ = settings.random;
     ping_interval_ = std::chrono::milliseconds(std::max(1, settings.ping_interval_ms));
+    book_at_log_in_ = settings.book_at_log_in;
     next_minute_ = world_->clock().next_minute(now);
     if (random_.on)
         log_line("randomising: seed %u, %d messages a second, stream %s, disconnects %s", random_.seed,
@@ -434,6 +436,12 @@ void game_server::handle(session &s, const frame &f, steady::time_point now)
         if (s.logged_in)
             handle_ground(s, f, now);
         break;
+    case client_msg::USE_MAP_OBJECT:
+    case client_msg::USE_INVENTORY_ITEM:
+    case client_msg::REQUEST_BOOK_PAGE:
+        if (s.logged_in)
+            handle_books(s, f);
+        break;
     case client_msg::RESEND_ALL_ACTORS:
         if (s.logged_in)
             send_all_actors(out);
@@ -507,6 +515,10 @@ void game_server::welcome(session &s, steady::time_point now)
     mines_list(out, ground_.mines());
     for (const marker_info &marker : ground_.markers())
         map_marker(out, marker, world_->map_name());
+    if (book_at_log_in_) {
+        library_book_page(out, 0);
+        log_line("connection %d: the library's book opens at log-in", s.id);
+    }
     bytes arrival;
     add_new_actor(arrival, *world_->find(s.actor));
     send_to_players(arrival, &s);
@@ -580,6 +592,48 @@ void game_server::handle_ground(session &s, const frame &f, steady::time_point n
     default:
         log_line("connection %d: client message %u (%zu bytes) ignored: this world has no inventory", s.id, f.type,
                  d.size());
+        break;
+    }
+}
+
+// The library and a book item open the library's book at its first server page; the client asks for the
+// others one at a time as the reader reaches them.
+void game_server::handle_books(session &s, const frame &f)
+{
+    const bytes &d = f.data;
+    bytes &out = s.out.buffer();
+    switch (f.type) {
+    case client_msg::USE_MAP_OBJECT:
+        if (d.size() < 8)
+            break;
+        if (get_u32(d.data()) == library_object_id) {
+            log_line("connection %d: USE_MAP_OBJECT %u, the library", s.id, library_object_id);
+            library_book_page(out, 0);
+        } else {
+            log_line("connection %d: USE_MAP_OBJECT %u: nothing to use", s.id, get_u32(d.data()));
+        }
+        break;
+    case client_msg::USE_INVENTORY_ITEM:
+        if (d.size() < 1)
+            break;
+        if (d[0] == book_item_slot) {
+            log_line("connection %d: USE_INVENTORY_ITEM %u, a book", s.id, d[0]);
+            library_book_page(out, 0);
+        } else {
+            log_line("connection %d: USE_INVENTORY_ITEM %u: nothing to use", s.id, d[0]);
+        }
+        break;
+    case client_msg::REQUEST_BOOK_PAGE: {
+        if (d.size() < 4)
+            break;
+        const unsigned book = get_u16(d.data()), page = get_u16(&d[2]);
+        if (book == library_book_id && library_book_page(out, page))
+            log_line("connection %d: REQUEST_BOOK_PAGE book %u page %u", s.id, book, page);
+        else
+            log_line("connection %d: REQUEST_BOOK_PAGE book %u page %u: no such page", s.id, book, page);
+        break;
+    }
+    default:
         break;
     }
 }

@@ -24,6 +24,7 @@ struct server_settings {
     int game_second_ms = 1000;                       // real milliseconds of one game second
     int ping_interval_ms = 30000;                    // between two PING_REQUESTs to a player
     random_settings random;                          // the randomising mode, off by default
+    bool book_at_log_in = false;                     // the library's book opens for each player at log-in
 };
 
 class game_server {
@@ -52,6 +53,7 @@ private:
     void handle_encryption_request(session &s);
     void ping_echoed(session &s, uint32_t sequence, steady::time_point now);
     void handle_ground(session &s, const frame &f, steady::time_point now);
+    void handle_books(session &s, const frame &f);
     void welcome(session &s, steady::time_point now);
     void send_all_actors(bytes &out) const;
     std::vector<int16_t> world_ids() const;
@@ -65,6 +67,7 @@ private:
     std::unique_ptr<world> world_;
     std::unique_ptr<archery_range> archery_;
     random_settings random_;
+    bool book_at_log_in_ = false;
     ground ground_;
     std::vector<std::unique_ptr<session>> sessions_;
     steady::time_point next_minute_;

@@ -33,6 +33,17 @@ dds_writer::Image bush()
     });
 }
 
+// Rows of coloured book spines on dark shelves.
+dds_writer::Image book_spines()
+{
+    return picture(32, 32, [](uint32_t x, uint32_t y, uint8_t *p) {
+        if (y % 8 == 0)
+            set(p, 70, 40, 20);
+        else
+            set(p, 90 + int((x / 3) * 37 % 120), 40 + int((x / 3) * 53 % 80), 30 + int((x / 3) * 71 % 90));
+    });
+}
+
 void textures(data_writer &out)
 {
     out.bytes("3dobjects/tile0.dds", dds_writer::write_dds(Format::RGB8, solid(30, 70, 160)));
@@ -44,8 +55,19 @@ void textures(data_writer &out)
     out.bytes("3dobjects/trunk.dds", dds_writer::write_dds(Format::RGB8, solid(110, 70, 30)));
     out.bytes("3dobjects/leaves.dds", dds_writer::write_dds(Format::RGBA8, leaves()));
     out.bytes("3dobjects/badobject.dds", dds_writer::write_dds(Format::RGB8, solid(255, 0, 255)));
+    out.bytes("3dobjects/library.dds", dds_writer::write_dds(Format::RGB8, book_spines()));
     out.bytes("2dobjects/ground/path.dds", dds_writer::write_dds(Format::RGB8, solid(150, 110, 70)));
     out.bytes("2dobjects/plants/bush.dds", dds_writer::write_dds(Format::RGBA8, bush()));
+}
+
+// The library: a bookcase 1.6 m wide, 0.5 m deep and 2 m high.
+sample_world::q3d_description bookcase()
+{
+    sample_world::q3d_description d;
+    d.options = 1;
+    const float lo[3] = {-0.8f, -0.25f, 0}, hi[3] = {0.8f, 0.25f, 2.0f};
+    sample_world::add_box(d, lo, hi, "library.dds");
+    return d;
 }
 
 void objects(data_writer &out)
@@ -58,6 +80,7 @@ void objects(data_writer &out)
     out.bytes("3dobjects/tree.q3d", write_prepared_q3d(tree("trunk.dds", "leaves.dds", 1, 1 | 4, 16)));
     out.bytes("3dobjects/tree_10.q3d", write_prepared_q3d(tree("trunk.dds", "leaves.dds", 0, 1, 0)));
     out.bytes("3dobjects/badobject.q3d", write_prepared_q3d(cube(0.5f, "badobject.dds", 1, 1, 16)));
+    out.bytes("3dobjects/library.q3d", write_prepared_q3d(bookcase()));
     out.text("2dobjects/ground/path.2d0", write_2d0("path.dds", 16, 2.0f, 6.0f, "ground", 0.0f));
     out.text("2dobjects/plants/bush.2d0", write_2d0("bush.dds", 32, 1.5f, 1.2f, "plant", 0.5f));
 }

@@ -507,6 +507,8 @@ inline map_description island_map()
         {"./3dobjects/tree.q3d", {38.0f, 38.0f, 0}, {0, 0, 30}},
         {"./3dobjects/tree_10.q3d", {20.0f, 41.0f, 0}, {0, 0, 0}},
         {"./3dobjects/cube.q3d", {40.0f, 16.0f, 0}, {0, 0, 0}, 1, 1, {1.0f, 0.8f, 0.3f}},
+        // Object 7: the library, whose use the local server answers with its book.
+        {"./3dobjects/library.q3d", {6.0f, 20.0f, 0}, {0, 0, 90}},
     };
     m.objects2d = {
         {"./2dobjects/ground/path.2d0", {24.0f, 30.0f, 0}, {0, 0, 0}},

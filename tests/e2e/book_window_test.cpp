@@ -1,0 +1,181 @@
+// A server book end to end: the local game server, asked to open its library's book at log-in, sends the
+// first of its three pages by READ_BOOK; the client, logged in through its login window as a player does,
+// shows it in the book window, read back from the X server where the layout puts the open book, the
+// picture and the text; a click on the window's next arrow, sent through XTest, turns the spread, and the
+// server's log shows the page request that turning to the end of what has arrived makes. The picture is
+// kept as test_output/e2e_book_window.png.
+#include "client_env.h"
+#include "x_capture.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace qd_e2e;
+
+struct rgb {
+    int r, g, b;
+};
+
+rgb at(const rgb_picture &p, int x, int y)
+{
+    const uint8_t *c = &p.rgb[(size_t(y) * size_t(p.width) + size_t(x)) * 3];
+    return {c[0], c[1], c[2]};
+}
+
+bool near(rgb a, rgb b, int tolerance)
+{
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+template <typename F> int count(const rgb_picture &p, int x0, int y0, int x1, int y1, F want)
+{
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            n += want(at(p, x, y)) ? 1 : 0;
+    return n;
+}
+
+// The sample data's parchment and the picture's sky and grass; the book's text is dark brown on parchment.
+const rgb parchment = {236, 222, 186}, sky = {90, 150, 230}, grass = {60, 150, 50};
+bool is_text(rgb c) { return c.r < 170 && c.g < 150 && c.b < 130 && c.r > c.b; }
+
+// The book window's client area is at (100, 100); its left page at (41, 29) in it, the right one 244 further.
+constexpr int page_left = 100 + 41, page_top = 100 + 29, page_right = page_left + 244;
+
+void keep(const rgb_picture &p, const std::string &name)
+{
+    const std::string folder = qd_test::binary_dir() + "/test_output";
+    std::filesystem::create_directories(folder);
+    SDL_Surface *surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t *>(p.rgb.data()), p.width, p.height,
+                                                              24, p.width * 3, SDL_PIXELFORMAT_RGB24);
+    if (surface == nullptr)
+        return;
+    IMG_SavePNG(surface, (folder + "/" + name).c_str());
+    SDL_FreeSurface(surface);
+}
+
+void write_client_state(const std::string &documents)
+{
+    const std::string folder = documents + "/Quenvar Dovri/local";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/client_state.json") << R"({"login": {"rules_accepted": true, "have_language": true}})";
+}
+
+bool book_shown(const rgb_picture &p)
+{
+    return p.width >= 800 && p.height >= 600 && near(at(p, page_left - 4, page_top + 120), parchment, 12) &&
+           near(at(p, page_left + 106, page_top + 110), sky, 12);
+}
+
+} // namespace
+
+TEST(BookWindowEndToEnd, TheServersBookOpensInTheBookWindowAndTurningItAsksForTheNextPage)
+{
+    if (!qd_test::ensure_display())
+        GTEST_SKIP() << "no X display can be had";
+    qd_test::TempDir home;
+    const std::string data = home.path() + "/data";
+    ASSERT_EQ(write_sample_data(data), "");
+    server_process server;
+    ASSERT_TRUE(start_server(data, home, server, {"--book-at-log-in", "1"}))
+        << qd_test::read_file(home.file("server_err.txt"));
+    use_port_for_local_profile(data, server.port);
+    write_client_state(home.path() + "/Documents");
+
+    client_process run = start_client_on(data, home, {"-u", "tester", "-p", "sample", "--use_json_user_files_v1=1", "local"},
+                                         std::getenv("DISPLAY"));
+    ASSERT_GT(run.pid, 0);
+    ASSERT_NE(wait_for_main_loop(run), "") << qd_test::read_file(run.stderr_file);
+    const std::string main_log = find_thread_log(run.documents, "main");
+    ASSERT_NE(main_log, "");
+    for (int i = 0; i < 600 && qd_test::read_file(main_log).find("Connected to 127.0.0.1") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::string why;
+    ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), "Quenvar Dovri", {"Return"}, why)) << why;
+
+    const std::string title = "(tester on local) Quenvar Dovri";
+    rgb_picture shot;
+    bool shown = false;
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         !shown && std::chrono::steady_clock::now() < until;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        shown = capture_window(std::getenv("DISPLAY"), title, shot, why) && book_shown(shot);
+    }
+    const std::string server_log_file = home.file("server_err.txt");
+    if (shot.width > 0)
+        keep(shot, "e2e_book_window.png");
+    const rgb corner = shot.width >= 800 ? at(shot, page_left - 4, page_top + 120) : rgb{-1, -1, -1};
+    const rgb middle = shot.width >= 800 ? at(shot, page_left + 106, page_top + 110) : rgb{-1, -1, -1};
+    ASSERT_TRUE(shown) << "the book window never showed: " << why << " (" << shot.width << " x " << shot.height
+                       << ", page corner " << corner.r << " " << corner.g << " " << corner.b << ", picture " << middle.r
+                       << " " << middle.g << " " << middle.b << ")\n"
+                       << qd_test::read_file(server_log_file) << qd_test::read_file(main_log).substr(0, 20000);
+    EXPECT_NE(qd_test::read_file(server_log_file).find("the library's book opens at log-in"), std::string::npos);
+
+    {
+        SCOPED_TRACE("the first spread");
+        // The picture at (56, 96) of 100 x 64 on the left page, sky over grass.
+        EXPECT_TRUE(near(at(shot, page_left + 106, page_top + 110), sky, 12));
+        EXPECT_TRUE(near(at(shot, page_left + 106, page_top + 145), grass, 12));
+        // Text between the title and the band the picture reserves (10 above it), below that band, and on
+        // the right page; never beside the picture.
+        EXPECT_GT(count(shot, page_left, page_top + 40, page_left + 212, page_top + 86, is_text), 50);
+        EXPECT_GT(count(shot, page_left, page_top + 172, page_left + 212, page_top + 240, is_text), 50);
+        EXPECT_GT(count(shot, page_right, page_top, page_right + 212, page_top + 80, is_text), 50);
+        EXPECT_EQ(count(shot, page_left + 160, page_top + 96, page_left + 212, page_top + 160, is_text), 0);
+        EXPECT_EQ(count(shot, page_left, page_top + 87, page_left + 212, page_top + 95, is_text), 0);
+    }
+
+    // The next arrow ends 10 pixels from the window's right edge, on the link row 2 pixels under the pages'
+    // area of 300 and its margin: its box starts at y 302 of the window, whatever the font. Turning spreads
+    // until the shown one is the last that has arrived asks the server for page 1.
+    const std::string request = "REQUEST_BOOK_PAGE book 1 page 1";
+    bool asked = false;
+    for (int click = 0; click < 6 && !asked; ++click) {
+        ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), title, 100 + 530 - 10 - 3, 100 + 302 + 5, why)) << why;
+        for (int i = 0; i < 40 && !asked; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            asked = qd_test::read_file(server_log_file).find(request) != std::string::npos;
+        }
+    }
+    EXPECT_TRUE(asked) << qd_test::read_file(server_log_file);
+    // The frame after the click shows the turned spread: no picture, text on the left page.
+    const auto sky_pixels = [](const rgb_picture &p) {
+        return count(p, page_left + 56, page_top + 96, page_left + 156, page_top + 160,
+                     [](rgb c) { return near(c, sky, 12); });
+    };
+    rgb_picture turned;
+    bool turned_shown = false;
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+         !turned_shown && std::chrono::steady_clock::now() < until;) {
+        turned_shown = capture_window(std::getenv("DISPLAY"), title, turned, why) && sky_pixels(turned) == 0;
+        if (!turned_shown)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(turned_shown) << "the spread has turned past the picture's page: " << why;
+    if (turned_shown) {
+        EXPECT_TRUE(near(at(turned, page_left - 4, page_top + 120), parchment, 12)) << "still the book window";
+        EXPECT_GT(count(turned, page_left, page_top, page_left + 212, page_top + 80, is_text), 50);
+    }
+
+    kill(run.pid, SIGTERM);
+    int status = 0;
+    ASSERT_TRUE(wait_for_exit(run.pid, status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << qd_test::read_file(run.stderr_file);
+    EXPECT_EQ(qd_test::read_file(main_log).find("read_network_book"), std::string::npos)
+        << "no READ_BOOK went wrong";
+}
