@@ -1,7 +1,8 @@
 // 1,000,000 small server messages (SYNC_CLOCK, 7 bytes, whose handler only records the stamp) from a
 // loopback socket through the network thread's framing, the locked queue and the dispatcher into a
-// recording handler (the dispatcher's observer counts them), as the main loop takes them. Baseline in the same run: a plain recv()
-// loop reading the same bytes from the same kind of socket. Target: at least 1,000,000 messages/s.
+// recording handler (the dispatcher's observer counts them), as the main loop takes them. Baseline in the
+// same run: recv() of the same bytes from the same kind of socket, walking the frames. Targets: at least
+// 5,000,000 messages/s, and at most 6 times the walk's time.
 #include <benchmark/benchmark.h>
 
 #include "app/main_loop.h"
@@ -14,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -98,8 +100,7 @@ struct game_client {
         set_dispatch_observer(nullptr);
         __atomic_store_n(&done, 1, __ATOMIC_RELEASE);
         SDL_WaitThread(thread, nullptr);
-        handle_server_messages(queue);
-        queue_destroy(queue);
+        destroy_server_message_queue(queue);
         cleanup_tcp();
         close(accepted);
     }
@@ -117,7 +118,10 @@ double client_seconds(game_client &client, const std::vector<uint8_t> &bytes)
     return seconds;
 }
 
-double raw_seconds(const std::vector<uint8_t> &bytes)
+// The baseline: recv() into a buffer the size of the client's, walking the frames in it as the network
+// thread cuts them (each frame's type and length read, a partial frame kept for the next read), and
+// nothing else.
+double walk_seconds(const std::vector<uint8_t> &bytes)
 {
     listening_socket server;
     int reader = socket(AF_INET, SOCK_STREAM, 0);
@@ -130,13 +134,27 @@ double raw_seconds(const std::vector<uint8_t> &bytes)
     int writer_fd = accept(server.fd, nullptr, nullptr);
     const auto start = clock_type::now();
     std::thread writer([&] { send_all(writer_fd, bytes); });
-    static uint8_t sink[8192];   // the client's receive buffer holds this much
-    for (size_t got = 0; got < bytes.size();) {
-        ssize_t n = recv(reader, sink, sizeof sink, 0);
+    static uint8_t buffer[MAX_SERVER_FRAME];
+    size_t used = 0, frames = 0;
+    uint64_t types = 0;
+    while (frames < messages) {
+        ssize_t n = recv(reader, buffer + used, sizeof buffer - used, 0);
         if (n <= 0)
             std::abort();
-        got += size_t(n);
+        used += size_t(n);
+        size_t at = 0;
+        while (used - at >= 3) {
+            const size_t size = size_t(buffer[at + 1] | (buffer[at + 2] << 8)) + 2;
+            if (used - at < size)
+                break;
+            types += buffer[at];
+            ++frames;
+            at += size;
+        }
+        std::memmove(buffer, buffer + at, used - at);
+        used -= at;
     }
+    benchmark::DoNotOptimize(types);
     const double seconds = std::chrono::duration<double>(clock_type::now() - start).count();
     writer.join();
     close(writer_fd);
@@ -153,12 +171,12 @@ void BM_ServerMessagesThroughThreadQueueAndDispatcher(benchmark::State &state)
         const double seconds = client_seconds(client, bytes);
         state.SetIterationTime(seconds);
         ours += seconds;
-        baseline += raw_seconds(bytes);
+        baseline += walk_seconds(bytes);
     }
     const double runs = double(state.iterations());
     state.counters["messages_per_s"] = double(messages) * runs / ours;
-    state.counters["raw_recv_messages_per_s"] = double(messages) * runs / baseline;
-    state.counters["ratio_to_raw_recv"] = baseline / ours;
+    state.counters["walk_messages_per_s"] = double(messages) * runs / baseline;
+    state.counters["times_the_walk"] = ours / baseline;
 }
 BENCHMARK(BM_ServerMessagesThroughThreadQueueAndDispatcher)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

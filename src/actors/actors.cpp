@@ -313,6 +313,8 @@ int add_actor_from_server(const unsigned char *data, int length)
         log_error(__FILE__, __LINE__, "Illegal/missing actor definition %d", type);
         return 0;
     }
+    if (!room_for_actor(m.id))
+        return 0;
     if (!actor_type_defined(type))
         log_error(__FILE__, __LINE__, "Illegal/missing actor definition %d", type);
     log_arrival_frame(m.frame, m.name.c_str(), false);

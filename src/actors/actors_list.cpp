@@ -388,6 +388,21 @@ int add_actor_to_list(actor *a, actor *attachment)
     return LockedActorsList::add(a, attachment);
 }
 
+int room_for_actor(int actor_id)
+{
+    static bool refusal_logged = false;
+    LockedActorsList lock;
+    if (LockedActorsList::size() < MAX_ACTORS || LockedActorsList::get_actor_from_id(actor_id) != nullptr) {
+        refusal_logged = false;
+        return 1;
+    }
+    if (!refusal_logged)
+        log_error(__FILE__, __LINE__, "The actors list holds %zu actors, the most it takes: actor %d and the new ones "
+                  "after it are refused", LockedActorsList::size(), actor_id);
+    refusal_logged = true;
+    return 0;
+}
+
 void remove_and_destroy_actor_from_list(int actor_id)
 {
     LockedActorsList lock;

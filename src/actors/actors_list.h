@@ -132,8 +132,15 @@ void for_each_actor_and_attached(locked_list_token *token, actor_pair_callback c
 int add_attachment(locked_list_token *token, int parent_id, actor *attachment);
 void remove_and_destroy_attachment(locked_list_token *token, int parent_id);
 
+// The most entries (attachments counted) the list holds before an arrival from the server: a server that
+// names ever new ids would otherwise grow the client without end.
+constexpr size_t MAX_ACTORS = 1000;
+
 // These lock for their own duration.
 int add_actor_to_list(actor *a, actor *attachment);   // takes both records over; 1
+// Whether an actor of this id may arrive from the server: the list has room, or holds the id already
+// (the new actor replaces the old one). A refusal is logged once, until the list has room again.
+int room_for_actor(int actor_id);
 void remove_and_destroy_actor_from_list(int actor_id);
 void destroy_all_actors();
 void set_self();

@@ -388,6 +388,8 @@ int add_enhanced_actor_from_server(const unsigned char *data, int length)
         log_error(__FILE__, __LINE__, "Illegal/missing enhanced actor definition %d", type);
         return 0;
     }
+    if (!room_for_actor(m.id))
+        return 0;
     log_arrival_frame(m.frame, m.name.c_str(), true);
     const actor_def &def = actors_defs[type];
 

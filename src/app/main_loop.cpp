@@ -40,6 +40,7 @@ constexpr int max_frame_rate = 1000;
 
 // Read by the network thread, so written atomically.
 int loop_done = 0;
+uint32_t last_frame_ms = 0;   // how long the last frame took, its weather and animation included
 
 void set_done(int value) { __atomic_store_n(&loop_done, value, __ATOMIC_RELEASE); }
 
@@ -56,12 +57,19 @@ void dispatch_events()
 
 void handle_server_messages(queue *message_queue)
 {
-    while (auto *record = static_cast<server_message_record *>(queue_pop(message_queue))) {
+    // As long as the last frame took to draw: a flood then halves the frame rate at worst, and a slow
+    // renderer leaves the messages their share.
+    const uint32_t budget = std::clamp(last_frame_ms, SERVER_MESSAGE_BUDGET_MS, MAX_SERVER_MESSAGE_BUDGET_MS);
+    const uint32_t start = SDL_GetTicks();
+    unsigned handled = 0;
+    while (server_message_record *record = take_server_message(message_queue)) {
         if (record->size == 0)
             quenvar_dovri::Connection::get_instance().report_disconnect(reinterpret_cast<const char *>(record->data));
         else
             process_message_from_server(record->data, static_cast<int>(record->size));
-        free_server_message(record);
+        // The clock is read every few messages only: most cost far less than reading it.
+        if (++handled % SERVER_MESSAGE_BUDGET_STEP == 0 && SDL_GetTicks() - start >= budget)
+            return;
     }
 }
 
@@ -84,10 +92,12 @@ void draw_frame_if_due()
 {
     if (!take_frame(frames, cur_time, max_fps))
         return;
+    const uint32_t start = SDL_GetTicks();
     weather_update();
     animate_actors();
     draw_scene();
     last_time = cur_time;
+    last_frame_ms = SDL_GetTicks() - start;
 }
 
 } // namespace
@@ -229,6 +239,7 @@ int start_rendering()
         cur_time = SDL_GetTicks();
         update_session_distance();
         handle_server_messages(message_queue);
+        continue_tls_handshake();
         my_tcp_flush();
         advance_actors();
         catch_up_game_seconds(cur_time, real_game_second, next_second_time, new_second);
@@ -239,7 +250,7 @@ int start_rendering()
             cache_system_maint();
         if (exit_now)
             set_done(1);
-        else if (!loop_done)
+        else if (!loop_done && !server_messages_waiting(message_queue))
             wait_for_event_or_timeout(pass_wait_ticks(frames, SDL_GetTicks()));
     }
 

@@ -49,7 +49,13 @@ int catch_up_game_seconds(uint32_t now, int &game_second, uint32_t &next_second,
 // Sets the frame cap from the window's visibility: minimised or hidden gives 3, shown or maximised
 // puts back limit_fps and asks for the actors again (unless the character-creation window is shown).
 void apply_window_visibility(bool hidden_or_minimised, bool shown_or_maximised);
-// Pops every queued server message in arrival order and hands it to the dispatcher, or, for the network
-// thread's notice of a dropped connection, to the connection's report of it; frees each record.
+// Hands the queued server messages in arrival order to the dispatcher, or, for the network thread's
+// notice of a dropped connection, to the connection's report of it, for as long as the last frame took
+// to draw, at least SERVER_MESSAGE_BUDGET_MS and at most MAX_SERVER_MESSAGE_BUDGET_MS: a flood then
+// leaves the frame, the events and the quit to the rest of the pass, and the next pass goes on with the
+// messages left, without waiting.
 struct queue_t;
 void handle_server_messages(queue_t *message_queue);
+constexpr uint32_t SERVER_MESSAGE_BUDGET_MS = 10;
+constexpr uint32_t MAX_SERVER_MESSAGE_BUDGET_MS = 100;
+constexpr unsigned SERVER_MESSAGE_BUDGET_STEP = 4;   // messages between two looks at the clock

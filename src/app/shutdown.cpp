@@ -108,14 +108,6 @@ void free_video_mode_names()
     }
 }
 
-// The messages still queued are freed as the main loop frees them.
-void destroy_message_queue(queue_t *message_queue)
-{
-    while (auto *message = static_cast<server_message_record *>(queue_pop(message_queue)))
-        free_server_message(message);
-    queue_destroy(message_queue);
-}
-
 void save_and_stop_sound()
 {
     step("free_pm_log()");
@@ -296,7 +288,7 @@ void shut_down(SDL_Thread *network_thread, queue_t *message_queue)
     // which are freed below.
     remove_timers();
     step("queue_destroy()");
-    destroy_message_queue(message_queue);
+    destroy_server_message_queue(message_queue);   // frees the messages still queued
     save_and_stop_sound();
     free_subsystems();
     free_scene_and_sdl();

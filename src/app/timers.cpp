@@ -115,6 +115,7 @@ void count_down(std::atomic<int> &counter)
 uint32_t check_misc(uint32_t, void *)
 {
     check_heart_beat();
+    check_encryption_answer();
     count_down(countdown);
     count_down(update_countdown);
     return MISC_TIMER_MS;

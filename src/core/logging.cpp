@@ -50,9 +50,12 @@ struct ThreadData {
     int64_t size = 0;           // the write position, which is the file's size but for a rollback
     bool full = false;          // the size limit was reached: nothing more is written
     std::map<std::pair<std::string, unsigned>, SiteBudget> sites;
-    unsigned batch_depth = 0;
-    unsigned long long batch_serial = 0;
 };
+
+// The calling thread's log batches, its own so that opening one (once for every server message) takes
+// no lock: only that thread's lines read them.
+thread_local unsigned batch_depth = 0;
+thread_local unsigned long long batch_serial = 0;
 
 std::atomic<int> log_levels{llt_info};
 std::atomic<long long> size_limit{default_log_size_limit};
@@ -149,7 +152,7 @@ std::string left_out_note(const std::string &time, const std::pair<std::string, 
 }
 
 // Whether the source line may write now: one line a batch, and the tokens its flood has left.
-bool admit(ThreadData &data, SiteBudget &site)
+bool admit(SiteBudget &site)
 {
     const unsigned long long now = flood_clock.load(std::memory_order_relaxed)();
     if (now > site.refilled_at) {
@@ -157,13 +160,13 @@ bool admit(ThreadData &data, SiteBudget &site)
         site.tokens = std::min<double>(log_site_burst, site.tokens + refill);
         site.refilled_at = now;
     }
-    if (data.batch_depth > 0 && site.batch == data.batch_serial)
+    if (batch_depth > 0 && site.batch == batch_serial)
         return false;
     if (site.tokens < 1.0)
         return false;
     site.tokens -= 1.0;
-    if (data.batch_depth > 0)
-        site.batch = data.batch_serial;
+    if (batch_depth > 0)
+        site.batch = batch_serial;
     return true;
 }
 
@@ -186,7 +189,7 @@ void write_line(ThreadData &data, const char *name, const std::string &message, 
         if (added)
             found->second.refilled_at = flood_clock.load(std::memory_order_relaxed)();
         site = &found->second;
-        if (!admit(data, *site)) {
+        if (!admit(*site)) {
             ++site->held_back;
             return;
         }
@@ -340,17 +343,14 @@ void set_log_clock(unsigned long long (*milliseconds)())
 
 log_batch::log_batch()
 {
-    std::lock_guard<std::mutex> lock(state().log_mutex);
-    if (ThreadData *data = own_record())
-        if (data->batch_depth++ == 0)
-            ++data->batch_serial;
+    if (batch_depth++ == 0)
+        ++batch_serial;
 }
 
 log_batch::~log_batch()
 {
-    std::lock_guard<std::mutex> lock(state().log_mutex);
-    if (ThreadData *data = own_record(); data != nullptr && data->batch_depth > 0)
-        --data->batch_depth;
+    if (batch_depth > 0)
+        --batch_depth;
 }
 
 void log_message(LogLevelType level, const std::string &message, const char *file, unsigned line)

@@ -175,6 +175,54 @@ void *queue_pop_blocking(queue *q)
     return item;
 }
 
+int queue_pop_all(queue *q, std::vector<void *> &into)
+{
+    if (q == nullptr)
+        return 0;
+    lock_queue(q, __func__, __LINE__);
+    queue_node *node = q->front->next;
+    q->front->next = nullptr;
+    q->rear = q->front;
+    q->nodes = 0;
+    unlock_queue(q, __func__, __LINE__);
+    if (node != nullptr)
+        SDL_CondBroadcast(q->condition);
+    // The nodes are freed outside the lock, which the producer may be waiting for.
+    int moved = 0;
+    while (node != nullptr) {
+        queue_node *next = node->next;
+        if (node->data != nullptr) {
+            into.push_back(node->data);
+            ++moved;
+        }
+        std::free(node);
+        node = next;
+    }
+    return moved;
+}
+
+int queue_wait_for_room(queue *q, int length, int ms)
+{
+    if (q == nullptr)
+        return 1;
+    lock_queue(q, __func__, __LINE__);
+    if (q->nodes >= length)
+        SDL_CondWaitTimeout(q->condition, q->mutex, static_cast<Uint32>(ms));
+    const int room = q->nodes < length ? 1 : 0;
+    unlock_queue(q, __func__, __LINE__);
+    return room;
+}
+
+int queue_length(queue *q)
+{
+    if (q == nullptr)
+        return 0;
+    lock_queue(q, __func__, __LINE__);
+    const int length = q->nodes;
+    unlock_queue(q, __func__, __LINE__);
+    return length;
+}
+
 int queue_isempty(queue *q)
 {
     if (q == nullptr)

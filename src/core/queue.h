@@ -5,6 +5,8 @@
 #pragma once
 #include <SDL_mutex.h>
 
+#include <vector>
+
 struct queue_node {
     void *data;        // the element; null for the dummy head
     queue_node *next;  // null at the end
@@ -27,7 +29,15 @@ int queue_push_many(queue *q, void *const *items, int count);
 int queue_push_signal(queue *q, void *item);   // pushes, then signals the condition once
 void *queue_pop(queue *q);                     // never waits; null when the queue is null or empty
 void *queue_pop_blocking(queue *q);            // waits once on the condition when empty; null if still empty
+// Moves every element out in their order under one lock and appends them to `into`, so that a consumer
+// of many small elements meets its producer once; null elements are left out. The number moved. Having
+// moved any, it signals the condition to every waiter, a producer waiting for room among them.
+int queue_pop_all(queue *q, std::vector<void *> &into);
 int queue_isempty(queue *q);                   // 1 when null or empty
+int queue_length(queue *q);                    // the elements queued; 0 for a null queue
+// For a producer that lets at most `length` elements wait: while that many are queued, waits once on the
+// condition, at most `ms` milliseconds; 1 when fewer are queued afterwards (always for a null queue).
+int queue_wait_for_room(queue *q, int length, int ms);
 // The first element's node, or null; takes no lock, so only for a queue that one thread alone changes.
 queue_node *queue_front_node(queue *q);
 // Unlinks and frees `node` and returns its element; null for the dummy, an empty queue or a foreign node.

@@ -57,6 +57,8 @@ constexpr uint32_t connection_test_limit_ms = 10000;
 constexpr time_t heart_beat_after_s = 24;
 constexpr unsigned long_message_data = 255;   // data length + 1 above this is never compared
 constexpr int receive_wait_ms = 100;
+constexpr int upgrade_wait_ms = 5;
+constexpr int full_queue_wait_ms = 50;
 constexpr uint8_t first_colour_code = 127;
 
 time_t real_wall_clock() { return std::time(nullptr); }
@@ -112,73 +114,177 @@ void append_frame(std::vector<uint8_t> &to, uint8_t type, const uint8_t *data, u
         to.insert(to.end(), data, data + length);
 }
 
-// One malloc'd block holds the record and the copy behind it, so that a consumer frees both with one
-// free() of the record (queue_destroy does so) and the network thread makes one allocation per message.
-server_message_record *make_record(const uint8_t *bytes, uint32_t size, bool terminate)
+// One malloc'd block: the batch, its records, then the bytes they point into.
+server_message_batch *new_batch(uint32_t count, size_t bytes)
 {
-    const size_t copy_size = size + (terminate ? 1 : 0);
-    auto *record = static_cast<server_message_record *>(std::malloc(sizeof(server_message_record) + copy_size));
-    if (record == nullptr) {
-        log_error(__FILE__, __LINE__, "No memory for a server message of %u bytes", size);
+    const size_t records = sizeof(server_message_batch) + count * sizeof(server_message_record);
+    void *block = std::malloc(records + bytes);
+    if (block == nullptr) {
+        log_error(__FILE__, __LINE__, "No memory for %u server messages of %zu bytes", count, bytes);
         return nullptr;
     }
-    auto *copy = reinterpret_cast<unsigned char *>(record + 1);
-    std::memcpy(copy, bytes, size);
-    if (terminate)
-        copy[size] = '\0';
-    record->size = terminate ? 0 : size;
-    record->data = copy;
-    return record;
+    auto *batch = static_cast<server_message_batch *>(block);
+    batch->count = count;
+    batch->records = reinterpret_cast<server_message_record *>(batch + 1);
+    return batch;
+}
+
+unsigned char *batch_bytes(server_message_batch *batch)
+{
+    return reinterpret_cast<unsigned char *>(batch->records + batch->count);
+}
+
+// The network thread's notice of a dropped connection: one record of size 0 with the reason.
+server_message_batch *make_notice(const std::string &reason)
+{
+    server_message_batch *batch = new_batch(1, reason.size() + 1);
+    if (batch != nullptr) {
+        unsigned char *copy = batch_bytes(batch);
+        std::memcpy(copy, reason.c_str(), reason.size() + 1);
+        batch->records[0] = {0, copy};
+    }
+    return batch;
 }
 
 bool tracing_connection() { return __atomic_load_n(&log_conn_data, __ATOMIC_RELAXED) != 0; }
 
 std::atomic<client_message_tap> message_tap{nullptr};
 
-// The frames of one read go onto the queue together: one lock for a whole burst of small messages.
-void push_frames(queue_t *q, std::vector<void *> &frames)
+// The `frames` whole frames at the start of `bytes` (`size` bytes in all) as one batch: one copy of them
+// all, each record pointing at its frame in it.
+void push_frames(queue_t *q, const uint8_t *bytes, size_t size, uint32_t frames)
 {
-    if (!frames.empty() && !queue_push_many(q, frames.data(), static_cast<int>(frames.size())))
-        for (void *record : frames)
-            free_server_message(static_cast<server_message_record *>(record));
-    frames.clear();
+    if (frames == 0)
+        return;
+    server_message_batch *batch = new_batch(frames, size);
+    if (batch == nullptr)
+        return;
+    unsigned char *copy = batch_bytes(batch);
+    std::memcpy(copy, bytes, size);
+    const bool tracing = tracing_connection();
+    size_t at = 0;
+    for (uint32_t i = 0; i < frames; ++i) {
+        const uint32_t frame_size = (copy[at + 1] | (static_cast<uint32_t>(copy[at + 2]) << 8)) + 2;
+        batch->records[i] = {frame_size, copy + at};
+        if (tracing)
+            log_conn(copy + at, static_cast<uint16_t>(frame_size));
+        at += frame_size;
+    }
+    if (!queue_push(q, batch))
+        std::free(batch);
 }
 
-} // namespace
+struct cut_result {
+    long used;                 // bytes of whole frames, or -1 on a protocol error
+    bool stopped_at_upgrade;   // the last frame cut was LETS_ENCRYPT and cutting stopped behind it
+};
 
-long cut_server_frames(const uint8_t *bytes, size_t count, queue_t *q)
+cut_result cut_frames(const uint8_t *bytes, size_t count, queue_t *q, bool stop_at_upgrade)
 {
-    std::vector<void *> frames;
     size_t at = 0;
+    uint32_t frames = 0;
     while (count >= at + 3) {
         const uint32_t field = bytes[at + 1] | (static_cast<uint32_t>(bytes[at + 2]) << 8);
         const uint32_t size = field + 2;
         if (size > MAX_SERVER_FRAME) {
             log_error(__FILE__, __LINE__, "Packet overrun, protocol = %d, size = %u\n", bytes[at], size);
-            push_frames(q, frames);
-            return -1;
+            push_frames(q, bytes, at, frames);
+            return {-1, false};
         }
         // A length of 0 would cut a two-byte frame and misread every later one.
         if (field == 0) {
             log_error(__FILE__, __LINE__, "Packet with a length of 0, protocol = %d\n", bytes[at]);
-            push_frames(q, frames);
-            return -1;
+            push_frames(q, bytes, at, frames);
+            return {-1, false};
         }
         if (count - at < size)
             break;
-        if (server_message_record *record = make_record(bytes + at, size, false))
-            frames.push_back(record);
-        if (tracing_connection())
-            log_conn(bytes + at, static_cast<uint16_t>(size));
+        const uint8_t type = bytes[at];
         at += size;
+        ++frames;
+        if (stop_at_upgrade && type == server_msg::LETS_ENCRYPT) {
+            push_frames(q, bytes, at, frames);
+            return {static_cast<long>(at), true};
+        }
     }
-    push_frames(q, frames);
-    return static_cast<long>(at);
+    push_frames(q, bytes, at, frames);
+    return {static_cast<long>(at), false};
 }
 
-void free_server_message(server_message_record *record)
+// The batches the main thread took off the queue and hands out one record at a time.
+struct taken_messages {
+    queue_t *from = nullptr;
+    std::vector<void *> batches;
+    size_t batch = 0;    // the batch being handed out
+    uint32_t next = 0;   // its next record
+
+    bool holds_more() const
+    {
+        return batch < batches.size() &&
+               (next < static_cast<const server_message_batch *>(batches[batch])->count || batch + 1 < batches.size());
+    }
+    void release()
+    {
+        for (size_t i = batch; i < batches.size(); ++i)
+            std::free(batches[i]);
+        batches.clear();
+        batch = 0;
+        next = 0;
+    }
+};
+
+taken_messages inbox;
+
+} // namespace
+
+long cut_server_frames(const uint8_t *bytes, size_t count, queue_t *q)
 {
-    std::free(record);   // the copy lives in the record's block
+    return cut_frames(bytes, count, q, false).used;
+}
+
+server_message_record *take_server_message(queue_t *q)
+{
+    if (q == nullptr)
+        return nullptr;
+    if (inbox.from != q) {
+        inbox.release();
+        inbox.from = q;
+    }
+    for (;;) {
+        if (inbox.batch < inbox.batches.size()) {
+            auto *batch = static_cast<server_message_batch *>(inbox.batches[inbox.batch]);
+            if (inbox.next < batch->count)
+                return &batch->records[inbox.next++];
+            std::free(batch);
+            ++inbox.batch;
+            inbox.next = 0;
+            continue;
+        }
+        inbox.batches.clear();
+        inbox.batch = 0;
+        if (queue_pop_all(q, inbox.batches) == 0)
+            return nullptr;
+    }
+}
+
+bool server_messages_waiting(queue_t *q)
+{
+    return (inbox.from == q && inbox.holds_more()) || queue_isempty(q) == 0;
+}
+
+void destroy_server_message_queue(queue_t *q)
+{
+    if (q == nullptr)
+        return;
+    if (inbox.from == q) {
+        inbox.release();
+        inbox.from = nullptr;
+    }
+    std::vector<void *> left;
+    queue_pop_all(q, left);
+    for (void *batch : left)
+        std::free(batch);
+    queue_destroy(q);
 }
 
 namespace quenvar_dovri {
@@ -205,7 +311,7 @@ void Connection::set_server(const char *host, unsigned short port, bool encrypte
 {
     _server = host != nullptr ? host : "";
     _port = port;
-    _encrypted = encrypted;
+    _encrypted.store(encrypted, std::memory_order_relaxed);
 }
 
 // Step 5 of queueing; the caller holds _mutex and the message is short.
@@ -267,8 +373,11 @@ unsigned Connection::send(uint8_t type, const uint8_t *data, unsigned length)
     return length + 3;
 }
 
+// Once LETS_ENCRYPT has come, the handshake's own limit holds instead.
 void Connection::check_encryption_timeout_locked()
 {
+    if (_handshaking.load(std::memory_order_relaxed))
+        return;
     if (ticks() - _encryption_request_time > _encryption_timeout && _socket.is_connected())
         disconnect_from_server_locked(no_encryption_response_str);
 }
@@ -367,6 +476,7 @@ void Connection::connect_to_server()
         _encryption_requested = false;
         _login_pending = false;
     }
+    _handshaking.store(false, std::memory_order_relaxed);
     try {
         _socket.connect(_server, _port, server_connect_timeout_s);
     } catch (const ResolutionFailure &) {
@@ -381,7 +491,7 @@ void Connection::connect_to_server()
         return;
     }
     log_info(__FILE__, __LINE__, "Connected to %s", _socket.address().to_string().c_str());
-    if (_encrypted) {
+    if (_encrypted.load(std::memory_order_relaxed)) {
         send(client_msg::REQUEST_ENCRYPTION, nullptr, 0);
         std::lock_guard<std::mutex> lock(_mutex);
         flush_locked();
@@ -505,10 +615,9 @@ void Connection::disconnect_from_server_locked(const std::string &reason)
         report_disconnect(reason.c_str());
         return;
     }
-    server_message_record *notice =
-        make_record(reinterpret_cast<const uint8_t *>(reason.c_str()), static_cast<uint32_t>(reason.size()), true);
+    server_message_batch *notice = make_notice(reason);
     if (notice != nullptr && !queue_push(q, notice))
-        free_server_message(notice);
+        std::free(notice);
 }
 
 void Connection::disconnect_from_server(const std::string &reason)
@@ -567,7 +676,7 @@ void Connection::start_tls_handshake(bool agreed)
 {
     {
         std::lock_guard<std::mutex> lock(_mutex);
-        if (!_encryption_requested)
+        if (!_encryption_requested || _handshaking.load(std::memory_order_relaxed))
             return;
         if (!agreed) {
             if (_socket.is_connected())
@@ -578,21 +687,52 @@ void Connection::start_tls_handshake(bool agreed)
         }
     }
     try {
-        _socket.encrypt(_server, server_connect_timeout_s * 1000);   // the connect's own limit
+        _socket.begin_encrypt(_server, server_connect_timeout_s * 1000);   // the connect's own limit
+    } catch (const EncryptError &error) {
+        log_error(__FILE__, __LINE__, "%s: %s", encryption_failed_str, error.what());
+        print_line(c_red1, encryption_failed_str);
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            close_socket_locked();
+        }
+        play_sound_type("Disconnected");
+        clear_encryption_request();
+        return;
+    }
+    _handshaking.store(true, std::memory_order_relaxed);
+    continue_tls_handshake();   // the client's first flight leaves at once
+}
+
+void Connection::continue_tls_handshake()
+{
+    if (!_handshaking.load(std::memory_order_relaxed))
+        return;
+    // A connection closed or made anew meanwhile has no handshake to go on with.
+    if (_socket.get_state() != SOCKET_TLS_HANDSHAKE) {
+        _handshaking.store(false, std::memory_order_relaxed);
+        return;
+    }
+    try {
+        if (!_socket.continue_encrypt())
+            return;
+        _handshaking.store(false, std::memory_order_relaxed);
         clear_encryption_request();
         print_line(c_green1, now_encrypted_str);
         finish_connect_to_server();
         return;
     } catch (const HostnameMismatch &error) {
+        _handshaking.store(false, std::memory_order_relaxed);
         char question[1024];
         safe_snprintf(question, sizeof question, hostname_mismatch_str, error.requested_name().c_str(),
                       error.certificate_name().c_str(), close_connection_str, continue_str);
         ask_about_certificate("Hostname mismatch", question);
     } catch (const InvalidCertificate &) {
+        _handshaking.store(false, std::memory_order_relaxed);
         char question[1024];
         safe_snprintf(question, sizeof question, unverified_certificate_str, close_connection_str, continue_str);
         ask_about_certificate("Invalid certificate", question);
     } catch (const EncryptError &error) {
+        _handshaking.store(false, std::memory_order_relaxed);
         log_error(__FILE__, __LINE__, "%s: %s", encryption_failed_str, error.what());
         print_line(c_red1, encryption_failed_str);
         {
@@ -602,6 +742,13 @@ void Connection::start_tls_handshake(bool agreed)
         play_sound_type("Disconnected");
     }
     clear_encryption_request();
+}
+
+void Connection::check_encryption_answer()
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (_encryption_requested)
+        check_encryption_timeout_locked();
 }
 
 void Connection::close_after_invalid_certificate()
@@ -664,10 +811,24 @@ void Connection::check_connection_test()
 
 void Connection::process_incoming_data(queue_t *q)
 {
-    long used = cut_server_frames(_in_buffer.data(), _in_buffer_used, q);
+    // On a connection that is to be encrypted, the plain stream ends with LETS_ENCRYPT: what follows it
+    // in the clear, in the same read or later, is no server's word, and the TLS layer reads the rest.
+    const bool awaiting_upgrade = _encrypted.load(std::memory_order_relaxed) &&
+                                  _socket.get_state() == SOCKET_CONNECTED;
+    const cut_result cut = cut_frames(_in_buffer.data(), _in_buffer_used, q, awaiting_upgrade);
+    const long used = cut.used;
     if (used < 0) {
         _in_buffer_used = 0;
         disconnect_if_current(_socket.generation(), packet_overrun);
+        return;
+    }
+    if (cut.stopped_at_upgrade) {
+        const uint32_t rest = _in_buffer_used - static_cast<uint32_t>(used);
+        if (rest > 0)
+            log_error(__FILE__, __LINE__, "%u bytes that came in the clear after LETS_ENCRYPT were dropped", rest);
+        _in_buffer_used = 0;
+        _upgrade_pause = true;
+        _upgrade_pause_generation = _socket.generation();
         return;
     }
     if (used > 0) {
@@ -681,9 +842,14 @@ void Connection::process_incoming_data(queue_t *q)
 void Connection::receive_once(unsigned &seen_generation)
 {
     const socket_state state = _socket.get_state();
-    // During the handshake the main thread reads the socket; waiting on it here would only spin.
-    if (state != SOCKET_CONNECTED && state != SOCKET_ENCRYPTED) {
+    if (state == SOCKET_CLOSED) {
         SDL_Delay(receive_wait_ms);
+        return;
+    }
+    // During the handshake and the certificate question the main thread owns the socket; the first
+    // encrypted frames are read soon after.
+    if (state != SOCKET_CONNECTED && state != SOCKET_ENCRYPTED) {
+        SDL_Delay(upgrade_wait_ms);
         return;
     }
     const unsigned generation = _socket.generation();
@@ -691,6 +857,18 @@ void Connection::receive_once(unsigned &seen_generation)
         _in_buffer_used = 0;
         seen_generation = generation;
     }
+    if (_upgrade_pause) {
+        if (generation == _upgrade_pause_generation && state == SOCKET_CONNECTED) {
+            SDL_Delay(upgrade_wait_ms);
+            return;
+        }
+        _upgrade_pause = false;
+    }
+    // The main loop takes every read at once and then makes room known; the wait stays short, so that
+    // the stop flag is seen.
+    queue_t *q = _queue.load(std::memory_order_acquire);
+    if (!queue_wait_for_room(q, MAX_QUEUED_READS, full_queue_wait_ms))
+        return;
     try {
         if (!_socket.has_pending_data() && !_socket.wait_incoming(receive_wait_ms))
             return;
@@ -704,7 +882,7 @@ void Connection::receive_once(unsigned &seen_generation)
             seen_generation = read_from;
         }
         _in_buffer_used += got;
-        process_incoming_data(_queue.load(std::memory_order_acquire));
+        process_incoming_data(q);
     } catch (const InTlsHandshake &) {
     } catch (const NotConnected &) {
     } catch (const LostConnection &) {
@@ -792,6 +970,10 @@ void set_logged_in(int logged_in) { Connection::get_instance().set_logged_in(log
 void cleanup_tcp() { Connection::get_instance().cleanup(); }
 
 void start_tls_handshake(int agreed) { Connection::get_instance().start_tls_handshake(agreed != 0); }
+
+void continue_tls_handshake() { Connection::get_instance().continue_tls_handshake(); }
+
+void check_encryption_answer() { Connection::get_instance().check_encryption_answer(); }
 
 int get_message_from_server(void *thread_data)
 {

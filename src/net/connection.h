@@ -23,16 +23,28 @@ struct message_thread_data {
     int *done;   // non-zero: stop
 };
 
-// One received server message as queued: the whole frame's size and a copy of it (type byte, two length
-// bytes, data), both in one malloc'd block. A size of 0 is no frame but the network thread's notice that
-// it dropped the connection; its data is the reason, a terminated text. free_server_message frees it.
+// One received server message: the whole frame's size and its bytes (type byte, two length bytes, data).
+// A size of 0 is no frame but the network thread's notice that it dropped the connection; its data is the
+// reason, a terminated text.
 struct server_message_record {
     uint32_t size;
     unsigned char *data;
 };
 
+// What the network thread queues for one read: the records of every frame it cut, carved together with a
+// copy of the frames from one malloc'd block, so that a burst of small messages costs one allocation and
+// one push, and the block is freed whole (queue_destroy's free() does so too).
+struct server_message_batch {
+    uint32_t count;                   // records, in arrival order
+    server_message_record *records;   // inside the block
+};
+
 constexpr unsigned MAX_SERVER_FRAME = 8192;   // bytes, type and length field included
 constexpr unsigned MAX_CLIENT_BATCH = 8191;   // bytes of framed client messages sent in one write
+// Reads the network thread lets wait in the queue before it stops reading: the server's flood then
+// waits in the socket, where TCP's flow control slows the server down, instead of in our memory. The
+// main loop takes them all at once, so at most twice this many reads wait undispatched.
+constexpr int MAX_QUEUED_READS = 4;
 
 // What the connection needs of the subsystems above it; app/hooks.cpp fills it at start-up. Until then
 // every entry answers as for a client without a window, actors, map, trade, storage or quest log.
@@ -84,6 +96,11 @@ public:
     bool logged_in() const { return _logged_in; }
 
     void start_tls_handshake(bool agreed);
+    // The handshake's next step, without waiting: the main loop calls it every pass while one runs.
+    void continue_tls_handshake();
+    // The time limit on the answer to REQUEST_ENCRYPTION; from the timer, so that it holds also when
+    // nothing is queued to be flushed.
+    void check_encryption_answer();
     void close_after_invalid_certificate();
     TextPopup *certificate_popup() { return _certificate_popup.get(); }
 
@@ -125,7 +142,7 @@ private:
     unsigned _encryption_timeout = 5000;
     std::string _server;
     uint16_t _port = 2000;
-    bool _encrypted = false;
+    std::atomic<bool> _encrypted{false};   // the network thread reads it to know a connection awaits TLS
     TCPSocket _socket;
     std::unique_ptr<TextPopup> _certificate_popup;
     std::mutex _mutex;
@@ -133,6 +150,11 @@ private:
     std::vector<uint8_t> _last_message;
     std::array<uint8_t, MAX_SERVER_FRAME> _in_buffer{};
     uint32_t _in_buffer_used = 0;
+    // The network thread has cut LETS_ENCRYPT on the connection of this generation and reads nothing more
+    // of it in the clear; the TLS layer takes the socket from there.
+    bool _upgrade_pause = false;
+    unsigned _upgrade_pause_generation = 0;
+    std::atomic<bool> _handshaking{false};   // the main loop is stepping through the TLS handshake
     bool _encryption_requested = false;
     uint32_t _encryption_request_time = 0;
     std::atomic<time_t> _last_send_time{0};
@@ -151,12 +173,20 @@ private:
 
 } // namespace quenvar_dovri
 
-// Cuts every complete frame from the start of `bytes` and pushes a server_message_record of each on `q`
-// (traced when log_conn_data is set). Returns the bytes consumed, or -1 on a protocol error: a frame above
-// MAX_SERVER_FRAME bytes or a length field of 0, logged. A partial frame at the end is left.
+// Cuts every complete frame from the start of `bytes` and pushes one server_message_batch of them on `q`
+// (each traced when log_conn_data is set). Returns the bytes consumed, or -1 on a protocol error: a frame
+// above MAX_SERVER_FRAME bytes or a length field of 0, logged; the frames before it are queued. A partial
+// frame at the end is left.
 long cut_server_frames(const uint8_t *bytes, size_t count, queue_t *q);
-// Frees a record popped from the message queue and its bytes; null is ignored.
-void free_server_message(server_message_record *record);
+
+// The main thread's end of the message queue. The queued messages in arrival order: when the batches
+// taken last are used up, every batch queued since is taken under one lock. A record stays valid until
+// the next call; null when nothing is queued.
+server_message_record *take_server_message(queue_t *q);
+// Whether a message waits, taken or still queued.
+bool server_messages_waiting(queue_t *q);
+// Frees the messages taken and not handed out yet and those still queued, then the queue.
+void destroy_server_message_queue(queue_t *q);
 
 // A stand-in for the connection, for tests of the code that sends: while one is set, every message of
 // my_tcp_send, move_to and send_ping_request goes to it (type byte first, as my_tcp_send takes it) and
@@ -177,6 +207,8 @@ void force_server_disconnect(const char *reason);   // null: "Grue?"
 void set_logged_in(int logged_in);
 void cleanup_tcp();
 void start_tls_handshake(int agreed);   // the answer to REQUEST_ENCRYPTION, from LETS_ENCRYPT
+void continue_tls_handshake();          // every pass of the main loop
+void check_encryption_answer();         // the 500 ms timer, on the timer thread
 
 int get_message_from_server(void *thread_data);   // body of the thread "NetworkThread"
 

@@ -54,6 +54,15 @@ std::string common_name_of(X509 *cert)
     return name;
 }
 
+// A name from the peer's certificate as it may go into the log: control bytes would forge lines.
+std::string printable(std::string text)
+{
+    for (char &c : text)
+        if (static_cast<unsigned char>(c) < 32 || c == 127)
+            c = '?';
+    return text;
+}
+
 } // namespace
 
 void IPAddress::set(const sockaddr_storage &address) { _address = address; }
@@ -352,39 +361,6 @@ void TCPSocket::create_context_locked()
     }
 }
 
-// A server that never finishes the handshake must not hold the main thread, so the handshake runs on a
-// non-blocking socket with a deadline.
-void TCPSocket::run_handshake_locked(int time_limit_ms)
-{
-    using steady = std::chrono::steady_clock;
-    const steady::time_point until = steady::now() + std::chrono::milliseconds(time_limit_ms);
-    int fd = _fd.load(std::memory_order_acquire);
-    socket_set_blocking(fd, false);
-    for (;;) {
-        ERR_clear_error();
-        errno = 0;
-        int result = SSL_connect(_ssl);
-        int saved_errno = errno;
-        if (result == 1)
-            break;
-        int code = SSL_get_error(_ssl, result);
-        if (code != SSL_ERROR_WANT_READ && code != SSL_ERROR_WANT_WRITE) {
-            socket_set_blocking(fd, true);
-            throw EncryptError(check_ssl_error_locked(result, saved_errno));
-        }
-        long left = std::chrono::duration_cast<std::chrono::milliseconds>(until - steady::now()).count();
-        int ready = left <= 0 ? 0
-                    : code == SSL_ERROR_WANT_READ ? socket_wait_readable(fd, static_cast<int>(left))
-                                                  : socket_wait_writable(fd, static_cast<int>(left));
-        if (ready <= 0) {
-            socket_set_blocking(fd, true);
-            _ssl_fatal = true;   // a close notification would wait on the same silent peer
-            throw EncryptError(ready == 0 ? "The TLS handshake timed out" : socket_error_text(errno));
-        }
-    }
-    socket_set_blocking(fd, true);
-}
-
 void TCPSocket::check_certificate_locked(const std::string &host)
 {
     std::unique_ptr<X509, free_x509> cert(SSL_get1_peer_certificate(_ssl));
@@ -398,18 +374,23 @@ void TCPSocket::check_certificate_locked(const std::string &host)
         return;
     set_state(SOCKET_CERT_REJECTED);
     // A numeric server address is checked against the certificate's addresses, with a verdict of its own.
-    if (verdict == X509_V_ERR_HOSTNAME_MISMATCH || verdict == X509_V_ERR_IP_ADDRESS_MISMATCH)
-        throw HostnameMismatch(host, common_name_of(cert.get()));
+    if (verdict == X509_V_ERR_HOSTNAME_MISMATCH || verdict == X509_V_ERR_IP_ADDRESS_MISMATCH) {
+        const std::string name = common_name_of(cert.get());
+        log_info(__FILE__, __LINE__, "Certificate verification: %s (the server %s, the certificate %s)",
+                 X509_verify_cert_error_string(verdict), printable(host).c_str(), printable(name).c_str());
+        throw HostnameMismatch(host, name);
+    }
     log_info(__FILE__, __LINE__, "Certificate verification: %s", X509_verify_cert_error_string(verdict));
     throw InvalidCertificate("The server certificate could not be verified");
 }
 
-void TCPSocket::encrypt(const std::string &host, int time_limit_ms)
+void TCPSocket::begin_encrypt(const std::string &host, int time_limit_ms)
 {
     if (get_state() == SOCKET_ENCRYPTED)
         return;
     std::lock_guard<std::mutex> lock(_mutex);
-    if (_fd.load(std::memory_order_acquire) < 0)
+    const int fd = _fd.load(std::memory_order_acquire);
+    if (fd < 0)
         throw EncryptError("Not connected");
     if (_ssl_ctx == nullptr)
         create_context_locked();
@@ -422,13 +403,43 @@ void TCPSocket::encrypt(const std::string &host, int time_limit_ms)
     if (SSL_set1_host(_ssl, host.c_str()) != 1)
         throw EncryptError("Failed to set host name for verification: " + openssl_reason("Unknown error"));
     set_state(SOCKET_TLS_HANDSHAKE);
-    if (SSL_set_fd(_ssl, _fd.load(std::memory_order_acquire)) != 1)
+    if (SSL_set_fd(_ssl, fd) != 1)
         throw EncryptError(openssl_reason("Unknown error"));
-    run_handshake_locked(time_limit_ms);
-    check_certificate_locked(host);
+    _tls_host = host;
+    _handshake_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(time_limit_ms);
+    socket_set_blocking(fd, false);
+}
+
+bool TCPSocket::continue_encrypt()
+{
+    if (get_state() == SOCKET_ENCRYPTED)
+        return true;
+    std::lock_guard<std::mutex> lock(_mutex);
+    const int fd = _fd.load(std::memory_order_acquire);
+    if (get_state() != SOCKET_TLS_HANDSHAKE || _ssl == nullptr || fd < 0)
+        throw EncryptError("Not connected");
+    ERR_clear_error();
+    errno = 0;
+    const int result = SSL_connect(_ssl);
+    const int saved_errno = errno;
+    if (result != 1) {
+        const int code = SSL_get_error(_ssl, result);
+        if (code != SSL_ERROR_WANT_READ && code != SSL_ERROR_WANT_WRITE) {
+            socket_set_blocking(fd, true);
+            throw EncryptError(check_ssl_error_locked(result, saved_errno));
+        }
+        if (std::chrono::steady_clock::now() < _handshake_deadline)
+            return false;
+        socket_set_blocking(fd, true);
+        _ssl_fatal = true;   // a close notification would wait on the same silent peer
+        throw EncryptError("The TLS handshake timed out");
+    }
+    socket_set_blocking(fd, true);
+    check_certificate_locked(_tls_host);
     log_info(__FILE__, __LINE__, "Set up an encrypted connection to server %s using %s with %s cipher\n",
-             host.c_str(), SSL_get_version(_ssl), SSL_get_cipher_name(_ssl));
+             _tls_host.c_str(), SSL_get_version(_ssl), SSL_get_cipher_name(_ssl));
     set_state(SOCKET_ENCRYPTED);
+    return true;
 }
 
 } // namespace quenvar_dovri

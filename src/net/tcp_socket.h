@@ -3,6 +3,7 @@
 // of the TCPSocketError tree, which the connection catches.
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <stdexcept>
@@ -121,8 +122,13 @@ public:
     bool has_pending_data();
     void set_blocking(bool blocking);
     void set_no_delay();
-    // The TLS upgrade, with the handshake limited to `time_limit_ms`.
-    void encrypt(const std::string &host, int time_limit_ms);
+    // The TLS upgrade in steps that never wait, so that the main loop goes on drawing while a slow or
+    // silent server answers: begin_encrypt sets up TLS for `host` and puts the socket in state 1 (nothing
+    // for a socket already encrypted); each continue_encrypt takes the handshake as far as the bytes that
+    // have arrived allow and is true once it has ended and the certificate was trusted. A handshake not
+    // done `time_limit_ms` after it began raises EncryptError.
+    void begin_encrypt(const std::string &host, int time_limit_ms);
+    bool continue_encrypt();
 
     socket_state get_state() const { return _state.load(std::memory_order_acquire); }
     void set_state(socket_state state) { _state.store(state, std::memory_order_release); }
@@ -137,7 +143,6 @@ public:
 private:
     std::string check_ssl_error_locked(int result, int saved_errno);
     void create_context_locked();
-    void run_handshake_locked(int time_limit_ms);
     void check_certificate_locked(const std::string &host);
     unsigned receive_tls_locked(uint8_t *buffer, unsigned size);
 
@@ -149,6 +154,8 @@ private:
     std::atomic<socket_state> _state{SOCKET_CLOSED};
     bool _ssl_fatal = false;
     std::atomic<unsigned> _generation{0};
+    std::string _tls_host;                                      // the name the certificate must carry
+    std::chrono::steady_clock::time_point _handshake_deadline;
 
     static int _nr_sockets;
     static bool _initialized;

@@ -8,9 +8,12 @@
 #include <cstring>
 #include <string>
 
+#include "actors/actors_list.h"
+#include "app/multiplayer.h"
 #include "render/camera.h"
 #include "render/gl_init.h"
 #include "support/log_capture.h"
+#include "support/log_lines.h"
 #include "world_env.h"
 
 namespace {
@@ -67,6 +70,41 @@ TEST_F(AddNewActor, FixtureByteByByteMakesTheActor)
         EXPECT_FALSE(a->sitting);
     });
     EXPECT_EQ(actor_count(), 1u);
+}
+
+// A server that names ever new actors fills the list up to its bound and no further: each arrival past
+// it is refused, with one logged line while the list stays full; an actor already there may still be
+// replaced, and once actors leave, new ones come again.
+TEST_F(AddNewActor, ArrivalsPastTheListsBoundAreRefusedWithOneLoggedLine)
+{
+    qd_test::LogLines log;
+    auto arrive = [](int id, const char *name) {
+        simple_actor_fields f;
+        f.id = id;
+        f.name = name;
+        const bytes data = simple_actor_message(f);
+        bytes frame = {1, uint8_t((data.size() + 1) & 0xff), uint8_t((data.size() + 1) >> 8)};   // ADD_NEW_ACTOR
+        frame.insert(frame.end(), data.begin(), data.end());
+        process_message_from_server(frame.data(), int(frame.size()));
+    };
+    const int bound = int(MAX_ACTORS);
+    for (int id = 1; id <= bound + 30; ++id)
+        arrive(id, "Rat");
+    EXPECT_EQ(actor_count(), MAX_ACTORS);
+    EXPECT_TRUE(actor_exists(bound));
+    EXPECT_FALSE(actor_exists(bound + 1));
+    const char *refused = "the most it takes: actor";
+    EXPECT_EQ(log.count(refused), 1u) << "one line for the 30 refused";
+    arrive(7, "Cat");
+    EXPECT_EQ(with_actor(7, [](actor *a) { return std::string(a != nullptr ? a->actor_name : ""); }), "Cat")
+        << "an actor already listed is replaced";
+    remove_and_destroy_actor_from_list(3);
+    arrive(bound + 1, "Rat");
+    EXPECT_TRUE(actor_exists(bound + 1));
+    arrive(bound + 2, "Rat");
+    EXPECT_FALSE(actor_exists(bound + 2));
+    EXPECT_EQ(log.count(refused), 2u) << "full again after it had room";
+    EXPECT_EQ(actor_count(), MAX_ACTORS);
 }
 
 TEST_F(AddNewActor, ScaleAndAttachmentFollowTheName)

@@ -1,6 +1,9 @@
 #include "app/main_loop.h"
+#include "app/multiplayer.h"
 #include "app/timers.h"
 #include "books/rules.h"
+#include "core/queue.h"
+#include "net/connection.h"
 #include "net/update.h"
 #include "sky/water.h"
 #include "world/map.h"
@@ -14,6 +17,11 @@
 #include <SDL.h>
 
 #include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -366,6 +374,75 @@ TEST(SlowTimer, CountsBothCountdownsDownToZeroAndReturns500)
     countdown = -3;
     check_misc(500, nullptr);
     EXPECT_EQ(countdown, -3);
+}
+
+// A flood waiting in the queue is dispatched for one budget a pass, in arrival order, and the rest is
+// left for the next passes: the frame, the events and the quit get their turn under any input rate.
+TEST(MainLoopMessages, AFloodIsDispatchedWithinTheBudgetOfAPassInArrivalOrder)
+{
+    queue_t *q = nullptr;
+    ASSERT_EQ(queue_initialise(&q), 1);
+    constexpr uint32_t flood = 300;
+    std::vector<uint8_t> stream;
+    for (uint32_t i = 0; i < flood; ++i)   // SYNC_CLOCK, its stamp the message's number
+        stream.insert(stream.end(), {4, 5, 0, uint8_t(i & 0xff), uint8_t(i >> 8), 0, 0});
+    ASSERT_EQ(cut_server_frames(stream.data(), stream.size(), q), long(stream.size()));
+    static uint32_t dispatched;
+    dispatched = 0;
+    set_dispatch_observer([](uint8_t) {
+        ++dispatched;
+        SDL_Delay(1);   // every message costs at least a millisecond
+    });
+    handle_server_messages(q);
+    EXPECT_GT(dispatched, 0u);
+    EXPECT_LE(dispatched, SERVER_MESSAGE_BUDGET_MS + SERVER_MESSAGE_BUDGET_STEP) << "one budget's worth";
+    EXPECT_EQ(server_time_stamp, dispatched - 1);
+    EXPECT_TRUE(server_messages_waiting(q));
+    int passes = 1;
+    while (server_messages_waiting(q) && passes < 1000) {
+        const uint32_t before = dispatched;
+        handle_server_messages(q);
+        EXPECT_GT(dispatched, before);
+        EXPECT_EQ(server_time_stamp, dispatched - 1) << "pass " << passes;
+        ++passes;
+    }
+    set_dispatch_observer(nullptr);
+    EXPECT_EQ(dispatched, flood);
+    EXPECT_GT(passes, 2);
+    destroy_server_message_queue(q);
+}
+
+uint32_t fake_ticks_now = 0;
+uint32_t fake_ticks() { return fake_ticks_now; }
+
+// The half-second timer ends a connection whose server never answers REQUEST_ENCRYPTION 5 s after the
+// request, also when nothing waits to be flushed (which would otherwise check it only with the heart
+// beat, 25 s later).
+TEST(SlowTimer, EndsAConnectionWithoutAnAnswerToTheEncryptionRequestAfterFiveSeconds)
+{
+    // A server that takes the connection and says nothing: the system accepts it on its listen queue.
+    const int server = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ASSERT_EQ(bind(server, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(server, 4), 0);
+    ASSERT_EQ(getsockname(server, reinterpret_cast<sockaddr *>(&address), &size), 0);
+    fake_ticks_now = 1000;
+    quenvar_dovri::Connection::get_instance().set_clocks(nullptr, fake_ticks);
+    connection_set_server("127.0.0.1", ntohs(address.sin_port), 1);
+    connect_to_server();
+    ASSERT_EQ(is_disconnected(), 0);
+    fake_ticks_now = 6000;
+    check_misc(500, nullptr);
+    EXPECT_EQ(is_disconnected(), 0) << "5000 ms are not more than the limit";
+    fake_ticks_now = 6001;
+    check_misc(500, nullptr);
+    EXPECT_EQ(is_disconnected(), 1);
+    cleanup_tcp();
+    quenvar_dovri::Connection::get_instance().set_clocks(nullptr, nullptr);
+    close(server);
 }
 
 } // namespace

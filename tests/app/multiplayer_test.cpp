@@ -569,7 +569,7 @@ TEST_F(Dispatcher, ABundleIsDispatchedInPlace)
     handle_server_messages(q);
     EXPECT_EQ(dispatched(), (std::vector<uint8_t>{228, 5, 4, 72, 3}));
     EXPECT_EQ(real_game_minute, 7);
-    queue_destroy(q);
+    destroy_server_message_queue(q);
 }
 
 TEST_F(Dispatcher, BundlesNestTwoDeepAtMost)

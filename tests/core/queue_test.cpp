@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -63,6 +64,26 @@ TEST_F(Queue, ManyAtOnceKeepTheirOrderBehindTheOthers)
     EXPECT_EQ(q->rear, q->front);
     queue_push(q, &b);
     EXPECT_EQ(queue_pop(q), &b) << "the rear was the last of the many";
+}
+
+TEST_F(Queue, PopAllTakesEveryElementInOrderAndLeavesItEmpty)
+{
+    std::vector<void *> taken = {&c};
+    EXPECT_EQ(queue_pop_all(q, taken), 0);
+    EXPECT_EQ(queue_length(q), 0);
+    queue_push(q, &a);
+    queue_push(q, nullptr);
+    queue_push(q, &b);
+    EXPECT_EQ(queue_length(q), 3);
+    EXPECT_EQ(queue_pop_all(q, taken), 2) << "the null element is left out";
+    EXPECT_EQ(taken, (std::vector<void *>{&c, &a, &b})) << "appended behind what the vector held";
+    EXPECT_EQ(queue_length(q), 0);
+    EXPECT_EQ(q->rear, q->front);
+    EXPECT_EQ(q->front->next, nullptr);
+    queue_push(q, &c);
+    EXPECT_EQ(queue_pop(q), &c) << "a push after the take is first again";
+    EXPECT_EQ(queue_pop_all(nullptr, taken), 0);
+    EXPECT_EQ(queue_length(nullptr), 0);
 }
 
 TEST_F(Queue, APushAfterTheQueueRanEmptyIsFirstAgain)
@@ -180,6 +201,36 @@ TEST(QueueBlockingPop, AWakeUpWithoutAnElementGivesNull)
     queue_destroy(q);
 }
 
+// A producer that lets only so many elements wait sleeps until the consumer takes them all, and is woken
+// by the take rather than by its time limit.
+TEST(QueueRoom, AProducerWaitingForRoomIsWokenWhenAllAreTaken)
+{
+    queue *q = nullptr;
+    ASSERT_EQ(queue_initialise(&q), 1);
+    int a = 1, b = 2;
+    queue_push(q, &a);
+    queue_push(q, &b);
+    EXPECT_EQ(queue_wait_for_room(q, 3, 0), 1) << "two are fewer than three";
+    EXPECT_EQ(queue_wait_for_room(q, 2, 10), 0) << "still two after the time limit";
+    EXPECT_EQ(queue_wait_for_room(nullptr, 2, 10), 1);
+    std::atomic<int> room{-1};
+    std::atomic<bool> waiting{false};
+    const auto start = std::chrono::steady_clock::now();
+    std::thread producer([&] {
+        waiting = true;
+        room = queue_wait_for_room(q, 2, 20000);
+    });
+    while (!waiting)
+        SDL_Delay(1);
+    SDL_Delay(50);
+    std::vector<void *> taken;
+    EXPECT_EQ(queue_pop_all(q, taken), 2);
+    producer.join();
+    EXPECT_EQ(room, 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << "woken by the take";
+    queue_destroy(q);
+}
+
 // Two consumers and two producers at once: every element comes out exactly once. With the emptiness test
 // and the removal under two locks, both consumers could take the last element, and one would unlink a
 // node that is no longer there.
@@ -193,13 +244,19 @@ TEST(QueueThreads, TwoConsumersTakeEveryElementOnce)
         items[i] = i;
     std::atomic<int> taken{0}, finished{0};
     std::vector<int> seen_by[2];
+    // Every third turn takes all that is queued at once, as the main loop takes the server messages.
     auto consume = [&](std::vector<int> &seen) {
-        while (taken.load() < 2 * per_producer) {
-            void *item = (seen.size() % 2 == 0) ? queue_pop(q) : queue_pop_blocking(q);
-            if (item != nullptr) {
-                seen.push_back(*static_cast<int *>(item));
-                taken++;
+        std::vector<void *> all;
+        for (unsigned turn = 0; taken.load() < 2 * per_producer; ++turn) {
+            all.clear();
+            if (turn % 3 == 2) {
+                queue_pop_all(q, all);
+            } else if (void *item = (turn % 3 == 0) ? queue_pop(q) : queue_pop_blocking(q)) {
+                all.push_back(item);
             }
+            for (void *item : all)
+                seen.push_back(*static_cast<int *>(item));
+            taken += static_cast<int>(all.size());
         }
         finished++;
     };

@@ -191,14 +191,14 @@ inline bool start_server(const std::string &data, const qd_test::TempDir &home, 
 {
     const std::string program = qd_test::binary_dir() + "/tools/local_server/qd_local_server";
     const std::string out = home.file("server_out.txt"), err = home.file("server_err.txt");
+    std::vector<std::string> args = {program, "--data", data, "--port", "0", "--game-second-ms", "20"};
+    args.insert(args.end(), options.begin(), options.end());
     server.pid = fork();
     if (server.pid == 0) {
         int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(o, STDOUT_FILENO);
         dup2(e, STDERR_FILENO);
-        std::vector<std::string> args = {program, "--data", data, "--port", "0", "--game-second-ms", "20"};
-        args.insert(args.end(), options.begin(), options.end());
         std::vector<char *> argv;
         for (std::string &a : args)
             argv.push_back(a.data());

@@ -100,11 +100,8 @@ public:
             __atomic_store_n(&done_, 1, __ATOMIC_RELEASE);
             SDL_WaitThread(thread_, nullptr);
         }
-        if (queue_ != nullptr) {
-            while (auto *record = static_cast<server_message_record *>(queue_pop(queue_)))
-                free_server_message(record);
-            queue_destroy(queue_);
-        }
+        if (queue_ != nullptr)
+            destroy_server_message_queue(queue_);
     }
     void pass()
     {

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     qd_fuzz::dispatcher_world_start("server_stream");
     if (!queue_initialise(&q))
         std::abort();
-    std::atexit([] { queue_destroy(q); });
+    std::atexit([] { destroy_server_message_queue(q); });
     return 0;
 }
 

@@ -147,6 +147,64 @@ TEST(Randomiser, WholeFramesAtItsRateTheSameForASeed)
     EXPECT_FALSE(a.disconnect_due(start + std::chrono::hours(24)));
 }
 
+// The floods of one kind that have stalled or swollen a client, at the rate asked for.
+TEST(Randomiser, FloodsOfOneKind)
+{
+    const steady::time_point start{};
+    const std::vector<int16_t> world = {1, 2, 3, 4};
+    struct row {
+        random_stream stream;
+        std::set<int> types;
+    } rows[] = {
+        {random_stream::text, {0, 5, 58}},   // RAW_TEXT, NEW_MINUTE, NPC_SAY_OVERTEXT
+        {random_stream::actors, {1}},        // ADD_NEW_ACTOR
+        {random_stream::commands, {2}},      // ADD_ACTOR_COMMAND
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(random_stream_name(r.stream));
+        random_settings settings{true, 5, 1000, 0, r.stream};
+        randomiser flood(settings, 1, start);
+        bytes stream;
+        flood.advance(start + milliseconds(999), 100, world, stream);
+        const std::vector<frame> frames = frames_of(stream);
+        EXPECT_EQ(frames.size(), 1000u);
+        std::set<int> types, ids;
+        for (const frame &f : frames) {
+            types.insert(f.type);
+            if (f.type == 1 || f.type == 2)
+                ids.insert(int16_t(get_u16(f.data.data())));
+        }
+        EXPECT_EQ(types, r.types);
+        if (r.stream == random_stream::actors) {
+            EXPECT_EQ(ids.size(), 1000u) << "every actor a new one";
+            EXPECT_GE(*ids.begin(), 1000) << "none of the world's ids, nor ours";
+        }
+        if (r.stream == random_stream::commands) {
+            EXPECT_GE(*ids.begin(), 20000) << "for actors that are not there";
+        }
+    }
+    random_stream parsed = random_stream::mix;
+    EXPECT_TRUE(parse_random_stream("actors", parsed));
+    EXPECT_EQ(parsed, random_stream::actors);
+    EXPECT_FALSE(parse_random_stream("everything", parsed));
+}
+
+// While the client has not read what it was sent, what falls due is dropped, not sent in a burst later.
+TEST(Randomiser, WhatFallsDueWhileHeldIsNeverSent)
+{
+    const steady::time_point start{};
+    random_settings settings{true, 9, 100, 0};
+    randomiser r(settings, 1, start);
+    bytes stream;
+    r.advance(start, 100, {}, stream);
+    EXPECT_EQ(r.sent(), 1);
+    r.hold(start + milliseconds(1500));
+    r.advance(start + milliseconds(1500), 100, {}, stream);
+    EXPECT_EQ(r.sent(), 2) << "only the message due at the end of the hold";
+    r.advance(start + milliseconds(1600), 100, {}, stream);
+    EXPECT_EQ(r.sent(), 12);
+}
+
 TEST(Randomiser, HangsUpAtRandomWhenAsked)
 {
     const steady::time_point start{};

@@ -1,5 +1,6 @@
 // Every message the server writes, against bytes written by hand from the message layouts.
 #include "local_server/messages.h"
+#include "net/connection.h"
 
 #include <gtest/gtest.h>
 
@@ -121,12 +122,19 @@ TEST(MessageWriters, GameTimeSecondsStandAtByte18)
     EXPECT_EQ(std::atoi(text.c_str() + 18), 42);
 }
 
+// A text longer than a client takes (one 9,000-byte chat line, echoed to every player) is cut to the
+// largest frame the client reads, which would otherwise end every player's connection.
 TEST(MessageWriters, LongTextIsCutToOneFrame)
 {
     bytes out;
-    local_server::raw_text(out, 0, std::string(70000, 'x'));
-    ASSERT_EQ(out.size(), 3u + 65534u);
-    EXPECT_EQ(out[1] | (out[2] << 8), 65535);
+    local_server::raw_text(out, 0, std::string(9000, 'x'));
+    ASSERT_EQ(out.size(), size_t(MAX_SERVER_FRAME));
+    EXPECT_EQ(out[1] | (out[2] << 8), int(MAX_SERVER_FRAME) - 2) << "the length field counts the data and one";
+    EXPECT_EQ(out[3], 0) << "the channel";
+    EXPECT_EQ(out.back(), 'x');
+    out.clear();
+    local_server::raw_text(out, 0, std::string(MAX_SERVER_FRAME - 4, 'y'));
+    EXPECT_EQ(out.size(), size_t(MAX_SERVER_FRAME)) << "a text that fits exactly is kept whole";
 }
 
 } // namespace

@@ -21,13 +21,15 @@ inline const char *tester_account()
 class running_server {
 public:
     // Starts a server with the tester account and the given TLS files (none: TLS refused), and the given
-    // randomising mode and book at log-in.
+    // randomising mode, book at log-in and time between two pings.
     bool start(const std::string &certificate = "", const std::string &key = "",
-               const local_server::random_settings &random = {}, bool book_at_log_in = false)
+               const local_server::random_settings &random = {}, bool book_at_log_in = false,
+               int ping_interval_ms = 30000)
     {
         local_server::server_settings settings;
         settings.random = random;
         settings.book_at_log_in = book_at_log_in;
+        settings.ping_interval_ms = ping_interval_ms;
         settings.accounts_file = folder_.write("accounts.txt", tester_account());
         settings.certificate_file = certificate;
         settings.key_file = key;

@@ -266,6 +266,33 @@ TEST_F(LocalServer, APlayerWhoLeavesIsRemovedForTheOthers)
     EXPECT_EQ(m.data, (bytes{100, 0}));
 }
 
+// Each ping's echo time is logged, also when it comes after the next ping went out; a ping passed over by
+// a later echo is logged as unanswered.
+TEST(LocalServerPings, EchoTimesAndUnansweredPingsAreLogged)
+{
+    running_server pinging;
+    ASSERT_TRUE(pinging.start("", "", {}, false, 100));
+    client c(pinging.port());
+    ASSERT_TRUE(c.send(140, tester_login));
+    ASSERT_EQ(c.next().type, 250);
+    testing::internal::CaptureStderr();
+    const msg first = c.next_of(60), second = c.next_of(60), third = c.next_of(60);
+    ASSERT_EQ(first.data, (bytes{1, 0, 0, 0})) << "PING_REQUEST 1";
+    ASSERT_EQ(second.data, (bytes{2, 0, 0, 0}));
+    ASSERT_EQ(third.data, (bytes{3, 0, 0, 0}));
+    // The echo of the second (its frame from the length field on), the first never answered; then the third.
+    ASSERT_TRUE(c.send(60, {5, 0, 2, 0, 0, 0}));
+    ASSERT_TRUE(c.send(60, {5, 0, 3, 0, 0, 0}));
+    ASSERT_TRUE(c.send(13, {9, 0, 0, 0}));   // PING, whose PONG says the server has read all before it
+    ASSERT_EQ(c.next_of(11).data, (bytes{9, 0, 0, 0}));
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("no answer to PING_REQUEST 1\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("PING_REQUEST 2 echoed after "), std::string::npos) << log;
+    EXPECT_NE(log.find("PING_REQUEST 3 echoed after "), std::string::npos) << log;
+    EXPECT_EQ(log.find("no answer to PING_REQUEST 2"), std::string::npos) << log;
+    EXPECT_EQ(log.find("no answer to PING_REQUEST 3"), std::string::npos) << log;
+}
+
 TEST_F(LocalServer, ALengthFieldOfZeroEndsTheConnection)
 {
     client c(server.port());

@@ -14,9 +14,12 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <thread>
 
 #include <zlib.h>
 
@@ -52,6 +55,70 @@ const test_pki &certificates()
 }
 
 quenvar_dovri::socket_state state() { return Connection::get_instance().socket().get_state(); }
+
+// A hostile peer on a socket of its own: once the client's first frame (REQUEST_ENCRYPTION) has come it
+// writes `segment` in one go, then only listens, keeping every byte the client sends, for `listen_ms`.
+class hostile_peer {
+public:
+    hostile_peer(bytes segment, int listen_ms) : segment_(std::move(segment)), listen_ms_(listen_ms)
+    {
+        listener_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        EXPECT_EQ(bind(listener_, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+        EXPECT_EQ(listen(listener_, 1), 0);
+        EXPECT_EQ(getsockname(listener_, reinterpret_cast<sockaddr *>(&address), &size), 0);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~hostile_peer()
+    {
+        if (thread_.joinable())
+            thread_.join();
+        close(listener_);
+    }
+    uint16_t port() const { return port_; }
+    const bytes &received()
+    {
+        if (thread_.joinable())
+            thread_.join();
+        return received_;
+    }
+
+private:
+    void serve()
+    {
+        const int client = accept(listener_, nullptr, nullptr);
+        if (client < 0)
+            return;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(listen_ms_);
+        bool answered = false;
+        while (std::chrono::steady_clock::now() < until) {
+            pollfd wait = {client, POLLIN, 0};
+            if (poll(&wait, 1, 10) <= 0)
+                continue;
+            uint8_t buffer[4096];
+            const ssize_t got = recv(client, buffer, sizeof buffer, 0);
+            if (got <= 0)
+                break;
+            received_.insert(received_.end(), buffer, buffer + got);
+            if (!answered && received_.size() >= 3) {
+                answered = true;
+                EXPECT_EQ(send(client, segment_.data(), segment_.size(), MSG_NOSIGNAL), ssize_t(segment_.size()));
+            }
+        }
+        close(client);
+    }
+
+    bytes segment_;
+    int listen_ms_;
+    int listener_ = -1;
+    uint16_t port_ = 0;
+    bytes received_;
+    std::thread thread_;
+};
 
 class ConnectionSetUp : public ConnectionTest {};
 
@@ -454,7 +521,9 @@ TEST_F(ConnectionTls, RefusalAndSilenceEndTheConnection)
     }
 }
 
-TEST_F(ConnectionTls, AServerThatNeverFinishesTheHandshakeIsLeft)
+// The handshake goes on in steps between the passes of the main loop, so that a server that agrees and
+// then says nothing holds no pass (and no frame) up while its time runs out.
+TEST_F(ConnectionTls, AServerThatNeverFinishesTheHandshakeIsLeftWhileThePassesGoOn)
 {
     scenario_server server;
     server.run("exact 234\nraw ea 02 00 01\nsleep 1500\n");   // agrees, then stays silent
@@ -465,8 +534,20 @@ TEST_F(ConnectionTls, AServerThatNeverFinishesTheHandshakeIsLeft)
     pump.start();
     connect_to_server();
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(pump.pass_until([] { return was_printed("Failed to set up an encrypted connection."); }, 5000));
+    auto longest_pass = std::chrono::steady_clock::duration::zero();
+    int passes = 0;
+    while (!was_printed("Failed to set up an encrypted connection.") &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+        const auto pass_start = std::chrono::steady_clock::now();
+        pump.pass();
+        longest_pass = std::max(longest_pass, std::chrono::steady_clock::now() - pass_start);
+        ++passes;
+        SDL_Delay(5);
+    }
+    EXPECT_TRUE(was_printed("Failed to set up an encrypted connection."));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+    EXPECT_LT(longest_pass, std::chrono::milliseconds(250)) << "a pass waited for the server";
+    EXPECT_GT(passes, 20);
     server_connect_timeout_s = saved_limit;
     EXPECT_EQ(state(), quenvar_dovri::SOCKET_CLOSED);
     EXPECT_TRUE(log.contains("Failed to set up an encrypted connection.: The TLS handshake timed out"));
@@ -485,14 +566,19 @@ TEST_F(ConnectionTls, AnUntrustedCertificateAsksThePlayer)
         const char *title;
         std::vector<std::string> text;
         bool go_on;
+        const char *logged;   // every verdict on the certificate is logged
     } rows[] = {
-        {"other", "Hostname mismatch", {"(127.0.0.1)", "(otherhost.example)", "\"Close connection\"", "\"Continue\""}, true},
-        {"nameless", "Hostname mismatch", {"(127.0.0.1)", "(<unknown>)"}, false},
-        {"selfmade", "Invalid certificate", {"could not be verified", "\"Close connection\""}, true},
+        {"other", "Hostname mismatch", {"(127.0.0.1)", "(otherhost.example)", "\"Close connection\"", "\"Continue\""}, true,
+         "Certificate verification: IP address mismatch (the server 127.0.0.1, the certificate otherhost.example)"},
+        {"nameless", "Hostname mismatch", {"(127.0.0.1)", "(<unknown>)"}, false,
+         "Certificate verification: IP address mismatch (the server 127.0.0.1, the certificate <unknown>)"},
+        {"selfmade", "Invalid certificate", {"could not be verified", "\"Close connection\""}, true,
+         "Certificate verification: "},
     };
     for (const row &r : rows) {
         SCOPED_TRACE(r.identity);
         clear_printed();
+        LogLines log;
         scenario_server server;
         std::string after = r.go_on ? first_batch_steps(server.port()) : "";
         server.run("exact 234\nsend 234 01\n" + after, certificates().cert_file(r.identity),
@@ -501,6 +587,7 @@ TEST_F(ConnectionTls, AnUntrustedCertificateAsksThePlayer)
         pump.start();
         connect_to_server();
         ASSERT_TRUE(pump.pass_until([] { return Connection::get_instance().certificate_popup() != nullptr; }));
+        EXPECT_TRUE(log.contains(r.logged)) << log.text();
         quenvar_dovri::TextPopup *popup = Connection::get_instance().certificate_popup();
         EXPECT_EQ(state(), quenvar_dovri::SOCKET_CERT_REJECTED);
         EXPECT_EQ(popup->title(), r.title);
@@ -612,6 +699,72 @@ TEST_F(ConnectionStream, OversizedAndZeroLengthFramesEndTheConnection)
         dispatched().clear();
         clear_printed();
     }
+}
+
+// Whoever can write to the connection may follow the server's LETS_ENCRYPT, in the same segment, with
+// frames of its own in the clear: a chat line and LOG_IN_OK. None of them is dispatched, the client
+// does not count itself logged in, and the password it holds never leaves it.
+TEST_F(ConnectionStream, FramesInTheClearAfterLetsEncryptAreDroppedUndispatched)
+{
+    set_username("tester");
+    set_password("secret12");
+    bytes segment = {234, 2, 0, 1};                                        // LETS_ENCRYPT, agreed
+    const bytes chat = {0, 10, 0, 0, 'I', 'n', 'j', 'e', 'c', 't', 'e', 'd'};   // RAW_TEXT, local channel
+    const bytes log_in_ok = {250, 1, 0};
+    segment.insert(segment.end(), chat.begin(), chat.end());
+    segment.insert(segment.end(), log_in_ok.begin(), log_in_ok.end());
+    hostile_peer peer(segment, 2000);
+    const int saved_limit = server_connect_timeout_s;
+    server_connect_timeout_s = 1;   // the peer never answers the handshake
+    LogLines log;
+    connection_set_server("127.0.0.1", peer.port(), 1);
+    pump.start();
+    connect_to_server();
+    send_login_info();
+    EXPECT_TRUE(pump.pass_until([] { return was_printed("Failed to set up an encrypted connection."); }, 5000));
+    pump.pass_for(200);
+    server_connect_timeout_s = saved_limit;
+    EXPECT_EQ(dispatched(), std::vector<uint8_t>{server_msg::LETS_ENCRYPT});
+    EXPECT_FALSE(Connection::get_instance().logged_in());
+    EXPECT_FALSE(was_printed("Injected"));
+    EXPECT_TRUE(log.contains(std::to_string(chat.size() + log_in_ok.size()) +
+                             " bytes that came in the clear after LETS_ENCRYPT were dropped"))
+        << log.text();
+    const bytes &sent = peer.received();
+    ASSERT_GE(sent.size(), 3u);
+    EXPECT_EQ(bytes(sent.begin(), sent.begin() + 3), (bytes{234, 1, 0})) << "REQUEST_ENCRYPTION first";
+    const std::string password = "secret12";
+    EXPECT_EQ(std::search(sent.begin(), sent.end(), password.begin(), password.end()), sent.end());
+}
+
+// A server faster than the main loop fills the queue only up to its bound: the network thread then
+// leaves the rest in the socket, and the main loop gets every message in order once it catches up.
+TEST_F(ConnectionStream, TheNetworkThreadStopsReadingWhileTheQueueIsFull)
+{
+    constexpr int frames = 4 * MAX_QUEUED_READS;
+    std::string burst;
+    for (int i = 0; i < frames; ++i) {   // SYNC_CLOCK, its stamp the frame's number, 6003 bytes a frame
+        bytes frame = {4, 0x71, 0x17, uint8_t(i), 0, 0, 0};
+        frame.resize(6003, 0);   // the length field counts the data and one
+        burst += "raw " + hex_of(frame) + "\n";
+    }
+    scenario_server server;
+    server.run(first_batch_steps(server.port()) + burst + "send 60 01\n" + exact(60, {2, 0, 1}), "", "", 10000);
+    connection_set_server("127.0.0.1", server.port(), 0);
+    pump.start();
+    connect_to_server();
+    my_tcp_flush();
+    int most = 0;
+    for (int i = 0; i < 100; ++i) {   // the main loop busy elsewhere for half a second
+        most = std::max(most, queue_length(pump.queue()));
+        SDL_Delay(5);
+    }
+    EXPECT_GE(most, MAX_QUEUED_READS / 2) << "the thread read while it could";
+    EXPECT_LE(most, MAX_QUEUED_READS);
+    EXPECT_TRUE(pump.pass_until([&] { return server.done(); }, 10000));
+    EXPECT_TRUE(server.result().passed) << server.report();
+    EXPECT_EQ(std::count(dispatched().begin(), dispatched().end(), server_msg::SYNC_CLOCK), frames);
+    EXPECT_EQ(server_time_stamp, uint32_t(frames - 1));
 }
 
 TEST_F(ConnectionStream, TheServerClosingIsALostConnection)

@@ -142,9 +142,7 @@ public:
             thread_ = nullptr;
         }
         if (queue_ != nullptr) {
-            while (auto *record = static_cast<server_message_record *>(queue_pop(queue_)))
-                free_server_message(record);
-            queue_destroy(queue_);
+            destroy_server_message_queue(queue_);
             queue_ = nullptr;
         }
     }
@@ -153,6 +151,7 @@ public:
     {
         cur_time = SDL_GetTicks();
         handle_server_messages(queue_);
+        continue_tls_handshake();
         my_tcp_flush();
     }
     bool pass_until(const std::function<bool()> &done, int milliseconds = 5000)

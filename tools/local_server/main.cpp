@@ -21,8 +21,9 @@ using namespace local_server;
 
 const char usage[] =
     "usage: qd_local_server [--data DIR] [--port N] [--accounts FILE] [--cert FILE --key FILE]\n"
-    "                       [--map NAME] [--game-second-ms MS] [--book-at-log-in 0|1]\n"
-    "                       [--random SEED [--random-rate N] [--random-disconnect-ms MS]]\n"
+    "                       [--map NAME] [--game-second-ms MS] [--ping-ms MS] [--book-at-log-in 0|1]\n"
+    "                       [--random SEED [--random-rate N] [--random-disconnect-ms MS]\n"
+    "                                      [--random-stream mix|text|actors|commands]]\n"
     "                       [--scenario FILE [--expect-timeout MS] [--accept-timeout MS]]\n";
 
 struct options {
@@ -31,6 +32,8 @@ struct options {
     std::string accounts, cert, key, map, scenario;
     long expect_timeout = 10000, accept_timeout = 60000;
     long game_second_ms = 1000;
+    long ping_ms = 30000;
+    random_stream stream = random_stream::mix;
     long random_seed = -1, random_rate = 50, random_disconnect_ms = 0;
     long book_at_log_in = 0;
 };
@@ -77,6 +80,12 @@ bool parse(int argc, char **argv, options &o)
         } else if (name == "--game-second-ms") {
             if (!number(value, 60000, o.game_second_ms) || o.game_second_ms < 1)
                 return false;
+        } else if (name == "--ping-ms") {
+            if (!number(value, 3600000, o.ping_ms) || o.ping_ms < 1)
+                return false;
+        } else if (name == "--random-stream") {
+            if (!parse_random_stream(value, o.stream))
+                return false;
         } else if (name == "--book-at-log-in") {
             if (!number(value, 1, o.book_at_log_in))
                 return false;
@@ -84,7 +93,7 @@ bool parse(int argc, char **argv, options &o)
             if (!number(value, 0xFFFFFFFFL, o.random_seed))
                 return false;
         } else if (name == "--random-rate") {
-            if (!number(value, 100000, o.random_rate))
+            if (!number(value, 1000000, o.random_rate))
                 return false;
         } else if (name == "--random-disconnect-ms") {
             if (!number(value, 86400000, o.random_disconnect_ms))
@@ -145,6 +154,8 @@ int main(int argc, char **argv)
     settings.random.seed = uint32_t(o.random_seed);
     settings.random.messages_per_second = int(o.random_rate);
     settings.random.mean_disconnect_ms = int(o.random_disconnect_ms);
+    settings.random.stream = o.stream;
+    settings.ping_interval_ms = int(o.ping_ms);
 
     std::string error;
     if (!o.scenario.empty()) {

@@ -10,7 +10,7 @@ void raw_text(bytes &out, uint8_t channel, std::string_view text)
 {
     bytes data;
     put_u8(data, channel);
-    text = text.substr(0, MAX_FRAME_DATA - 1);
+    text = text.substr(0, MAX_CLIENT_FRAME_DATA - 1);
     data.insert(data.end(), text.begin(), text.end());
     append_frame(out, server_msg::RAW_TEXT, data.data(), data.size());
 }
@@ -146,7 +146,7 @@ void new_minute(bytes &out, int16_t minute)
 void remove_actors(bytes &out, const std::vector<int16_t> &actors)
 {
     bytes data;
-    for (size_t i = 0; i < actors.size() && data.size() + 2 <= MAX_FRAME_DATA; ++i)
+    for (size_t i = 0; i < actors.size() && data.size() + 2 <= MAX_CLIENT_FRAME_DATA; ++i)
         put_u16(data, uint16_t(actors[i]));
     append_frame(out, server_msg::REMOVE_ACTORS, data.data(), data.size());
 }
@@ -177,7 +177,7 @@ void active_channels(bytes &out, uint8_t active, const std::vector<uint32_t> &ch
 {
     bytes data;
     put_u8(data, active);
-    for (size_t i = 0; i < channels.size() && data.size() + 4 <= MAX_FRAME_DATA; ++i)
+    for (size_t i = 0; i < channels.size() && data.size() + 4 <= MAX_CLIENT_FRAME_DATA; ++i)
         put_u32(data, channels[i]);
     append_frame(out, server_msg::GET_ACTIVE_CHANNELS, data.data(), data.size());
 }
@@ -199,7 +199,7 @@ void log_in_ok(bytes &out) { append_frame(out, server_msg::LOG_IN_OK, nullptr, 0
 
 void log_in_not_ok(bytes &out, std::string_view reason)
 {
-    append_frame(out, server_msg::LOG_IN_NOT_OK, reason.substr(0, MAX_FRAME_DATA));
+    append_frame(out, server_msg::LOG_IN_NOT_OK, reason.substr(0, MAX_CLIENT_FRAME_DATA));
 }
 
 void game_time_text(bytes &out, int minute_of_day, int second)

@@ -1,4 +1,5 @@
-// Writers of the server messages that the local server sends: each appends one whole frame to `out`.
+// Writers of the server messages that the local server sends: each appends one whole frame to `out`, of
+// at most MAX_CLIENT_FRAME bytes (a longer text or list is cut).
 #pragma once
 #include "frame.h"
 

@@ -112,6 +112,10 @@ constexpr uint16_t PROTOCOL_SECOND = 31;
 
 // A frame: type, u16 little-endian length (data bytes + 1), data.
 constexpr size_t FRAME_HEADER = 3;
-constexpr size_t MAX_FRAME_DATA = 65534;
+constexpr size_t MAX_FRAME_DATA = 65534;   // what the length field can describe
+// The largest frame a client takes, header included: a longer one ends its connection, so the message
+// writers cut what they send to fit.
+constexpr size_t MAX_CLIENT_FRAME = 8192;
+constexpr size_t MAX_CLIENT_FRAME_DATA = MAX_CLIENT_FRAME - FRAME_HEADER;
 
 } // namespace local_server

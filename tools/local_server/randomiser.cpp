@@ -237,8 +237,102 @@ void randomiser::any_type(bytes &out)
     append_frame(out, type, d.data(), d.size());
 }
 
+namespace {
+
+const std::pair<const char *, random_stream> stream_names[] = {
+    {"mix", random_stream::mix}, {"text", random_stream::text}, {"actors", random_stream::actors},
+    {"commands", random_stream::commands}};
+
+} // namespace
+
+bool parse_random_stream(const char *name, random_stream &out)
+{
+    for (const auto &[word, stream] : stream_names)
+        if (std::strcmp(name, word) == 0) {
+            out = stream;
+            return true;
+        }
+    return false;
+}
+
+const char *random_stream_name(random_stream stream)
+{
+    for (const auto &[word, value] : stream_names)
+        if (value == stream)
+            return word;
+    return "?";
+}
+
+void randomiser::flood_message(int16_t own, const std::vector<int16_t> &world, bytes &out)
+{
+    bytes d;
+    switch (settings_.stream) {
+    case random_stream::text: {
+        const int pick = int(sent_ % 3);
+        std::string words;
+        for (int k = 0, n = 2 + below(12); k < n; ++k)
+            words += std::string(size_t(1 + below(8)), char('a' + below(26))) + " ";
+        if (pick == 0) {
+            put_u8(d, channel::LOCAL);
+            const std::string line = std::string(1, colour::grey1) + "Crier: " + words;
+            d.insert(d.end(), line.begin(), line.end());
+            append_frame(out, server_msg::RAW_TEXT, d.data(), d.size());
+        } else if (pick == 1) {
+            put_u16(d, unsigned(below(360)));
+            append_frame(out, server_msg::NEW_MINUTE, d.data(), d.size());
+        } else {
+            put_u16(d, uint16_t(world.empty() ? own : world[size_t(below(int(world.size())))]));
+            d.insert(d.end(), words.begin(), words.end());
+            append_frame(out, server_msg::NPC_SAY_OVERTEXT, d.data(), d.size());
+        }
+        return;
+    }
+    case random_stream::actors: {
+        // Ids from 1000 up to the largest and round again, never the world's or our own.
+        if (next_new_id_ < 1000)
+            next_new_id_ = 1000;
+        const int16_t id = next_new_id_++;
+        put_u16(d, uint16_t(id));
+        put_u16(d, unsigned(below(map_cells)));
+        put_u16(d, unsigned(below(map_cells)));
+        put_u16(d, 0);
+        put_u16(d, unsigned(below(360)));
+        put_u8(d, 10);   // the sample data's training dummy
+        put_u8(d, 13);   // standing
+        put_u16(d, 40);
+        put_u16(d, 40);
+        put_u8(d, 2);
+        const std::string name = "Rat " + std::to_string(id);
+        d.insert(d.end(), name.begin(), name.end());
+        d.push_back(0);
+        append_frame(out, server_msg::ADD_NEW_ACTOR, d.data(), d.size());
+        return;
+    }
+    case random_stream::commands:
+        for (int k = 0; k < 4; ++k) {
+            put_u16(d, uint16_t(20000 + below(10000)));   // no actor of the world has such an id
+            put_u8(d, unsigned(20 + below(8)));
+        }
+        append_frame(out, server_msg::ADD_ACTOR_COMMAND, d.data(), d.size());
+        return;
+    case random_stream::mix:
+        return;
+    }
+}
+
+void randomiser::hold(steady::time_point now)
+{
+    if (next_ < now)
+        next_ = now;
+}
+
 void randomiser::one_message(int16_t own, const std::vector<int16_t> &world, bytes &out)
 {
+    if (settings_.stream != random_stream::mix) {
+        flood_message(own, world, out);
+        ++sent_;
+        return;
+    }
     const int pick = below(10);
     if (pick < 5)
         valid_message(own, world, out);
@@ -253,7 +347,7 @@ void randomiser::advance(steady::time_point now, int16_t own, const std::vector<
 {
     if (settings_.messages_per_second <= 0)
         return;
-    const auto gap = std::chrono::microseconds(1000000 / settings_.messages_per_second);
+    const auto gap = std::chrono::nanoseconds(1000000000LL / settings_.messages_per_second);
     // After a long stall the stream goes on from now, not in a burst.
     if (next_ + std::chrono::seconds(2) < now)
         next_ = now;

@@ -13,12 +13,22 @@
 
 namespace local_server {
 
+// What the stream is made of: the mix of every kind, or one of the floods that have stalled or swollen a
+// client: chat lines, new minutes and texts over heads (`text`), actors with ever new ids (`actors`), or
+// commands for actors that are not there (`commands`).
+enum class random_stream { mix, text, actors, commands };
+
 struct random_settings {
     bool on = false;
     uint32_t seed = 1;
     int messages_per_second = 50;
     int mean_disconnect_ms = 0;   // 0: never
+    random_stream stream = random_stream::mix;
 };
+
+// The stream's name on the command line ("mix", "text", "actors", "commands"); false for another word.
+bool parse_random_stream(const char *name, random_stream &out);
+const char *random_stream_name(random_stream stream);
 
 class randomiser {
 public:
@@ -28,6 +38,9 @@ public:
     // the ids the world's actors have (the randomiser adds and removes its own around them).
     void advance(std::chrono::steady_clock::time_point now, int16_t own, const std::vector<int16_t> &world,
                  bytes &out);
+    // The client has not read what it was sent: what falls due until it has is never sent, as a server
+    // that writes in blocking mode would be held in its write meanwhile.
+    void hold(std::chrono::steady_clock::time_point now);
     // Whether the connection is to be closed now.
     bool disconnect_due(std::chrono::steady_clock::time_point now) const;
     long long sent() const { return sent_; }
@@ -37,6 +50,7 @@ private:
     void valid_message(int16_t own, const std::vector<int16_t> &world, bytes &out);
     void malformed_message(bytes &out);
     void any_type(bytes &out);
+    void flood_message(int16_t own, const std::vector<int16_t> &world, bytes &out);
     int16_t some_actor(const std::vector<int16_t> &world);
     bytes noise(size_t most);
     int below(int n) { return int(rng_() % uint32_t(n)); }
@@ -46,6 +60,7 @@ private:
     std::chrono::steady_clock::time_point next_, disconnect_at_;
     std::vector<int16_t> appeared_;
     long long sent_ = 0;
+    int16_t next_new_id_ = 1000;   // the actors flood's next id
 };
 
 } // namespace local_server

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -18,7 +19,10 @@ namespace {
 
 constexpr size_t max_sessions = 64;
 constexpr size_t max_unsent = 16u << 20;   // a client that reads nothing is dropped past this
-constexpr auto ping_interval = std::chrono::seconds(30);
+// The random stream waits while this much of it is unsent, as a server whose writes block would: the
+// client's own pace, through TCP's flow control, then sets the stream's.
+constexpr size_t random_backlog = 16u << 10;
+constexpr size_t most_pings_out = 30;   // pings a client may leave unanswered before the oldest is given up
 constexpr auto longest_wait = std::chrono::milliseconds(100);
 const std::vector<uint32_t> welcome_channels = {1, 2};
 constexpr int16_t bag_drop_sound = 1;   // the sample data's "Teleport_in", as a bag appears
@@ -54,7 +58,9 @@ struct game_server::session {
     std::string name;
     int open_bag = -1;   // the bag the player looks into, -1 none
     uint32_t ping_sequence = 0;
-    bool ping_outstanding = false;
+    // The pings not echoed yet, oldest first, with the time each was queued: a slow client may answer a
+    // ping after the next one has gone out.
+    std::deque<std::pair<uint32_t, steady::time_point>> pings;
     steady::time_point next_ping;
     std::unique_ptr<randomiser> noise;   // the randomising mode's stream, once logged in
 };
@@ -87,11 +93,13 @@ bool game_server::open(const server_settings &settings, uint16_t port, std::stri
     world_ = std::make_unique<world>(now, settings.map_name, settings.game_second_ms);
     archery_ = std::make_unique<archery_range>(now);
     random_ = settings.random;
+    ping_interval_ = std::chrono::milliseconds(std::max(1, settings.ping_interval_ms));
     book_at_log_in_ = settings.book_at_log_in;
     next_minute_ = world_->clock().next_minute(now);
     if (random_.on)
-        log_line("randomising: seed %u, %d messages a second, disconnects %s", random_.seed,
-                 random_.messages_per_second, random_.mean_disconnect_ms > 0 ? "on" : "off");
+        log_line("randomising: seed %u, %d messages a second, stream %s, disconnects %s", random_.seed,
+                 random_.messages_per_second, random_stream_name(random_.stream),
+                 random_.mean_disconnect_ms > 0 ? "on" : "off");
     log_line("%zu account(s), TLS %s, map %s", accounts_.size(), tls_ ? "offered" : "refused",
              settings.map_name.c_str());
     return true;
@@ -207,7 +215,10 @@ void game_server::tick(steady::time_point now)
                 drop(*s, "random disconnect after " + std::to_string(s->noise->sent()) + " random messages");
                 continue;
             }
-            s->noise->advance(now, s->actor, ids, s->out.buffer());
+            if (s->out.pending() > random_backlog)
+                s->noise->hold(now);
+            else
+                s->noise->advance(now, s->actor, ids, s->out.buffer());
         }
     }
     if (now >= next_minute_) {
@@ -219,11 +230,13 @@ void game_server::tick(steady::time_point now)
     for (auto &s : sessions_) {
         if (!s->logged_in || s->dead || now < s->next_ping)
             continue;
-        if (s->ping_outstanding)
-            log_line("connection %d: no answer to PING_REQUEST %u", s->id, s->ping_sequence);
+        if (s->pings.size() >= most_pings_out) {
+            log_line("connection %d: no answer to PING_REQUEST %u", s->id, s->pings.front().first);
+            s->pings.pop_front();
+        }
         ping_request(s->out.buffer(), ++s->ping_sequence);
-        s->ping_outstanding = true;
-        s->next_ping = now + ping_interval;
+        s->pings.emplace_back(s->ping_sequence, now);
+        s->next_ping = now + ping_interval_;
     }
 }
 
@@ -332,6 +345,19 @@ void game_server::flush(session &s)
     }
 }
 
+// The echoes come in the order of the pings: the ones before an echoed ping will never be answered.
+void game_server::ping_echoed(session &s, uint32_t sequence, steady::time_point now)
+{
+    const auto echoed = std::find_if(s.pings.begin(), s.pings.end(), [&](const auto &p) { return p.first == sequence; });
+    if (echoed == s.pings.end())
+        return;
+    for (auto missed = s.pings.begin(); missed != echoed; ++missed)
+        log_line("connection %d: no answer to PING_REQUEST %u", s.id, missed->first);
+    log_line("connection %d: PING_REQUEST %u echoed after %lld ms", s.id, sequence,
+             (long long)std::chrono::duration_cast<std::chrono::milliseconds>(now - echoed->second).count());
+    s.pings.erase(s.pings.begin(), echoed + 1);
+}
+
 void game_server::handle_encryption_request(session &s)
 {
     bool agree = tls_ && s.stage == session::phase::plain && !s.logged_in;
@@ -370,8 +396,8 @@ void game_server::handle(session &s, const frame &f, steady::time_point now)
         break;
     case client_msg::PING_RESPONSE:
         // The echo carries our frame from its length field on: 5, 0, then the sequence number.
-        if (d.size() >= 6 && get_u16(d.data()) == 5 && get_u32(&d[2]) == s.ping_sequence)
-            s.ping_outstanding = false;
+        if (d.size() >= 6 && get_u16(d.data()) == 5)
+            ping_echoed(s, get_u32(&d[2]), now);
         break;
     case client_msg::LOG_IN:
         handle_log_in(s, d, now);
@@ -470,7 +496,7 @@ void game_server::welcome(session &s, steady::time_point now)
 {
     s.actor = world_->add_player(s.name);
     s.logged_in = true;
-    s.next_ping = now + ping_interval;
+    s.next_ping = now + ping_interval_;
     log_line("connection %d: %s logged in as actor %d", s.id, s.name.c_str(), s.actor);
     bytes &out = s.out.buffer();
     log_in_ok(out);

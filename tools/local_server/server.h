@@ -22,6 +22,7 @@ struct server_settings {
     std::string certificate_file, key_file;          // empty: REQUEST_ENCRYPTION is refused
     std::string map_name = "./maps/sample.qdm";
     int game_second_ms = 1000;                       // real milliseconds of one game second
+    int ping_interval_ms = 30000;                    // between two PING_REQUESTs to a player
     random_settings random;                          // the randomising mode, off by default
     bool book_at_log_in = false;                     // the library's book opens for each player at log-in
 };
@@ -50,6 +51,7 @@ private:
     void handle(session &s, const frame &f, steady::time_point now);
     void handle_log_in(session &s, const bytes &data, steady::time_point now);
     void handle_encryption_request(session &s);
+    void ping_echoed(session &s, uint32_t sequence, steady::time_point now);
     void handle_ground(session &s, const frame &f, steady::time_point now);
     void handle_books(session &s, const frame &f);
     void welcome(session &s, steady::time_point now);
@@ -70,6 +72,7 @@ private:
     std::vector<std::unique_ptr<session>> sessions_;
     steady::time_point next_minute_;
     int next_session_ = 1;
+    std::chrono::milliseconds ping_interval_{30000};
     int wake_[2] = {-1, -1};
     std::atomic<bool> stop_{false};
 };

@@ -59,6 +59,10 @@ transport::transport(int fd) : fd_(fd)
     int flags = fcntl(fd_, F_GETFL, 0);
     if (flags >= 0)
         fcntl(fd_, F_SETFL, flags | O_NONBLOCK);
+    // What the system holds unsent for a slow client is kept small, as a game server keeps it, so that
+    // what it sends is current: the world waits in our own buffer, where it can be held back.
+    const int unsent = 16 * 1024;
+    setsockopt(fd_, SOL_SOCKET, SO_SNDBUF, &unsent, sizeof unsent);
 }
 
 transport::~transport()

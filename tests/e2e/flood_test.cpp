@@ -1,0 +1,116 @@
+// The client logged in to the local server while it floods the connection with chat lines, new minutes
+// and texts over heads, far faster than the client can handle them (1,000,000 a second, held back only by
+// TCP's flow control): the client answers each of the server's pings within a bound, its memory stays
+// where it was, and SIGTERM still ends it at once.
+#include "client_env.h"
+#include "x_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace qd_e2e;
+
+// The echo times the server logged, in order.
+std::vector<int> ping_echoes(const std::string &server_log)
+{
+    static const std::regex echoed("PING_REQUEST [0-9]+ echoed after ([0-9]+) ms");
+    std::vector<int> times;
+    for (auto it = std::sregex_iterator(server_log.begin(), server_log.end(), echoed); it != std::sregex_iterator();
+         ++it)
+        times.push_back(std::stoi((*it)[1]));
+    return times;
+}
+
+// The client's resident memory in kB, from the system's view of the process.
+long resident_kb(pid_t pid)
+{
+    std::istringstream status(qd_test::read_file("/proc/" + std::to_string(pid) + "/status"));
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    return 0;
+}
+
+TEST(Flood, ThePingsAreAnsweredInTimeAndSigtermEndsTheClient)
+{
+    if (!qd_test::ensure_display())
+        GTEST_SKIP() << "no X display can be had";
+    qd_test::TempDir home;
+    const std::string data = home.path() + "/data";
+    ASSERT_EQ(write_sample_data(data), "");
+    server_process server;
+    ASSERT_TRUE(start_server(data, home, server,
+                             {"--random", "1", "--random-stream", "text", "--random-rate", "1000000", "--ping-ms", "1000"}))
+        << qd_test::read_file(home.file("server_err.txt"));
+    use_port_for_local_profile(data, server.port);
+    client_process run = start_client_on(data, home, {"-u", "tester", "-p", "sample", "local"}, std::getenv("DISPLAY"));
+    ASSERT_GT(run.pid, 0);
+    ASSERT_NE(wait_for_main_loop(run), "") << qd_test::read_file(run.stderr_file);
+    const std::string main_log = find_thread_log(run.documents, "main");
+    ASSERT_NE(main_log, "");
+    for (int i = 0; i < 600 && qd_test::read_file(main_log).find("Connected to 127.0.0.1") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The login window holds the account of the command line; Return logs in, as a player would.
+    std::string why;
+    bool logged_in = false;
+    for (int attempt = 0; attempt < 3 && !logged_in; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), "Quenvar Dovri", {"Return"}, why)) << why;
+        for (int i = 0; i < 100 && !logged_in; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            logged_in = qd_test::read_file(main_log).find("LOG_IN_OK") != std::string::npos;
+        }
+    }
+    ASSERT_TRUE(logged_in) << qd_test::read_file(home.file("server_err.txt"));
+    // The map, the actors' models and their textures load after the log-in and hold the client up
+    // meanwhile; the flood is measured from the first ping echoed within a second on.
+    const std::string server_log = home.file("server_err.txt");
+    size_t measured_from = std::string::npos;
+    for (int i = 0; i < 900 && measured_from == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const std::string text = qd_test::read_file(server_log);
+        static const std::regex quick("echoed after [0-9]{1,3} ms\n");
+        std::smatch found;
+        if (std::regex_search(text, found, quick))
+            measured_from = size_t(found.position(0) + found.length(0));
+    }
+    ASSERT_NE(measured_from, std::string::npos) << "no ping was answered within a second";
+    // Twelve seconds of the flood, a ping each second.
+    const long memory_before = resident_kb(run.pid);
+    std::this_thread::sleep_for(std::chrono::seconds(12));
+    const long memory_after = resident_kb(run.pid);
+    const std::string log = qd_test::read_file(server_log).substr(measured_from);
+    const std::vector<int> echoes = ping_echoes(log);
+    const auto term = std::chrono::steady_clock::now();
+    kill(run.pid, SIGTERM);
+    int status = 0;
+    ASSERT_TRUE(wait_for_exit(run.pid, status));
+    const auto ended = std::chrono::steady_clock::now() - term;
+    std::string seen;
+    for (int ms : echoes)
+        seen += std::to_string(ms) + " ";
+    RecordProperty("ping_echoes_ms", seen);
+    RecordProperty("resident_kb", std::to_string(memory_before) + " " + std::to_string(memory_after));
+    EXPECT_GE(echoes.size(), 6u) << "echoes: " << seen << "\n" << log.substr(0, 4000);
+    for (int ms : echoes)
+        EXPECT_LT(ms, 5000) << "echoes: " << seen;
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    // (A sanitizer keeps freed memory aside for a while, which makes the figure say nothing there.)
+    EXPECT_LT(memory_after - memory_before, 32 * 1024) << "kB resident, before and after: " << memory_before << " "
+                                                       << memory_after;
+#endif
+    EXPECT_EQ(log.find("no answer to PING_REQUEST"), std::string::npos) << "echoes: " << seen;
+    EXPECT_LT(ended, std::chrono::seconds(2)) << "SIGTERM under the flood";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << qd_test::read_file(run.stderr_file);
+}
+
+} // namespace
