@@ -1,7 +1,7 @@
-// actors/actor_hooks.h: what the actors and their missiles tell or ask the subsystems above them (the
-// character's buffs, counters, floating messages and statistics, the game window, its stats bar and its
-// key bindings). The client's top installs the table at start-up; an empty slot does nothing, and one
-// that answers gives the answer of a client without that subsystem.
+// actors/actor_hooks.h: what the actors and their missiles ask of the subsystems above them (the
+// character's floating messages and statistics, the game window and its key bindings); what they tell is
+// a signal (actors/actors.h, actors/actor_scripts.h). The client's top installs the table at start-up; an
+// empty slot does nothing, and one that answers gives the answer of a client without that subsystem.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -10,12 +10,6 @@ struct actor;
 struct locked_list_token;
 
 struct actor_hook_table {
-    void (*update_actor_buffs_locked)(actor *a, actor *attached, uint32_t buffs);
-    void (*increment_death_counter)(actor *a, locked_list_token *token);
-    void (*check_to_auto_disable_ranging_lock)();
-    void (*set_last_damage)(int amount);
-    void (*set_last_heal)(int amount);
-
     // The banner, drawn with the actors list held.
     void (*draw_buffs)(actor *a, int x, int y, float depth);   // window coordinates
     void (*draw_floating_messages)(int actor_id, actor *self, float height_offset);

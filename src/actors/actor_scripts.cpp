@@ -24,6 +24,10 @@
 #include <vector>
 
 int you_sit = 0;
+quenvar_dovri::event_signal<> own_actor_enters_combat;
+quenvar_dovri::event_signal<int> own_actor_damaged;
+quenvar_dovri::event_signal<int> own_actor_healed;
+quenvar_dovri::event_signal<actor *, locked_list_token *> actor_died;
 
 namespace {
 
@@ -115,8 +119,8 @@ void book_keep(actor *a, int code)
 {
     if (code == ENTER_COMBAT) {
         a->server_in_combat = 1;
-        if (a->actor_id == yourself && actor_hooks.check_to_auto_disable_ranging_lock != nullptr)
-            actor_hooks.check_to_auto_disable_ranging_lock();
+        if (a->actor_id == yourself)
+            own_actor_enters_combat.emit();
     } else if (code == LEAVE_COMBAT) {
         a->server_in_combat = 0;
     } else if (is_move(code) || is_second_move(code)) {
@@ -750,8 +754,8 @@ void get_actor_damage(int actor_id, int damage)
     }
     if (floatingmessages_enabled)
         a->last_health_loss = cur_time;
-    if (a->actor_id == yourself && actor_hooks.set_last_damage != nullptr)
-        actor_hooks.set_last_damage(damage);
+    if (a->actor_id == yourself)
+        own_actor_damaged.emit(damage);
     a->damage = damage;
     a->damage_ms = damage_show_ms;
     if (damage < a->cur_health) {
@@ -759,8 +763,7 @@ void get_actor_damage(int actor_id, int damage)
     } else {
         a->cur_health = 0;
         add_death_sound(sound_view_of(a));
-        if (actor_hooks.increment_death_counter != nullptr)
-            actor_hooks.increment_death_counter(a, token);
+        actor_died.emit(a, token);
     }
     a->last_range_attacker_id = -1;
     blood_splash blood{};
@@ -776,8 +779,8 @@ void get_actor_heal(int actor_id, int amount)
     locked_list_token *token = lock_and_get_actor_from_id(actor_id, &a);
     if (token == nullptr)
         return;
-    if (a->actor_id == yourself && actor_hooks.set_last_heal != nullptr)
-        actor_hooks.set_last_heal(amount);
+    if (a->actor_id == yourself)
+        own_actor_healed.emit(amount);
     if (floatingmessages_enabled) {
         a->damage_ms = damage_show_ms;
         a->damage = -amount;

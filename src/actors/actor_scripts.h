@@ -3,6 +3,8 @@
 // health messages, walking one cell forward on a key, and asking the server for all actors again.
 // Everything here runs on the main thread with the actors list locked.
 #pragma once
+#include "core/signal.h"
+
 #include <cstdint>
 
 #include "actors/actor_defs.h"
@@ -70,6 +72,15 @@ struct blood_splash {
     float amount;
 };
 bool blood_from_damage(actor *a, int damage, blood_splash *out);
+
+// What the actors' combat and health tell the game and the character: our actor entered combat, our
+// actor lost or gained health by an amount, and an actor's health reached 0 (told with the actors list
+// held, its token given).
+extern quenvar_dovri::event_signal<> own_actor_enters_combat;
+extern quenvar_dovri::event_signal<int> own_actor_damaged;
+extern quenvar_dovri::event_signal<int> own_actor_healed;
+struct locked_list_token;
+extern quenvar_dovri::event_signal<actor *, locked_list_token *> actor_died;
 
 void get_actor_damage(int actor_id, int damage);
 void get_actor_heal(int actor_id, int amount);

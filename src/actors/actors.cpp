@@ -344,8 +344,7 @@ int add_actor_from_server(const unsigned char *data, int length)
     if (m.attachment_type >= 0)
         attachment.reset(create_actor_attachment(a.get(), m.attachment_type));
     create_simple_model(a.get(), attachment.get());
-    if (actor_hooks.update_actor_buffs_locked != nullptr)
-        actor_hooks.update_actor_buffs_locked(a.get(), attachment.get(), buffs);
+    actor_buffs_arrived.emit(a.get(), attachment.get(), buffs);
     if (cur_time - last_summoned_var.summoned_time < summon_window_ms)
         check_if_new_actor_last_summoned(a.get());
     return add_actor_to_list(a.release(), attachment.release());
@@ -457,6 +456,8 @@ int get_id_last_summoned()
 }
 
 // ---- what the renderer reads ----
+
+quenvar_dovri::event_signal<actor *, actor *, uint32_t> actor_buffs_arrived;
 
 uint16_t get_actor_cluster_field(const actor *a) { return a != nullptr ? a->cluster : 0; }
 

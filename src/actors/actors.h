@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "actors/actor_defs.h"
+#include "core/signal.h"
 #include "actors/actor_scripts.h"
 #include "actors/actors_list.h"
 #include "actors/cal.h"
@@ -207,6 +208,9 @@ int get_id_last_summoned();
 // Name and guild parts of a displayed name: 1 when split, 0 (outputs untouched) when `full` is longer
 // than `size`. Both outputs hold at least `size` + 1 bytes.
 int split_name_and_guild(const char *full, char *name, char *guild, int size);
+
+// A new actor's buffs from the server, before it joins the list (its attachment, or null, beside it).
+extern quenvar_dovri::event_signal<actor *, actor *, uint32_t> actor_buffs_arrived;
 
 // What the renderer reads of an actor while the list is locked.
 uint16_t get_actor_cluster_field(const actor *a);

@@ -443,8 +443,7 @@ int add_enhanced_actor_from_server(const unsigned char *data, int length)
     }
     if (a->actor_id == yourself)
         reset_camera_at_next_update = 1;
-    if (actor_hooks.update_actor_buffs_locked != nullptr)
-        actor_hooks.update_actor_buffs_locked(a.get(), attachment.get(), buffs);
+    actor_buffs_arrived.emit(a.get(), attachment.get(), buffs);
     check_if_new_actor_last_summoned(a.get());
     return add_actor_to_list(a.release(), attachment.release());
 }

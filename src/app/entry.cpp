@@ -13,6 +13,7 @@
 int run_entry_sequence()
 {
     install_hooks();
+    subscribe_listeners();
     init_logging("log");
     check_log_level_on_command_line();
     init_translatables();

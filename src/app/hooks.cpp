@@ -117,6 +117,21 @@ const render_hook_table renderer_hooks = {
     .highdpi_scale_changed = update_highdpi_auto_scaling,
 };
 
+// The sky follows the sun's steps (render/lights.h): its positions at each, its colours too unless they
+// are updated every frame, and on a second between two steps only while the weather may change them.
+void sky_follows_the_sun()
+{
+    sun_moved.subscribe([](void *) {
+        skybox_update_positions();
+        if (skybox_update_delay > 0)
+            skybox_update_colors();
+    });
+    second_between_sky_steps.subscribe([](void *) {
+        if (weather_get_intensity() > 0.0f)
+            skybox_update_colors();
+    });
+}
+
 int emote_of_word(const char *word)
 {
     hash_node *node = emote_cmds != nullptr ? hash_get(emote_cmds, reinterpret_cast<hash_key>(word)) : nullptr;
@@ -377,11 +392,6 @@ bool own_food(int *level, int *maximum)
 }
 
 const actor_hook_table actor_owners = {
-    .update_actor_buffs_locked = update_actor_buffs_locked,
-    .increment_death_counter = increment_death_counter,
-    .check_to_auto_disable_ranging_lock = check_to_auto_disable_ranging_lock,
-    .set_last_damage = set_last_damage,
-    .set_last_heal = set_last_heal,
     .draw_buffs = draw_buffs,
     .draw_floating_messages = drawactor_floatingmessages,
     .own_mana = own_mana,
@@ -558,6 +568,18 @@ bag_hook_table bag_owners()
 }
 
 } // namespace
+
+void subscribe_listeners()
+{
+    sky_follows_the_sun();
+    init_loading_win();
+    init_dialogues();   // before the storage window: the map switch closed them in this order
+    init_storage_window();
+    init_buffs();
+    init_death_counter();
+    init_hud_statsbar_window();
+    init_ranging_lock();
+}
 
 void install_hooks()
 {

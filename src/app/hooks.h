@@ -6,3 +6,6 @@
 // The print sink (the chat's text buffers), the caches' view check, the option layer's hooks, the
 // renderer's hooks, the shadowed scene's drawing passes and the window toolkit's hooks.
 void install_hooks();
+// The listeners of the lower layers' notifications, each subscribed by its owner's init, in the order of
+// their effects; once per process (start-up, and a test binary before its first test).
+void subscribe_listeners();

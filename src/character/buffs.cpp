@@ -14,6 +14,12 @@ void update_actor_buffs(int actor_id, uint32_t buffs)
 
 // TODO(character): the shield and magic-protection auras of the bits and their recall; until the effects
 // exist only the step time and the bits change.
+void init_buffs()
+{
+    actor_buffs_arrived.subscribe(
+        [](void *, actor *a, actor *attached, uint32_t buffs) { update_actor_buffs_locked(a, attached, buffs); });
+}
+
 void update_actor_buffs_locked(actor *a, actor *attached, uint32_t buffs)
 {
     if (a == nullptr)

@@ -1,5 +1,6 @@
 #include "character/counters.h"
 
+#include "actors/actor_scripts.h"
 #include "core/asc.h"
 #include "core/qdloggingwrapper.h"
 #include "core/qdpathwrapper.h"
@@ -29,6 +30,11 @@ bool counters_path(char *path, size_t size)
 
 // TODO(character): counting the deaths and kills.
 void increment_death_counter(actor *, locked_list_token *) {}
+
+void init_death_counter()
+{
+    actor_died.subscribe([](void *, actor *a, locked_list_token *token) { increment_death_counter(a, token); });
+}
 
 void load_counters()
 {

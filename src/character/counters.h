@@ -14,6 +14,7 @@ struct actor;
 struct locked_list_token;
 // An actor's health reached 0: a death of ours or a kill. The actors list is held.
 void increment_death_counter(actor *a, locked_list_token *token);
+void init_death_counter();   // every death the actors tell of is counted
 
 void load_counters();
 void flush_counters();

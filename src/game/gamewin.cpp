@@ -1,5 +1,6 @@
 #include "game/gamewin.h"
 
+#include "actors/actor_scripts.h"
 #include "core/asc.h"
 #include "render/gl_init.h"
 #include "sky/weather.h"
@@ -141,6 +142,11 @@ int string_input(char *text, size_t maxlen, char ch)
 
 // TODO(game): the ranging lock does not exist yet, so there is nothing to turn off.
 void check_to_auto_disable_ranging_lock() {}
+
+void init_ranging_lock()
+{
+    own_actor_enters_combat.subscribe([](void *) { check_to_auto_disable_ranging_lock(); });
+}
 
 // Option variables; registration sets them to their defaults again.
 int mouse_limit = 15;

@@ -33,6 +33,7 @@ void draw_special_cursors();
 int string_input(char *text, size_t maxlen, char ch);
 // Our actor entered combat: turns the ranging lock off when the option asks for it.
 void check_to_auto_disable_ranging_lock();
+void init_ranging_lock();   // ... each time our actor enters combat
 
 // Option variables registered by options/qdconfig.
 extern int mouse_limit;

@@ -4,6 +4,7 @@
 
 void set_last_damage(int amount);
 void set_last_heal(int amount);
+void init_hud_statsbar_window();   // our actor's damage and heals are recorded as the actors tell them
 
 struct last_health_change {
     int amount;

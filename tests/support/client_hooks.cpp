@@ -1,5 +1,5 @@
-// Every test binary runs with the hooks the client installs at start-up, so the lower layers reach the
-// subsystems above them as they do in the client. A test that needs other answers installs its own.
+// Every test binary runs with the hooks and the listeners the client installs at start-up, so the lower
+// layers reach the subsystems above them as they do in the client. A test that needs other answers installs its own.
 #include "app/hooks.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +8,14 @@ namespace {
 
 class ClientHooks : public ::testing::Environment {
 public:
-    void SetUp() override { install_hooks(); }
+    void SetUp() override
+    {
+        install_hooks();
+        static bool subscribed = false;   // a repeated run sets the environment up again
+        if (!subscribed)
+            subscribe_listeners();
+        subscribed = true;
+    }
 };
 
 // GoogleTest takes the environment over and deletes it at the end of the run.
