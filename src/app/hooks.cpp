@@ -460,15 +460,6 @@ void listen_to_connection()
 }
 
 const map_switch_hook_table map_switch_owners = {
-    .open_loading_window =
-        [] {
-            create_loading_win(window_width, window_height, 1);
-            show_window(loading_win);
-        },
-    .update_loading_window = update_loading_win,
-    .close_loading_window = destroy_loading_win,
-    .close_dialogue = close_dialogue,
-    .close_storage_window = close_storagewin,
     .show_game_window = [] { show_window(game_root_win); },
     .hide_game_window = [] { hide_window(game_root_win); },
 };
