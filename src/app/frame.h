@@ -5,6 +5,8 @@
 #include <cstdint>
 
 void draw_scene();
+// The half-second tasks alone, for a pass that draws no frame (the login window's still picture).
+void run_half_second_tasks();
 
 // When the half-second tasks run: the first frame only notes the time; after it, a frame more than 500 ms
 // after the last run runs them and notes its own time.
