@@ -15,7 +15,7 @@
 #include "core/qdloggingwrapper.h"
 #include "core/queue.h"
 #include "net/connection.h"
-#include "net/login.h"
+#include "session/login.h"
 #include "render/camera.h"
 #include "render/gl_init.h"
 #include "render/lights.h"
