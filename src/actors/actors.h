@@ -13,6 +13,7 @@
 #include "actors/cal.h"
 #include "actors/gpu_skinning.h"
 #include "actors/skeletons.h"
+#include "render/actor_textures.h"   // enhanced_actor
 #include "sound/sound.h"
 
 class CalModel;
@@ -56,26 +57,6 @@ struct emote_queue_entry {
     uint32_t queued_at;
     emote_data *emote;   // null asks to stop the current emote
     uint8_t used;
-};
-
-// The worn parts of a player-like actor. The skin compositor reads the 25 names from pants_tex on, in
-// this order.
-struct enhanced_actor {
-    unsigned int guild_id;
-    unsigned int guild_tag_colour;
-    int legs_meshindex, head_meshindex, shirt_meshindex, weapon_meshindex, shield_meshindex, helmet_meshindex,
-        neck_meshindex, cape_meshindex, boots_meshindex;
-    char pants_tex[128], pants_mask[128];
-    char boots_tex[128], boots_mask[128];
-    char torso_tex[128], arms_tex[128], torso_mask[128], arms_mask[128];
-    char hands_tex[128];
-    char head_tex[128];
-    char hands_mask[128];
-    char head_mask[128];
-    char head_base[128], body_base[128], arms_base[128], legs_base[128], boots_base[128];
-    char hair_tex[128], eyes_tex[128];
-    char weapon_tex[128], shield_tex[128], helmet_tex[128], neck_tex[128], cape_tex[128];
-    char hands_tex_save[128];
 };
 
 // One actor; touched only while the list is locked. Times are cur_time milliseconds, positions world

@@ -51,6 +51,8 @@
 #include "render/actor_textures.h"
 #include "render/camera.h"
 #include "render/gl_init.h"
+#include "render/lights.h"
+#include "render/noise.h"
 #include "render/render_hooks.h"
 #include "render/shadows.h"
 #include "sky/cursors.h"
@@ -86,35 +88,16 @@ const options_hook_table option_layer_hooks = {
     .option_widget_update = qdconfig_widget_update,
 };
 
-bool actor_part_names(const enhanced_actor *parts, const char *names[25])
-{
-    const char *const fields[] = {
-        parts->pants_tex,  parts->pants_mask, parts->boots_tex,  parts->boots_mask, parts->torso_tex,
-        parts->arms_tex,   parts->torso_mask, parts->arms_mask,  parts->hands_tex,  parts->head_tex,
-        parts->hands_mask, parts->head_mask,  parts->head_base,  parts->body_base,  parts->arms_base,
-        parts->legs_base,  parts->boots_base, parts->hair_tex,   parts->eyes_tex,   parts->weapon_tex,
-        parts->shield_tex, parts->helmet_tex, parts->neck_tex,   parts->cape_tex,   parts->hands_tex_save};
-    static_assert(sizeof(fields) / sizeof(fields[0]) == ACTOR_PART_NAMES);
-    for (unsigned i = 0; i < ACTOR_PART_NAMES; ++i)
-        names[i] = fields[i];
-    return true;
-}
-
 const render_hook_table renderer_hooks = {
     .tile_height = get_tile_height,
     .tile_walkable = get_tile_walkable,
-    .disable_water_ripples = disable_water_ripples,
     .mark_under_mouse = anything_under_the_mouse,
-    .actor_part_names = actor_part_names,
-    .add_effect_light = ec_add_light,
     .scene_window_shown = [] { return get_show_window(game_root_win) || get_show_window(newchar_root_win) ? 1 : 0; },
     .hud_size =
         [](int *width, int *height) {
             *width = hud_x;
             *height = hud_y;
         },
-    .move_windows_proportionally = move_windows_proportionally,
-    .highdpi_scale_changed = update_highdpi_auto_scaling,
 };
 
 // The sky follows the sun's steps (render/lights.h): its positions at each, its colours too unless they
@@ -570,6 +553,11 @@ bag_hook_table bag_owners()
 void subscribe_listeners()
 {
     sky_follows_the_sun();
+    water_noise_failed.subscribe([](void *) { disable_water_ripples(); });
+    effect_light_ready.subscribe([](void *, GLenum light) { ec_add_light(light); });
+    window_resized_proportionally.subscribe(
+        [](void *, float x_factor, float y_factor) { move_windows_proportionally(x_factor, y_factor); });
+    highdpi_scale_changed.subscribe([](void *) { update_highdpi_auto_scaling(); });
     init_loading_win();
     init_dialogues();   // before the storage window: the map switch closed them in this order
     init_storage_window();

@@ -18,7 +18,6 @@
 #include "options/qdconfig.h"
 #include "render/image.h"
 #include "render/load_gl_extensions.h"
-#include "render/render_hooks.h"
 #include "render/textures.h"
 
 int max_actor_texture_handles = 32;
@@ -80,11 +79,26 @@ bool valid_slot(unsigned handle)
     return false;
 }
 
+// The 25 picture names in the compositor's order.
+void part_names(const enhanced_actor &parts, const char *names[ACTOR_PART_NAMES])
+{
+    const char *const fields[] = {
+        parts.pants_tex,  parts.pants_mask, parts.boots_tex,  parts.boots_mask, parts.torso_tex,
+        parts.arms_tex,   parts.torso_mask, parts.arms_mask,  parts.hands_tex,  parts.head_tex,
+        parts.hands_mask, parts.head_mask,  parts.head_base,  parts.body_base,  parts.arms_base,
+        parts.legs_base,  parts.boots_base, parts.hair_tex,   parts.eyes_tex,   parts.weapon_tex,
+        parts.shield_tex, parts.helmet_tex, parts.neck_tex,   parts.cape_tex,   parts.hands_tex_save};
+    static_assert(sizeof(fields) / sizeof(fields[0]) == ACTOR_PART_NAMES);
+    for (unsigned i = 0; i < ACTOR_PART_NAMES; ++i)
+        names[i] = fields[i];
+}
+
 void build_name_block(const enhanced_actor *parts, name_block &block, uint32_t &key)
 {
     std::memset(&block, 0, sizeof(block));
     const char *names[ACTOR_PART_NAMES] = {};
-    if (parts && render_hooks.actor_part_names(parts, names)) {
+    if (parts) {
+        part_names(*parts, names);
         for (unsigned i = 0; i < ACTOR_PART_NAMES; i++) {
             const size_t len = strnlen(names[i], ACTOR_PART_NAME_SIZE - 1);
             char bounded[ACTOR_PART_NAME_SIZE];

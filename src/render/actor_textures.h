@@ -3,13 +3,29 @@
 #pragma once
 #include <cstdint>
 
-// The actors' record of a player-like actor's worn parts. Its layout belongs to the actors above; the
-// compositor reads its 25 picture names through render_hooks.actor_part_names.
-struct enhanced_actor;
-
 constexpr unsigned ACTOR_TEXTURE_SLOTS = 256;
 constexpr unsigned ACTOR_PART_NAMES = 25;
 constexpr unsigned ACTOR_PART_NAME_SIZE = 128;
+
+// The worn parts of a player-like actor, kept by the actors. It lives here, with the skin compositor that
+// reads its 25 picture names (pants first, the saved hands last); the actors fill it.
+struct enhanced_actor {
+    unsigned int guild_id;
+    unsigned int guild_tag_colour;
+    int legs_meshindex, head_meshindex, shirt_meshindex, weapon_meshindex, shield_meshindex, helmet_meshindex,
+        neck_meshindex, cape_meshindex, boots_meshindex;
+    char pants_tex[128], pants_mask[128];
+    char boots_tex[128], boots_mask[128];
+    char torso_tex[128], arms_tex[128], torso_mask[128], arms_mask[128];
+    char hands_tex[128];
+    char head_tex[128];
+    char hands_mask[128];
+    char head_mask[128];
+    char head_base[128], body_base[128], arms_base[128], legs_base[128], boots_base[128];
+    char hair_tex[128], eyes_tex[128];
+    char weapon_tex[128], shield_tex[128], helmet_tex[128], neck_tex[128], cape_tex[128];
+    char hands_tex_save[128];
+};
 
 // Slots that keep their texture after release (32 at start; the option handlers set 16, 4 or 1).
 extern int max_actor_texture_handles;

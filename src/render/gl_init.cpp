@@ -67,6 +67,9 @@ int isometric = 1;
 
 double skybox_view[16];
 
+quenvar_dovri::event_signal<float, float> window_resized_proportionally;
+quenvar_dovri::event_signal<> highdpi_scale_changed;
+
 namespace {
 
 constexpr int compatibility_profile = SDL_GL_CONTEXT_PROFILE_COMPATIBILITY; // 2
@@ -446,8 +449,8 @@ void init_video()
         fix_window_size_and_position(2);
     update_window_size_and_scale();
     if (!full_screen && width > 0 && height > 0)
-        render_hooks.move_windows_proportionally(static_cast<float>(window_width) / width,
-                                                 static_cast<float>(window_height) / height);
+        window_resized_proportionally.emit(static_cast<float>(window_width) / width,
+                                           static_cast<float>(window_height) / height);
     set_swap_interval();
     update_SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH();
     if (enable_screensaver)
@@ -520,7 +523,7 @@ void update_window_size_and_scale()
     if (win_h > 0)
         window_highdpi_scale_height = static_cast<float>(draw_h) / win_h;
     if (old_w != window_highdpi_scale_width || old_h != window_highdpi_scale_height)
-        render_hooks.highdpi_scale_changed();
+        highdpi_scale_changed.emit();
     if (log_next_window_resize) {
         char size_text[50];
         char message[200];

@@ -1,6 +1,8 @@
 // render/gl_init.h: the program's one SDL window with its GL compatibility context, the video-mode
 // table, the drawable size and high-DPI factors, the 3D projection and a few context queries.
 #pragma once
+#include "core/signal.h"
+
 #include <SDL.h>
 
 struct video_mode_t {
@@ -58,6 +60,11 @@ int switch_video(int mode, int full_screen_flag);
 void toggle_full_screen();
 void set_client_window_size(int width, int height);
 void update_window_size_and_scale();
+// What the window tells the windows and the scaling above it: `window_resized_proportionally` with the new
+// size over the old one in x and y when a windowed client's window was resized at start-up, and
+// `highdpi_scale_changed` when the drawable's high-DPI factors changed.
+extern quenvar_dovri::event_signal<float, float> window_resized_proportionally;
+extern quenvar_dovri::event_signal<> highdpi_scale_changed;
 void highdpi_scale(int *x, int *y);
 float get_highdpi_scale();
 void resize_root_window();

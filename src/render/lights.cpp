@@ -30,6 +30,7 @@ uint8_t freeze_time = 0;
 int skybox_update_delay = 10;
 quenvar_dovri::event_signal<> sun_moved;
 quenvar_dovri::event_signal<> second_between_sky_steps;
+quenvar_dovri::event_signal<GLenum> effect_light_ready;
 
 float sun_position[4] = {400.0f, 400.0f, 500.0f, 0.0f};
 float global_light_position[4] = {0.0f, 0.0f, 1.0f, 0.0f};
@@ -165,9 +166,9 @@ void init_lights()
     glLightfv(GL_LIGHT7, GL_DIFFUSE, zero);
     glLightf(GL_LIGHT7, GL_CONSTANT_ATTENUATION, 0.0f);
     glEnable(GL_LIGHT7);
-    render_hooks.add_effect_light(GL_LIGHT4);
-    render_hooks.add_effect_light(GL_LIGHT5);
-    render_hooks.add_effect_light(GL_LIGHT6);
+    effect_light_ready.emit(GL_LIGHT4);
+    effect_light_ready.emit(GL_LIGHT5);
+    effect_light_ready.emit(GL_LIGHT6);
     glEnable(GL_LIGHTING);
     glNormal3f(0.0f, 0.0f, 1.0f);
 }

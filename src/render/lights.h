@@ -3,6 +3,8 @@
 #pragma once
 #include "core/signal.h"
 
+#include <GL/gl.h>
+
 #include <cstdint>
 
 struct local_light {
@@ -80,6 +82,8 @@ extern int skybox_update_delay;    // game seconds between the sun's and sky's s
 // skybox_update_delay skips, when only the weather may change the sky's colours. The sky subscribes.
 extern quenvar_dovri::event_signal<> sun_moved;
 extern quenvar_dovri::event_signal<> second_between_sky_steps;
+// init_lights tells of each GL light it leaves to the eye candy's own lights (GL_LIGHT4 to GL_LIGHT6).
+extern quenvar_dovri::event_signal<GLenum> effect_light_ready;
 void add_eye_candy_light(const float position[3], const float colour[3], float attenuation);
 
 // The light level of a game minute, and whether the minute is day on a map with a sky.

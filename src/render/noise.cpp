@@ -13,7 +13,8 @@
 #include "core/qdrand.h"
 #include "render/gl_init.h"
 #include "render/load_gl_extensions.h"
-#include "render/render_hooks.h"
+
+quenvar_dovri::event_signal<> water_noise_failed;
 
 namespace {
 
@@ -226,7 +227,7 @@ void upload_noise(const std::vector<uint8_t> &texels, int size, const noise_form
 {
     if (!QDglTexImage3D) {
         log_error(__FILE__, __LINE__, "Unable to generate a water noise texture, disabling water ripples");
-        render_hooks.disable_water_ripples();
+        water_noise_failed.emit();
         return;
     }
     QDglTexImage3D(GL_TEXTURE_3D, 0, formats.internal_format, size, size, size, 0, formats.format,
@@ -236,7 +237,7 @@ void upload_noise(const std::vector<uint8_t> &texels, int size, const noise_form
     QDglTexImage3D(GL_TEXTURE_3D, 0, GL_RG, size, size, size, 0, GL_RG, GL_UNSIGNED_BYTE, texels.data());
     if (glGetError() != GL_NO_ERROR) {
         log_error(__FILE__, __LINE__, "Unable to generate a water noise texture, disabling water ripples");
-        render_hooks.disable_water_ripples();
+        water_noise_failed.emit();
         return;
     }
     const GLint swizzle[4] = {GL_RED, GL_RED, GL_RED, GL_GREEN};

@@ -1,5 +1,7 @@
 // render/noise.h: gradient lattice noise for the water ripples' 3D texture.
 #pragma once
+#include "core/signal.h"
+
 #include <GL/gl.h>
 #include <cstdint>
 #include <vector>
@@ -10,3 +12,5 @@ std::vector<uint8_t> generate_3d_noise(int size, int start_frequency, int compon
 
 // Builds and uploads the 3D noise texture; 0 for an unsupported component count.
 GLuint build_3d_noise_texture(int size, int start_frequency, int components);
+// The driver could not take the noise texture: the water draws without ripples. The water subscribes.
+extern quenvar_dovri::event_signal<> water_noise_failed;
