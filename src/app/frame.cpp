@@ -21,6 +21,7 @@
 #include "sky/skybox.h"
 #include "sky/weather.h"
 #include "ui/qdwindows.h"
+#include "ui/screen_layout.h"
 #include "world/map.h"
 #include "world/marks.h"
 #include "world/missiles.h"
@@ -65,7 +66,7 @@ bool draw_world_view()
     glPushMatrix();
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
-    resize_root_window();
+    resize_root_window(layout.hud_x, layout.hud_y);
     update_camera();
     move_camera();
     CalculateFrustum();

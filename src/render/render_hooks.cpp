@@ -17,11 +17,6 @@ bool no_head(float *) { return false; }
 bool no_part_names(const enhanced_actor *, const char **) { return false; }
 int not_sent(const unsigned char *, int) { return 0; }
 void no_light(GLenum) {}
-void no_hud(int *width, int *height)
-{
-    *width = 0;
-    *height = 0;
-}
 void no_windows_moved(float, float) {}
 
 } // namespace
@@ -57,7 +52,6 @@ render_hook_table render_hooks = {
     .add_effect_light = no_light,
     .game_window_has_mouse = zero,
     .scene_window_shown = zero,
-    .hud_size = no_hud,
     .move_windows_proportionally = no_windows_moved,
     .highdpi_scale_changed = nothing,
 };

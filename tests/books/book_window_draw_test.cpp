@@ -75,6 +75,8 @@ protected:
         saved_hooks_ = ui_hooks;
         ui_hooks = recording_hooks;
         recorded = Recorded{};
+        saved_layout_ = layout;
+        layout = window_test::no_hud_screen;
         window_test::destroy_test_windows();
         opaque_window_backgrounds = 0;
         windows_list.display_level = 1;
@@ -90,6 +92,7 @@ protected:
         BookCollection::get_instance().window = quenvar_dovri::BookWindow{};
         window_test::destroy_test_windows();
         ui_hooks = saved_hooks_;
+        layout = saved_layout_;
         font_test::stop_fonts();
         free_texture_cache();
         qd_gl_test::close_window();
@@ -125,6 +128,7 @@ protected:
     bool opened_ = false;
     qd_test::DataFolder data_;
     ui_hook_table saved_hooks_{};
+    screen_layout saved_layout_{};
     int frames_ = 0;
     std::vector<uint8_t> pixels_;
 };

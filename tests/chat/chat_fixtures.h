@@ -21,6 +21,7 @@
 #include "options/translate.h"
 #include "support/files_env.h"
 #include "ui/font_fixtures.h"
+#include "ui/screen_layout.h"
 
 namespace chat_test {
 
@@ -157,6 +158,7 @@ protected:
         }();
         (void)texts;
         saved_hooks_ = chat_hooks;
+        saved_layout_ = layout;
         install_recorders();
         ASSERT_TRUE(font_test::start_fonts(false));
         font_idxs[CHAT_FONT] = 0;
@@ -201,6 +203,7 @@ protected:
             free_pm_log();
             font_test::stop_fonts();
             chat_hooks = saved_hooks_;
+            layout = saved_layout_;
         }
         qd_test::UserFolderTest::TearDown();
     }
@@ -210,6 +213,7 @@ protected:
 
     font_test::FontFolder fonts_;
     chat_hook_table saved_hooks_{};
+    screen_layout saved_layout_{};
 };
 
 } // namespace chat_test

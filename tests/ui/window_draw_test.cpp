@@ -94,6 +94,8 @@ protected:
         saved_hooks_ = ui_hooks;
         ui_hooks = recording_hooks;
         recorded = Recorded{};
+        saved_layout_ = layout;
+        layout = window_test::no_hud_screen;
         set_ui_sound_sink([](const char *name) { recorded.sounds.emplace_back(name); });
         destroy_test_windows();
         opaque_window_backgrounds = 0;
@@ -109,6 +111,7 @@ protected:
             return;
         destroy_test_windows();
         ui_hooks = saved_hooks_;
+        layout = saved_layout_;
         set_ui_sound_sink(nullptr);
         font_test::stop_fonts();
         free_texture_cache();
@@ -174,6 +177,7 @@ protected:
     bool opened_ = false;
     qd_test::DataFolder data_;
     ui_hook_table saved_hooks_{};
+    screen_layout saved_layout_{};
     int width_ = 0, height_ = 0, frames_ = 0;
     std::vector<uint8_t> pixels_;
 };

@@ -18,6 +18,7 @@
 #include "render/gl_init.h"
 #include "support/log_capture.h"
 #include "ui/qdwindows.h"
+#include "ui/screen_layout.h"
 #include "world/map.h"
 #include "world/mapwin.h"
 #include "world/marks.h"
@@ -50,8 +51,9 @@ protected:
         printed.clear();
         set_print_sink(print_line);
         saved_hooks_ = map_view_hooks;
-        map_view_hooks.hud_margin_x = [] { return 64; };
-        map_view_hooks.hud_margin_y = [] { return 49; };
+        saved_layout_ = layout;
+        layout.HUD_MARGIN_X = 64;
+        layout.HUD_MARGIN_Y = 49;
         window_width = 1024;
         window_height = 768;
         cur_map = -1;
@@ -63,11 +65,12 @@ protected:
     }
     void TearDown() override
     {
-        if (map_root_win >= 0)
-            destroy_window(map_root_win);
-        map_root_win = -1;
+        if (layout.map_root_win >= 0)
+            destroy_window(layout.map_root_win);
+        layout.map_root_win = -1;
         set_id_MW(21, -1);
         map_view_hooks = saved_hooks_;
+        layout = saved_layout_;
         set_print_sink(nullptr);
         cleanup_mapinfo();
         cur_map = -1;
@@ -83,9 +86,9 @@ protected:
     }
     window_info *win()
     {
-        if (map_root_win < 0)
+        if (layout.map_root_win < 0)
             create_map_root_window(window_width, window_height);
-        return window_from_id(map_root_win);
+        return window_from_id(layout.map_root_win);
     }
     void lists(const std::string &continents, const std::string &maps)
     {
@@ -95,6 +98,7 @@ protected:
     }
 
     map_view_hook_table saved_hooks_{};
+    screen_layout saved_layout_{};
 };
 
 } // namespace
