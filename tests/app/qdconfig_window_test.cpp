@@ -21,6 +21,7 @@
 #include "render/screenshot.h"
 #include "render/textures.h"
 #include "support/data_folder.h"
+#include "support/scoped_override.h"
 #include "ui/named_colours.h"
 
 namespace {
@@ -47,10 +48,8 @@ protected:
         SDL_SetModState(KMOD_NONE);
         reset_event_state();
         set_event_sinks(nullptr);
-        saved_hooks_ = ui_hooks;
         ui_hooks = recording_hooks;
         recorded = Recorded{};
-        saved_layout_ = layout;
         layout = window_test::no_hud_screen;
         destroy_test_windows();
         windows_list.display_level = 1;
@@ -65,8 +64,6 @@ protected:
             return;
         destroy_test_windows();
         ui_scale = saved_ui_scale_;
-        ui_hooks = saved_hooks_;
-        layout = saved_layout_;
         SDL_QuitSubSystem(SDL_INIT_EVENTS);
         font_test::stop_fonts();
         free_texture_cache();
@@ -120,8 +117,8 @@ protected:
     bool opened_ = false;
     qd_test::DataFolder data_;
     qd_test::TempDir ini_dir_;
-    ui_hook_table saved_hooks_{};
-    screen_layout saved_layout_{};
+    qd_test::scoped_override<ui_hook_table> saved_hooks_{ui_hooks};
+    qd_test::scoped_override<screen_layout> saved_layout_{layout};
     float saved_ui_scale_ = 1.0f;
     int frames_ = 0;
     std::vector<uint8_t> pixels_;

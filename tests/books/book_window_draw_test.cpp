@@ -20,6 +20,7 @@
 #include "render/textures.h"
 #include "support/data_folder.h"
 #include "support/recorded_messages.h"
+#include "support/scoped_override.h"
 #include "ui/named_colours.h"
 
 namespace {
@@ -72,10 +73,8 @@ protected:
         last_texture = -1;
         ASSERT_TRUE(font_test::start_fonts(false));
         font_idxs[BOOK_FONT] = 0;
-        saved_hooks_ = ui_hooks;
         ui_hooks = recording_hooks;
         recorded = Recorded{};
-        saved_layout_ = layout;
         layout = window_test::no_hud_screen;
         window_test::destroy_test_windows();
         opaque_window_backgrounds = 0;
@@ -91,8 +90,6 @@ protected:
         BookCollection::get_instance().books.clear();
         BookCollection::get_instance().window = quenvar_dovri::BookWindow{};
         window_test::destroy_test_windows();
-        ui_hooks = saved_hooks_;
-        layout = saved_layout_;
         font_test::stop_fonts();
         free_texture_cache();
         qd_gl_test::close_window();
@@ -127,8 +124,8 @@ protected:
 
     bool opened_ = false;
     qd_test::DataFolder data_;
-    ui_hook_table saved_hooks_{};
-    screen_layout saved_layout_{};
+    qd_test::scoped_override<ui_hook_table> saved_hooks_{ui_hooks};
+    qd_test::scoped_override<screen_layout> saved_layout_{layout};
     int frames_ = 0;
     std::vector<uint8_t> pixels_;
 };

@@ -20,6 +20,7 @@
 #include "core/loop_state.h"
 #include "options/translate.h"
 #include "support/files_env.h"
+#include "support/scoped_override.h"
 #include "ui/font_fixtures.h"
 #include "ui/screen_layout.h"
 
@@ -157,8 +158,6 @@ protected:
             return true;
         }();
         (void)texts;
-        saved_hooks_ = chat_hooks;
-        saved_layout_ = layout;
         install_recorders();
         ASSERT_TRUE(font_test::start_fonts(false));
         font_idxs[CHAT_FONT] = 0;
@@ -202,8 +201,6 @@ protected:
             destroy_url_list();
             free_pm_log();
             font_test::stop_fonts();
-            chat_hooks = saved_hooks_;
-            layout = saved_layout_;
         }
         qd_test::UserFolderTest::TearDown();
     }
@@ -212,8 +209,8 @@ protected:
     const std::vector<std::string> &sent() const { return rec().sent; }
 
     font_test::FontFolder fonts_;
-    chat_hook_table saved_hooks_{};
-    screen_layout saved_layout_{};
+    qd_test::scoped_override<chat_hook_table> saved_hooks_{chat_hooks};
+    qd_test::scoped_override<screen_layout> saved_layout_{layout};
 };
 
 } // namespace chat_test

@@ -12,6 +12,7 @@
 #include "ui/screen_layout.h"
 #include "ui/widgets.h"
 #include "chat/chat.h"
+#include "support/scoped_override.h"
 
 namespace {
 
@@ -34,14 +35,12 @@ protected:
         tab_bar_win = -1;
         saved_chat_mode_ = use_windowed_chat;
         use_windowed_chat = CHAT_CONSOLE;
-        saved_win_hooks_ = consolewin_hooks;
         init_commands(nullptr);
         ASSERT_GE(create_console_root_window(800, 600), 0);
     }
     void TearDown() override
     {
         if (!IsSkipped()) {
-            consolewin_hooks = saved_win_hooks_;
             if (layout.console_root_win >= 0)
                 destroy_window(layout.console_root_win);
             input_widget = nullptr;
@@ -50,7 +49,7 @@ protected:
         ConsoleTest::TearDown();
     }
 
-    consolewin_hook_table saved_win_hooks_{};
+    qd_test::scoped_override<consolewin_hook_table> saved_win_hooks_{consolewin_hooks};
     int saved_chat_mode_ = 1;
 
     static void lines(int count, const std::string &text = "a line")

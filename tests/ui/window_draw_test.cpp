@@ -23,6 +23,7 @@
 #include "render/screenshot.h"
 #include "render/textures.h"
 #include "support/data_folder.h"
+#include "support/scoped_override.h"
 #include "options/qdconfig.h"
 #include "ui/named_colours.h"
 #include "ui/popup.h"
@@ -91,10 +92,8 @@ protected:
         SDL_SetModState(KMOD_NONE);
         reset_event_state();
         set_event_sinks(nullptr);
-        saved_hooks_ = ui_hooks;
         ui_hooks = recording_hooks;
         recorded = Recorded{};
-        saved_layout_ = layout;
         layout = window_test::no_hud_screen;
         set_ui_sound_sink([](const char *name) { recorded.sounds.emplace_back(name); });
         destroy_test_windows();
@@ -110,8 +109,6 @@ protected:
         if (!opened_)
             return;
         destroy_test_windows();
-        ui_hooks = saved_hooks_;
-        layout = saved_layout_;
         set_ui_sound_sink(nullptr);
         font_test::stop_fonts();
         free_texture_cache();
@@ -176,8 +173,8 @@ protected:
 
     bool opened_ = false;
     qd_test::DataFolder data_;
-    ui_hook_table saved_hooks_{};
-    screen_layout saved_layout_{};
+    qd_test::scoped_override<ui_hook_table> saved_hooks_{ui_hooks};
+    qd_test::scoped_override<screen_layout> saved_layout_{layout};
     int width_ = 0, height_ = 0, frames_ = 0;
     std::vector<uint8_t> pixels_;
 };

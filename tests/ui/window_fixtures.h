@@ -21,6 +21,7 @@
 #include "ui/screen_layout.h"
 #include "ui/ui_hooks.h"
 #include "ui/widgets.h"
+#include "support/scoped_override.h"
 
 namespace window_test {
 
@@ -116,9 +117,7 @@ protected:
         mouse_x = mouse_y = 0;
         left_click = right_click = middle_click = 0;
         recorded = Recorded{};
-        saved_layout_ = layout;
         layout = no_hud_screen;
-        saved_hooks_ = ui_hooks;
         ui_hooks = recording_hooks;
         set_ui_sound_sink([](const char *name) { recorded.sounds.emplace_back(name); });
         set_ui_tick_source([] { return recorded.ticks; });
@@ -130,8 +129,6 @@ protected:
     void TearDown() override
     {
         destroy_test_windows();
-        ui_hooks = saved_hooks_;
-        layout = saved_layout_;
         set_ui_sound_sink(nullptr);
         set_ui_tick_source(nullptr);
         font_test::stop_fonts();
@@ -146,8 +143,8 @@ protected:
     static window_info &win(int id) { return windows_list.window[static_cast<size_t>(id)]; }
 
     font_test::FontFolder folder_;
-    ui_hook_table saved_hooks_{};
-    screen_layout saved_layout_{};
+    qd_test::scoped_override<ui_hook_table> saved_hooks_{ui_hooks};
+    qd_test::scoped_override<screen_layout> saved_layout_{layout};
 };
 
 // The same, with SDL's event queue so that events reach the toolkit through HandleEvent as in the client.

@@ -17,6 +17,7 @@
 #include "core/print_sink.h"
 #include "render/gl_init.h"
 #include "support/log_capture.h"
+#include "support/scoped_override.h"
 #include "ui/qdwindows.h"
 #include "ui/screen_layout.h"
 #include "world/map.h"
@@ -50,8 +51,6 @@ protected:
         ASSERT_TRUE(font_test::start_fonts(false));
         printed.clear();
         set_print_sink(print_line);
-        saved_hooks_ = map_view_hooks;
-        saved_layout_ = layout;
         layout.HUD_MARGIN_X = 64;
         layout.HUD_MARGIN_Y = 49;
         window_width = 1024;
@@ -69,8 +68,6 @@ protected:
             destroy_window(layout.map_root_win);
         layout.map_root_win = -1;
         set_id_MW(21, -1);
-        map_view_hooks = saved_hooks_;
-        layout = saved_layout_;
         set_print_sink(nullptr);
         cleanup_mapinfo();
         cur_map = -1;
@@ -97,8 +94,9 @@ protected:
         read_mapinfo();
     }
 
-    map_view_hook_table saved_hooks_{};
-    screen_layout saved_layout_{};
+    qd_test::scoped_override<map_view_hook_table> saved_hooks_{map_view_hooks};
+
+    qd_test::scoped_override<screen_layout> saved_layout_{layout};
 };
 
 } // namespace
