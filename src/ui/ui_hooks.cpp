@@ -10,7 +10,6 @@ void nothing() {}
 void no_scale_step(int, float *) {}
 window_scale_key_kind no_scale_key(uint32_t, uint16_t) { return WINDOW_SCALE_KEY_NONE; }
 int no_binding(const char *, uint32_t, uint16_t) { return 0; }
-int not_sent(const unsigned char *, int) { return 0; }
 void not_told(const unsigned char *, int) {}
 edit_key_binding no_edit_key(edit_key_kind) { return {0, 0}; }
 void no_input_field(const unsigned char *) {}
@@ -31,13 +30,11 @@ uint32_t (*tick_source)() = sdl_ticks;
 } // namespace
 
 ui_hook_table ui_hooks = {
-    .send_ping_request = nothing,
     .hide_all_windows = nothing,
     .step_win_scale_factor = no_scale_step,
     .reset_win_scale_factor = no_scale_step,
     .window_scale_key = no_scale_key,
     .key_binding_matches = no_binding,
-    .send_to_server = not_sent,
     .popup_reply_sent = not_told,
     .config_window_autoscale = nothing,
     .write_to_chat_log = [](uint8_t, const unsigned char *, int) {},

@@ -1,10 +1,9 @@
-// ui/ui_hooks.h: what the window toolkit asks of the subsystems above it: the connection's keep-alive and
-// sends, the HUD's hide-all-windows toggle, the per-window scale steps of the option layer, the options
-// window's own fit, the key bindings, the edit keys of the text fields, the chat's input line and log, the
-// game date and the own actor's tile (where the root windows and the HUD are it reads from
-// ui/screen_layout.h). The toolkit includes none of them; the client's top fills this table at start-up
-// (app/hooks.cpp). Until then every entry does nothing, no key matches a binding or is a scale or edit key,
-// nothing is sent and there is no own actor.
+// ui/ui_hooks.h: what the window toolkit asks of the subsystems above it: the HUD's hide-all-windows
+// toggle, the per-window scale steps of the option layer, the options window's own fit, the key bindings,
+// the edit keys of the text fields, the popups' answers, the chat's input line and log, the game date and
+// the own actor's tile (where the root windows and the HUD are it reads from ui/screen_layout.h). The
+// toolkit includes none of them; the client's top fills this table at start-up (app/hooks.cpp). Until then
+// every entry does nothing, no key matches a binding or is a scale or edit key and there is no own actor.
 #pragma once
 #include <cstdint>
 
@@ -32,7 +31,6 @@ struct edit_key_binding {
 };
 
 struct ui_hook_table {
-    void (*send_ping_request)();                             // queues PING_RESPONSE on the connection
     void (*hide_all_windows)();                              // the title-bar menu's first line
     void (*step_win_scale_factor)(int up, float *scale);     // one step of a window's own scale
     void (*reset_win_scale_factor)(int use_default, float *scale);
@@ -41,8 +39,6 @@ struct ui_hook_table {
     window_scale_key_kind (*window_scale_key)(uint32_t key_code, uint16_t modifiers);
     // Whether a key and its modifiers (already masked with 0x4FC3) are the named binding's ("K_ITEMS").
     int (*key_binding_matches)(const char *binding, uint32_t key_code, uint16_t modifiers);
-    // Sends a client message (its type byte first) as the connection's my_tcp_send does.
-    int (*send_to_server)(const unsigned char *message, int length);
     // Told of every popup answer right after it was sent.
     void (*popup_reply_sent)(const unsigned char *message, int length);
     // The options window's own fit to the screen, which the managed windows' autoscale runs for its row.
