@@ -6,11 +6,6 @@ int zero() { return 0; }
 float flat_ground(float, float) { return 0.0f; }
 int nowhere(int, int) { return 0; }
 void nothing_under_mouse(int, int) {}
-void no_hud(int *width, int *height)
-{
-    *width = 0;
-    *height = 0;
-}
 
 } // namespace
 
@@ -19,5 +14,4 @@ render_hook_table render_hooks = {
     .tile_walkable = nowhere,
     .mark_under_mouse = nothing_under_mouse,
     .scene_window_shown = zero,
-    .hud_size = no_hud,
 };

@@ -1,5 +1,5 @@
 // render/render_hooks.h: what the renderer still asks of the subsystems above it: the height map, the
-// picking, the game window and the HUD. What it tells is a signal (render/lights.h, render/noise.h,
+// picking and the game window. What it tells is a signal (render/lights.h, render/noise.h,
 // render/gl_init.h); what a frame needs of the world is handed down (render/frame_view.h). The client's
 // top fills this table at start-up (app/hooks.cpp); until then every entry answers as for a client
 // without a map or windows, and does nothing.
@@ -15,8 +15,7 @@ struct render_hook_table {
     // What the frame finds under the mouse: nothing, or a kind of object (the picking code's kinds).
     void (*mark_under_mouse)(int object_id, int kind);
 
-    // The game window and the HUD.
+    // The game window.
     int (*scene_window_shown)();           // the game or the new-character root window is shown
-    void (*hud_size)(int *width, int *height);   // the HUD strips at the right and the bottom
 };
 extern render_hook_table render_hooks;
