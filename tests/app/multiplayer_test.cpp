@@ -369,6 +369,7 @@ TEST_F(Dispatcher, CountedListsNeedTheirWholeRecords)
         {82, "GET_MINES_LIST", [] { bytes b = {1}; b.resize(7); return b; }(), [] { bytes b = {1}; b.resize(6); return b; }()},
         {70, "SPELL_CAST", bytes{1, 9}, bytes{1}},
         {79, "SEND_SPECIAL_EFFECT", bytes{0, 0, 0, 0, 0}, bytes{0, 0, 0, 0}},
+        {79, "SEND_SPECIAL_EFFECT", bytes{25, 0, 0, 0, 0, 0, 0}, bytes{25, 0, 0, 0, 0, 0}},   // a summoning's tile
     };
     for (const row &r : rows) {
         const std::string warning = std::string("CAUTION(2): Possibly forged ") + r.name + " packet received.";
