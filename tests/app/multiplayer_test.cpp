@@ -373,10 +373,11 @@ TEST_F(Dispatcher, CountedListsNeedTheirWholeRecords)
     };
     for (const row &r : rows) {
         const std::string warning = std::string("CAUTION(2): Possibly forged ") + r.name + " packet received.";
+        const size_t before = log.count(warning);
         dispatch(frame_of(r.type, r.enough));
-        EXPECT_EQ(log.count(warning), 0u) << r.name;
+        EXPECT_EQ(log.count(warning), before) << r.name;
         dispatch(frame_of(r.type, r.short_by_one));
-        EXPECT_EQ(log.count(warning), 1u) << r.name;
+        EXPECT_EQ(log.count(warning), before + 1) << r.name;
     }
 }
 
