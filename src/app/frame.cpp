@@ -93,11 +93,12 @@ bool draw_world_view()
     display_alpha_objects();
     display_blended_objects();
     missiles_draw();
-    ec_idle();
-    ec_draw();
     last_texture = -1;
     if (marks_3d)
         draw_3d_marks();
+    ec_idle();
+    ec_draw();
+    last_texture = -1;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glMatrixMode(GL_PROJECTION);
