@@ -362,6 +362,8 @@ TEST_F(Dispatcher, CountedListsNeedTheirWholeRecords)
         const char *name;
         bytes enough, short_by_one;
     } rows[] = {
+        // Apart from the other row of its type: the log folds a warning repeated at once into one line.
+        {79, "SEND_SPECIAL_EFFECT", bytes{25, 0, 0, 0, 0, 0, 0}, bytes{25, 0, 0, 0, 0, 0}},   // a summoning's tile
         {10, "GET_TELEPORTERS_LIST", bytes{2, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, bytes{2, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
         {23, "HERE_YOUR_GROUND_ITEMS", [] { bytes b = {1}; b.resize(8); return b; }(), [] { bytes b = {1}; b.resize(7); return b; }()},
         {28, "GET_BAGS_LIST", [] { bytes b = {2}; b.resize(11); return b; }(), [] { bytes b = {2}; b.resize(10); return b; }()},
@@ -369,7 +371,6 @@ TEST_F(Dispatcher, CountedListsNeedTheirWholeRecords)
         {82, "GET_MINES_LIST", [] { bytes b = {1}; b.resize(7); return b; }(), [] { bytes b = {1}; b.resize(6); return b; }()},
         {70, "SPELL_CAST", bytes{1, 9}, bytes{1}},
         {79, "SEND_SPECIAL_EFFECT", bytes{0, 0, 0, 0, 0}, bytes{0, 0, 0, 0}},
-        {79, "SEND_SPECIAL_EFFECT", bytes{25, 0, 0, 0, 0, 0, 0}, bytes{25, 0, 0, 0, 0, 0}},   // a summoning's tile
     };
     for (const row &r : rows) {
         const std::string warning = std::string("CAUTION(2): Possibly forged ") + r.name + " packet received.";
