@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "core/loop_state.h"
+#include "core/qdrand.h"
 #include "render/camera.h"
 #include "render/lights.h"
 #include "render/shadows.h"
@@ -93,11 +94,11 @@ void weather_add_lightning(int sound, float x, float y)
     if (thunders_count >= MAX_THUNDERS || lightnings_defs_count <= 0 || !stormy_map())
         return;
     thunders[thunders_count++] = {sound, x, y, cur_time};
-    lightning_type = std::rand() % lightnings_defs_count;
+    lightning_type = qd_rand() % lightnings_defs_count;
     lightning_position[0] = x;
     lightning_position[1] = y;
     lightning_falling = 1;
-    lightning_stop = cur_time + 200 + static_cast<uint32_t>(std::rand() % 200);
+    lightning_stop = cur_time + 200 + static_cast<uint32_t>(qd_rand() % 200);
     skybox_coords_from_ground_coords(lightning_sky_position, x + camera_x, y + camera_y);
     lightning_sky_position[0] -= camera_x;
     lightning_sky_position[1] -= camera_y;

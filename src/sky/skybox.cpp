@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "core/loop_state.h"
+#include "core/qdrand.h"
 #include "render/camera.h"
 #include "render/gl_init.h"
 #include "render/lights.h"
@@ -90,7 +91,7 @@ void dome_faces(dome *d)
 
 void build_stars()
 {
-    std::srand(0);
+    qd_srand(0);
     sky.sky_lists = glGenLists(star_lists);
     for (int list = 0; list < star_lists; ++list) {
         glNewList(sky.sky_lists + list, GL_COMPILE);
@@ -98,9 +99,9 @@ void build_stars()
         for (int i = 0; i < star_count / star_lists; ++i) {
             float x, y, z;
             do {
-                x = static_cast<float>(std::rand()) / 32767.0f - 0.5f;
-                y = static_cast<float>(std::rand()) / 32767.0f - 0.5f;
-                z = static_cast<float>(std::rand()) / 32767.0f - 0.5f;
+                x = static_cast<float>(qd_rand()) / 32767.0f - 0.5f;
+                y = static_cast<float>(qd_rand()) / 32767.0f - 0.5f;
+                z = static_cast<float>(qd_rand()) / 32767.0f - 0.5f;
             } while (x * x + y * y + z * z > 0.25f);
             const float length = std::sqrt(x * x + y * y + z * z);
             const float scale = length > 0.0f ? 500.0f / length : 0.0f;

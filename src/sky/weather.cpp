@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "core/loop_state.h"
+#include "core/qdrand.h"
 #include "core/qdloggingwrapper.h"
 #include "render/camera.h"
 #include "render/shadows.h"
@@ -347,7 +348,7 @@ int weather_init()
     lightnings_defs_count = 0;
     weather.last_random_number = -1;
     for (float &r : weather.random_table)
-        r = static_cast<float>(std::rand()) / 32767.0f;
+        r = static_cast<float>(qd_rand()) / 32767.0f;
     static constexpr float tex[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     for (int i = 0; i < MAX_WEATHER_DROPS * 4; ++i) {
         weather_particles_coords[i].u = tex[i % 4][0];

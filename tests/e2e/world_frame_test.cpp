@@ -19,6 +19,7 @@
 #include "app/frame.h"
 #include "app/multiplayer.h"
 #include "core/cache.h"
+#include "core/loop_state.h"
 #include "render/bbox_tree.h"
 #include "render/camera.h"
 #include "render/gl_init.h"
@@ -137,6 +138,10 @@ protected:
     {
         change_map("./maps/sample.qdm");
         ASSERT_EQ(have_a_map, 1);
+        // Noon, as the server's clock would say: the sample sky lights the island by day.
+        real_game_minute = 120;
+        real_game_second = 0;
+        new_minute();
         ASSERT_EQ(locked_to_console, 0) << "the island loaded";
         simple_actor_fields me;
         me.id = 100;
