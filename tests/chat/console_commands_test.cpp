@@ -18,6 +18,7 @@
 #include "options/qdconfig.h"
 #include "render/gl_init.h"
 #include "support/data_folder.h"
+#include "support/scoped_override.h"
 
 namespace {
 
@@ -58,8 +59,6 @@ protected:
         if (IsSkipped())
             return;
         fake() = fakes{};
-        saved_console_ = console_hooks;
-        saved_options_ = options_hooks;
         saved_clock_ = console_calendar_time;
         console_hooks.send_spell = [](const unsigned char *b, int n) {
             fake().spells.emplace_back(reinterpret_cast<const char *>(b), static_cast<size_t>(n));
@@ -98,8 +97,6 @@ protected:
     void TearDown() override
     {
         if (!IsSkipped()) {
-            console_hooks = saved_console_;
-            options_hooks = saved_options_;
             console_calendar_time = saved_clock_;
             save_ignores = saved_save_ignores_;
         }
@@ -129,8 +126,8 @@ protected:
         return s;
     }
 
-    console_hook_table saved_console_{};
-    options_hook_table saved_options_{};
+    qd_test::scoped_override<console_hook_table> saved_console_{console_hooks};
+    qd_test::scoped_override<options_hook_table> saved_options_{options_hooks};
     time_t (*saved_clock_)() = nullptr;
     int lines_before_ = -1;
     int saved_save_ignores_ = 1;
