@@ -11,6 +11,7 @@
 #include "game/hud.h"
 #include "items/items.h"
 #include "net/connection.h"
+#include "net/protocol.h"
 #include "render/camera.h"
 #include "render/cluster.h"
 #include "render/frame_view.h"
@@ -63,7 +64,6 @@ void view_of_map(frame_view &view)
     view.map_tiles_x = tile_map_size_x;
     view.map_tiles_y = tile_map_size_y;
     view.water_tiles_extension = water_tiles_extension;
-    view.dungeon = dungeon != 0;
     view.map_ambient[0] = ambient_r;
     view.map_ambient[1] = ambient_g;
     view.map_ambient[2] = ambient_b;
@@ -133,6 +133,7 @@ bool draw_world_view()
     glPushMatrix();
     resize_root_window();
     update_camera();
+    turn_after_mouse_look(current_frame_view());
     move_camera();
     CalculateFrustum();
     if (skybox_update_delay < 1)
@@ -200,6 +201,21 @@ bool half_second_clock::due(uint32_t now)
         return false;
     last_run_ = now;
     return true;
+}
+
+void turn_after_mouse_look(const frame_view &view)
+{
+    constexpr float turn_request_angle = 35.0f;
+    if (!view.mouse_look || (view.have_self && view.self.moving))
+        return;
+    const float aside = view_angle_off_facing();
+    if (aside > turn_request_angle) {
+        const unsigned char turn = client_msg::TURN_LEFT;
+        my_tcp_send(&turn, 1);
+    } else if (aside < -turn_request_angle) {
+        const unsigned char turn = client_msg::TURN_RIGHT;
+        my_tcp_send(&turn, 1);
+    }
 }
 
 void draw_scene()

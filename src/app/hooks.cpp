@@ -101,19 +101,11 @@ bool actor_part_names(const enhanced_actor *parts, const char *names[25])
 }
 
 const render_hook_table renderer_hooks = {
-    .is_dungeon = [] { return int{dungeon}; },
     .tile_height = get_tile_height,
     .tile_walkable = get_tile_walkable,
-    .time_frozen = [] { return int{freeze_time}; },
-    .sky_update_delay = [] { return skybox_update_delay; },
-    .update_sky_positions = skybox_update_positions,
-    .update_sky_colours = skybox_update_colors,
-    .weather_intensity = weather_get_intensity,
     .disable_water_ripples = disable_water_ripples,
     .mark_under_mouse = anything_under_the_mouse,
     .actor_part_names = actor_part_names,
-    .send_to_server = my_tcp_send,
-    .flush_to_server = my_tcp_flush,
     .add_effect_light = ec_add_light,
     .scene_window_shown = [] { return get_show_window(game_root_win) || get_show_window(newchar_root_win) ? 1 : 0; },
     .hud_size =

@@ -22,7 +22,6 @@ std::vector<float> dome_clouds_colors_bis;
 std::vector<float> dome_clouds_detail_colors;
 std::vector<float> dome_clouds_detail_colors_bis;
 std::vector<float> dome_clouds_tex_coords_bis;
-uint8_t freeze_time = 0;
 
 // The cloud shadows' drift is the fast timer's; the sky only offers the scale.
 float texture_scale = 12.0f;
@@ -35,7 +34,6 @@ int skybox_show_clouds = 1;
 int skybox_show_sun = 1;
 int skybox_show_moons = 1;
 int skybox_show_stars = 1;
-int skybox_update_delay = 10;
 
 namespace {
 

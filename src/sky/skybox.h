@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "render/lights.h"   // freeze_time and skybox_update_delay, which the lights read first
 #include "sky/skybox_defs.h"
 
 // The colours the fog, the water, the frame's clear colour and the sun light read.
@@ -18,7 +19,6 @@ extern float day_alpha;   // 0 by full day, up to 1 by full night, lowered by ra
 extern double moon_spin;  // degrees
 extern float moon1_direction[3];
 extern float moon2_direction[3];
-extern uint8_t freeze_time;
 extern double skybox_time_d;   // the sky's time base in game hours, set from the game date
 
 // A dome cut from a sphere: rings of `slices` vertices from the rim up, the top vertex last.
@@ -95,4 +95,3 @@ extern int skybox_show_clouds;
 extern int skybox_show_sun;
 extern int skybox_show_moons;
 extern int skybox_show_stars;
-extern int skybox_update_delay;
