@@ -26,6 +26,7 @@
 #include "render/lights.h"
 #include "render/load_gl_extensions.h"
 #include "render/textures.h"
+#include "sky/skybox.h"
 #include "ui/named_colours.h"
 #include "world/map.h"
 #include "world/marks.h"
@@ -142,6 +143,7 @@ protected:
         real_game_minute = 120;
         real_game_second = 0;
         new_minute();
+        skybox_update_colors();   // what the sky's subscription to the sun's step does in the client
         ASSERT_EQ(locked_to_console, 0) << "the island loaded";
         simple_actor_fields me;
         me.id = 100;
