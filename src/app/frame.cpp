@@ -83,6 +83,28 @@ frame_view view_of_this_frame()
     return view;
 }
 
+void draw_sky()
+{
+    skybox_compute_z_position();
+    glPushMatrix();
+    glTranslatef(0.0f, 0.0f, skybox_get_z_position());
+    skybox_display();
+    glPopMatrix();
+}
+
+// The bolt reaches up to the sky dome, beyond the scene's far plane.
+void draw_lightning_bolt()
+{
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadMatrixd(skybox_view);
+    glMatrixMode(GL_MODELVIEW);
+    weather_render_lightning();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+}
+
 // TODO(game): the game window's display handler draws the 3D view, with its sky, lights, shadows, water,
 // weather, particles, eye candy and picking; until that window exists the frame draws the map, its objects,
 // the actors with their banners, the missiles and the map marks' columns from the camera over our own actor.
@@ -100,10 +122,16 @@ bool draw_world_view()
     turn_after_mouse_look(current_frame_view());
     move_camera();
     CalculateFrustum();
+    if (skybox_update_delay < 1)
+        skybox_update_colors();
+    if (skybox_show_sky)
+        draw_sky();
     if (dungeon)
         draw_dungeon_light();
     else
         draw_global_light();
+    if (!is_day)
+        weather_init_lightning_light();
     if (use_fog)
         weather_render_fog();
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -124,7 +152,10 @@ bool draw_world_view()
     last_texture = -1;
     if (marks_3d)
         draw_3d_marks();
+    draw_lightning_bolt();
     ec_idle();
+    if (show_weather)
+        weather_render();
     ec_draw();
     last_texture = -1;
     glDisable(GL_DEPTH_TEST);
