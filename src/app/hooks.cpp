@@ -34,7 +34,7 @@
 #include "game/gamewin.h"
 #include "game/hud.h"
 #include "game/hud_statsbar_window.h"
-#include "game/keys.h"
+#include "options/keys.h"
 #include "game/loading_win.h"
 #include "items/item_lists.h"
 #include "items/items.h"
@@ -238,7 +238,7 @@ int remove_mark_by_text(const char *text, char *removed, size_t size)
     return 0;
 }
 
-// TODO(game): the icon bar's flash_icon and the key bindings' get_key_value and do_keypress;
+// TODO(game): the icon bar's flash_icon;
 // TODO(character): send_spell and the knowledge list; TODO(items): item_quantity and the free quantity
 // slot 6 (the quantities hold only the six quick slots); once they exist.
 void install_console_command_hooks()
@@ -322,62 +322,14 @@ void install_console_hooks()
     install_console_command_hooks();
 }
 
-window_scale_key_kind window_scale_key(uint32_t key_code, uint16_t modifiers)
-{
-    if (key_def_matches(K_WINSCALEUP, key_code, modifiers))
-        return WINDOW_SCALE_KEY_UP;
-    if (key_def_matches(K_WINSCALEDOWN, key_code, modifiers))
-        return WINDOW_SCALE_KEY_DOWN;
-    if (key_def_matches(K_WINSCALEDEF, key_code, modifiers))
-        return WINDOW_SCALE_KEY_DEFAULT;
-    if (key_def_matches(K_WINSCALEINIT, key_code, modifiers))
-        return WINDOW_SCALE_KEY_INITIAL;
-    return WINDOW_SCALE_KEY_NONE;
-}
-
-// The bindings the toolkit names. TODO(game): K_ITEMS, K_SIGILS, K_MANUFACTURE, K_EMOTES, K_QUESTLOG,
-// K_BUDDY, K_RANGINGWIN, K_OPTIONS, K_CHAT, K_ROTATELEFT and K_ROTATERIGHT once the game's key bindings
-// have them; until then no key matches them.
-int key_binding_matches(const char *binding, uint32_t key_code, uint16_t modifiers)
-{
-    struct named_binding {
-        const char *name;
-        const key_def *binding;
-    };
-    static const named_binding bindings[] = {
-        {"K_WINSCALEUP", &K_WINSCALEUP},
-        {"K_WINSCALEDOWN", &K_WINSCALEDOWN},
-        {"K_WINSCALEDEF", &K_WINSCALEDEF},
-        {"K_WINSCALEINIT", &K_WINSCALEINIT},
-        {"K_MINIMAP", &K_MINIMAP},
-    };
-    if (binding == nullptr)
-        return 0;
-    for (const named_binding &b : bindings)
-        if (std::string(b.name) == binding)
-            return key_def_matches(*b.binding, key_code, modifiers);
-    return 0;
-}
-
 // The summons' attack mode is only learnt from the player's answer to the server's mode popup.
 void popup_reply_sent(const unsigned char *bytes, int length) { check_summon_attack_mode(bytes, length); }
-
-edit_key_binding edit_key(edit_key_kind kind)
-{
-    const key_def *bindings[] = {&K_COPY, &K_COPY_ALT, &K_CUT, &K_PASTE, &K_PASTE_ALT};
-    if (kind < EDIT_KEY_COPY || kind > EDIT_KEY_PASTE_ALT)
-        return {0, 0};
-    const key_def &binding = *bindings[kind];
-    return {binding.key_code, binding.key_mod};
-}
 
 const ui_hook_table toolkit_hooks = {
     .send_ping_request = ::send_ping_request,
     .hide_all_windows = hide_all_windows,
     .step_win_scale_factor = step_win_scale_factor,
     .reset_win_scale_factor = reset_win_scale_factor,
-    .window_scale_key = window_scale_key,
-    .key_binding_matches = key_binding_matches,
     .game_root_window = [] { return game_root_win; },
     .newchar_root_window = [] { return newchar_root_win; },
     .hud_size =
@@ -394,7 +346,6 @@ const ui_hook_table toolkit_hooks = {
     .popup_reply_sent = popup_reply_sent,
     .config_window_autoscale = calc_config_windows_autoscale,
     .write_to_chat_log = write_to_log,
-    .edit_key = edit_key,
     .paste_in_input_field = paste_in_input_field,
     .get_date = [](void (*callback)(const char *)) { get_date(callback); },
     .self_tile_position = self_tile_position,

@@ -18,7 +18,6 @@ int not_recognised(const char *) { return 0; }
 void no_name(const char *, int) {}
 int no_window() { return -1; }
 void no_icon(const char *, int) {}
-int no_key(uint32_t, uint16_t) { return 0; }
 
 } // namespace
 
@@ -56,5 +55,4 @@ chat_hook_table chat_hooks = {
     .set_icon_state = no_icon,
     .hud_margin_x = zero,
     .hud_margin_y = zero,
-    .is_tab_complete_key = no_key,
 };

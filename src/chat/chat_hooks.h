@@ -58,8 +58,5 @@ struct chat_hook_table {
     // the console keep clear of.
     int (*hud_margin_x)();
     int (*hud_margin_y)();
-
-    // 1 when the key and its modifiers (masked with 0x4FC3) are the tab-completion binding.
-    int (*is_tab_complete_key)(uint32_t key_code, uint16_t masked_modifiers);
 };
 extern chat_hook_table chat_hooks;
