@@ -5,7 +5,7 @@
 #include "character/new_character.h"
 #include "chat/console.h"
 #include "game/gamewin.h"
-#include "net/update.h"
+#include "session/update.h"
 #include "render/actor_textures.h"
 #include "render/camera.h"
 #include "render/gl_init.h"

@@ -6,7 +6,7 @@
 #include "books/rules.h"
 #include "items/items.h"
 #include "net/connection.h"
-#include "net/update.h"
+#include "session/update.h"
 #include "sky/water.h"
 #include "sound/sound.h"
 #include "world/map.h"

@@ -8,7 +8,7 @@
 #include "core/misc.h"
 #include "core/qdloggingwrapper.h"
 #include "core/qdpathwrapper.h"
-#include "net/login.h"
+#include "session/login.h"
 #include "options/character_options.h"
 #include "options/json_io.h"
 #include "options/translate.h"

@@ -13,7 +13,7 @@
 #include "core/asc.h"
 #include "core/loop_state.h"
 #include "net/connection.h"
-#include "net/passmngr.h"
+#include "session/passmngr.h"
 #include "net/protocol.h"
 #include "options/character_options.h"
 #include "options/keys.h"

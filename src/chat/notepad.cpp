@@ -8,7 +8,7 @@
 #include "core/qdfilewrapper.h"
 #include "core/qdloggingwrapper.h"
 #include "core/qdpathwrapper.h"
-#include "net/login.h"
+#include "session/login.h"
 #include "options/translate.h"
 #include "ui/named_colours.h"
 

@@ -7,7 +7,7 @@
 #include "core/asc.h"
 #include "core/loop_state.h"
 #include "net/connection.h"
-#include "net/login.h"
+#include "session/login.h"
 #include "net/protocol.h"
 #include "options/translate.h"
 #include "sound/sound.h"

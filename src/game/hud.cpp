@@ -3,7 +3,7 @@
 #include "core/asc.h"
 #include "core/qdloggingwrapper.h"
 #include "core/qdpathwrapper.h"
-#include "net/login.h"
+#include "session/login.h"
 #include "options/character_options.h"
 #include "options/json_io.h"
 #include "ui/qdwindows.h"

@@ -1,6 +1,6 @@
 #include "game/opening.h"
 
-#include "net/login.h"
+#include "session/login.h"
 #include "ui/qdwindows.h"
 
 // TODO(game): the opening screen and the language selection window. Until the opening window waits for a

@@ -1,7 +1,7 @@
 // net/connection.h: the one connection to the game server. quenvar_dovri::Connection owns the socket with
 // its TLS layer, the batch of framed client messages, the receive buffer that the network thread cuts
 // into frames, and the connection and disconnect sequences; the rest of the program reaches it through
-// the plain entry functions below. The server's game clock is in core/loop_state.h and net/game_clock.h.
+// the plain entry functions below. The server's game clock is in core/loop_state.h and session/game_clock.h.
 #pragma once
 #include "core/loop_state.h"
 #include "net/tcp_socket.h"

@@ -7,7 +7,7 @@
 #include "core/print_sink.h"
 #include "core/qdloggingwrapper.h"
 #include "core/qdpathwrapper.h"
-#include "net/login.h"
+#include "session/login.h"
 #include "options/translate.h"
 #include "render/gl_entry_points.h"
 #include "ui/font.h"

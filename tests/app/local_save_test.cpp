@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "net/login.h"
+#include "session/login.h"
 #include "support/file_fixtures.h"
 #include "support/files_env.h"
 

@@ -4,7 +4,7 @@
 #include "books/rules.h"
 #include "core/queue.h"
 #include "net/connection.h"
-#include "net/update.h"
+#include "session/update.h"
 #include "sky/water.h"
 #include "world/map.h"
 #include "render/gl_test_window.h"

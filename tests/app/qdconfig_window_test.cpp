@@ -16,7 +16,7 @@
 #include "../ui/window_fixtures.h"
 #include "app/qdconfig_handlers.h"
 #include "core/cache.h"
-#include "net/login.h"
+#include "session/login.h"
 #include "options/qdconfig.h"
 #include "render/screenshot.h"
 #include "render/textures.h"

@@ -2,7 +2,7 @@
 // the built-in channel names, empty tab bar and chat-window slots, and every window destroyed at the end.
 #pragma once
 #include "chat_fixtures.h"
-#include "net/login.h"
+#include "session/login.h"
 #include "support/log_capture.h"
 #include "render/gl_init.h"
 #include "ui/named_colours.h"

@@ -12,7 +12,7 @@
 #include "console_env.h"
 #include "core/loop_state.h"
 #include "net/connection.h"
-#include "net/game_clock.h"
+#include "session/game_clock.h"
 #include "support/fuzz_seeds.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "chat/notepad.h"
 #include "chat_fixtures.h"
-#include "net/login.h"
+#include "session/login.h"
 #include "support/file_fixtures.h"
 #include "support/fuzz_seeds.h"
 

@@ -14,7 +14,7 @@
 #include "chat/notepad_popup.h"
 #include "chat/text.h"
 #include "core/cache.h"
-#include "net/login.h"
+#include "session/login.h"
 #include "render/screenshot.h"
 #include "render/textures.h"
 #include "support/file_fixtures.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "chat_fixtures.h"
-#include "net/login.h"
+#include "session/login.h"
 
 namespace {
 

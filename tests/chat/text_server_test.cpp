@@ -13,7 +13,7 @@
 #include <string>
 
 #include "chat_fixtures.h"
-#include "net/login.h"
+#include "session/login.h"
 #include "render/lights.h"
 #include "support/fuzz_seeds.h"
 #include "support/log_capture.h"

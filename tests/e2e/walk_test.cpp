@@ -27,7 +27,7 @@
 #include "core/queue.h"
 #include "core/xmlcallbacks.h"
 #include "net/connection.h"
-#include "net/login.h"
+#include "session/login.h"
 #include "options/translate.h"
 #include "render/bbox_tree.h"
 #include "render/gl_init.h"

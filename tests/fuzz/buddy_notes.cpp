@@ -15,7 +15,7 @@
 #include "chat/text.h"
 #include "core/qdpathwrapper.h"
 #include "fuzz_files.h"
-#include "net/login.h"
+#include "session/login.h"
 #include "options/translate.h"
 
 namespace {

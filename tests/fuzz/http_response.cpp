@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "net/http_response.h"
+#include "session/http_response.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

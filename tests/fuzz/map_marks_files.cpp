@@ -10,7 +10,7 @@
 #include "core/hash.h"
 #include "core/qdpathwrapper.h"
 #include "fuzz_files.h"
-#include "net/login.h"
+#include "session/login.h"
 #include "options/translate.h"
 #include "world/map_io.h"
 #include "world/marks.h"

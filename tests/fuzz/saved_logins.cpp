@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fuzz_files.h"
-#include "net/passmngr.h"
+#include "session/passmngr.h"
 
 namespace {
 

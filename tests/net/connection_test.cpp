@@ -6,7 +6,7 @@
 
 #include "app/multiplayer.h"
 #include "local_server/server_fixture.h"
-#include "net/game_clock.h"
+#include "session/game_clock.h"
 #include "net/protocol.h"
 #include "ui/textpopup.h"
 #include "../ui/font_fixtures.h"

@@ -12,7 +12,7 @@
 #include "local_server/scenario.h"
 #include "local_server/transport.h"
 #include "net/connection.h"
-#include "net/login.h"
+#include "session/login.h"
 #include "options/translate.h"
 #include "support/files_env.h"
 #include "support/log_lines.h"

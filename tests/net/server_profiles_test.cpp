@@ -6,7 +6,7 @@
 #include "core/command_line.h"
 #include "core/logging.h"
 #include "core/qdpathwrapper.h"
-#include "net/login.h"
+#include "session/login.h"
 #include "options/qdconfig.h"
 #include "support/files_env.h"
 #include "support/test_support.h"

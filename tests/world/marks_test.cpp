@@ -14,7 +14,7 @@
 #include "core/loop_state.h"
 #include "core/print_sink.h"
 #include "core/qdpathwrapper.h"
-#include "net/login.h"
+#include "session/login.h"
 #include "options/translate.h"
 #include "support/file_fixtures.h"
 #include "support/files_env.h"

@@ -1,4 +1,4 @@
-// net/http_response.h: one HTTP GET of the updaters over SDL_net, and the reader of its response. The
+// session/http_response.h: one HTTP GET of the updaters over SDL_net, and the reader of its response. The
 // header is gathered across reads until its blank line, so a header cut anywhere still ends; the status
 // comes from the status line, the entity tag and Content-Length from their header lines; the body goes
 // to a sink, and with a Content-Length a body that ends early is a failed transfer, not a short file.

@@ -1,7 +1,7 @@
 // The saved logins and their cipher: the key file, the logins file and its order, the password change.
-#include "net/passmngr.h"
+#include "session/passmngr.h"
 
-#include "net/login.h"
+#include "session/login.h"
 #include "options/translate.h"
 #include "support/files_env.h"
 #include "support/fuzz_seeds.h"

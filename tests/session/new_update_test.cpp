@@ -1,12 +1,12 @@
 // The archive updater and the custom-content updaters against a small HTTP server of the test.
-#include "net/custom_update.h"
-#include "net/new_update.h"
+#include "session/custom_update.h"
+#include "session/new_update.h"
 
 #include "core/qdfilewrapper.h"
 #include "core/qdpathwrapper.h"
 #include "core/ziputil.h"
-#include "net/http_response.h"
-#include "net/update.h"
+#include "session/http_response.h"
+#include "session/update.h"
 #include "support/files_env.h"
 #include "support/http_test_server.h"
 #include "support/printed_lines.h"

@@ -1,4 +1,4 @@
-#include "net/update.h"
+#include "session/update.h"
 
 #include "core/asc.h"
 #include "core/command_line.h"
@@ -6,8 +6,8 @@
 #include "core/misc.h"
 #include "core/qdloggingwrapper.h"
 #include "core/qdpathwrapper.h"
-#include "net/http_response.h"
-#include "net/login.h"
+#include "session/http_response.h"
+#include "session/login.h"
 #include "options/translate.h"
 #include "render/camera.h"
 #include "render/gl_init.h"

@@ -1,4 +1,4 @@
-#include "net/http_response.h"
+#include "session/http_response.h"
 
 #include "core/qdloggingwrapper.h"
 

@@ -1,8 +1,8 @@
-// net/update.h: the HTTP updater of data files. With the option autoupdate on, start-up fetches the
+// session/update.h: the HTTP updater of data files. With the option autoupdate on, start-up fetches the
 // current "files.lst" from a mirror of "mirrors.lst", downloads every listed file whose digest differs
 // into the updates folder, one at a time, deletes the withdrawn ones and, when files were replaced, shows
 // the restart notice; the client then restarts itself. The custom-content updaters are in
-// net/custom_update.h.
+// session/custom_update.h.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -21,7 +21,7 @@ void handle_update_download(void *download);   // user event 2, on the main thre
 void handle_file_download(void *download);     // user event 3, on the main thread
 int create_update_root_window(int width, int height, int countdown);
 // One GET of `url` (absolute) from `host` into `file`: 0 for a complete status 200, else the status or
-// one of the HTTP_ results of net/http_response.h.
+// one of the HTTP_ results of session/http_response.h.
 int http_get_file(const char *host, const char *url, FILE *file);
 
 // What the updater is doing: 0 idle, 1 fetching the list, 2 reading the list (for tests and reports).

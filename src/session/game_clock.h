@@ -1,4 +1,4 @@
-// net/game_clock.h: the game's time of day as the server announces it (a game day has 360 minutes of 60
+// session/game_clock.h: the game's time of day as the server announces it (a game day has 360 minutes of 60
 // seconds; the main loop counts the seconds between two NEW_MINUTE messages), the cached game date, the
 // client's version text and the hint lines printed after a connection error. The minute and second
 // themselves are in core/loop_state.h, where the renderer reads them.

@@ -1,8 +1,8 @@
-#include "net/login.h"
+#include "session/login.h"
 
 #include "core/asc.h"
 #include "net/connection.h"
-#include "net/game_clock.h"
+#include "session/game_clock.h"
 #include "options/qdconfig.h"
 #include "options/translate.h"
 #include "render/camera.h"

@@ -1,4 +1,4 @@
-// net/xor_cipher.h: the saved passwords' cipher. Each password byte is combined with a per-installation
+// session/xor_cipher.h: the saved passwords' cipher. Each password byte is combined with a per-installation
 // random key by exclusive or; the key is kept as hexadecimal text in a key file of its own beside the
 // saved logins. This only keeps a password from being read at a glance: anyone who can read both files
 // can recover it, so it is obfuscation, not encryption.

@@ -1,4 +1,4 @@
-// net/new_update.h: the archive updater. `update` brings one zip archive of data files up to date from
+// session/new_update.h: the archive updater. `update` brings one zip archive of data files up to date from
 // an HTTP server's list ("CCCF" first line, one "(name) digest" per line): entries whose digest and CRC
 // still match are copied from the current archive or from the partial archives of interrupted runs,
 // the rest are downloaded on a worker thread ("NewupdateThread"), and a complete new archive replaces the

@@ -1,10 +1,10 @@
-// net/passmngr.h: the saved logins (the password manager) of the chosen game server: user names with
+// session/passmngr.h: the saved logins (the password manager) of the chosen game server: user names with
 // their passwords, kept in "passmngr_logins" with the passwords enciphered under the key in
-// "passmngr_key" (net/xor_cipher.h), both owner-only files of the server's configuration folder; and the
+// "passmngr_key" (session/xor_cipher.h), both owner-only files of the server's configuration folder; and the
 // "Select Login" window that lists them. While the option passmngr_enabled is off, nothing here creates,
 // reads or writes anything.
 #pragma once
-#include "net/xor_cipher.h"
+#include "session/xor_cipher.h"
 
 #include <memory>
 #include <string>

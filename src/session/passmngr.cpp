@@ -1,9 +1,9 @@
-#include "net/passmngr.h"
+#include "session/passmngr.h"
 
 #include "core/misc.h"
 #include "core/qdloggingwrapper.h"
 #include "core/qdpathwrapper.h"
-#include "net/login.h"
+#include "session/login.h"
 
 #include <algorithm>
 #include <fstream>

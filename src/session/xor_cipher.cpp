@@ -1,4 +1,4 @@
-#include "net/xor_cipher.h"
+#include "session/xor_cipher.h"
 
 #include "core/misc.h"
 #include "core/qdloggingwrapper.h"

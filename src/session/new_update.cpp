@@ -1,4 +1,4 @@
-#include "net/new_update.h"
+#include "session/new_update.h"
 
 #include "core/asc.h"
 #include "core/fileutil.h"
@@ -7,7 +7,7 @@
 #include "core/qdfilewrapper.h"
 #include "core/qdloggingwrapper.h"
 #include "core/ziputil.h"
-#include "net/http_response.h"
+#include "session/http_response.h"
 #include "platform/platform.h"
 
 #include <SDL.h>

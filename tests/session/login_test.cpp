@@ -1,5 +1,5 @@
 // The active user name and password, the form check and the login window's error text.
-#include "net/login.h"
+#include "session/login.h"
 
 #include "options/translate.h"
 

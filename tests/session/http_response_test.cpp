@@ -1,5 +1,5 @@
 // The updaters' response reader: a header split anywhere, Content-Length, the entity tag, cut bodies.
-#include "net/http_response.h"
+#include "session/http_response.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-// net/login.h: the login window, the password manager and the current log-in's name and password.
+// session/login.h: the login window, the password manager and the current log-in's name and password.
 #pragma once
-#include "net/passmngr.h"
+#include "session/passmngr.h"
 #include "render/textures.h"
 
 #include <cstdint>

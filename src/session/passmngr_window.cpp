@@ -1,9 +1,9 @@
 // The "Select Login" window of the saved logins.
-#include "net/passmngr.h"
+#include "session/passmngr.h"
 
 #include "core/loop_state.h"
 #include "net/connection.h"
-#include "net/login.h"
+#include "session/login.h"
 #include "options/translate.h"
 #include "render/gl_init.h"
 #include "sound/sound.h"

@@ -1,6 +1,6 @@
 // The game clock between the server's minutes, the cached game date and its request, the version text and
 // the hint lines.
-#include "net/game_clock.h"
+#include "session/game_clock.h"
 
 #include "app/main_loop.h"
 #include "core/loop_state.h"

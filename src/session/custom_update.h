@@ -1,7 +1,7 @@
-// net/custom_update.h: the custom-content updaters. Two archives of player-made looks in the per-user base
+// session/custom_update.h: the custom-content updaters. Two archives of player-made looks in the per-user base
 // folder ("custom_clothes.zip", "unofficial_custom_clothes.zip"), each with a "CustomupdateThread" that
 // waits for a start request, picks a server from its "custom_mirrors.lst" and brings the archive up to
-// date with the archive updater (net/new_update.h); the console's "#update" starts them and
+// date with the archive updater (session/new_update.h); the console's "#update" starts them and
 // "#update_status" tells what each is doing.
 #pragma once
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "net/custom_update.h"
+#include "session/custom_update.h"
 
 #include "core/asc.h"
 #include "core/misc.h"
@@ -7,8 +7,8 @@
 #include "core/qdfilewrapper.h"
 #include "core/qdloggingwrapper.h"
 #include "core/qdpathwrapper.h"
-#include "net/new_update.h"
-#include "net/update.h"
+#include "session/new_update.h"
+#include "session/update.h"
 
 #include <SDL.h>
 

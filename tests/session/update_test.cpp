@@ -1,10 +1,10 @@
 // The HTTP updater of data files against a small HTTP server of the test: the list, the digests, the
 // downloads into the updates folder and the restart they ask for.
-#include "net/update.h"
+#include "session/update.h"
 
 #include "core/command_line.h"
 #include "core/loop_state.h"
-#include "net/http_response.h"
+#include "session/http_response.h"
 #include "options/translate.h"
 #include "ui/font_fixtures.h"
 #include "support/files_env.h"

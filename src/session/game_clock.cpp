@@ -1,4 +1,4 @@
-#include "net/game_clock.h"
+#include "session/game_clock.h"
 
 #include "chat/console.h"
 #include "core/asc.h"
