@@ -26,6 +26,7 @@
 #include "render/screenshot.h"
 #include "render/textures.h"
 #include "world_env.h"
+#include "support/scoped_override.h"
 
 namespace {
 
@@ -96,7 +97,6 @@ protected:
         ASSERT_TRUE(quenvar_dovri::FontManager::get_instance().initialize());
         main_bbox_tree = build_bbox_tree();
         init_named_colours();
-        saved_hooks_ = actor_hooks;
         view_names = view_hp = view_health_bar = view_ether = view_ether_bar = view_food = view_food_bar = 0;
         use_alpha_banner = 0;
         view_mode_instance = 0;
@@ -119,7 +119,6 @@ protected:
             free_texture_cache();
             qd_gl_test::close_window();
         }
-        actor_hooks = saved_hooks_;
         view_names = view_hp = view_health_bar = 0;
         ActorWorld::TearDown();
     }
@@ -205,7 +204,7 @@ protected:
     }
 
     bool opened_ = false;
-    actor_hook_table saved_hooks_{};
+    qd_test::scoped_override<actor_hook_table> saved_hooks_{actor_hooks};
     qd_gl_test::driver_allocations driver_;
 };
 

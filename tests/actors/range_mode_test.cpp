@@ -11,6 +11,7 @@
 
 #include "actors/actor_hooks.h"
 #include "support/log_capture.h"
+#include "support/scoped_override.h"
 #include "world/missiles.h"
 #include "world_env.h"
 
@@ -65,7 +66,6 @@ protected:
             return;
         ASSERT_EQ(missiles_init_defs(), 1);
         missiles_clear();
-        saved_hooks_ = actor_hooks;
         floating_messages().clear();
         actor_hooks.add_floating_message = [](int id, const char *text, int direction, float r, float g, float b,
                                               int duration) {
@@ -77,7 +77,6 @@ protected:
     }
     void TearDown() override
     {
-        actor_hooks = saved_hooks_;
         missiles_clear();
         ActorWorld::TearDown();
     }
@@ -120,7 +119,7 @@ protected:
         });
     }
 
-    actor_hook_table saved_hooks_{};
+    qd_test::scoped_override<actor_hook_table> saved_hooks_{actor_hooks};
 };
 
 // The turn and the bend left for a target at `bearing` degrees from north, 5 units away.

@@ -14,6 +14,7 @@
 #include <SDL.h>
 #include <string>
 #include <vector>
+#include "support/scoped_override.h"
 
 namespace {
 
@@ -155,7 +156,7 @@ TEST_F(EventDispatch, AwayFromTheKeyboardRunsOnTheDefaultOptions)
     afk_time = 0;   // whatever an earlier start left
     init_vars();
     init_text_buffers();
-    const chat_hook_table saved = chat_hooks;
+    const qd_test::scoped_override saved{chat_hooks};
     chat_hooks.is_disconnected = [] { return 0; };
     chat_hooks.you_sit = [] { return 1; };
     afk = 0;
@@ -171,7 +172,6 @@ TEST_F(EventDispatch, AwayFromTheKeyboardRunsOnTheDefaultOptions)
     push_and_dispatch(key(SDLK_b, 2));
     check_afk_state();
     EXPECT_EQ(afk, 0) << "back at the next key";
-    chat_hooks = saved;
     free_vars();
 }
 

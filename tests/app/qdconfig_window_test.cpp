@@ -21,6 +21,7 @@
 #include "render/screenshot.h"
 #include "render/textures.h"
 #include "support/data_folder.h"
+#include "support/scoped_override.h"
 #include "ui/named_colours.h"
 
 namespace {
@@ -47,7 +48,6 @@ protected:
         SDL_SetModState(KMOD_NONE);
         reset_event_state();
         set_event_sinks(nullptr);
-        saved_hooks_ = ui_hooks;
         ui_hooks = recording_hooks;
         recorded = Recorded{};
         destroy_test_windows();
@@ -63,7 +63,6 @@ protected:
             return;
         destroy_test_windows();
         ui_scale = saved_ui_scale_;
-        ui_hooks = saved_hooks_;
         SDL_QuitSubSystem(SDL_INIT_EVENTS);
         font_test::stop_fonts();
         free_texture_cache();
@@ -117,7 +116,7 @@ protected:
     bool opened_ = false;
     qd_test::DataFolder data_;
     qd_test::TempDir ini_dir_;
-    ui_hook_table saved_hooks_{};
+    qd_test::scoped_override<ui_hook_table> saved_hooks_{ui_hooks};
     float saved_ui_scale_ = 1.0f;
     int frames_ = 0;
     std::vector<uint8_t> pixels_;

@@ -20,6 +20,7 @@
 #include "render/textures.h"
 #include "support/data_folder.h"
 #include "support/recorded_messages.h"
+#include "support/scoped_override.h"
 #include "ui/named_colours.h"
 
 namespace {
@@ -72,7 +73,6 @@ protected:
         last_texture = -1;
         ASSERT_TRUE(font_test::start_fonts(false));
         font_idxs[BOOK_FONT] = 0;
-        saved_hooks_ = ui_hooks;
         ui_hooks = recording_hooks;
         recorded = Recorded{};
         window_test::destroy_test_windows();
@@ -89,7 +89,6 @@ protected:
         BookCollection::get_instance().books.clear();
         BookCollection::get_instance().window = quenvar_dovri::BookWindow{};
         window_test::destroy_test_windows();
-        ui_hooks = saved_hooks_;
         font_test::stop_fonts();
         free_texture_cache();
         qd_gl_test::close_window();
@@ -124,7 +123,7 @@ protected:
 
     bool opened_ = false;
     qd_test::DataFolder data_;
-    ui_hook_table saved_hooks_{};
+    qd_test::scoped_override<ui_hook_table> saved_hooks_{ui_hooks};
     int frames_ = 0;
     std::vector<uint8_t> pixels_;
 };

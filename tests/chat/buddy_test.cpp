@@ -10,6 +10,7 @@
 #include "chat/buddy_window.h"
 #include "chat/console_hooks.h"
 #include "chat_fixtures.h"
+#include "support/scoped_override.h"
 
 namespace {
 
@@ -28,7 +29,6 @@ protected:
         ChatTest::SetUp();
         if (IsSkipped())
             return;
-        saved_ = console_hooks;
         flashes().clear();
         console_hooks.flash_icon = [](const char *tip, int n) { flashes().push_back(std::string(tip) + "*" + std::to_string(n)); };
         buddy_log_notice = 1;
@@ -39,7 +39,6 @@ protected:
     {
         if (!IsSkipped()) {
             destroy_buddy_queue();
-            console_hooks = saved_;
         }
         ChatTest::TearDown();
     }
@@ -69,7 +68,7 @@ protected:
         return lines;
     }
 
-    console_hook_table saved_{};
+    qd_test::scoped_override<console_hook_table> saved_{console_hooks};
     int lines_before_ = -1;
 };
 

@@ -20,6 +20,7 @@
 #include "render/screenshot.h"
 #include "render/textures.h"
 #include "ui/window_fixtures.h"
+#include "support/scoped_override.h"
 
 namespace {
 
@@ -56,7 +57,6 @@ protected:
         EventScreen::SetUp();
         init_text_buffers();
         rec() = recorder{};
-        saved_hooks_ = chat_hooks;
         saved_input_ = buddy_input_line;
         chat_hooks.send_to_server = [](const unsigned char *m, int n) {
             rec().sent.emplace_back(reinterpret_cast<const char *>(m) + 1, static_cast<size_t>(n - 1));
@@ -84,7 +84,6 @@ protected:
         if (!opened_)
             return;
         destroy_buddy_queue();
-        chat_hooks = saved_hooks_;
         buddy_input_line = saved_input_;
         buddy_log_notice = 1;
         EventScreen::TearDown();
@@ -148,7 +147,7 @@ protected:
     window_info *w_ = nullptr;
     int border_ = 5, step_ = 1, frames_ = 0;
     std::vector<uint8_t> pixels_;
-    chat_hook_table saved_hooks_{};
+    qd_test::scoped_override<chat_hook_table> saved_hooks_{chat_hooks};
     buddy_input_line_table saved_input_{};
 };
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console_env.h"
+#include "support/scoped_override.h"
 
 namespace {
 
@@ -21,12 +22,10 @@ protected:
     void SetUp() override
     {
         ConsoleTest::SetUp();
-        saved_ = calc_hooks;
         calc_hooks = {test_level, test_exp, test_next, test_last};
     }
     void TearDown() override
     {
-        calc_hooks = saved_;
         ConsoleTest::TearDown();
     }
 
@@ -39,7 +38,7 @@ protected:
         return newest_line();
     }
 
-    calc_hook_table saved_{};
+    qd_test::scoped_override<calc_hook_table> saved_{calc_hooks};
 };
 
 TEST_F(Calculator, ValuesAndTheirPrintedForm)
@@ -174,7 +173,7 @@ TEST_F(Calculator, TheLineIsCutToNinetyNineBytes)
 
 TEST_F(Calculator, WithoutTheCharacterEveryTermIsZero)
 {
-    calc_hooks = saved_;
+    calc_hooks = saved_.saved();
     int error = -1;
     EXPECT_EQ(calc_exp("L5+Eatt+Natt+Zatt", &error), 0.0);
     EXPECT_EQ(error, CALCERR_OK);

@@ -20,6 +20,7 @@
 #include "core/loop_state.h"
 #include "options/translate.h"
 #include "support/files_env.h"
+#include "support/scoped_override.h"
 #include "ui/font_fixtures.h"
 
 namespace chat_test {
@@ -156,7 +157,6 @@ protected:
             return true;
         }();
         (void)texts;
-        saved_hooks_ = chat_hooks;
         install_recorders();
         ASSERT_TRUE(font_test::start_fonts(false));
         font_idxs[CHAT_FONT] = 0;
@@ -200,7 +200,6 @@ protected:
             destroy_url_list();
             free_pm_log();
             font_test::stop_fonts();
-            chat_hooks = saved_hooks_;
         }
         qd_test::UserFolderTest::TearDown();
     }
@@ -209,7 +208,7 @@ protected:
     const std::vector<std::string> &sent() const { return rec().sent; }
 
     font_test::FontFolder fonts_;
-    chat_hook_table saved_hooks_{};
+    qd_test::scoped_override<chat_hook_table> saved_hooks_{chat_hooks};
 };
 
 } // namespace chat_test

@@ -4,6 +4,7 @@
 #include "chat_fixtures.h"
 #include "session/login.h"
 #include "support/log_capture.h"
+#include "support/scoped_override.h"
 #include "render/gl_init.h"
 #include "ui/named_colours.h"
 #include "ui/qdwindows.h"
@@ -58,7 +59,6 @@ protected:
         window_width = 800;
         window_height = 600;
         windows_list.display_level = 1;
-        saved_ui_hooks_ = ui_hooks;
         set_ui_sound_sink([](const char *name) { sounds().emplace_back(name); });
         sounds().clear();
         destroy_all_windows();
@@ -87,7 +87,6 @@ protected:
             set_chat_shown(1);
             set_username("");
             set_ui_sound_sink(nullptr);
-            ui_hooks = saved_ui_hooks_;
         }
         ChatTest::TearDown();
     }
@@ -133,7 +132,7 @@ protected:
         return 0;
     }
 
-    ui_hook_table saved_ui_hooks_{};
+    qd_test::scoped_override<ui_hook_table> saved_ui_hooks_{ui_hooks};
 };
 
 } // namespace chat_test

@@ -20,6 +20,7 @@
 #include "ui/ui_hooks.h"
 #include "render/gl_init.h"
 #include "support/data_folder.h"
+#include "support/scoped_override.h"
 
 namespace {
 
@@ -60,8 +61,6 @@ protected:
         if (IsSkipped())
             return;
         fake() = fakes{};
-        saved_console_ = console_hooks;
-        saved_options_ = options_hooks;
         saved_clock_ = console_calendar_time;
         console_hooks.send_spell = [](const unsigned char *b, int n) {
             fake().spells.emplace_back(reinterpret_cast<const char *>(b), static_cast<size_t>(n));
@@ -98,8 +97,6 @@ protected:
     void TearDown() override
     {
         if (!IsSkipped()) {
-            console_hooks = saved_console_;
-            options_hooks = saved_options_;
             console_calendar_time = saved_clock_;
             save_ignores = saved_save_ignores_;
         }
@@ -129,8 +126,8 @@ protected:
         return s;
     }
 
-    console_hook_table saved_console_{};
-    options_hook_table saved_options_{};
+    qd_test::scoped_override<console_hook_table> saved_console_{console_hooks};
+    qd_test::scoped_override<options_hook_table> saved_options_{options_hooks};
     time_t (*saved_clock_)() = nullptr;
     int lines_before_ = -1;
     int saved_save_ignores_ = 1;
@@ -304,14 +301,14 @@ TEST_F(ConsoleCommands, SessionCommands)
                            fake().keypresses.emplace_back(key, mod);
                            return 1;
                        }});
-    const ui_hook_table saved_ui = ui_hooks;
     static int game_id = -1;
     game_id = game;
-    ui_hooks.game_root_window = [] { return game_id; };
-    EXPECT_EQ(run(command_keypress, " #k_markfilter"), 1) << "the name in any case";
-    run(command_keypress, " #K_NONE");
-    run(command_keypress, "");
-    ui_hooks = saved_ui;
+    {
+        qd_test::scoped_override<int (*)()> root(ui_hooks.game_root_window, [] { return game_id; });
+        EXPECT_EQ(run(command_keypress, " #k_markfilter"), 1) << "the name in any case";
+        run(command_keypress, " #K_NONE");
+        run(command_keypress, "");
+    }
     destroy_window(game);
     EXPECT_EQ(fake().keypresses, (std::vector<std::pair<uint32_t, uint32_t>>{{SDLK_f, KMOD_LCTRL}}));
 

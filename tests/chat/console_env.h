@@ -10,6 +10,7 @@
 #include "chat/text_aliases.h"
 #include "chat_fixtures.h"
 #include "support/test_support.h"
+#include "support/scoped_override.h"
 
 namespace console_test {
 
@@ -50,7 +51,6 @@ protected:
             return;
         saved_datadir_ = datadir;
         std::snprintf(datadir, sizeof datadir, "%s/", data_.path().c_str());
-        saved_console_hooks_ = console_hooks;
         command_cleanup();
         history_destroy();
         init_text_aliases();   // no alias.ini yet: an empty table
@@ -62,7 +62,6 @@ protected:
             command_cleanup();
             history_destroy();
             shutdown_text_aliases();
-            console_hooks = saved_console_hooks_;
             std::snprintf(datadir, sizeof datadir, "%s", saved_datadir_.c_str());
         }
         chat_test::ChatTest::TearDown();
@@ -89,7 +88,7 @@ protected:
 
     qd_test::TempDir data_;
     std::string saved_datadir_;
-    console_hook_table saved_console_hooks_{};
+    qd_test::scoped_override<console_hook_table> saved_console_hooks_{console_hooks};
 };
 
 } // namespace console_test

@@ -11,6 +11,7 @@
 #include "ui/qdwindows.h"
 #include "ui/widgets.h"
 #include "chat/chat.h"
+#include "support/scoped_override.h"
 
 namespace {
 
@@ -33,14 +34,12 @@ protected:
         tab_bar_win = -1;
         saved_chat_mode_ = use_windowed_chat;
         use_windowed_chat = CHAT_CONSOLE;
-        saved_win_hooks_ = consolewin_hooks;
         init_commands(nullptr);
         ASSERT_GE(create_console_root_window(800, 600), 0);
     }
     void TearDown() override
     {
         if (!IsSkipped()) {
-            consolewin_hooks = saved_win_hooks_;
             if (console_root_win >= 0)
                 destroy_window(console_root_win);
             input_widget = nullptr;
@@ -49,7 +48,7 @@ protected:
         ConsoleTest::TearDown();
     }
 
-    consolewin_hook_table saved_win_hooks_{};
+    qd_test::scoped_override<consolewin_hook_table> saved_win_hooks_{consolewin_hooks};
     int saved_chat_mode_ = 1;
 
     static void lines(int count, const std::string &text = "a line")

@@ -33,6 +33,7 @@
 #include "render/gl_init.h"
 #include "render/textures.h"
 #include "support/files_env.h"
+#include "support/scoped_override.h"
 #include "ui/font.h"
 #include "ui/named_colours.h"
 #include "ui/qdwindows.h"
@@ -165,7 +166,7 @@ TEST(Walk, AClickOnTheMapWalksOurActorThereAndTheServerSeesTheSteps)
     ASSERT_TRUE(start_server(data, home, server)) << qd_test::read_file(home.file("server_err.txt"));
     const std::string saved_datadir = datadir;
     start_client_subsystems(data);
-    const connection_hook_table saved_hooks = connection_hooks;
+    const qd_test::scoped_override saved_hooks{connection_hooks};
     connection_hooks.draw_scene = [] {};
 
     {
@@ -222,7 +223,6 @@ TEST(Walk, AClickOnTheMapWalksOurActorThereAndTheServerSeesTheSteps)
         pf_destroy_path();
         cleanup_tcp();
     }
-    connection_hooks = saved_hooks;
     stop_client_subsystems();
     safe_strncpy(datadir, saved_datadir.c_str(), sizeof datadir);
 }

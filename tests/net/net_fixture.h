@@ -18,6 +18,7 @@
 #include "support/log_lines.h"
 #include "support/printed_lines.h"
 #include "support/test_support.h"
+#include "support/scoped_override.h"
 
 #include <gtest/gtest.h>
 
@@ -188,7 +189,6 @@ protected:
         (void)english_texts;
         saved_datadir_ = datadir;
         printed_lines_ = std::make_unique<qd_test::PrintedLines>();
-        saved_hooks_ = connection_hooks;
         connection_hooks.draw_scene = [] {};
         quenvar_dovri::Connection::get_instance();   // made on the main thread, as in the client
         reset();
@@ -199,7 +199,6 @@ protected:
         pump.stop();
         reset();
         std::snprintf(datadir, sizeof datadir, "%s", saved_datadir_.c_str());
-        connection_hooks = saved_hooks_;
         printed_lines_.reset();
     }
     static void reset()
@@ -218,7 +217,7 @@ protected:
 
     network_pump pump;
     std::string saved_datadir_;
-    connection_hook_table saved_hooks_{};
+    qd_test::scoped_override<connection_hook_table> saved_hooks_{connection_hooks};
     std::unique_ptr<qd_test::PrintedLines> printed_lines_;
 };
 

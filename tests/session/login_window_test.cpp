@@ -29,6 +29,7 @@
 #include "render/textures.h"
 #include "support/data_folder.h"
 #include "support/files_env.h"
+#include "support/scoped_override.h"
 #include "ui/named_colours.h"
 #include "ui/qdwindows.h"
 #include "ui/widgets.h"
@@ -72,7 +73,6 @@ protected:
         passmngr_enabled = 0;
         std::filesystem::remove(base_ + "passmngr_logins");
         std::filesystem::remove(base_ + "passmngr_key");
-        saved_hooks_ = login_hooks;
         login_hooks.draw_console_pic = draw_console_pic;
         windows_list.display_level = 1;
         mouse_x = mouse_y = 0;
@@ -88,7 +88,6 @@ protected:
             set_username("");
             set_password("");
             set_login_error("", 1, 0);   // copies the empty text: no error
-            login_hooks = saved_hooks_;
             font_test::stop_fonts();
             free_texture_cache();
             qd_gl_test::close_window();
@@ -172,7 +171,7 @@ protected:
 
     bool opened_ = false;
     qd_test::DataFolder data_;
-    login_hook_table saved_hooks_{};
+    qd_test::scoped_override<login_hook_table> saved_hooks_{login_hooks};
     box username_bar{}, password_bar{}, log_in{}, new_char{}, settings{}, passmngr_button{};
     int line_height = 0;
     int frames_ = 0;
@@ -376,7 +375,7 @@ TEST_F(LoginScreen, ALeftClickOnASavedLoginLogsInARightClickOnlyFillsTheScreen)
     set_username("");
     set_password("");
     open_login_screen();
-    const connection_hook_table saved_connection_hooks = connection_hooks;
+    const qd_test::scoped_override saved_connection_hooks{connection_hooks};
     connection_hooks.draw_scene = [] {};
     net_test::scenario_server server;
     const std::string log_in = "bea beaspass";
@@ -405,7 +404,6 @@ TEST_F(LoginScreen, ALeftClickOnASavedLoginLogsInARightClickOnlyFillsTheScreen)
     EXPECT_FALSE(list.displayed);
     EXPECT_TRUE(server.result().passed) << server.report();
     cleanup_tcp();
-    connection_hooks = saved_connection_hooks;
 }
 
 // Keys reach the login window as the toolkit hands them over. The fields hold values the program set, so

@@ -296,7 +296,7 @@ TEST_F(DispatchOrder, ClicksSendAtMostOneKeepAlivePerMinute)
     EXPECT_EQ(recorded.pings, 2);
 
     // The client's own hook sends PING_RESPONSE (60) with no data.
-    ui_hooks = saved_hooks_;
+    ui_hooks = saved_hooks_.saved();
     qd_test::RecordedClientMessages sent;
     sent.set_sending(true);
     click(150, 150);

@@ -23,6 +23,7 @@
 #include "render/textures.h"
 #include "support/data_folder.h"
 #include "support/printed_lines.h"
+#include "support/scoped_override.h"
 #include "ui/paste.h"
 #include "window_fixtures.h"
 
@@ -66,7 +67,6 @@ protected:
         last_texture = -1;
         ASSERT_TRUE(font_test::start_fonts(false));
         qd_gl_test::ensure_translatables();
-        saved_hooks_ = ui_hooks;
         ui_hooks = recording_hooks;
         destroy_test_windows();
         windows_list.display_level = 1;
@@ -83,7 +83,6 @@ protected:
         destroy_test_windows();
         for (text_message &m : messages_)
             std::free(m.data);
-        ui_hooks = saved_hooks_;
         font_test::stop_fonts();
         free_texture_cache();
         qd_gl_test::close_window();
@@ -147,7 +146,7 @@ protected:
 
     bool opened_ = false;
     qd_test::DataFolder data_;
-    ui_hook_table saved_hooks_{};
+    qd_test::scoped_override<ui_hook_table> saved_hooks_{ui_hooks};
     int window_ = -1;
     std::deque<text_message> messages_;
     std::vector<uint8_t> pixels_;

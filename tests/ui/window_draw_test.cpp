@@ -23,6 +23,7 @@
 #include "render/screenshot.h"
 #include "render/textures.h"
 #include "support/data_folder.h"
+#include "support/scoped_override.h"
 #include "options/qdconfig.h"
 #include "ui/named_colours.h"
 #include "ui/popup.h"
@@ -91,7 +92,6 @@ protected:
         SDL_SetModState(KMOD_NONE);
         reset_event_state();
         set_event_sinks(nullptr);
-        saved_hooks_ = ui_hooks;
         ui_hooks = recording_hooks;
         recorded = Recorded{};
         set_ui_sound_sink([](const char *name) { recorded.sounds.emplace_back(name); });
@@ -108,7 +108,6 @@ protected:
         if (!opened_)
             return;
         destroy_test_windows();
-        ui_hooks = saved_hooks_;
         set_ui_sound_sink(nullptr);
         font_test::stop_fonts();
         free_texture_cache();
@@ -173,7 +172,7 @@ protected:
 
     bool opened_ = false;
     qd_test::DataFolder data_;
-    ui_hook_table saved_hooks_{};
+    qd_test::scoped_override<ui_hook_table> saved_hooks_{ui_hooks};
     int width_ = 0, height_ = 0, frames_ = 0;
     std::vector<uint8_t> pixels_;
 };

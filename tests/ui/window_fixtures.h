@@ -21,6 +21,7 @@
 #include "ui/qdwindows.h"
 #include "ui/ui_hooks.h"
 #include "ui/widgets.h"
+#include "support/scoped_override.h"
 
 namespace window_test {
 
@@ -106,7 +107,6 @@ protected:
         left_click = right_click = middle_click = 0;
         recorded = Recorded{};
         reset_key_defaults();   // the bindings a test changed
-        saved_hooks_ = ui_hooks;
         ui_hooks = recording_hooks;
         set_ui_sound_sink([](const char *name) { recorded.sounds.emplace_back(name); });
         set_ui_tick_source([] { return recorded.ticks; });
@@ -119,7 +119,6 @@ protected:
     {
         destroy_test_windows();
         reset_key_defaults();
-        ui_hooks = saved_hooks_;
         set_ui_sound_sink(nullptr);
         set_ui_tick_source(nullptr);
         font_test::stop_fonts();
@@ -134,7 +133,7 @@ protected:
     static window_info &win(int id) { return windows_list.window[static_cast<size_t>(id)]; }
 
     font_test::FontFolder folder_;
-    ui_hook_table saved_hooks_{};
+    qd_test::scoped_override<ui_hook_table> saved_hooks_{ui_hooks};
 };
 
 // The same, with SDL's event queue so that events reach the toolkit through HandleEvent as in the client.

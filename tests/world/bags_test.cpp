@@ -17,6 +17,7 @@
 #include "net/connection.h"
 #include "support/recorded_messages.h"
 #include "support/log_capture.h"
+#include "support/scoped_override.h"
 #include "ui/qdwindows.h"
 #include "world/bags.h"
 #include "world/objects.h"
@@ -99,7 +100,6 @@ protected:
         height_map.assign(24 * 24, sw::ground_height);
         tile_map.assign(16, sw::grass_tile);
         state = hook_state{};
-        saved_hooks_ = bag_hooks;
         bag_hooks = test_hooks;
         use_eye_candy = 0;
         window_width = 800;
@@ -119,7 +119,6 @@ protected:
         ground_items_win = -1;
         set_id_MW(2, -1);
         ground_items_visible_grid_cols = ground_items_visible_grid_rows = 0;
-        bag_hooks = saved_hooks_;
         clear_recorded_client_messages();
         remove_all_bags();
         destroy_all_actors();
@@ -151,7 +150,7 @@ protected:
         return win()->click_handler(win(), x, y, flags);
     }
 
-    bag_hook_table saved_hooks_{};
+    qd_test::scoped_override<bag_hook_table> saved_hooks_{bag_hooks};
 };
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "core/print_sink.h"
 #include "render/gl_init.h"
 #include "support/log_capture.h"
+#include "support/scoped_override.h"
 #include "ui/qdwindows.h"
 #include "world/map.h"
 #include "world/mapwin.h"
@@ -49,7 +50,6 @@ protected:
         ASSERT_TRUE(font_test::start_fonts(false));
         printed.clear();
         set_print_sink(print_line);
-        saved_hooks_ = map_view_hooks;
         map_view_hooks.hud_margin_x = [] { return 64; };
         map_view_hooks.hud_margin_y = [] { return 49; };
         window_width = 1024;
@@ -67,7 +67,6 @@ protected:
             destroy_window(map_root_win);
         map_root_win = -1;
         set_id_MW(21, -1);
-        map_view_hooks = saved_hooks_;
         set_print_sink(nullptr);
         cleanup_mapinfo();
         cur_map = -1;
@@ -94,7 +93,7 @@ protected:
         read_mapinfo();
     }
 
-    map_view_hook_table saved_hooks_{};
+    qd_test::scoped_override<map_view_hook_table> saved_hooks_{map_view_hooks};
 };
 
 } // namespace
