@@ -84,36 +84,6 @@ const options_hook_table option_layer_hooks = {
     .option_widget_update = qdconfig_widget_update,
 };
 
-// The own actor's values are copied while the list is locked and the lock is released before returning.
-bool own_actor_camera_view(camera_actor_view *view)
-{
-    actor *me = nullptr;
-    locked_list_token *token = lock_and_get_self(&me);
-    if (token != nullptr && me != nullptr)
-        get_actor_camera_view(me, view);
-    release_locked_actors_list(token);
-    return me != nullptr;
-}
-
-uint16_t own_actor_cluster()
-{
-    actor *me = nullptr;
-    locked_list_token *token = lock_and_get_self(&me);
-    const uint16_t cluster = me != nullptr ? get_actor_cluster_field(me) : 0;
-    release_locked_actors_list(token);   // a null token (no own actor) is ignored
-    return cluster;
-}
-
-bool own_actor_head_position(float position[3])
-{
-    actor *me = nullptr;
-    locked_list_token *token = lock_and_get_self(&me);
-    if (me != nullptr)
-        cal_get_actor_bone_local_position(me, get_actor_bone_id(me, 0), nullptr, position);
-    release_locked_actors_list(token);
-    return me != nullptr;
-}
-
 bool actor_part_names(const enhanced_actor *parts, const char *names[25])
 {
     const char *const fields[] = {
@@ -128,45 +98,21 @@ bool actor_part_names(const enhanced_actor *parts, const char *names[25])
     return true;
 }
 
-const float *map_ambient()
-{
-    static float ambient[3];   // main thread only, like the lights that read it
-    ambient[0] = ambient_r;
-    ambient[1] = ambient_g;
-    ambient[2] = ambient_b;
-    return ambient;
-}
-
 const render_hook_table renderer_hooks = {
-    .map_tiles_x = [] { return tile_map_size_x; },
-    .map_tiles_y = [] { return tile_map_size_y; },
-    .water_tiles_extension = [] { return water_tiles_extension; },
     .is_dungeon = [] { return int{dungeon}; },
-    .map_ambient = map_ambient,
     .tile_height = get_tile_height,
     .tile_walkable = get_tile_walkable,
     .time_frozen = [] { return int{freeze_time}; },
     .sky_update_delay = [] { return skybox_update_delay; },
     .update_sky_positions = skybox_update_positions,
     .update_sky_colours = skybox_update_colors,
-    .sky_ambient_colour = [] { return static_cast<const float *>(skybox_light_ambient_color); },
-    .sky_diffuse_colour = [] { return static_cast<const float *>(skybox_light_diffuse_color); },
     .weather_intensity = weather_get_intensity,
-    .lightning_falling = [] { return lightning_falling; },
-    .lightning_position = [] { return static_cast<const float *>(lightning_position); },
-    .lightning_ambient_colour = [] { return static_cast<const float *>(lightning_ambient_color); },
-    .fog_on = [] { return use_fog; },
-    .far_reflection_plane = [] { return far_reflection_plane; },
     .disable_water_ripples = disable_water_ripples,
     .mark_under_mouse = anything_under_the_mouse,
-    .own_actor_camera_view = own_actor_camera_view,
-    .own_actor_cluster = own_actor_cluster,
-    .own_actor_head_position = own_actor_head_position,
     .actor_part_names = actor_part_names,
     .send_to_server = my_tcp_send,
     .flush_to_server = my_tcp_flush,
     .add_effect_light = ec_add_light,
-    .game_window_has_mouse = [] { return have_mouse; },
     .scene_window_shown = [] { return get_show_window(game_root_win) || get_show_window(newchar_root_win) ? 1 : 0; },
     .hud_size =
         [](int *width, int *height) {

@@ -2,6 +2,7 @@
 
 #include "core/loop_state.h"
 #include "render/bbox_tree.h"
+#include "render/frame_view.h"
 #include "render/gl_init.h"
 #include "render/render_hooks.h"
 
@@ -232,18 +233,18 @@ void update_camera_for(const camera_actor_view *self)
     hold_camera = rz;
     if (fol_cam)
         follow_camera(self);
-    if (render_hooks.game_window_has_mouse())
+    if (current_frame_view().mouse_look)
         mouse_look_turn(self);
     adjust_view = 0;
     last_camera_update = cur_time;
 }
 
-// The hook copies what the camera needs of the own actor and releases the actors list at once, so nothing
-// the camera does afterwards (a send, above all) runs while the list is held.
+// The frame's view holds a copy of the own actor taken while the actors list was locked, so nothing the
+// camera does (a send, above all) runs while the list is held.
 void update_camera()
 {
-    camera_actor_view view{};
-    update_camera_for(render_hooks.own_actor_camera_view(&view) ? &view : nullptr);
+    const frame_view &view = current_frame_view();
+    update_camera_for(view.have_self ? &view.self : nullptr);
 }
 
 void clamp_camera()
@@ -261,7 +262,7 @@ void clamp_camera()
         camera_tilt_duration = 0;
         camera_tilt_speed = 0.0f;
     }
-    if (render_hooks.game_window_has_mouse()) {
+    if (current_frame_view().mouse_look) {
         camera_rotation_duration = camera_tilt_duration = 0;
         camera_rotation_speed = camera_tilt_speed = 0.0f;
     }
@@ -318,8 +319,8 @@ void move_camera_for(const camera_actor_view *self)
 
 void move_camera()
 {
-    camera_actor_view view{};
-    move_camera_for(render_hooks.own_actor_camera_view(&view) ? &view : nullptr);
+    const frame_view &view = current_frame_view();
+    move_camera_for(view.have_self ? &view.self : nullptr);
 }
 
 int update_have_display(window_info *)

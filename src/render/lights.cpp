@@ -10,6 +10,7 @@
 #include "render/bbox_tree.h"
 #include "render/cluster.h"
 #include "render/gl_init.h"
+#include "render/frame_view.h"
 #include "render/render_hooks.h"
 #include "render/shadows.h"
 
@@ -270,8 +271,9 @@ void disable_local_lights()
 
 void draw_global_light()
 {
-    const float *sky_ambient = render_hooks.sky_ambient_colour();
-    const float *sky_diffuse = render_hooks.sky_diffuse_colour();
+    const frame_view &view = current_frame_view();
+    const float *sky_ambient = view.sky_ambient;
+    const float *sky_diffuse = view.sky_diffuse;
     for (int i = 0; i < 4; ++i) {
         ambient_light[i] = std::max(sky_ambient[i], 0.0f);
         diffuse_light[i] = std::max(sky_diffuse[i], 0.0f);
@@ -288,7 +290,7 @@ void draw_global_light()
 
 void draw_dungeon_light()
 {
-    const float *map_ambient = render_hooks.map_ambient();
+    const float *map_ambient = current_frame_view().map_ambient;
     const GLfloat ambient[4] = {std::max(map_ambient[0], 0.0f), std::max(map_ambient[1], 0.0f),
                                 std::max(map_ambient[2], 0.0f), 1.0f};
     const GLfloat no_diffuse[4] = {0.0f, 0.0f, 0.0f, 0.0f};

@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "app/main_loop.h"
-#include "game/gamewin.h"
 #include "support/recorded_messages.h"
 #include "render/bbox_tree.h"
+#include "render/frame_view.h"
 
 namespace {
 
@@ -25,7 +25,8 @@ protected:
         camera_zoom_duration = 0;
         camera_zoom_speed = 1;
         camera_zoom_dir = 0;
-        first_person = ext_cam = ext_cam_auto_zoom = fol_cam = have_mouse = 0;
+        first_person = ext_cam = ext_cam_auto_zoom = fol_cam = 0;
+        set_frame_view({});
         max_zoom_level = 4.0f;
         min_tilt_angle = 30.0f;
         max_tilt_angle = 90.0f;
@@ -35,6 +36,12 @@ protected:
         last_camera_update = cur_time;
     }
     void TearDown() override { SetUp(); }
+    static void hold_the_pointer()
+    {
+        frame_view view;
+        view.mouse_look = true;
+        set_frame_view(view);
+    }
     static void step(uint32_t ms, const camera_actor_view *self = nullptr)
     {
         cur_time += ms;
@@ -108,7 +115,7 @@ TEST_F(Camera, ClampsByMode)
         EXPECT_FLOAT_EQ(rz, c.rz_out) << c.name;
         EXPECT_EQ(camera_tilt_speed, c.rx_in == c.rx_out ? 0.5f : 0.0f) << c.name;
     }
-    have_mouse = 1;
+    hold_the_pointer();
     camera_rotation_speed = 1.0f;
     clamp_camera();
     EXPECT_EQ(camera_rotation_speed, 0.0f);
@@ -181,7 +188,7 @@ TEST_F(Camera, ExtendedCameraKeepsTheEyeAboveTheGround)
 
 TEST_F(Camera, MouseLookTurnsAStandingActor)
 {
-    have_mouse = 1;
+    hold_the_pointer();
     camera_actor_view me{};
     const struct {
         float rz_in;
