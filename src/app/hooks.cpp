@@ -52,6 +52,7 @@
 #include "render/render_hooks.h"
 #include "render/shadows.h"
 #include "sky/cursors.h"
+#include "sky/highlight.h"
 #include "sky/skybox.h"
 #include "sky/water.h"
 #include "sky/weather.h"
@@ -108,7 +109,7 @@ const render_hook_table renderer_hooks = {
     .update_sky_colours = skybox_update_colors,
     .weather_intensity = weather_get_intensity,
     .disable_water_ripples = disable_water_ripples,
-    .mark_under_mouse = anything_under_the_mouse,
+    .mark_under_mouse = [](int id, int kind) { anything_under_the_mouse(id, kind); },
     .actor_part_names = actor_part_names,
     .send_to_server = my_tcp_send,
     .flush_to_server = my_tcp_flush,
@@ -209,8 +210,8 @@ void install_console_command_hooks()
     buddy_window_parent_hook = [] { return game_root_win; };
 }
 
-// TODO(items): item ids and the trade log. TODO(game): the "locate me" answer and walking to the attacked
-// creature. Until each exists its entry keeps the chat's default answer.
+// TODO(items): item ids and the trade log. TODO(game): the "locate me" answer. Until each exists its entry
+// keeps the chat's default answer.
 void install_chat_hooks()
 {
     chat_hooks.add_displayed_text_to_actor_name = speech_over_head;
@@ -225,6 +226,10 @@ void install_chat_hooks()
     chat_hooks.hud_margin_x = [] { return HUD_MARGIN_X; };
     chat_hooks.hud_margin_y = [] { return HUD_MARGIN_Y; };
     chat_hooks.book_window_is_open = book_window_is_open;
+    chat_hooks.add_highlight = [](int x, int y, int kind) {
+        add_highlight(static_cast<short>(x), static_cast<short>(y), kind);
+    };
+    chat_hooks.check_move_to_attacked = check_move_to_attacked;
 }
 void list_emote_words(void (*print_word)(const char *word))
 {
@@ -236,8 +241,8 @@ void list_emote_words(void (*print_word)(const char *word))
             print_word(static_cast<const emote_command *>(node->item)->command);
 }
 
-// TODO(game): the help window, the skills' experience, the icon bar, the root windows' keys and text
-// input, the console picture and the HUD frame. TODO(character): the last spell, the session counters
+// TODO(game): the help window, the skills' experience, the icon bar and the console picture.
+// TODO(character): the last spell, the session counters
 // and the level table with each skill's experience. TODO(commands): the command queue and the invasion
 // tool. Until each exists its entry keeps the console's default answer.
 void install_console_hooks()
@@ -260,11 +265,14 @@ void install_console_hooks()
         show_window(map_root_win);
         return 1;
     };
-    // TODO(game): return_to_gamewin_common, which also restores the game window's HUD and input line.
-    consolewin_hooks.return_to_gamewin = [] {
-        hide_window(console_root_win);
-        show_window(game_root_win);
-    };
+    consolewin_hooks.return_to_gamewin = return_to_gamewin_common;
+    consolewin_hooks.display_handling_common = display_handling_common;
+    consolewin_hooks.keypress_root_common = keypress_root_common;
+    consolewin_hooks.text_input_handler = text_input_handler;
+    consolewin_hooks.draw_hud_interface = draw_hud_interface;
+    consolewin_hooks.hud_click = hud_click;
+    consolewin_hooks.mouse_over_hud = hud_mouse_over;
+    consolewin_hooks.init_hud_interface = init_hud_interface;
     install_console_command_hooks();
 }
 
@@ -457,8 +465,6 @@ const login_hook_table login_owners = {
     .toggle_options_window = toggle_options_window_on_top,
 };
 
-// TODO(game): the HUD frame, its clicks, the root windows' common keys and frame work, the look mode and the
-// chat input line; until the game window has them the map views get the world's defaults for those.
 // Filled over the world's defaults when the hooks are installed.
 map_view_hook_table map_view_owners()
 {
@@ -476,10 +482,14 @@ map_view_hook_table map_view_owners()
         hide_window(map_root_win);
         show_window(console_root_win);
     };
-    t.return_to_gamewin = [] {
-        hide_window(map_root_win);
-        show_window(game_root_win);
-    };
+    t.return_to_gamewin = return_to_gamewin_common;
+    t.display_handling_common = [](int win_id) { display_handling_common(window_from_id(win_id)); };
+    t.keypress_root_common = keypress_root_common;
+    t.text_input = text_input_handler;
+    t.hud_click = [](int win_id, int x, int y) { return hud_click(window_from_id(win_id), x, y, 0); };
+    t.hud_mouse_over = [](int win_id, int x, int y) { return hud_mouse_over(window_from_id(win_id), x, y); };
+    t.rebuild_game_hud = init_hud_interface;
+    t.draw_hud_frame = [] { draw_hud_interface(nullptr); };
     t.hud_margin_x = [] { return HUD_MARGIN_X; };
     t.hud_margin_y = [] { return HUD_MARGIN_Y; };
     t.hud_x = [] { return hud_x; };
