@@ -170,6 +170,31 @@ TEST(GameWindow, TypingClickingAndTheViewKeysInARealRun)
     ASSERT_TRUE(capture(walked, why)) << why;
     EXPECT_GT(changed_share(world, walked), 0.02) << "the view follows our actor";
 
+    // Grab mode draws the cursor from the cursor sheet and its markers round the pointer, which the keys
+    // leave at the window's centre; the text of the mode comes into the chat.
+    ASSERT_TRUE(keys({"Alt_L+g"}, why)) << why;
+    rgb_picture grabbed;
+    const auto around_pointer = [](const rgb_picture &p) {
+        rgb_picture box;
+        box.width = box.height = 64;
+        for (int y = p.height / 2 - 32; y < p.height / 2 + 32; ++y)
+            for (int x = p.width / 2 - 32; x < p.width / 2 + 32; ++x)
+                for (int c = 0; c < 3; ++c)
+                    box.rgb.push_back(p.rgb[static_cast<size_t>((y * p.width + x) * 3 + c)]);
+        return box;
+    };
+    bool markers = false;
+    for (int i = 0; i < 30 && !markers; ++i) {
+        std::this_thread::sleep_for(200ms);
+        rgb_picture now;
+        ASSERT_TRUE(capture(now, why)) << why;
+        markers = changed_share(around_pointer(walked), around_pointer(now)) > 0.05;
+        grabbed = now;
+    }
+    EXPECT_TRUE(markers) << "the drawn cursor and its markers round the pointer";
+    ASSERT_TRUE(keys({"Alt_L+g"}, why)) << why;
+    keep(grabbed, "e2e_game_window_grab.png");
+
     // The console key shows the console in place of the world, and brings the world back.
     ASSERT_TRUE(keys({"F1"}, why)) << why;
     rgb_picture console;
