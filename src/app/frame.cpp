@@ -11,6 +11,7 @@
 #include "game/hud.h"
 #include "items/items.h"
 #include "net/connection.h"
+#include "net/protocol.h"
 #include "render/camera.h"
 #include "render/cluster.h"
 #include "render/frame_view.h"
@@ -63,7 +64,6 @@ void view_of_map(frame_view &view)
     view.map_tiles_x = tile_map_size_x;
     view.map_tiles_y = tile_map_size_y;
     view.water_tiles_extension = water_tiles_extension;
-    view.dungeon = dungeon != 0;
     view.map_ambient[0] = ambient_r;
     view.map_ambient[1] = ambient_g;
     view.map_ambient[2] = ambient_b;
@@ -129,6 +129,21 @@ bool half_second_clock::due(uint32_t now)
     return true;
 }
 
+void turn_after_mouse_look(const frame_view &view)
+{
+    constexpr float turn_request_angle = 35.0f;
+    if (!view.mouse_look || (view.have_self && view.self.moving))
+        return;
+    const float aside = view_angle_off_facing();
+    if (aside > turn_request_angle) {
+        const unsigned char turn = client_msg::TURN_LEFT;
+        my_tcp_send(&turn, 1);
+    } else if (aside < -turn_request_angle) {
+        const unsigned char turn = client_msg::TURN_RIGHT;
+        my_tcp_send(&turn, 1);
+    }
+}
+
 void draw_scene()
 {
     set_frame_view(view_of_this_frame());
@@ -148,6 +163,9 @@ void draw_scene()
     // The other root windows move the missiles on too.
     if (qd_gl_window == nullptr || !a_view_moves_the_missiles())
         missiles_update();
+    // The view turned by the mouse in the last frame turns our actor after it.
+    if (get_show_window(game_root_win))
+        turn_after_mouse_look(current_frame_view());
     if (qd_gl_window != nullptr) {
         glLoadIdentity();
         Enter2DMode();

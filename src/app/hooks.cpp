@@ -19,6 +19,7 @@
 #include "character/counters.h"
 #include "character/new_character.h"
 #include "character/stats.h"
+#include "chat/buddy.h"
 #include "chat/chat.h"
 #include "chat/buddy_window.h"
 #include "chat/chat_hooks.h"
@@ -42,6 +43,7 @@
 #include "items/storage.h"
 #include "items/trade.h"
 #include "net/connection.h"
+#include "session/certificate_popup.h"
 #include "session/game_clock.h"
 #include "session/login.h"
 #include "options/character_options.h"
@@ -100,19 +102,11 @@ bool actor_part_names(const enhanced_actor *parts, const char *names[25])
 }
 
 const render_hook_table renderer_hooks = {
-    .is_dungeon = [] { return int{dungeon}; },
     .tile_height = get_tile_height,
     .tile_walkable = get_tile_walkable,
-    .time_frozen = [] { return int{freeze_time}; },
-    .sky_update_delay = [] { return skybox_update_delay; },
-    .update_sky_positions = skybox_update_positions,
-    .update_sky_colours = skybox_update_colors,
-    .weather_intensity = weather_get_intensity,
     .disable_water_ripples = disable_water_ripples,
     .mark_under_mouse = [](int id, int kind) { anything_under_the_mouse(id, kind); },
     .actor_part_names = actor_part_names,
-    .send_to_server = my_tcp_send,
-    .flush_to_server = my_tcp_flush,
     .add_effect_light = ec_add_light,
     .scene_window_shown = [] { return get_show_window(game_root_win) || get_show_window(newchar_root_win) ? 1 : 0; },
     .hud_size =
@@ -393,21 +387,38 @@ const connection_hook_table connection_owners = {
     .own_actor_moving = own_actor_moving,
     .find_path = plan_walk,
     .tile_walkable = get_tile_walkable,
-    .forget_storage_list = [] { have_storage_list = 0; },
-    .reset_own_actor =
-        [] {
-            yourself = -1;
-            you_sit = 0;
-            destroy_all_actors();
-        },
-    .clear_connection_flags =
-        [] {
-            clear_waiting_for_questlog_entry();
-            clear_now_harvesting();
-        },
-    .close_trade = trading_window_exit,
-    .stop_harvesting = clear_now_harvesting,
 };
+
+// What follows the connection's events, in the order of its effects; again from the start each time the
+// hooks are installed.
+void listen_to_connection()
+{
+    for (auto *event : {&connecting_to_server, &logging_in_again, &connection_made, &connection_ready,
+                        &connection_lost})
+        event->clear();
+    certificate_doubted.clear();
+    connecting_to_server.subscribe([](void *) { clear_buddy(); });
+    connecting_to_server.subscribe([](void *) { forget_pending_login(); });
+    logging_in_again.subscribe([](void *) {
+        yourself = -1;
+        you_sit = 0;
+        destroy_all_actors();
+    });
+    logging_in_again.subscribe([](void *) { send_login_info(); });
+    connection_made.subscribe([](void *) {
+        have_storage_list = 0;
+        clear_waiting_for_questlog_entry();
+        clear_now_harvesting();
+        clear_today_is_special_day();
+        trading_window_exit();
+    });
+    connection_ready.subscribe([](void *) { send_pending_login(); });
+    connection_lost.subscribe([](void *) { clear_now_harvesting(); });
+    connection_lost.subscribe([](void *) { show_disconnect_on_login(); });
+    certificate_doubted.subscribe([](void *, const char *title, const char *question) {
+        ask_about_certificate(title, question);
+    });
+}
 
 const map_switch_hook_table map_switch_owners = {
     .open_loading_window =
@@ -533,6 +544,7 @@ void install_hooks()
     install_managed_window_functions();
     actor_hooks = actor_owners;
     connection_hooks = connection_owners;
+    listen_to_connection();
     map_switch_hooks = map_switch_owners;
     login_hooks = login_owners;
     map_view_hooks = map_view_owners();

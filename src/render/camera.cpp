@@ -51,9 +51,6 @@ constexpr float eye_clearance = 0.2f;
 constexpr double focus_step_limit = 0.1;
 constexpr int focus_ease_ms_close = 150;
 constexpr int focus_ease_ms_normal = 300;
-constexpr float turn_request_angle = 35.0f;
-constexpr unsigned char TURN_LEFT = 11;
-constexpr unsigned char TURN_RIGHT = 12;
 
 float recorded_x = 0.0f, recorded_y = 0.0f, recorded_z = 0.0f;   // the focus at the last counted change
 int follow_stopped = 0;
@@ -171,18 +168,6 @@ void follow_camera(const camera_actor_view *self)
     }
 }
 
-void mouse_look_turn(const camera_actor_view *self)
-{
-    if (self != nullptr && self->moving)
-        return;
-    const float a = wrap_180(wrap_180(rz) + camera_kludge);
-    if (a > turn_request_angle) {
-        render_hooks.send_to_server(&TURN_LEFT, 1);
-    } else if (a < -turn_request_angle) {
-        render_hooks.send_to_server(&TURN_RIGHT, 1);
-    }
-}
-
 } // namespace
 
 void update_camera_for(const camera_actor_view *self)
@@ -233,8 +218,6 @@ void update_camera_for(const camera_actor_view *self)
     hold_camera = rz;
     if (fol_cam)
         follow_camera(self);
-    if (current_frame_view().mouse_look)
-        mouse_look_turn(self);
     adjust_view = 0;
     last_camera_update = cur_time;
 }
@@ -246,6 +229,8 @@ void update_camera()
     const frame_view &view = current_frame_view();
     update_camera_for(view.have_self ? &view.self : nullptr);
 }
+
+float view_angle_off_facing() { return wrap_180(wrap_180(rz) + camera_kludge); }
 
 void clamp_camera()
 {

@@ -11,8 +11,8 @@ struct frame_view {
     // The loaded map.
     int map_tiles_x = 0, map_tiles_y = 0;   // its size in tiles, 0 without a map
     float water_tiles_extension = 0.0f;     // how far the water reaches past the map's edge tiles
-    bool dungeon = false;
     float map_ambient[3] = {};              // red, green and blue of a dungeon's ambient light
+    // (Whether the map is a dungeon is render/lights.h's `dungeon`: the minute's sun reads it between frames.)
 
     // The sky and the weather.
     float sky_ambient[4] = {};

@@ -3,13 +3,11 @@
 namespace {
 
 int zero() { return 0; }
-float no_float() { return 0.0f; }
 void nothing() {}
 float flat_ground(float, float) { return 0.0f; }
 int nowhere(int, int) { return 0; }
 void nothing_under_mouse(int, int) {}
 bool no_part_names(const enhanced_actor *, const char **) { return false; }
-int not_sent(const unsigned char *, int) { return 0; }
 void no_light(GLenum) {}
 void no_hud(int *width, int *height)
 {
@@ -21,19 +19,11 @@ void no_windows_moved(float, float) {}
 } // namespace
 
 render_hook_table render_hooks = {
-    .is_dungeon = zero,
     .tile_height = flat_ground,
     .tile_walkable = nowhere,
-    .time_frozen = zero,
-    .sky_update_delay = zero,
-    .update_sky_positions = nothing,
-    .update_sky_colours = nothing,
-    .weather_intensity = no_float,
     .disable_water_ripples = nothing,
     .mark_under_mouse = nothing_under_mouse,
     .actor_part_names = no_part_names,
-    .send_to_server = not_sent,
-    .flush_to_server = zero,
     .add_effect_light = no_light,
     .scene_window_shown = zero,
     .hud_size = no_hud,

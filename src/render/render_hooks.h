@@ -1,8 +1,8 @@
 // render/render_hooks.h: what the renderer still asks of the subsystems above it: the height map, the
-// sky's clock, the connection, the eye candy, the game window and the window manager. What a frame needs
+// water, the picking, the eye candy, the game window and the window manager. What a frame needs
 // of the world is handed down instead (render/frame_view.h). The client's top fills this table at start-up
-// (app/hooks.cpp); until then every entry answers as for a client without a map, sky, weather or
-// connection, and does nothing.
+// (app/hooks.cpp); until then every entry answers as for a client without a map, water or windows, and
+// does nothing.
 #pragma once
 #include <GL/gl.h>
 #include <cstdint>
@@ -11,16 +11,10 @@ struct enhanced_actor;
 
 struct render_hook_table {
     // The loaded map.
-    int (*is_dungeon)();                    // for the minute's sun, which can come between two frames
     float (*tile_height)(float x, float y); // of a height-map cell
     int (*tile_walkable)(int x, int y);     // nonzero inside the map and walkable
 
-    // The sky, the weather and the water.
-    int (*time_frozen)();                   // the sky's clock is held (the game clock is not followed)
-    int (*sky_update_delay)();              // game seconds between sky colour updates, 0 for none
-    void (*update_sky_positions)();
-    void (*update_sky_colours)();
-    float (*weather_intensity)();
+    // The water and the picking.
     void (*disable_water_ripples)();
     // What the frame finds under the mouse: nothing, or a kind of object (the picking code's kinds).
     void (*mark_under_mouse)(int object_id, int kind);
@@ -28,10 +22,6 @@ struct render_hook_table {
     // The 25 picture names of a worn-parts record, in the skin compositor's order (pants first, the saved
     // hands last), each in a field of 128 characters; false leaves the names unset.
     bool (*actor_part_names)(const enhanced_actor *parts, const char *names[25]);
-
-    // The connection to the game server.
-    int (*send_to_server)(const unsigned char *data, int length);   // bytes queued, or less on failure
-    int (*flush_to_server)();
 
     // The eye candy's own lights.
     void (*add_effect_light)(GLenum light);

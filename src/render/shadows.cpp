@@ -523,7 +523,7 @@ void setup_shadow_mapping()
 void setup_cloud_texturing()
 {
     active_texture(detail_unit);
-    if (current_frame_view().dungeon || !clouds_shadows) {
+    if (dungeon || !clouds_shadows) {
         glDisable(GL_TEXTURE_2D);
         glBindTexture(GL_TEXTURE_2D, 0);
     } else {
@@ -544,7 +544,7 @@ namespace {
 
 void with_cloud_detail(int first_kind, int last_kind)
 {
-    const bool clouds = !current_frame_view().dungeon && clouds_shadows;
+    const bool clouds = !dungeon && clouds_shadows;
     if (clouds) {
         active_texture(detail_unit);
         glEnable(GL_TEXTURE_2D);

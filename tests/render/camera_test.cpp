@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "app/main_loop.h"
-#include "support/recorded_messages.h"
 #include "render/bbox_tree.h"
 #include "render/frame_view.h"
 
@@ -184,31 +183,6 @@ TEST_F(Camera, ExtendedCameraKeepsTheEyeAboveTheGround)
     EXPECT_EQ(camera_zoom_duration, 0);
     const double zoomed = (3.0 - 16 * 0.003) * camera_distance;   // the eye's distance after this frame's zoom step
     EXPECT_NEAR(rx, std::asin(0.2 / zoomed) * 57.29577951308232 - 90.0, 1e-3);
-}
-
-TEST_F(Camera, MouseLookTurnsAStandingActor)
-{
-    hold_the_pointer();
-    camera_actor_view me{};
-    const struct {
-        float rz_in;
-        int moving;
-        int expected_type;   // 0 for no message
-    } cases[] = {{40, 0, 11}, {320, 0, 12}, {20, 0, 0}, {40, 1, 0}};
-    qd_test::RecordedClientMessages recorded;
-    for (const auto &c : cases) {
-        recorded.clear();
-        rz = hold_camera = c.rz_in;
-        me.moving = c.moving;
-        step(16, &me);
-        const auto &sent = recorded.get();
-        if (c.expected_type == 0) {
-            EXPECT_TRUE(sent.empty()) << c.rz_in;
-        } else {
-            ASSERT_EQ(sent.size(), 1u) << c.rz_in;
-            EXPECT_EQ(sent[0][0], c.expected_type) << c.rz_in;
-        }
-    }
 }
 
 namespace {

@@ -17,6 +17,7 @@
 #include "options/keys.h"
 #include "options/translate.h"
 #include "render/gl_init.h"
+#include "sky/cursors.h"
 #include "ui/context_menu.h"
 #include "ui/qdwindows.h"
 #include "ui/ui_hooks.h"
