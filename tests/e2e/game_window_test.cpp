@@ -195,6 +195,16 @@ TEST(GameWindow, TypingClickingAndTheViewKeysInARealRun)
     ASSERT_TRUE(keys({"Alt_L+g"}, why)) << why;
     keep(grabbed, "e2e_game_window_grab.png");
 
+    // Our own actor stands at the centre of the view: with the pointer resting on it the cursor becomes the
+    // eye, and a click looks at it.
+    ASSERT_TRUE(keys({}, why)) << why;   // the pointer to the centre
+    std::this_thread::sleep_for(1500ms);
+    const size_t before_look = qd_test::read_file(server_log).size();
+    ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), logged_in_title, walked.width / 2, walked.height / 2, why))
+        << why;
+    EXPECT_TRUE(wait_for_text(server_log, "LOOK_AT_ACTOR 100", 20s))
+        << qd_test::read_file(server_log).substr(before_look);
+
     // The console key shows the console in place of the world, and brings the world back.
     ASSERT_TRUE(keys({"F1"}, why)) << why;
     rgb_picture console;

@@ -19,6 +19,7 @@
 #include "app/frame.h"
 #include "app/multiplayer.h"
 #include "core/cache.h"
+#include "game/gamewin.h"
 #include "render/bbox_tree.h"
 #include "render/camera.h"
 #include "render/gl_init.h"
@@ -26,6 +27,7 @@
 #include "render/load_gl_extensions.h"
 #include "render/textures.h"
 #include "ui/named_colours.h"
+#include "ui/qdwindows.h"
 #include "world/map.h"
 #include "world/marks.h"
 #include "world/missiles.h"
@@ -103,10 +105,15 @@ protected:
         zoom_level = new_zoom_level = 4.0f;
         rx = -50.0f;
         rz = 20.0f;
+        // The game window draws the world of a frame, as in the client once logged in.
+        ASSERT_GE(create_game_root_window(window_width, window_height), 0);
+        show_window(game_root_win);
     }
     void TearDown() override
     {
         if (opened_) {
+            destroy_window(game_root_win);
+            game_root_win = -1;
             destroy_all_actors();
             missiles_clear();
             destroy_map();
