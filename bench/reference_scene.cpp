@@ -460,7 +460,7 @@ void game_window_frames(benchmark::State &state, bool overlay)
         return true;
     }();
     (void)made;
-    window_info *win = window_from_id(game_root_win);
+    window_info *win = window_from_id(layout.game_root_win);
     if (win == nullptr) {
         state.SkipWithError("no game window");
         return;

@@ -24,6 +24,7 @@
 #include "sky/water.h"
 #include "sky/weather.h"
 #include "ui/qdwindows.h"
+#include "ui/screen_layout.h"
 #include "world/map.h"
 #include "world/map_io.h"
 #include "world/marks.h"
@@ -82,7 +83,7 @@ frame_view view_of_this_frame()
 // The game, console and map views move the missiles on themselves.
 bool a_view_moves_the_missiles()
 {
-    return get_show_window(game_root_win) || get_show_window(get_id_MW(MW_CONSOLE)) ||
+    return get_show_window(layout.game_root_win) || get_show_window(get_id_MW(MW_CONSOLE)) ||
            get_show_window(get_id_MW(MW_MAP));
 }
 
@@ -164,7 +165,7 @@ void draw_scene()
     if (qd_gl_window == nullptr || !a_view_moves_the_missiles())
         missiles_update();
     // The view turned by the mouse in the last frame turns our actor after it.
-    if (get_show_window(game_root_win))
+    if (get_show_window(layout.game_root_win))
         turn_after_mouse_look(current_frame_view());
     if (qd_gl_window != nullptr) {
         glLoadIdentity();

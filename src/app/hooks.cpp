@@ -59,6 +59,7 @@
 #include "sky/water.h"
 #include "sky/weather.h"
 #include "ui/qdwindows.h"
+#include "ui/screen_layout.h"
 #include "ui/ui_hooks.h"
 #include "world/bags.h"
 #include "world/map.h"
@@ -77,7 +78,7 @@
 
 namespace {
 
-int game_view_shown() { return get_show_window(game_root_win); }
+int game_view_shown() { return get_show_window(layout.game_root_win); }
 
 const options_hook_table option_layer_hooks = {
     .ini_read = after_qd_ini_read,
@@ -108,12 +109,7 @@ const render_hook_table renderer_hooks = {
     .mark_under_mouse = [](int id, int kind) { anything_under_the_mouse(id, kind); },
     .actor_part_names = actor_part_names,
     .add_effect_light = ec_add_light,
-    .scene_window_shown = [] { return get_show_window(game_root_win) || get_show_window(newchar_root_win) ? 1 : 0; },
-    .hud_size =
-        [](int *width, int *height) {
-            *width = hud_x;
-            *height = hud_y;
-        },
+    .scene_window_shown = [] { return get_show_window(layout.game_root_win) || get_show_window(layout.newchar_root_win) ? 1 : 0; },
     .move_windows_proportionally = move_windows_proportionally,
     .highdpi_scale_changed = update_highdpi_auto_scaling,
 };
@@ -201,7 +197,7 @@ void install_console_command_hooks()
     console_hooks.self_is_fighting = self_is_fighting;
     console_hooks.set_user_defined_video_mode = set_user_defined_video_mode;
     console_hooks.restore_starting_video_mode = restore_starting_video_mode;
-    buddy_window_parent_hook = [] { return game_root_win; };
+    buddy_window_parent_hook = [] { return layout.game_root_win; };
 }
 
 // TODO(items): item ids and the trade log. TODO(game): the "locate me" answer. Until each exists its entry
@@ -215,10 +211,6 @@ void install_chat_hooks()
     chat_hooks.emote_word_id = emote_of_word;
     chat_hooks.send_emote = send_emote;
     chat_hooks.set_sky_time = set_sky_time;
-    chat_hooks.game_window_id = [] { return game_root_win; };
-    chat_hooks.map_window_id = [] { return map_root_win; };
-    chat_hooks.hud_margin_x = [] { return HUD_MARGIN_X; };
-    chat_hooks.hud_margin_y = [] { return HUD_MARGIN_Y; };
     chat_hooks.book_window_is_open = book_window_is_open;
     chat_hooks.add_highlight = [](int x, int y, int kind) {
         add_highlight(static_cast<short>(x), static_cast<short>(y), kind);
@@ -242,8 +234,6 @@ void list_emote_words(void (*print_word)(const char *word))
 void install_console_hooks()
 {
     console_hooks.list_emote_words = list_emote_words;
-    consolewin_hooks.hud_margin_x = [] { return HUD_MARGIN_X; };
-    consolewin_hooks.hud_margin_y = [] { return HUD_MARGIN_Y; };
     consolewin_hooks.is_console_key = [](uint32_t key, uint16_t mods) {
         return key == SDLK_BACKQUOTE || key_def_matches(K_CONSOLE, key, mods) ? 1 : 0;
     };
@@ -256,7 +246,7 @@ void install_console_hooks()
             return 0;
         if (mark_filter)
             mark_filter_active = 1;
-        show_window(map_root_win);
+        show_window(layout.map_root_win);
         return 1;
     };
     consolewin_hooks.return_to_gamewin = return_to_gamewin_common;
@@ -277,18 +267,6 @@ const ui_hook_table toolkit_hooks = {
     .hide_all_windows = hide_all_windows,
     .step_win_scale_factor = step_win_scale_factor,
     .reset_win_scale_factor = reset_win_scale_factor,
-    .game_root_window = [] { return game_root_win; },
-    .newchar_root_window = [] { return newchar_root_win; },
-    .hud_size =
-        [](int *width, int *height) {
-            *width = hud_x;
-            *height = hud_y;
-        },
-    .hud_margins =
-        [](int *width, int *height) {
-            *width = HUD_MARGIN_X;
-            *height = HUD_MARGIN_Y;
-        },
     .popup_reply_sent = popup_reply_sent,
     .config_window_autoscale = calc_config_windows_autoscale,
     .write_to_chat_log = write_to_log,
@@ -343,9 +321,7 @@ const actor_hook_table actor_owners = {
     .draw_floating_messages = drawactor_floatingmessages,
     .own_mana = own_mana,
     .own_food = own_food,
-    .character_creation_open = [] { return newchar_root_win >= 0 ? 1 : 0; },
     .view_names_key = [](char *text, size_t size) { get_key_string(K_VIEWNAMES, text, size); },
-    .game_root_window = [] { return game_root_win; },
     .add_floating_message = add_floating_message,
     .session_exp_ranging = get_session_exp_ranging,
 };
@@ -421,8 +397,8 @@ void listen_to_connection()
 }
 
 const map_switch_hook_table map_switch_owners = {
-    .show_game_window = [] { show_window(game_root_win); },
-    .hide_game_window = [] { hide_window(game_root_win); },
+    .show_game_window = [] { show_window(layout.game_root_win); },
+    .hide_game_window = [] { hide_window(layout.game_root_win); },
 };
 
 // The new-character button: the rules come first when they were not shown yet this run.
@@ -430,10 +406,10 @@ void open_new_character(int width, int height)
 {
     create_newchar_root_window();
     if (rules_root_win < 0) {
-        create_rules_root_window(width, height, newchar_root_win, 15);
+        create_rules_root_window(width, height, layout.newchar_root_win, 15);
         show_window(rules_root_win);
     } else {
-        show_window(newchar_root_win);
+        show_window(layout.newchar_root_win);
     }
 }
 
@@ -471,7 +447,6 @@ const login_hook_table login_owners = {
 map_view_hook_table map_view_owners()
 {
     map_view_hook_table t = map_view_hooks;
-    t.game_root_win = [] { return game_root_win; };
     t.enter_2d_mode = Enter2DMode;
     t.leave_2d_mode = Leave2DMode;
     t.key_is_map = [](uint32_t key, uint16_t mods) { return key_def_matches(K_MAP, key, mods); };
@@ -481,8 +456,8 @@ map_view_hook_table map_view_owners()
     t.key_string_minimap = [](char *buffer, int size) { get_key_string(K_MINIMAP, buffer, size); };
     t.key_string_markfilter = [](char *buffer, int size) { get_key_string(K_MARKFILTER, buffer, size); };
     t.show_console = [] {
-        hide_window(map_root_win);
-        show_window(console_root_win);
+        hide_window(layout.map_root_win);
+        show_window(layout.console_root_win);
     };
     t.return_to_gamewin = return_to_gamewin_common;
     t.display_handling_common = [](int win_id) { display_handling_common(window_from_id(win_id)); };
@@ -492,10 +467,6 @@ map_view_hook_table map_view_owners()
     t.hud_mouse_over = [](int win_id, int x, int y) { return hud_mouse_over(window_from_id(win_id), x, y); };
     t.rebuild_game_hud = init_hud_interface;
     t.draw_hud_frame = [] { draw_hud_interface(nullptr); };
-    t.hud_margin_x = [] { return HUD_MARGIN_X; };
-    t.hud_margin_y = [] { return HUD_MARGIN_Y; };
-    t.hud_x = [] { return hud_x; };
-    t.hud_y = [] { return hud_y; };
     t.draw_marks = draw_marks;
     t.string_input = string_input;
     t.close_book_window = close_book_window;
@@ -514,7 +485,6 @@ bag_hook_table bag_owners()
     t.cancel_item_drag = [] { item_dragged = -1; };
     t.item_quantity = [] { return quantities.quantity[quantities.selected % 6].val; };
     t.enlarge_text = [] { return always_enlarge_text || (SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)) ? 1 : 0; };
-    t.game_root_win = [] { return game_root_win; };
     return t;
 }
 

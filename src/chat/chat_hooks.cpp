@@ -16,7 +16,6 @@ void no_highlight(int, int, int) {}
 void ignore_text(const char *) {}
 int not_recognised(const char *) { return 0; }
 void no_name(const char *, int) {}
-int no_window() { return -1; }
 void no_icon(const char *, int) {}
 
 } // namespace
@@ -49,9 +48,5 @@ chat_hook_table chat_hooks = {
     .copy_next_locate_me = zero,
     .clear_copy_next_locate_me = nothing,
     .check_move_to_attacked = zero,
-    .game_window_id = no_window,
-    .map_window_id = no_window,
     .set_icon_state = no_icon,
-    .hud_margin_x = zero,
-    .hud_margin_y = zero,
 };

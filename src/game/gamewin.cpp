@@ -30,6 +30,7 @@
 #include "sky/weather.h"
 #include "ui/font.h"
 #include "ui/qdwindows.h"
+#include "ui/screen_layout.h"
 #include "world/map.h"
 #include "world/map_io.h"
 #include "world/marks.h"
@@ -44,7 +45,6 @@
 #include <cstdio>
 #include <cstring>
 
-int game_root_win = -1;
 frame_rate_state frame_rate;
 
 namespace {
@@ -84,7 +84,7 @@ void draw_frame_rate(window_info &win)
         fps_default_width = get_buf_width_zoom(reinterpret_cast<const unsigned char *>("FPS: "), 5,
                                                win.font_category, scale) +
                             digits + win.default_font_max_len_x;
-        fps_center_x = win.len_x - hud_x - win.default_font_max_len_x - digits;
+        fps_center_x = win.len_x - layout.hud_x - win.default_font_max_len_x - digits;
     }
     char text[32];
     if (window_minimised())
@@ -117,7 +117,7 @@ void apply_zoom_request()
     if (new_zoom_level > zoom_level)
         set_all_intersect_update_needed(main_bbox_tree);
     zoom_level = new_zoom_level;
-    resize_root_window();
+    resize_root_window(layout.hud_x, layout.hud_y);
 }
 
 void draw_scene_without_shadow_map(int reflection)
@@ -349,7 +349,7 @@ void create_game_console_input(int width, int height)
         return;
     const float grey = dark_channeltext == 1 ? 0.6f : dark_channeltext == 2 ? 0.16f : 1.0f;
     input_text_line.r = input_text_line.g = input_text_line.b = grey;
-    create_console_input(game_root_win, 42, 0, height - get_input_default_height() - hud_y, width - hud_x,
+    create_console_input(layout.game_root_win, 42, 0, height - get_input_default_height() - layout.hud_y, width - layout.hud_x,
                          get_input_default_height(), 262);
 }
 
@@ -357,28 +357,28 @@ void create_game_console_input(int width, int height)
 
 int create_game_root_window(int width, int height)
 {
-    if (game_root_win >= 0)
-        return game_root_win;
-    game_root_win = create_window("Game", -1, -1, 0, 0, width, height, WINDOW_ROOT | WINDOW_USE_UI_SCALE);
-    if (game_root_win < 0)
-        return game_root_win;
-    set_window_handler(game_root_win, HANDLER_DISPLAY, display_game_handler);
-    set_window_handler(game_root_win, HANDLER_CLICK, click_game_handler);
-    set_window_handler(game_root_win, HANDLER_MOUSEOVER, mouseover_game_handler);
-    set_window_handler(game_root_win, HANDLER_KEYPRESS, keypress_game_handler);
-    set_window_handler(game_root_win, HANDLER_SHOW, show_game_handler);
-    set_window_handler(game_root_win, HANDLER_AFTER_SHOW, after_show_game_handler);
-    set_window_handler(game_root_win, HANDLER_HIDE, after_show_game_handler);
-    set_window_handler(game_root_win, HANDLER_RESIZE, resize_game_root_handler);
-    set_window_handler(game_root_win, HANDLER_UI_SCALE, ui_scale_game_root_handler);
-    set_window_handler(game_root_win, HANDLER_FONT_CHANGE, change_game_root_font_handler);
+    if (layout.game_root_win >= 0)
+        return layout.game_root_win;
+    layout.game_root_win = create_window("Game", -1, -1, 0, 0, width, height, WINDOW_ROOT | WINDOW_USE_UI_SCALE);
+    if (layout.game_root_win < 0)
+        return layout.game_root_win;
+    set_window_handler(layout.game_root_win, HANDLER_DISPLAY, display_game_handler);
+    set_window_handler(layout.game_root_win, HANDLER_CLICK, click_game_handler);
+    set_window_handler(layout.game_root_win, HANDLER_MOUSEOVER, mouseover_game_handler);
+    set_window_handler(layout.game_root_win, HANDLER_KEYPRESS, keypress_game_handler);
+    set_window_handler(layout.game_root_win, HANDLER_SHOW, show_game_handler);
+    set_window_handler(layout.game_root_win, HANDLER_AFTER_SHOW, after_show_game_handler);
+    set_window_handler(layout.game_root_win, HANDLER_HIDE, after_show_game_handler);
+    set_window_handler(layout.game_root_win, HANDLER_RESIZE, resize_game_root_handler);
+    set_window_handler(layout.game_root_win, HANDLER_UI_SCALE, ui_scale_game_root_handler);
+    set_window_handler(layout.game_root_win, HANDLER_FONT_CHANGE, change_game_root_font_handler);
     create_game_console_input(width, height);
     set_console_input_onkey();
-    resize_root_window();
+    resize_root_window(layout.hud_x, layout.hud_y);
     cursors_tex = load_texture_cached("textures/cursors2.dds", TEXTURE_KIND_UI);
     if (!sdl_cursors)
         SDL_ShowCursor(SDL_DISABLE);
-    return game_root_win;
+    return layout.game_root_win;
 }
 
 // Option variables; registration sets them to their defaults again.

@@ -4,6 +4,7 @@
 // grab with the drawn cursors.
 #pragma once
 #include "render/textures.h"
+#include "ui/screen_layout.h"   // layout.game_root_win, the HUD strips
 
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +15,7 @@ struct window_info;
 
 // ---- The window and its frame ----
 
-extern int game_root_win;    // -1 until created
+// The window id is layout.game_root_win (ui/screen_layout.h).
 
 int create_game_root_window(int width, int height);
 int display_game_handler(window_info *win);

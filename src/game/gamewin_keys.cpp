@@ -265,14 +265,14 @@ void release_grab_for_view()
 
 void toggle_hud_strips()
 {
-    if (hud_x != 0) {
-        hud_x = 0;
-        hud_y = 0;
+    if (layout.hud_x != 0) {
+        layout.hud_x = 0;
+        layout.hud_y = 0;
     } else {
-        hud_x = HUD_MARGIN_X;
-        hud_y = HUD_MARGIN_Y;
+        layout.hud_x = layout.HUD_MARGIN_X;
+        layout.hud_y = layout.HUD_MARGIN_Y;
     }
-    resize_root_window();
+    resize_root_window(layout.hud_x, layout.hud_y);
     resize_all_root_windows(window_width, window_width, window_height, window_height);
 }
 
@@ -294,7 +294,7 @@ void toggle_first_person()
             rx = -90.0f;
     }
     ++adjust_view;
-    resize_root_window();
+    resize_root_window(layout.hud_x, layout.hud_y);
 }
 
 void weather_test()
@@ -334,7 +334,7 @@ int view_keys(uint32_t key, uint32_t ch, uint16_t mod)
             mark_filter_active = 1;
         if (switch_to_game_map()) {
             release_grab_for_view();
-            hide_window(game_root_win);
+            hide_window(layout.game_root_win);
             show_window(get_id_MW(MW_MAP));
         }
     } else if (key == key_f6) {
@@ -351,7 +351,7 @@ int view_keys(uint32_t key, uint32_t ch, uint16_t mod)
         fire_test(mod);
     } else if (ch == grave_accent || is(K_CONSOLE)) {
         release_grab_for_view();
-        hide_window(game_root_win);
+        hide_window(layout.game_root_win);
         show_window(get_id_MW(MW_CONSOLE));
     } else {
         return 0;
@@ -425,7 +425,7 @@ int text_input_handler(uint32_t key_code, uint32_t key_unicode, uint16_t key_mod
     const unsigned char ch = key_to_char(key_unicode);
     if (ch != 0 && has_glyph(ch) && line.len < max_typed_line) {
         if (put_char_in_buffer(&line, ch, line.len))
-            check_owned_and_show_console_input(game_root_win);
+            check_owned_and_show_console_input(layout.game_root_win);
         return 1;
     }
     if (key_code == key_backspace) {
@@ -451,7 +451,7 @@ int text_input_handler(uint32_t key_code, uint32_t key_unicode, uint16_t key_mod
 
 void do_game_keypress(const key_def &binding)
 {
-    if (window_info *win = window_from_id(game_root_win))
+    if (window_info *win = window_from_id(layout.game_root_win))
         keypress_game_handler(win, 0, 0, binding.key_code, 0, binding.key_mod);
 }
 
@@ -495,7 +495,7 @@ void return_to_gamewin_common()
     }
     hide_window(get_id_MW(MW_MAP));
     hide_window(get_id_MW(MW_CONSOLE));
-    show_window(game_root_win);
+    show_window(layout.game_root_win);
     show_hud_windows();
 }
 

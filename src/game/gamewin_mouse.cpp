@@ -94,7 +94,7 @@ void highlight_self()
         add_highlight(static_cast<short>(x), static_cast<short>(y), HIGHLIGHT_SELF);
 }
 
-bool inside_view(int mx, int my) { return mx < window_width - hud_x && my < window_height - hud_y; }
+bool inside_view(int mx, int my) { return mx < window_width - layout.hud_x && my < window_height - layout.hud_y; }
 
 bool inside_map(short x, short y) { return x >= 0 && y >= 0 && x < tile_map_size_x * 6 && y < tile_map_size_y * 6; }
 

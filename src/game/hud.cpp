@@ -22,7 +22,6 @@
 // TODO(game): the HUD windows and their drawing. Until then only the saved settings are kept, so that
 // they survive a save and a later read unchanged.
 
-int hud_x = 0, hud_y = 0;
 int quickbar_dir = 1;
 int hud_timer_keep_state = 0;   // TODO(game): the HUD timer
 int quickbar_draggable = 0;
@@ -244,7 +243,6 @@ int always_enlarge_text = 1;
 
 int stats_bar_win = -1;
 
-int HUD_MARGIN_X = 64, HUD_MARGIN_Y = 49;
 
 void hide_hud_windows() {}   // TODO(game): the HUD windows
 void show_hud_windows() {}   // TODO(game): the HUD windows
@@ -252,7 +250,7 @@ void show_hud_windows() {}   // TODO(game): the HUD windows
 int hud_mouse_over(window_info *, int mx, int my)
 {
     // TODO(game): the logo and its help text.
-    if (mx > window_width - hud_x || my > window_height - hud_y) {
+    if (mx > window_width - layout.hud_x || my > window_height - layout.hud_y) {
         qdwin_mouse = CURSOR_ARROW;
         return 1;
     }
@@ -274,7 +272,7 @@ void view_window(int i)
         }
         if (locked_to_console || !switch_to_game_map())
             return;
-        hide_window(game_root_win);
+        hide_window(layout.game_root_win);
         hide_window(get_id_MW(MW_CONSOLE));
         show_window(get_id_MW(MW_MAP));
         return;
@@ -284,7 +282,7 @@ void view_window(int i)
             return_to_gamewin_common();
             return;
         }
-        hide_window(game_root_win);
+        hide_window(layout.game_root_win);
         hide_window(get_id_MW(MW_MAP));
         show_window(get_id_MW(MW_CONSOLE));
         return;

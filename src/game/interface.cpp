@@ -62,7 +62,7 @@ void Leave2DMode()
     glMatrixMode(GL_MODELVIEW);
     glPopAttrib();
     // The 3D view never covers the HUD's strips.
-    glViewport(0, hud_y, window_width - hud_x, window_height - hud_y);
+    glViewport(0, layout.hud_y, window_width - layout.hud_x, window_height - layout.hud_y);
     if (use_fog)
         glEnable(GL_FOG);
     else
@@ -266,8 +266,8 @@ namespace {
 void for_each_root_window(void (*act)(int *id, bool always))
 {
     int console = get_id_MW(MW_CONSOLE), map = get_id_MW(MW_MAP);
-    int *const ids[] = {&game_root_win, &console, &map, &login_root_win, &rules_root_win,
-                        &opening_root_win, &newchar_root_win, &update_root_win};
+    int *const ids[] = {&layout.game_root_win, &console, &map, &login_root_win, &rules_root_win,
+                        &opening_root_win, &layout.newchar_root_win, &update_root_win};
     for (size_t i = 0; i < std::size(ids); ++i)
         act(ids[i], i == 1 || i == 2);
 }
@@ -280,7 +280,7 @@ void destroy_all_root_windows()
         if (*id >= 0)
             destroy_window(*id);
     });
-    game_root_win = -1;
+    layout.game_root_win = -1;
 }
 
 void hide_all_root_windows()

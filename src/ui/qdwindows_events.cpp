@@ -7,6 +7,7 @@
 #include "net/connection.h"
 #include "options/keys.h"
 #include "ui/context_menu.h"
+#include "ui/screen_layout.h"
 #include "ui/ui_hooks.h"
 #include "ui/widgets.h"
 
@@ -385,7 +386,7 @@ int keypress_in_windows(int x, int y, uint32_t key_code, uint32_t key_unicode, u
 
 void do_keypress(const key_def &binding)
 {
-    window_info *game = window_from_id(ui_hooks.game_root_window());
+    window_info *game = window_from_id(layout.game_root_win);
     if (game == nullptr || game->keypress_handler == nullptr)
         return;
     game->keypress_handler(game, 0, 0, binding.key_code, 0, binding.key_mod);

@@ -8,12 +8,6 @@ namespace {
 
 void nothing() {}
 void no_scale_step(int, float *) {}
-int no_window() { return -1; }
-void no_room(int *width, int *height)
-{
-    *width = 0;
-    *height = 0;
-}
 void not_told(const unsigned char *, int) {}
 void no_input_field(const unsigned char *) {}
 void no_date(void (*)(const char *)) {}
@@ -36,10 +30,6 @@ ui_hook_table ui_hooks = {
     .hide_all_windows = nothing,
     .step_win_scale_factor = no_scale_step,
     .reset_win_scale_factor = no_scale_step,
-    .game_root_window = no_window,
-    .newchar_root_window = no_window,
-    .hud_size = no_room,
-    .hud_margins = no_room,
     .popup_reply_sent = not_told,
     .config_window_autoscale = nothing,
     .write_to_chat_log = [](uint8_t, const unsigned char *, int) {},

@@ -24,6 +24,7 @@
 #include "support/recorded_messages.h"
 #include "support/scoped_override.h"
 #include "ui/font_fixtures.h"
+#include "ui/screen_layout.h"
 
 namespace chat_test {
 
@@ -211,6 +212,7 @@ protected:
 
     font_test::FontFolder fonts_;
     qd_test::scoped_override<chat_hook_table> saved_hooks_{chat_hooks};
+    qd_test::scoped_override<screen_layout> saved_layout_{layout};
     qd_test::message_tap_reset tap_reset_;
 };
 

@@ -17,6 +17,7 @@
 #include "core/loop_state.h"
 #include "options/qdconfig.h"
 #include "ui/qdwindows.h"
+#include "ui/screen_layout.h"
 #include "ui/ui_hooks.h"
 #include "render/gl_init.h"
 #include "support/data_folder.h"
@@ -301,10 +302,8 @@ TEST_F(ConsoleCommands, SessionCommands)
                            fake().keypresses.emplace_back(key, mod);
                            return 1;
                        }});
-    static int game_id = -1;
-    game_id = game;
     {
-        qd_test::scoped_override<int (*)()> root(ui_hooks.game_root_window, [] { return game_id; });
+        qd_test::scoped_override<int> root(layout.game_root_win, game);
         EXPECT_EQ(run(command_keypress, " #k_markfilter"), 1) << "the name in any case";
         run(command_keypress, " #K_NONE");
         run(command_keypress, "");

@@ -28,6 +28,7 @@
 #include "render/textures.h"
 #include "ui/named_colours.h"
 #include "ui/qdwindows.h"
+#include "ui/screen_layout.h"
 #include "world/map.h"
 #include "world/marks.h"
 #include "world/missiles.h"
@@ -107,13 +108,13 @@ protected:
         rz = 20.0f;
         // The game window draws the world of a frame, as in the client once logged in.
         ASSERT_GE(create_game_root_window(window_width, window_height), 0);
-        show_window(game_root_win);
+        show_window(layout.game_root_win);
     }
     void TearDown() override
     {
         if (opened_) {
-            destroy_window(game_root_win);
-            game_root_win = -1;
+            destroy_window(layout.game_root_win);
+            layout.game_root_win = -1;
             destroy_all_actors();
             missiles_clear();
             destroy_map();
@@ -234,7 +235,7 @@ protected:
         glPushMatrix();
         glMatrixMode(GL_MODELVIEW);
         glPushMatrix();
-        resize_root_window();
+        resize_root_window(layout.hud_x, layout.hud_y);
         move_camera();
         GLdouble model[16], projection[16], wx = 0, wy = 0, wz = 0;
         GLint viewport[4];

@@ -20,6 +20,7 @@
 #include "sky/cursors.h"
 #include "ui/context_menu.h"
 #include "ui/qdwindows.h"
+#include "ui/screen_layout.h"
 #include "ui/ui_hooks.h"
 #include "ui/widgets.h"
 #include "support/scoped_override.h"
@@ -33,31 +34,19 @@ struct Recorded {
     std::vector<std::pair<int, float *>> scale_resets;   // (use_default, scale)
     std::vector<std::string> sounds;
     uint32_t ticks = 1000000;
-    int game_root_win = -1, newchar_root_win = -1;
-    int hud_x = 0, hud_y = 0;
-    int hud_margin_x = 0, hud_margin_y = 0;
     std::vector<std::vector<unsigned char>> replies_told;   // what popup_reply_sent heard
     int config_autoscales = 0;
     std::vector<std::pair<int, std::string>> chat_log;   // (channel, text) written to the chat log
 };
 inline Recorded recorded;
 
+// The screen of a window test: no root windows and no HUD, which a test sets up where it matters.
+inline const screen_layout no_hud_screen = {.HUD_MARGIN_X = 0, .HUD_MARGIN_Y = 0};
+
 inline const ui_hook_table recording_hooks = {
     .hide_all_windows = [] { ++recorded.hide_all; },
     .step_win_scale_factor = [](int up, float *scale) { recorded.scale_steps.emplace_back(up, scale); },
     .reset_win_scale_factor = [](int use_default, float *scale) { recorded.scale_resets.emplace_back(use_default, scale); },
-    .game_root_window = [] { return recorded.game_root_win; },
-    .newchar_root_window = [] { return recorded.newchar_root_win; },
-    .hud_size =
-        [](int *width, int *height) {
-            *width = recorded.hud_x;
-            *height = recorded.hud_y;
-        },
-    .hud_margins =
-        [](int *width, int *height) {
-            *width = recorded.hud_margin_x;
-            *height = recorded.hud_margin_y;
-        },
     .popup_reply_sent =
         [](const unsigned char *message, int length) { recorded.replies_told.emplace_back(message, message + length); },
     .config_window_autoscale = [] { ++recorded.config_autoscales; },
@@ -104,6 +93,7 @@ protected:
         left_click = right_click = middle_click = 0;
         recorded = Recorded{};
         reset_key_defaults();   // the bindings a test changed
+        layout = no_hud_screen;
         ui_hooks = recording_hooks;
         set_ui_sound_sink([](const char *name) { recorded.sounds.emplace_back(name); });
         set_ui_tick_source([] { return recorded.ticks; });
@@ -131,6 +121,7 @@ protected:
 
     font_test::FontFolder folder_;
     qd_test::scoped_override<ui_hook_table> saved_hooks_{ui_hooks};
+    qd_test::scoped_override<screen_layout> saved_layout_{layout};
 };
 
 // The same, with SDL's event queue so that events reach the toolkit through HandleEvent as in the client.
