@@ -176,7 +176,8 @@ void draw_3d_view()
         draw_sun_shadowed_scene(reflection);
     else
         draw_scene_without_shadow_map(reflection);
-    // TODO(sky), TODO(eye_candy): the lightning, the eye-candy step, the weather and the particles.
+    // TODO(sky): the lightning, the weather and the particles.
+    ec_idle();
     ec_draw();
     missiles_draw();
     last_texture = -1;
@@ -293,7 +294,7 @@ void display_handling_common(window_info *win)
     // TODO(sky): the special-effect markers, while special_effects is on.
     frame_rate.last_count = 0;
     frame_rate.next_fps_time = cur_time + 1000;
-    // TODO(eye_candy): the eye-candy step.
+    ec_idle();
     missiles_update();
     update_camera();
     draw_delay = 20;
