@@ -120,6 +120,28 @@ void apply_zoom_request()
     resize_root_window(layout.hud_x, layout.hud_y);
 }
 
+void draw_sky()
+{
+    skybox_compute_z_position();
+    glPushMatrix();
+    glTranslatef(0.0f, 0.0f, skybox_get_z_position());
+    skybox_display();
+    glPopMatrix();
+}
+
+// The bolt reaches up to the sky dome, beyond the scene's far plane.
+void draw_lightning_bolt()
+{
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadMatrixd(skybox_view);
+    glMatrixMode(GL_MODELVIEW);
+    weather_render_lightning();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+}
+
 void draw_scene_without_shadow_map(int reflection)
 {
     if (reflection != 0) {
@@ -154,7 +176,10 @@ void draw_3d_view()
         draw_global_light();
     if (skybox_update_delay < 1)
         skybox_update_colors();
-    // TODO(sky): the sky dome at its height, while skybox_show_sky is on.
+    if (skybox_show_sky)
+        draw_sky();
+    if (!is_day)
+        weather_init_lightning_light();
     if (use_fog)
         weather_render_fog();
     if (dungeon || !is_day) {
@@ -176,13 +201,17 @@ void draw_3d_view()
         draw_sun_shadowed_scene(reflection);
     else
         draw_scene_without_shadow_map(reflection);
-    // TODO(sky): the lightning, the weather and the particles.
-    ec_idle();
-    ec_draw();
     missiles_draw();
     last_texture = -1;
     if (marks_3d)
         draw_3d_marks();
+    draw_lightning_bolt();
+    // TODO(sky): the particles.
+    ec_idle();
+    if (show_weather)
+        weather_render();
+    ec_draw();
+    last_texture = -1;
 }
 
 } // namespace

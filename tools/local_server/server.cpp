@@ -95,6 +95,7 @@ bool game_server::open(const server_settings &settings, uint16_t port, std::stri
     random_ = settings.random;
     ping_interval_ = std::chrono::milliseconds(std::max(1, settings.ping_interval_ms));
     book_at_log_in_ = settings.book_at_log_in;
+    showers_every_ = settings.showers_every;
     next_minute_ = world_->clock().next_minute(now);
     if (random_.on)
         log_line("randomising: seed %u, %d messages a second, stream %s, disconnects %s", random_.seed,
@@ -110,6 +111,16 @@ void game_server::stop()
     stop_ = true;
     char byte = 1;
     [[maybe_unused]] ssize_t ignored = ::write(wake_[1], &byte, 1);
+}
+
+void game_server::send_weather(bytes &out, long long minutes_since_start) const
+{
+    switch (sky_event_at_minute(minutes_since_start, showers_every_)) {
+    case sky_event::rain_starts: start_rain(out, 10, 200); break;
+    case sky_event::thunder: thunder(out); break;
+    case sky_event::rain_stops: stop_rain(out, 10); break;
+    case sky_event::none: break;
+    }
 }
 
 void game_server::run()
@@ -224,6 +235,7 @@ void game_server::tick(steady::time_point now)
     if (now >= next_minute_) {
         bytes frame;
         new_minute(frame, int16_t(world_->clock().minute_of_day(now)));
+        send_weather(frame, world_->clock().minutes_since_start(now));
         send_to_players(frame);
         next_minute_ = world_->clock().next_minute(now);
     }
