@@ -30,7 +30,7 @@
 #include "eye_candy/eye_candy_wrapper.h"
 #include "game/gamewin.h"
 #include "game/hud.h"
-#include "game/keys.h"
+#include "options/keys.h"
 #include "game/loading_win.h"
 #include "items/items.h"
 #include "game/opening.h"

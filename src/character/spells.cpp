@@ -2,6 +2,8 @@
 
 // TODO(character): spells, the spell window, buffs and their duration requests.
 
+int spell_result = 0;
+
 void init_spells() {}
 void check_then_do_buff_duration_request() {}
 

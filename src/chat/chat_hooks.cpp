@@ -17,7 +17,6 @@ void ignore_text(const char *) {}
 int not_recognised(const char *) { return 0; }
 void no_name(const char *, int) {}
 void no_icon(const char *, int) {}
-int no_key(uint32_t, uint16_t) { return 0; }
 
 } // namespace
 
@@ -50,5 +49,4 @@ chat_hook_table chat_hooks = {
     .clear_copy_next_locate_me = nothing,
     .check_move_to_attacked = zero,
     .set_icon_state = no_icon,
-    .is_tab_complete_key = no_key,
 };

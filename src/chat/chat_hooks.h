@@ -51,7 +51,5 @@ struct chat_hook_table {
     int (*check_move_to_attacked)();       // 1 when a walk to the attacked creature started
     void (*set_icon_state)(const char *name, int state);   // an icon-bar state ("chat": show/hide allowed)
 
-    // 1 when the key and its modifiers (masked with 0x4FC3) are the tab-completion binding.
-    int (*is_tab_complete_key)(uint32_t key_code, uint16_t masked_modifiers);
 };
 extern chat_hook_table chat_hooks;

@@ -8,8 +8,6 @@ int not_done() { return 0; }
 void no_counters(const char *) {}
 void no_wait_time(uint32_t) {}
 void no_flash(const char *, int) {}
-uint32_t no_key(const char *) { return 0; }
-void no_keypress(uint32_t) {}
 int not_fighting() { return 0; }
 void no_map(char *name, size_t size)
 {
@@ -51,8 +49,6 @@ console_hook_table console_hooks = {
     .open_invasion_window = not_done,
     .stop_invasion_sequence = not_done,
     .flash_icon = no_flash,
-    .get_key_value = no_key,
-    .do_keypress = no_keypress,
     .self_is_fighting = not_fighting,
     .current_map_file = no_map,
     .put_mark_on_current_position = no_mark,

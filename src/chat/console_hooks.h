@@ -24,10 +24,6 @@ struct console_hook_table {
 
     // The game window.
     void (*flash_icon)(const char *tooltip, int count);   // the icon-bar icon of that help text flashes
-    // The key code of a key binding's name ("#K_..."), 0 when no binding has that name; the definition's
-    // code is handed to do_keypress as if typed.
-    uint32_t (*get_key_value)(const char *name);
-    void (*do_keypress)(uint32_t key);
     // The actors.
     int (*self_is_fighting)();
 

@@ -20,6 +20,7 @@
 #include "app/multiplayer.h"
 #include "core/cache.h"
 #include "core/loop_state.h"
+#include "game/gamewin.h"
 #include "eye_candy/eye_candy_wrapper.h"
 #include "render/bbox_tree.h"
 #include "render/camera.h"
@@ -29,6 +30,7 @@
 #include "render/textures.h"
 #include "sky/skybox.h"
 #include "ui/named_colours.h"
+#include "ui/qdwindows.h"
 #include "ui/screen_layout.h"
 #include "world/map.h"
 #include "world/marks.h"
@@ -107,10 +109,15 @@ protected:
         zoom_level = new_zoom_level = 4.0f;
         rx = -50.0f;
         rz = 20.0f;
+        // The game window draws the world of a frame, as in the client once logged in.
+        ASSERT_GE(create_game_root_window(window_width, window_height), 0);
+        show_window(layout.game_root_win);
     }
     void TearDown() override
     {
         if (opened_) {
+            destroy_window(layout.game_root_win);
+            layout.game_root_win = -1;
             destroy_all_actors();
             missiles_clear();
             destroy_map();

@@ -51,6 +51,7 @@ private:
     void flush(session &s);
     void handle(session &s, const frame &f, steady::time_point now);
     void handle_log_in(session &s, const bytes &data, steady::time_point now);
+    void answer_action(session &s, uint8_t type, const bytes &d, bytes &out);
     void handle_encryption_request(session &s);
     void ping_echoed(session &s, uint32_t sequence, steady::time_point now);
     void handle_ground(session &s, const frame &f, steady::time_point now);
