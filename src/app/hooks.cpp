@@ -214,49 +214,12 @@ void current_map_file(char *name, size_t size)
     safe_strncpy(name, listed ? continent_maps[static_cast<size_t>(cur_map)].name.c_str() : "", size);
 }
 
-// The first mark in use whose text equals `text` ignoring case goes, with the server's marker it copies;
-// then the marks are saved and read again.
-int remove_mark_by_text(const char *text, char *removed, size_t size)
-{
-    if (max_mark <= 0)
-        return 0;
-    for (int i = 0; i < max_mark; ++i) {
-        map_mark &m = marks[i];
-        if (m.x == -1 || strcasecmp(m.text, text) != 0)
-            continue;
-        safe_strncpy(removed, m.text, size);
-        m.x = m.y = -1;
-        if (m.server_side) {
-            if (server_marks != nullptr)
-                hash_delete(server_marks, static_cast<hash_key>(static_cast<uint32_t>(m.server_id)));
-            save_server_markings();
-        }
-        save_markings();
-        load_map_marks();
-        return 1;
-    }
-    return 0;
-}
-
 // TODO(game): the icon bar's flash_icon and the key bindings' get_key_value and do_keypress;
 // TODO(character): send_spell and the knowledge list; TODO(items): item_quantity and the free quantity
 // slot 6 (the quantities hold only the six quick slots); once they exist.
 void install_console_command_hooks()
 {
     console_hooks.current_map_file = current_map_file;
-    console_hooks.put_mark_on_current_position = put_mark_on_current_position;
-    console_hooks.put_mark_on_position = put_mark_on_position;
-    console_hooks.remove_mark = remove_mark_by_text;
-    console_hooks.get_marker_colour = [](int *r, int *g, int *b) {
-        *r = curmark_r;
-        *g = curmark_g;
-        *b = curmark_b;
-    };
-    console_hooks.set_marker_colour = [](int r, int g, int b) {
-        curmark_r = r;
-        curmark_g = g;
-        curmark_b = b;
-    };
     console_hooks.self_is_fighting = self_is_fighting;
     console_hooks.set_user_defined_video_mode = set_user_defined_video_mode;
     console_hooks.restore_starting_video_mode = restore_starting_video_mode;

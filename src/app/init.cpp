@@ -60,6 +60,7 @@
 #include "ui/qdwindows.h"
 #include "world/map.h"
 #include "world/mapwin.h"
+#include "world/marks.h"
 #include "world/mines.h"
 #include "world/missiles.h"
 #include "world/objects.h"
@@ -439,6 +440,7 @@ void init_services()
     read_encyclopedia();
     read_key_config();
     init_buddy();
+    init_marks();
     init_channel_names();
     if (auto_update)
         init_update();

@@ -33,12 +33,43 @@ time_t last_save_time = 0;
 namespace {
 
 std::vector<console_command> commands;
+// The handlers the owners bound (add_command), kept while init_commands builds the table again.
+std::vector<console_command> bindings;
 
 bool is_white(unsigned char c) { return std::isspace(c) != 0; }
 
 void print(uint8_t colour, const char *text)
 {
     put_colored_text_in_buffer(colour, CHAT_SERVER, reinterpret_cast<const unsigned char *>(text), -1);
+}
+
+console_command *find_row(std::vector<console_command> &rows, const char *name)
+{
+    for (console_command &row : rows)
+        if (strcasecmp(row.name, name) == 0)
+            return &row;
+    return nullptr;
+}
+
+// A row whose name equals `name` ignoring case only gets the handler; otherwise the row is appended.
+void add_row(const char *name, console_handler handler)
+{
+    if (console_command *row = find_row(commands, name)) {
+        row->handler = handler;
+        return;
+    }
+    if (commands.size() == commands.capacity())
+        commands.reserve(commands.empty() ? 10 : commands.size() * 2);
+    console_command row{};
+    safe_strncpy(row.name, name, sizeof row.name);
+    row.handler = handler;
+    commands.push_back(row);
+}
+
+console_handler bound_handler(const char *name)
+{
+    const console_command *row = find_row(bindings, name);
+    return row != nullptr ? row->handler : nullptr;
 }
 
 // Reads the server's command names: one a line, "#" starts a comment, line ends removed.
@@ -61,7 +92,7 @@ void read_command_list(const char *filename)
             --len;
         line[len] = '\0';
         if (len > 0)
-            add_command(line, nullptr);
+            add_row(line, nullptr);
     }
     std::fclose(file);
 }
@@ -73,17 +104,18 @@ void add_local_commands()
     for (char *c = quantity_name; *c != '\0'; ++c)
         *c = static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
 
+    // A row without a handler here is bound by the subsystem that owns the behaviour (add_command).
     const struct {
         const char *name;
         console_handler handler;
     } local[] = {
         {"emotes", print_emotes},
-        {"marker_color", command_mark_color},
+        {"marker_color", nullptr},
         {"calc", command_calc},
         {"cls", command_cls},
-        {cmd_markpos, command_markpos},
-        {cmd_mark, command_mark},
-        {cmd_unmark, command_unmark},
+        {cmd_markpos, nullptr},
+        {cmd_mark, nullptr},
+        {cmd_unmark, nullptr},
         {cmd_stats, command_stats},
         {"ping", command_ping},
         {"update", command_update},
@@ -163,7 +195,11 @@ void add_local_commands()
     };
     static_assert(sizeof local / sizeof local[0] == 74, "the client's own commands");
     for (const auto &row : local)
-        add_command(row.name, row.handler);
+        add_row(row.name, row.handler != nullptr ? row.handler : bound_handler(row.name));
+    // A command of an owner that is not in the list above still gets its row.
+    for (const console_command &row : bindings)
+        if (find_row(commands, row.name) == nullptr)
+            add_row(row.name, row.handler);
 }
 
 // The row the rest of a line names: its name begins the rest (ignoring case) and is followed by white
@@ -186,18 +222,15 @@ void add_command(const char *name, console_handler handler)
 {
     if (name == nullptr)
         return;
-    for (console_command &row : commands) {
-        if (strcasecmp(row.name, name) == 0) {
-            row.handler = handler;
-            return;
-        }
+    if (console_command *row = find_row(bindings, name)) {
+        row->handler = handler;
+    } else {
+        console_command binding{};
+        safe_strncpy(binding.name, name, sizeof binding.name);
+        binding.handler = handler;
+        bindings.push_back(binding);
     }
-    if (commands.size() == commands.capacity())
-        commands.reserve(commands.empty() ? 10 : commands.size() * 2);
-    console_command row{};
-    safe_strncpy(row.name, name, sizeof row.name);
-    row.handler = handler;
-    commands.push_back(row);
+    add_row(name, handler);
 }
 
 void init_commands(const char *filename)
@@ -215,6 +248,7 @@ void command_cleanup()
 {
     commands.clear();
     commands.shrink_to_fit();
+    bindings.clear();
     clear_tablist();
     free_commands_help();
 }

@@ -29,13 +29,16 @@ struct console_command {
     console_handler handler;
 };
 
-// Inserts a row. A row whose name equals `name` ignoring case only gets the handler (a missing one too);
-// otherwise the row is appended with the name cut to 63 characters.
+// Binds a command's handler: the subsystem that owns the behaviour calls this at its init. The binding
+// holds from then on, also for the table init_commands builds later. In the table now, a row whose name
+// equals `name` ignoring case only gets the handler (a missing one too); otherwise the row is appended
+// with the name cut to 63 characters.
 void add_command(const char *name, console_handler handler);
-// Builds the table: the server's commands from the command-list file, then the client's own commands,
+// Builds the table: the server's commands from the command-list file, then the client's own commands
+// (their handlers here or bound by their owners; a command no owner bound goes to the server as typed),
 // sorted by name byte-wise. Empties the table first.
 void init_commands(const char *filename);
-void command_cleanup();               // frees the table, the tab-completion names and the command help
+void command_cleanup();               // frees the table, the bindings, the tab-completion names and the command help
 int get_command_count();
 const console_command *get_command(int index);   // null out of range
 const console_command *find_command(const char *name);   // the row of that name exactly (case-sensitive)

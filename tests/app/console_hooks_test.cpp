@@ -41,12 +41,12 @@ TEST_F(ConsoleMarks, UnmarkRemovesTheNamedMarkAndSavesTheRest)
     marks[1] = map_mark{7, 8, "Mine", 0, -1, 255, 0, 0};
 
     char removed[64] = {};
-    ASSERT_EQ(console_hooks.remove_mark("hOME", removed, sizeof removed), 1);
+    ASSERT_EQ(remove_mark_by_text("hOME", removed, sizeof removed), 1);
     EXPECT_STREQ(removed, "Home");
     ASSERT_EQ(max_mark, 1) << "read back from the saved file";
     EXPECT_STREQ(marks[0].text, "Mine");
     EXPECT_EQ(marks[0].x, 7);
-    EXPECT_EQ(console_hooks.remove_mark("Home", removed, sizeof removed), 0);
+    EXPECT_EQ(remove_mark_by_text("Home", removed, sizeof removed), 0);
 
     std::filesystem::remove(file);
     max_mark = 0;

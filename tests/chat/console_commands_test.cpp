@@ -30,11 +30,9 @@ const std::string red1 = "\x7f", orange1 = "\x80", yellow1 = "\x81", green1 = "\
 // What the fakes behind console_hooks and options_hooks saw.
 struct fakes {
     std::vector<std::string> spells;
-    std::vector<std::string> marks;   // "x,y name" or "here name"
     std::vector<uint32_t> keypresses;
     std::vector<int> quantities;
     int saves = 0;
-    int mark_answer = 1;
     std::string map_file;
     struct knowledge {
         const char *name;
@@ -62,19 +60,6 @@ protected:
         saved_clock_ = console_calendar_time;
         console_hooks.send_spell = [](const unsigned char *b, int n) {
             fake().spells.emplace_back(reinterpret_cast<const char *>(b), static_cast<size_t>(n));
-        };
-        console_hooks.put_mark_on_current_position = [](const char *name) {
-            fake().marks.push_back(std::string("here ") + name);
-            return fake().mark_answer;
-        };
-        console_hooks.put_mark_on_position = [](int x, int y, const char *name) {
-            fake().marks.push_back(std::to_string(x) + "," + std::to_string(y) + " " + name);
-            return fake().mark_answer;
-        };
-        console_hooks.remove_mark = [](const char *text, char *removed, size_t size) {
-            fake().marks.push_back(std::string("remove ") + text);
-            std::snprintf(removed, size, "%s", "Home");
-            return fake().mark_answer;
         };
         console_hooks.get_key_value = [](const char *name) { return std::string(name) == "#K_MAP" ? 0x6Du : 0u; };
         console_hooks.do_keypress = [](uint32_t key) { fake().keypresses.push_back(key); };
@@ -355,44 +340,6 @@ TEST_F(ConsoleCommands, FilterWords)
                          }));
 }
 
-TEST_F(ConsoleCommands, MapMarks)
-{
-    run(command_markpos, " 10,20 Home base");
-    run(command_markpos, " 10,20");
-    run(command_markpos, " ten,20 Home");
-    run(command_mark, " Camp");
-    run(command_mark, " ");
-    run(command_unmark, " home");
-    fake().mark_answer = 0;
-    run(command_markpos, " 999,5 Far");
-    run(command_mark, " Nowhere");
-    EXPECT_EQ(fake().marks, (lines{"10,20 Home base", "here Camp", "remove home", "999,5 Far", "here Nowhere"}));
-    EXPECT_EQ(printed(), (lines{orange1 + "Location 10,20 marked with Home base",
-                                red2 + "Usage: #markpos <x-coord>,<y-coord> <name>",
-                                red2 + "Usage: #markpos <x-coord>,<y-coord> <name>", orange1 + "Camp marked",
-                                orange1 + "Home unmarked", red2 + "Invalid location 999,5"}));
-}
-
-TEST_F(ConsoleCommands, MarkerColour)
-{
-    struct {
-        const char *arg;
-        const char *shown;
-    } cases[] = {
-        {"", "0 255 0"},        {" 300 0 0", "0 255 0"}, {" CYAN", "0 255 255"}, {" 1 2", "0 255 255"},
-        {" 10 20 30", "10 20 30"}, {" mauve", "10 20 30"}, {" white", "255 255 255"},
-    };
-    console_hooks.set_marker_colour(0, 255, 0);
-    for (const auto &c : cases) {
-        run(command_mark_color, c.arg);
-        EXPECT_EQ(printed(), lines{orange1 + "Current marker color is (RGB): " + c.shown}) << c.arg;
-    }
-    int r = 0, g = 0, b = 0;
-    console_hooks.get_marker_colour(&r, &g, &b);
-    EXPECT_EQ(r + g + b, 3 * 255);
-    console_hooks.set_marker_colour(0, 255, 0);
-}
-
 TEST_F(ConsoleCommands, DataFileDigest)
 {
     run(command_ckdata, "");
@@ -538,9 +485,7 @@ TEST_F(ConsoleCommands, TypedLinesRunTheRegisteredHandlers)
     EXPECT_EQ(take_sent(), lines{std::string("\x32\0\0\x01\x05", 5)});
     EXPECT_EQ(summon_attack_is_active(), 1);
 
-    EXPECT_EQ(type("#markpos 10,20 Old well"), 1);
     EXPECT_EQ(type("#q 3*4"), 1);
-    EXPECT_EQ(fake().marks, lines{"10,20 Old well"});
     EXPECT_EQ(fake().quantities, std::vector<int>{12});
     const auto shown = printed();
     ASSERT_FALSE(shown.empty());

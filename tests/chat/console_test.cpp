@@ -92,6 +92,33 @@ TEST_F(CommandTable, AddCommandReplacesTheHandlerOfANameIgnoringCaseAndCutsLongN
     EXPECT_EQ(get_command(-1), nullptr);
 }
 
+// An owner binds its command at its init, before or after the table is built; the binding holds over a
+// rebuild, takes the list's row of that name (ignoring case) or a row of its own, and ends with the cleanup.
+TEST_F(CommandTable, OwnersBindingsHoldOverARebuildUntilTheCleanup)
+{
+    const console_handler mine = [](char *, int) { return 1; };
+    const console_handler later = [](char *, int) { return 0; };
+    init_commands(nullptr);
+    EXPECT_EQ(find_command("markpos")->handler, nullptr) << "listed, but no owner bound it";
+    add_command("MARKPOS", mine);
+    EXPECT_EQ(find_command("markpos")->handler, mine);
+    add_command("owners_own", later);
+    EXPECT_EQ(get_command_count(), 74);
+
+    write_data("commands.lst", "Markpos\n");
+    init_commands("commands.lst");
+    EXPECT_EQ(find_command("markpos"), nullptr) << "the server's spelling names the row";
+    EXPECT_EQ(find_command("Markpos")->handler, mine);
+    ASSERT_NE(find_command("owners_own"), nullptr);
+    EXPECT_EQ(find_command("owners_own")->handler, later);
+    EXPECT_EQ(get_command_count(), 74);
+
+    command_cleanup();
+    init_commands(nullptr);
+    EXPECT_EQ(find_command("markpos")->handler, nullptr);
+    EXPECT_EQ(find_command("owners_own"), nullptr);
+}
+
 class Dispatch : public ConsoleTest {
 protected:
     void SetUp() override
