@@ -208,21 +208,12 @@ bool own_actor_name(char *name, size_t size)
 
 // TODO(sky): tile highlights. TODO(character): counters, kill and death
 // texts, harvesting, the harvest name, summons, achievements, poisoning, research and astrology.
-void current_map_file(char *name, size_t size)
-{
-    const bool listed = cur_map >= 0 && static_cast<size_t>(cur_map) < continent_maps.size();
-    safe_strncpy(name, listed ? continent_maps[static_cast<size_t>(cur_map)].name.c_str() : "", size);
-}
 
 // TODO(game): the icon bar's flash_icon and the key bindings' get_key_value and do_keypress;
 // TODO(character): send_spell and the knowledge list; TODO(items): item_quantity and the free quantity
 // slot 6 (the quantities hold only the six quick slots); once they exist.
 void install_console_command_hooks()
 {
-    console_hooks.current_map_file = current_map_file;
-    console_hooks.self_is_fighting = self_is_fighting;
-    console_hooks.set_user_defined_video_mode = set_user_defined_video_mode;
-    console_hooks.restore_starting_video_mode = restore_starting_video_mode;
     buddy_window_parent_hook = [] { return game_root_win; };
 }
 
@@ -243,15 +234,6 @@ void install_chat_hooks()
     chat_hooks.hud_margin_y = [] { return HUD_MARGIN_Y; };
     chat_hooks.book_window_is_open = book_window_is_open;
 }
-void list_emote_words(void (*print_word)(const char *word))
-{
-    if (emote_cmds == nullptr)
-        return;
-    hash_start_iterator(emote_cmds);
-    while (const hash_node *node = hash_get_next(emote_cmds))
-        if (node->item != nullptr)
-            print_word(static_cast<const emote_command *>(node->item)->command);
-}
 
 // TODO(game): the help window, the skills' experience, the icon bar, the root windows' keys and text
 // input, the console picture and the HUD frame. TODO(character): the last spell, the session counters
@@ -259,7 +241,6 @@ void list_emote_words(void (*print_word)(const char *word))
 // tool. Until each exists its entry keeps the console's default answer.
 void install_console_hooks()
 {
-    console_hooks.list_emote_words = list_emote_words;
     consolewin_hooks.hud_margin_x = [] { return HUD_MARGIN_X; };
     consolewin_hooks.hud_margin_y = [] { return HUD_MARGIN_Y; };
     consolewin_hooks.is_console_key = [](uint32_t key, uint16_t mods) {

@@ -441,6 +441,7 @@ void init_services()
     read_key_config();
     init_buddy();
     init_marks();
+    init_map();
     init_channel_names();
     if (auto_update)
         init_update();

@@ -109,7 +109,7 @@ void add_local_commands()
         const char *name;
         console_handler handler;
     } local[] = {
-        {"emotes", print_emotes},
+        {"emotes", nullptr},
         {"marker_color", nullptr},
         {"calc", command_calc},
         {"cls", command_cls},
@@ -163,7 +163,7 @@ void add_local_commands()
         {"alias", alias_command},
         {"unalias", unalias_command},
         {"aliases", aliases_command},
-        {"ckdata", command_ckdata},
+        {"ckdata", nullptr},
         {cmd_reload_icons, [](char *, int) {
              console_hooks.reload_icon_window();
              return 1;
@@ -299,14 +299,6 @@ int test_for_console_command(char *text, int len)
 }
 
 // The commands whose work is the chat's own.
-
-int print_emotes(char *, int)
-{
-    print(c_orange1, "EMOTES");
-    print(c_orange1, "--------------------");
-    console_hooks.list_emote_words([](const char *word) { print(c_orange1, word); });
-    return 1;
-}
 
 int command_cls(char *, int)
 {

@@ -50,7 +50,6 @@ int test_for_console_command(char *text, int len);
 
 // The client's own commands whose work is here; the rest are in chat/console_commands.h and their own
 // subsystems.
-int print_emotes(char *text, int len);
 int command_cls(char *text, int len);
 int command_mem(char *text, int len);
 int command_ver(char *text, int len);
@@ -91,7 +90,10 @@ void reset_tab_completer();
 int console_input_resized();
 
 // save_local_data, which saves every per-character file, is in options/character_options.h.
-void auto_save_local_and_server();
+
+// Every 90 minutes while connected and the own actor is not fighting: saves the local data and asks
+// the server to save.
+void auto_save_local_and_server(int fighting);
 
 // Option variables registered by options/qdconfig.
 extern int time_warn_h;

@@ -3,6 +3,7 @@
 #include "chat/text.h"
 #include "core/asc.h"
 
+#include <cctype>
 #include <cstring>
 #include <vector>
 
@@ -15,6 +16,16 @@ std::string skip_blanks(const std::string &text)
 {
     const size_t at = text.find_first_not_of(' ');
     return at == std::string::npos ? std::string() : text.substr(at);
+}
+
+std::string after_first_word(const std::string &text)
+{
+    size_t p = 0;
+    while (p < text.size() && !std::isspace(static_cast<unsigned char>(text[p])))
+        ++p;
+    while (p < text.size() && std::isspace(static_cast<unsigned char>(text[p])))
+        ++p;
+    return text.substr(p);
 }
 
 std::string formatted_reply(const char *format, const std::string &value, size_t cut)

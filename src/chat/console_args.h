@@ -9,6 +9,8 @@
 // The handler's text up to its length or its first NUL; empty for none.
 std::string command_text(const char *text, int len);
 std::string skip_blanks(const std::string &text);
+// What follows the bytes up to the first white space and the white space after them.
+std::string after_first_word(const std::string &text);
 // The format with its one %s replaced by value, cut to `cut` characters.
 std::string formatted_reply(const char *format, const std::string &value, size_t cut);
 void print_command_reply(uint8_t colour, const std::string &text);   // in the server channel

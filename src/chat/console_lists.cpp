@@ -1,5 +1,5 @@
 // The console commands that edit the ignore and filter lists, show the graphics driver and the window
-// size, set the size, check a data file's digest and search the knowledge list. None sends anything to the server.
+// size, set the size and search the knowledge list. None sends anything to the server.
 #include "chat/console.h"
 #include "chat/console_args.h"
 #include "chat/console_commands.h"
@@ -9,9 +9,9 @@
 #include "chat/ignore.h"
 #include "chat/text.h"
 #include "core/asc.h"
-#include "core/md5.h"
 #include "core/qdfilewrapper.h"
 #include "core/qdloggingwrapper.h"
+#include "options/qdconfig.h"
 #include "options/translate.h"
 #include "render/gl_init.h"
 #include "render/load_gl_extensions.h"
@@ -30,21 +30,9 @@ namespace {
 
 constexpr size_t SHORTEST_NAME = 3, LONGEST_NAME = 15;
 constexpr size_t FILTER_ADD_MAX = 254, FILTER_REMOVE_MAX = 62;
-constexpr size_t FILE_LONGEST_NAME = 255;
 constexpr size_t KNOWLEDGE_LINE_MAX = 89;
 
 std::string joined(const char *first, const char *second) { return std::string(first) + " " + second; }
-
-// The argument after the bytes up to the first white space and the white space after them.
-std::string argument(const std::string &text)
-{
-    size_t p = 0;
-    while (p < text.size() && !std::isspace(static_cast<unsigned char>(text[p])))
-        ++p;
-    while (p < text.size() && std::isspace(static_cast<unsigned char>(text[p])))
-        ++p;
-    return text.substr(p);
-}
 
 std::string first_word(const std::string &text)
 {
@@ -118,14 +106,6 @@ void visit_knowledge(const char *name, int known, int researched, void *arg)
         else
             print_command_reply(c_grey2, line);
     }
-}
-
-void ckdata_help()
-{
-    print_command_reply(c_red2, "ckdata: invalid file or command syntax.");
-    print_command_reply(c_red1, "Show current map (qdm): #ckdata");
-    print_command_reply(c_red1, "Show specified file:    #ckdata file_name");
-    print_command_reply(c_red1, "Check specified file:   #ckdata expected_checksum file_name");
 }
 
 } // namespace
@@ -232,52 +212,15 @@ int command_set_res(char *text, int len)
 
 int command_save_res(char *, int)
 {
-    console_hooks.set_user_defined_video_mode();
+    set_user_defined_video_mode(window_width, window_height);
     print_command_reply(c_yellow1, save_res_str);
     return 1;
 }
 
 int command_reset_res(char *, int)
 {
-    console_hooks.restore_starting_video_mode();
+    restore_starting_video_mode();
     print_command_reply(c_yellow1, reset_res_str);
-    return 1;
-}
-
-int command_ckdata(char *text, int len)
-{
-    char map_file[FILE_LONGEST_NAME + 1] = {};
-    console_hooks.current_map_file(map_file, sizeof map_file);
-    if (map_file[0] == '\0') {
-        print_command_reply(c_red1, "Invalid current map");
-        return 1;
-    }
-    const std::string arg = argument(command_text(text, len));
-    std::string file = map_file;
-    std::string expected;
-    if (!arg.empty()) {
-        const size_t blank = arg.find(' ');
-        if (blank == 32) {
-            expected = arg.substr(0, 32);
-            file = skip_blanks(arg.substr(blank));
-        } else {
-            file = arg.substr(0, FILE_LONGEST_NAME);
-        }
-    }
-    uint8_t digest[MD5_DIGEST_SIZE] = {};
-    if (file.empty() || !qd_file_exists(file.c_str()) || !get_file_digest(file.c_str(), digest)) {
-        ckdata_help();
-        return 1;
-    }
-    char hex[2 * MD5_DIGEST_SIZE + 1];
-    for (int i = 0; i < MD5_DIGEST_SIZE; ++i)
-        std::snprintf(hex + 2 * i, 3, "%02x", digest[i]);
-    if (expected.empty())
-        print_command_reply(c_grey1, std::string("#ckdata ") + hex + " " + file);
-    else if (strcasecmp(expected.c_str(), hex) == 0)
-        print_command_reply(c_green2, "ckdata: File matches expected checksum");
-    else
-        print_command_reply(c_red2, "ckdata: File does not match expected checksum");
     return 1;
 }
 
@@ -292,7 +235,7 @@ int knowledge_command(char *text, int len)
         compared[0] = compared[1] = compared[2] = 2;
 
     knowledge_search search;
-    const std::string arg = argument(command_text(text, len));
+    const std::string arg = after_first_word(command_text(text, len));
     const knowledge_search::mode_kind modes[3] = {knowledge_search::read, knowledge_search::unread,
                                                   knowledge_search::total};
     search.text = arg;

@@ -33,7 +33,6 @@ struct fakes {
     std::vector<uint32_t> keypresses;
     std::vector<int> quantities;
     int saves = 0;
-    std::string map_file;
     struct knowledge {
         const char *name;
         int known, researched;
@@ -64,14 +63,10 @@ protected:
         console_hooks.get_key_value = [](const char *name) { return std::string(name) == "#K_MAP" ? 0x6Du : 0u; };
         console_hooks.do_keypress = [](uint32_t key) { fake().keypresses.push_back(key); };
         console_hooks.set_item_quantity = [](int q) { fake().quantities.push_back(q); };
-        console_hooks.current_map_file = [](char *name, size_t size) {
-            std::snprintf(name, size, "%s", fake().map_file.c_str());
-        };
         console_hooks.for_each_knowledge = [](void (*visit)(const char *, int, int, void *), void *arg) {
             for (const auto &k : fake().known)
                 visit(k.name, k.known, k.researched, arg);
         };
-        console_hooks.self_is_fighting = [] { return fake().fighting; };
         options_hooks.save_local_data = [] { ++fake().saves; };
         console_calendar_time = [] { return fake().now; };
         summon_attack_mode_state = -1;
@@ -340,35 +335,6 @@ TEST_F(ConsoleCommands, FilterWords)
                          }));
 }
 
-TEST_F(ConsoleCommands, DataFileDigest)
-{
-    run(command_ckdata, "");
-    EXPECT_EQ(printed(), lines{red1 + "Invalid current map"});
-
-    qd_test::DataFolder data;
-    data.write("maps/start.qdm", "abc");
-    data.write("other.txt", "message digest");
-    data.write("empty.txt", "");
-    fake().map_file = "maps/start.qdm";
-    const std::string abc = "900150983cd24fb0d6963f7d28e17f72", other = "f96b697d7cb7938d525a2f31aaf161d0";
-    run(command_ckdata, "");
-    run(command_ckdata, " other.txt");
-    run(command_ckdata, " " + abc + " maps/start.qdm");
-    run(command_ckdata, " 900150983CD24FB0D6963F7D28E17F72 maps/start.qdm");
-    run(command_ckdata, " " + other + " maps/start.qdm");
-    EXPECT_EQ(printed(), (lines{grey1 + "#ckdata " + abc + " maps/start.qdm", grey1 + "#ckdata " + other + " other.txt",
-                                green2 + "ckdata: File matches expected checksum",
-                                green2 + "ckdata: File matches expected checksum",
-                                red2 + "ckdata: File does not match expected checksum"}));
-    const lines help = {red2 + "ckdata: invalid file or command syntax.", red1 + "Show current map (qdm): #ckdata",
-                        red1 + "Show specified file:    #ckdata file_name",
-                        red1 + "Check specified file:   #ckdata expected_checksum file_name"};
-    for (const std::string &bad : {" " + abc + " ", std::string(" missing.txt"), std::string(" empty.txt")}) {
-        run(command_ckdata, bad);
-        EXPECT_EQ(printed(), help) << bad;
-    }
-}
-
 TEST_F(ConsoleCommands, KnowledgeSearch)
 {
     fake().known = {{"Book of Fire", 1, 0}, {"Book of Ice", 0, 1}, {"Stone lore\nsecond line", 0, 0},
@@ -405,26 +371,26 @@ TEST_F(ConsoleCommands, AutomaticSaveEveryNinetyMinutesWhenConnectedAndNotFighti
 {
     last_save_time = fake().now;
     fake().now += 90 * 60 - 1;
-    auto_save_local_and_server();
+    auto_save_local_and_server(fake().fighting);
     EXPECT_EQ(fake().saves, 0);
 
     fake().now += 1;
     fake().fighting = 1;
-    auto_save_local_and_server();
+    auto_save_local_and_server(fake().fighting);
     EXPECT_EQ(fake().saves, 0) << "postponed while fighting";
     fake().fighting = 0;
-    auto_save_local_and_server();
+    auto_save_local_and_server(fake().fighting);
     EXPECT_EQ(fake().saves, 1);
     EXPECT_EQ(last_save_time, fake().now);
     EXPECT_EQ(printed(), lines{green1 + "Local files saved, asking server to save too..."});
     EXPECT_EQ(take_sent(), lines{std::string("\0#save\0", 7).substr(0, 6)});
 
-    auto_save_local_and_server();
+    auto_save_local_and_server(fake().fighting);
     EXPECT_EQ(fake().saves, 1);
 
     rec().disconnected = 1;
     fake().now += 24 * 3600;
-    auto_save_local_and_server();
+    auto_save_local_and_server(fake().fighting);
     EXPECT_EQ(fake().saves, 1) << "never while disconnected";
 }
 

@@ -221,13 +221,6 @@ TEST_F(Dispatch, TheLocalCommandsOfTheChat)
     EXPECT_EQ(type("#cls"), 1);
     EXPECT_TRUE(printed_lines().empty());
 
-    EXPECT_EQ(type("#emotes"), 1);
-    const std::vector<std::string> lines = printed_lines();
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[0], "EMOTES");
-    EXPECT_EQ(lines[1], "--------------------");
-    EXPECT_EQ(newest_colour(), c_orange1);
-
     static std::string category = "unset";
     console_hooks.print_session_counters = [](const char *c) { category = c; };
     EXPECT_EQ(type("#session_counters   Kills"), 1);
@@ -243,7 +236,7 @@ TEST_F(Dispatch, TheLocalCommandsOfTheChat)
     EXPECT_EQ(wait_ms, 0u);
 }
 
-TEST_F(Dispatch, VersionAndEmoteWords)
+TEST_F(Dispatch, Version)
 {
     EXPECT_EQ(type("#ver"), 1);
     char version[250];
@@ -251,13 +244,6 @@ TEST_F(Dispatch, VersionAndEmoteWords)
     EXPECT_EQ(newest_line(), version);
     EXPECT_EQ(newest_colour(), c_green1);
 
-    console_hooks.list_emote_words = [](void (*print_word)(const char *)) {
-        print_word("wave");
-        print_word("bow");
-    };
-    clear_display_text_buffer();
-    EXPECT_EQ(type("#emotes"), 1);
-    EXPECT_EQ(printed_lines(), (std::vector<std::string>{"EMOTES", "--------------------", "wave", "bow"}));
 }
 
 TEST_F(Dispatch, HelpOpensTheHelpWindowOnlyWhileTheEncyclopediaOpensAutomatically)
