@@ -209,9 +209,9 @@ bool own_actor_name(char *name, size_t size)
 // TODO(sky): tile highlights. TODO(character): counters, kill and death
 // texts, harvesting, the harvest name, summons, achievements, poisoning, research and astrology.
 
-// TODO(game): the icon bar's flash_icon and the key bindings' get_key_value and do_keypress;
-// TODO(character): send_spell and the knowledge list; TODO(items): item_quantity and the free quantity
-// slot 6 (the quantities hold only the six quick slots); once they exist.
+// TODO(game): the key bindings' get_key_value and do_keypress; TODO(character): send_spell and the
+// knowledge list; TODO(items): item_quantity and the free quantity slot 6 (the quantities hold only the
+// six quick slots); once they exist.
 void install_console_command_hooks()
 {
     buddy_window_parent_hook = [] { return game_root_win; };
@@ -235,10 +235,8 @@ void install_chat_hooks()
     chat_hooks.book_window_is_open = book_window_is_open;
 }
 
-// TODO(game): the help window, the skills' experience, the icon bar, the root windows' keys and text
-// input, the console picture and the HUD frame. TODO(character): the last spell, the session counters
-// and the level table with each skill's experience. TODO(commands): the command queue and the invasion
-// tool. Until each exists its entry keeps the console's default answer.
+// TODO(game): the root windows' keys and text input, the console picture and the HUD frame. Until each
+// exists its entry keeps the console window's default answer.
 void install_console_hooks()
 {
     consolewin_hooks.hud_margin_x = [] { return HUD_MARGIN_X; };

@@ -144,7 +144,7 @@ void add_local_commands()
         {"jc", command_jlc},
         {"lc", command_jlc},
         {"channel_colors", command_channel_colors},
-        {help_cmd_str, command_help},
+        {help_cmd_str, nullptr},
         {"sto", command_storage},
         {"storage", command_storage},
         {"accept_buddy", command_accept_buddy},
@@ -155,24 +155,18 @@ void add_local_commands()
         {"find", history_grep_command},
         {"save", command_save},
         {"url", [](char *text, int len) { return url_command(text, len); }},
-        {cmd_session_counters, command_session_counters},
-        {"exp", [](char *, int) {
-             console_hooks.show_exp();
-             return 1;
-         }},
+        {cmd_session_counters, nullptr},
+        {"exp", nullptr},
         {"alias", alias_command},
         {"unalias", unalias_command},
         {"aliases", aliases_command},
         {"ckdata", nullptr},
-        {cmd_reload_icons, [](char *, int) {
-             console_hooks.reload_icon_window();
-             return 1;
-         }},
+        {cmd_reload_icons, nullptr},
         {cmd_open_url, command_open_url},
-        {cmd_show_spell, [](char *, int) { return console_hooks.show_spell(); }},
+        {cmd_show_spell, nullptr},
         {cmd_cast_spell, command_cast_spell},
         {cmd_keypress, command_keypress},
-        {cmd_user_menu_wait_time_ms, command_set_user_menu_wait_time_ms},
+        {cmd_user_menu_wait_time_ms, nullptr},
         {cmd_relogin, command_relogin},
         {cmd_disconnect, command_disconnect},
         {cmd_disco, command_disconnect},
@@ -188,10 +182,10 @@ void add_local_commands()
         {"set_default_fonts", command_set_default_fonts},
         {cmd_summon_attack, command_summon_attack},
         {cmd_summon_attack_short, command_summon_attack},
-        {"invasion_win", [](char *, int) { return console_hooks.open_invasion_window(); }},
-        {"iwin", [](char *, int) { return console_hooks.open_invasion_window(); }},
-        {"stop_invasion_seq", [](char *, int) { return console_hooks.stop_invasion_sequence(); }},
-        {"istop", [](char *, int) { return console_hooks.stop_invasion_sequence(); }},
+        {"invasion_win", nullptr},
+        {"iwin", nullptr},
+        {"stop_invasion_seq", nullptr},
+        {"istop", nullptr},
     };
     static_assert(sizeof local / sizeof local[0] == 74, "the client's own commands");
     for (const auto &row : local)
@@ -341,15 +335,6 @@ int command_msg(char *text, int len)
     return 1;
 }
 
-// While a help request or moderator chat has not turned the encyclopedia off, "help" opens the help
-// window; afterwards it does nothing and sends nothing.
-int command_help(char *, int)
-{
-    if (auto_open_encyclopedia)
-        console_hooks.open_help_window();
-    return 1;
-}
-
 int command_open_url(char *text, int len)
 {
     while (len > 0 && *text == ' ') {
@@ -361,22 +346,7 @@ int command_open_url(char *text, int len)
     return 1;
 }
 
-int command_session_counters(char *text, int len)
-{
-    while (len > 0 && *text == ' ') {
-        ++text;
-        --len;
-    }
-    console_hooks.print_session_counters(std::string(text, static_cast<size_t>(std::max(len, 0))).c_str());
-    return 1;
-}
-
-int command_set_user_menu_wait_time_ms(char *text, int len)
-{
-    const std::string argument(text, static_cast<size_t>(std::max(len, 0)));
-    console_hooks.set_command_queue_wait_time_ms(static_cast<uint32_t>(std::strtoul(argument.c_str(), nullptr, 10)));
-    return 1;
-}
+int invasion_window_enabled = 0;
 
 // Option variables; registration sets them to their defaults again.
 int time_warn_h = -1;

@@ -55,10 +55,7 @@ int command_mem(char *text, int len);
 int command_ver(char *text, int len);
 int command_log_conn_data(char *text, int len);
 int command_msg(char *text, int len);
-int command_help(char *text, int len);
 int command_open_url(char *text, int len);
-int command_session_counters(char *text, int len);
-int command_set_user_menu_wait_time_ms(char *text, int len);
 // The console commands that send a message: PING with the tick count, GET_DATE and GET_TIME. 1 each
 // (chat/console_requests.cpp, with the other server requests).
 int command_ping(char *text, int len);
@@ -70,6 +67,10 @@ int load_commands_help();             // 1 when the file was opened
 void free_commands_help();
 int command_commands(char *text, int len);          // "#": the command list or one command's help
 int command_commands_search(char *text, int len);   // "?": searches the help
+
+// Non-zero while the server allows the invasion tool (commands/invasion sets it): until then its four
+// commands are left out of the command list and the tab completion.
+extern int invasion_window_enabled;
 
 // The history of submitted lines and the tab completion of the input line.
 void add_line_to_history(const char *line, int len);

@@ -2,7 +2,6 @@
 // chat log's hourly stamp and the player's warnings before the next hour, sunrise, sunset or day.
 #include "chat/console.h"
 #include "chat/console_commands.h"
-#include "chat/console_hooks.h"
 
 #include "chat/chat_hooks.h"
 #include "chat/text.h"

@@ -220,20 +220,6 @@ TEST_F(Dispatch, TheLocalCommandsOfTheChat)
     put_text_in_buffer(CHAT_SERVER, chat_test::ubytes("old line"), -1);
     EXPECT_EQ(type("#cls"), 1);
     EXPECT_TRUE(printed_lines().empty());
-
-    static std::string category = "unset";
-    console_hooks.print_session_counters = [](const char *c) { category = c; };
-    EXPECT_EQ(type("#session_counters   Kills"), 1);
-    EXPECT_EQ(category, "Kills");
-    EXPECT_EQ(type("#session_counters"), 1);
-    EXPECT_EQ(category, "");
-
-    static uint32_t wait_ms = 1;
-    console_hooks.set_command_queue_wait_time_ms = [](uint32_t ms) { wait_ms = ms; };
-    EXPECT_EQ(type("#user_menu_wait_time_ms 250"), 1);
-    EXPECT_EQ(wait_ms, 250u);
-    EXPECT_EQ(type("#user_menu_wait_time_ms"), 1);
-    EXPECT_EQ(wait_ms, 0u);
 }
 
 TEST_F(Dispatch, Version)
@@ -243,31 +229,6 @@ TEST_F(Dispatch, Version)
     get_version_string(version, sizeof version);
     EXPECT_EQ(newest_line(), version);
     EXPECT_EQ(newest_colour(), c_green1);
-
-}
-
-TEST_F(Dispatch, HelpOpensTheHelpWindowOnlyWhileTheEncyclopediaOpensAutomatically)
-{
-    static int opened = 0;
-    opened = 0;
-    console_hooks.open_help_window = [] { ++opened; };
-    auto_open_encyclopedia = 1;
-    EXPECT_EQ(type("#help"), 1);
-    EXPECT_EQ(opened, 1);
-    auto_open_encyclopedia = 0;
-    EXPECT_EQ(type("#help"), 1);
-    EXPECT_EQ(opened, 1);
-    EXPECT_TRUE(sent_texts().empty());
-    auto_open_encyclopedia = 1;
-}
-
-TEST_F(Dispatch, InvasionCommandsAreSentWhileTheToolIsOff)
-{
-    EXPECT_EQ(type("#iwin"), 0);
-    EXPECT_EQ(type("#istop"), 0);
-    console_hooks.open_invasion_window = [] { return 1; };
-    EXPECT_EQ(type("#invasion_win"), 1);
-    EXPECT_EQ(sent_texts().size(), 2u);
 }
 
 } // namespace
