@@ -481,6 +481,20 @@ void get_actor_camera_view(const actor *a, camera_actor_view *out)
     out->moving = a->moving;
 }
 
+bool copy_own_actor_view(camera_actor_view *view, uint16_t *cluster, float head[3])
+{
+    actor *me = nullptr;
+    locked_list_token *token = lock_and_get_self(&me);
+    if (me != nullptr) {
+        get_actor_camera_view(me, view);
+        *cluster = get_actor_cluster_field(me);
+        if (head != nullptr)
+            cal_get_actor_bone_local_position(me, get_actor_bone_id(me, 0), nullptr, head);
+    }
+    release_locked_actors_list(token);   // a null token (no own actor) is ignored
+    return me != nullptr;
+}
+
 // ---- model frame to world ----
 
 namespace {

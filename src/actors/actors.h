@@ -212,6 +212,10 @@ int split_name_and_guild(const char *full, char *name, char *guild, int size);
 uint16_t get_actor_cluster_field(const actor *a);
 struct camera_actor_view;
 void get_actor_camera_view(const actor *a, camera_actor_view *out);
+// The own actor's camera view, its cluster and, when `head` is not null, its head (bone slot 0, relative to
+// the actor), copied while the actors list is locked, which is released before returning; false (nothing
+// written) without an own actor.
+bool copy_own_actor_view(camera_actor_view *view, uint16_t *cluster, float head[3]);
 
 // The actor's 3x3 drawing rotation, column by column, and a point of its model turned into the world.
 void get_actor_rotation_matrix(const actor *a, float matrix[9]);

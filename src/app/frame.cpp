@@ -11,17 +11,21 @@
 #include "game/hud.h"
 #include "items/items.h"
 #include "net/connection.h"
+#include "net/protocol.h"
 #include "render/camera.h"
 #include "render/cluster.h"
+#include "render/frame_view.h"
 #include "render/frustum.h"
 #include "render/lights.h"
 #include "render/textures.h"
 #include "render/gl_init.h"
 #include "sky/cursors.h"
 #include "sky/skybox.h"
+#include "sky/water.h"
 #include "sky/weather.h"
 #include "ui/qdwindows.h"
 #include "world/map.h"
+#include "world/map_io.h"
 #include "world/marks.h"
 #include "world/missiles.h"
 #include "world/objects.h"
@@ -30,6 +34,8 @@
 
 #include <GL/gl.h>
 #include <SDL.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -53,6 +59,44 @@ void run_half_second_tasks()
     update_play_invasion_window();
 }
 
+void view_of_map(frame_view &view)
+{
+    view.map_tiles_x = tile_map_size_x;
+    view.map_tiles_y = tile_map_size_y;
+    view.water_tiles_extension = water_tiles_extension;
+    view.map_ambient[0] = ambient_r;
+    view.map_ambient[1] = ambient_g;
+    view.map_ambient[2] = ambient_b;
+}
+
+void view_of_sky(frame_view &view)
+{
+    std::copy(skybox_light_ambient_color, skybox_light_ambient_color + 4, view.sky_ambient);
+    std::copy(skybox_light_diffuse_color, skybox_light_diffuse_color + 4, view.sky_diffuse);
+    view.lightning_falling = lightning_falling != 0;
+    std::copy(lightning_position, lightning_position + 4, view.lightning_position);
+    std::copy(lightning_ambient_color, lightning_ambient_color + 4, view.lightning_ambient);
+    view.fog_on = use_fog != 0;
+    view.far_reflection_plane = far_reflection_plane;
+}
+
+// Only the first-person view needs the head, which costs a bone lookup.
+void view_of_own_actor(frame_view &view)
+{
+    view.have_self = copy_own_actor_view(&view.self, &view.self_cluster, first_person ? view.self_head : nullptr);
+    view.have_head = view.have_self && first_person;
+    view.mouse_look = have_mouse != 0;
+}
+
+frame_view view_of_this_frame()
+{
+    frame_view view;
+    view_of_map(view);
+    view_of_sky(view);
+    view_of_own_actor(view);
+    return view;
+}
+
 // TODO(game): the game window's display handler draws the 3D view, with its sky, lights, shadows, water,
 // weather, particles, eye candy and picking; until that window exists the frame draws the map, its objects,
 // the actors with their banners, the missiles and the map marks' columns from the camera over our own actor.
@@ -60,13 +104,14 @@ bool draw_world_view()
 {
     if (!have_a_map || yourself == -1 || !have_self())
         return false;
-    current_cluster = int16_t(get_actor_cluster());
+    current_cluster = int16_t(current_frame_view().self_cluster);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     resize_root_window();
     update_camera();
+    turn_after_mouse_look(current_frame_view());
     move_camera();
     CalculateFrustum();
     if (dungeon)
@@ -127,8 +172,24 @@ bool half_second_clock::due(uint32_t now)
     return true;
 }
 
+void turn_after_mouse_look(const frame_view &view)
+{
+    constexpr float turn_request_angle = 35.0f;
+    if (!view.mouse_look || (view.have_self && view.self.moving))
+        return;
+    const float aside = view_angle_off_facing();
+    if (aside > turn_request_angle) {
+        const unsigned char turn = client_msg::TURN_LEFT;
+        my_tcp_send(&turn, 1);
+    } else if (aside < -turn_request_angle) {
+        const unsigned char turn = client_msg::TURN_RIGHT;
+        my_tcp_send(&turn, 1);
+    }
+}
+
 void draw_scene()
 {
+    set_frame_view(view_of_this_frame());
     if (qd_gl_window != nullptr) {
         glClearColor(skybox_fog_color[0], skybox_fog_color[1], skybox_fog_color[2], 0.0f);
         // Depth and stencil share one buffer: clearing only the depth half makes the driver keep the

@@ -6,6 +6,11 @@
 
 void draw_scene();
 
+struct frame_view;
+// Mouse-look turns the standing own actor after the view: once the view looks more than 35 degrees aside
+// from its facing, one TURN_LEFT or TURN_RIGHT per frame; nothing without mouse-look.
+void turn_after_mouse_look(const frame_view &view);
+
 // When the half-second tasks run: the first frame only notes the time; after it, a frame more than 500 ms
 // after the last run runs them and notes its own time.
 class half_second_clock {

@@ -19,6 +19,7 @@
 #include "character/counters.h"
 #include "character/new_character.h"
 #include "character/stats.h"
+#include "chat/buddy.h"
 #include "chat/chat.h"
 #include "chat/buddy_window.h"
 #include "chat/chat_hooks.h"
@@ -42,6 +43,7 @@
 #include "items/storage.h"
 #include "items/trade.h"
 #include "net/connection.h"
+#include "session/certificate_popup.h"
 #include "session/game_clock.h"
 #include "session/login.h"
 #include "options/character_options.h"
@@ -84,36 +86,6 @@ const options_hook_table option_layer_hooks = {
     .option_widget_update = qdconfig_widget_update,
 };
 
-// The own actor's values are copied while the list is locked and the lock is released before returning.
-bool own_actor_camera_view(camera_actor_view *view)
-{
-    actor *me = nullptr;
-    locked_list_token *token = lock_and_get_self(&me);
-    if (token != nullptr && me != nullptr)
-        get_actor_camera_view(me, view);
-    release_locked_actors_list(token);
-    return me != nullptr;
-}
-
-uint16_t own_actor_cluster()
-{
-    actor *me = nullptr;
-    locked_list_token *token = lock_and_get_self(&me);
-    const uint16_t cluster = me != nullptr ? get_actor_cluster_field(me) : 0;
-    release_locked_actors_list(token);   // a null token (no own actor) is ignored
-    return cluster;
-}
-
-bool own_actor_head_position(float position[3])
-{
-    actor *me = nullptr;
-    locked_list_token *token = lock_and_get_self(&me);
-    if (me != nullptr)
-        cal_get_actor_bone_local_position(me, get_actor_bone_id(me, 0), nullptr, position);
-    release_locked_actors_list(token);
-    return me != nullptr;
-}
-
 bool actor_part_names(const enhanced_actor *parts, const char *names[25])
 {
     const char *const fields[] = {
@@ -128,45 +100,13 @@ bool actor_part_names(const enhanced_actor *parts, const char *names[25])
     return true;
 }
 
-const float *map_ambient()
-{
-    static float ambient[3];   // main thread only, like the lights that read it
-    ambient[0] = ambient_r;
-    ambient[1] = ambient_g;
-    ambient[2] = ambient_b;
-    return ambient;
-}
-
 const render_hook_table renderer_hooks = {
-    .map_tiles_x = [] { return tile_map_size_x; },
-    .map_tiles_y = [] { return tile_map_size_y; },
-    .water_tiles_extension = [] { return water_tiles_extension; },
-    .is_dungeon = [] { return int{dungeon}; },
-    .map_ambient = map_ambient,
     .tile_height = get_tile_height,
     .tile_walkable = get_tile_walkable,
-    .time_frozen = [] { return int{freeze_time}; },
-    .sky_update_delay = [] { return skybox_update_delay; },
-    .update_sky_positions = skybox_update_positions,
-    .update_sky_colours = skybox_update_colors,
-    .sky_ambient_colour = [] { return static_cast<const float *>(skybox_light_ambient_color); },
-    .sky_diffuse_colour = [] { return static_cast<const float *>(skybox_light_diffuse_color); },
-    .weather_intensity = weather_get_intensity,
-    .lightning_falling = [] { return lightning_falling; },
-    .lightning_position = [] { return static_cast<const float *>(lightning_position); },
-    .lightning_ambient_colour = [] { return static_cast<const float *>(lightning_ambient_color); },
-    .fog_on = [] { return use_fog; },
-    .far_reflection_plane = [] { return far_reflection_plane; },
     .disable_water_ripples = disable_water_ripples,
     .mark_under_mouse = anything_under_the_mouse,
-    .own_actor_camera_view = own_actor_camera_view,
-    .own_actor_cluster = own_actor_cluster,
-    .own_actor_head_position = own_actor_head_position,
     .actor_part_names = actor_part_names,
-    .send_to_server = my_tcp_send,
-    .flush_to_server = my_tcp_flush,
     .add_effect_light = ec_add_light,
-    .game_window_has_mouse = [] { return have_mouse; },
     .scene_window_shown = [] { return get_show_window(game_root_win) || get_show_window(newchar_root_win) ? 1 : 0; },
     .hud_size =
         [](int *width, int *height) {
@@ -430,21 +370,38 @@ const connection_hook_table connection_owners = {
     .own_actor_moving = own_actor_moving,
     .find_path = plan_walk,
     .tile_walkable = get_tile_walkable,
-    .forget_storage_list = [] { have_storage_list = 0; },
-    .reset_own_actor =
-        [] {
-            yourself = -1;
-            you_sit = 0;
-            destroy_all_actors();
-        },
-    .clear_connection_flags =
-        [] {
-            clear_waiting_for_questlog_entry();
-            clear_now_harvesting();
-        },
-    .close_trade = trading_window_exit,
-    .stop_harvesting = clear_now_harvesting,
 };
+
+// What follows the connection's events, in the order of its effects; again from the start each time the
+// hooks are installed.
+void listen_to_connection()
+{
+    for (auto *event : {&connecting_to_server, &logging_in_again, &connection_made, &connection_ready,
+                        &connection_lost})
+        event->clear();
+    certificate_doubted.clear();
+    connecting_to_server.subscribe([](void *) { clear_buddy(); });
+    connecting_to_server.subscribe([](void *) { forget_pending_login(); });
+    logging_in_again.subscribe([](void *) {
+        yourself = -1;
+        you_sit = 0;
+        destroy_all_actors();
+    });
+    logging_in_again.subscribe([](void *) { send_login_info(); });
+    connection_made.subscribe([](void *) {
+        have_storage_list = 0;
+        clear_waiting_for_questlog_entry();
+        clear_now_harvesting();
+        clear_today_is_special_day();
+        trading_window_exit();
+    });
+    connection_ready.subscribe([](void *) { send_pending_login(); });
+    connection_lost.subscribe([](void *) { clear_now_harvesting(); });
+    connection_lost.subscribe([](void *) { show_disconnect_on_login(); });
+    certificate_doubted.subscribe([](void *, const char *title, const char *question) {
+        ask_about_certificate(title, question);
+    });
+}
 
 const map_switch_hook_table map_switch_owners = {
     .open_loading_window =
@@ -568,6 +525,7 @@ void install_hooks()
     install_managed_window_functions();
     actor_hooks = actor_owners;
     connection_hooks = connection_owners;
+    listen_to_connection();
     map_switch_hooks = map_switch_owners;
     login_hooks = login_owners;
     map_view_hooks = map_view_owners();

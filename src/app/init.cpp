@@ -340,6 +340,21 @@ void read_rules_or_exit()
     fatal_exit(rules_not_found, exit_no_rules);
 }
 
+// The sky follows the sun's steps (render/lights.h): its positions at each, its colours too unless they
+// are updated every frame, and on a second between two steps only while the weather may change them.
+void sky_follows_the_sun()
+{
+    sun_moved.subscribe([](void *) {
+        skybox_update_positions();
+        if (skybox_update_delay > 0)
+            skybox_update_colors();
+    });
+    second_between_sky_steps.subscribe([](void *) {
+        if (weather_get_intensity() > 0.0f)
+            skybox_update_colors();
+    });
+}
+
 void start_timers()
 {
     stage(STAGE_TIMERS_STARTED);
@@ -432,6 +447,7 @@ void init_data_and_state()
     read_client_state();
     stage(STAGE_WEATHER);
     weather_init();
+    sky_follows_the_sun();
     build_levels_table();
     load_interface_textures();
 }

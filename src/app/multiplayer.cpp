@@ -39,6 +39,7 @@
 #include "net/protocol.h"
 #include "net/servers.h"
 #include "options/character_options.h"
+#include "options/qdconfig.h"
 #include "options/translate.h"
 #include "render/camera.h"
 #include "render/gl_init.h"
@@ -757,6 +758,22 @@ bool passes_length_check(const entry &e, const message &m)
 const char *server_message_name(uint8_t type) { return dispatch_table()[type].name; }
 
 void set_dispatch_observer(void (*observer)(uint8_t type)) { dispatch_observer = observer; }
+
+void send_video_info()
+{
+    if (video_info_sent == 1)
+        return;
+    unsigned char message[1 + video_info_data_size];
+    if (!make_video_info_message(message))
+        return;
+    if (my_tcp_send(message, sizeof(message)) < static_cast<int>(sizeof(message))) {
+        log_error(__FILE__, __LINE__, "Error sending video info");
+    } else {
+        video_info_sent = 1;
+        set_var_unsaved("video_info_sent", INI_FILE_VAR);
+    }
+    my_tcp_flush();
+}
 
 void process_message_from_server(const unsigned char *frame, int length)
 {

@@ -22,3 +22,7 @@ const char *server_message_name(uint8_t type);
 // Told the type of every frame that passed its checks, before its handler runs; null for nobody. The
 // catalogue tests watch the dispatcher through it.
 void set_dispatch_observer(void (*observer)(uint8_t type));
+
+// Reports the graphics hardware to the server once (render/sendvideoinfo.h): after the message is queued
+// video_info_sent is 1 and qd.ini keeps it; a failed send tries again at the next log-in.
+void send_video_info();

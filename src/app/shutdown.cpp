@@ -30,6 +30,7 @@
 #include "items/manufacture.h"
 #include "items/trade.h"
 #include "net/connection.h"
+#include "session/certificate_popup.h"
 #include "session/login.h"
 #include "net/servers.h"
 #include "session/custom_update.h"
@@ -189,6 +190,7 @@ void free_scene_and_sdl()
     clean_update();
     step("cleanup_tcp()");
     cleanup_tcp();
+    close_certificate_popup();
     if (use_frame_buffer) {
         step("free_reflection_framebuffer()");
         free_reflection_framebuffer();

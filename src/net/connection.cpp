@@ -1,21 +1,13 @@
 #include "net/connection.h"
 
-#include "chat/buddy.h"
-#include "chat/console.h"
-#include "chat/filter.h"
-#include "chat/text.h"
 #include "core/asc.h"
 #include "core/errors.h"
 #include "core/print_sink.h"
 #include "core/qdloggingwrapper.h"
 #include "core/queue.h"
-#include "session/game_clock.h"
-#include "session/login.h"
 #include "net/protocol.h"
 #include "options/translate.h"
 #include "sound/sound.h"
-#include "ui/font.h"
-#include "ui/textpopup.h"
 
 #include <SDL.h>
 
@@ -26,6 +18,13 @@
 int log_conn_data = 0;
 int server_connect_timeout_s = 10;
 uint32_t disconnect_time = 0;
+
+quenvar_dovri::event_signal<> connecting_to_server;
+quenvar_dovri::event_signal<> logging_in_again;
+quenvar_dovri::event_signal<> connection_made;
+quenvar_dovri::event_signal<> connection_ready;
+quenvar_dovri::event_signal<> connection_lost;
+quenvar_dovri::event_signal<const char *, const char *> certificate_doubted;
 
 namespace {
 
@@ -41,11 +40,6 @@ connection_hook_table connection_hooks = {
     .own_actor_moving = nothing_moving,
     .find_path = no_path,
     .tile_walkable = no_map_walkable,
-    .forget_storage_list = no_frame,
-    .reset_own_actor = no_frame,
-    .clear_connection_flags = no_frame,
-    .close_trade = no_frame,
-    .stop_harvesting = no_frame,
 };
 
 namespace {
@@ -59,7 +53,6 @@ constexpr unsigned long_message_data = 255;   // data length + 1 above this is n
 constexpr int receive_wait_ms = 100;
 constexpr int upgrade_wait_ms = 5;
 constexpr int full_queue_wait_ms = 50;
-constexpr uint8_t first_colour_code = 127;
 
 time_t real_wall_clock() { return std::time(nullptr); }
 uint32_t real_ticks() { return SDL_GetTicks(); }
@@ -462,7 +455,7 @@ int Connection::send_move_to(short *x, short *y, int try_pathfinding)
 
 void Connection::connect_to_server()
 {
-    clear_buddy();
+    connecting_to_server.emit();
     print_line(c_red1, connect_to_server_str);
     connection_hooks.draw_scene();
     {
@@ -474,7 +467,6 @@ void Connection::connect_to_server()
         _out_buffer.clear();
         _last_message.clear();
         _encryption_requested = false;
-        _login_pending = false;
     }
     _handshaking.store(false, std::memory_order_relaxed);
     try {
@@ -504,7 +496,6 @@ void Connection::connect_to_server()
 
 void Connection::finish_connect_to_server()
 {
-    connection_hooks.forget_storage_list();
     const uint8_t *address = _socket.address().host_bytes();
     const uint16_t port = _socket.address().port();
     const uint8_t version[14] = {
@@ -514,56 +505,33 @@ void Connection::finish_connect_to_server()
     send(client_msg::SEND_VERSION, version, sizeof version);
     const uint8_t hello = 0;
     send(client_msg::PROXY_HELLO, &hello, 1);
-    if (_logged_in) {
-        connection_hooks.reset_own_actor();
-        send_login_info();
-    } else {
+    if (_logged_in)
+        logging_in_again.emit();
+    else
         send(client_msg::ANNOUNCE_NOT_LOGGED_IN, nullptr, 0);
-    }
-    connection_hooks.clear_connection_flags();
-    clear_today_is_special_day();
     _last_send_time.store(now(), std::memory_order_relaxed);
     send(client_msg::HEART_BEAT, nullptr, 0);
-    connection_hooks.close_trade();
+    connection_made.emit();
     play_sound_type("Connected");
-    bool log_in_now = false;
     {
         std::lock_guard<std::mutex> lock(_mutex);
         flush_locked();
-        log_in_now = _login_pending;
-        _login_pending = false;
     }
-    if (log_in_now && !_logged_in)
-        send_login_info();
+    connection_ready.emit();
 }
 
-void Connection::send_login_info()
+// Until the upgrade is done the version messages have not gone out; the server takes a log-in only after
+// them, and the password only over the finished TLS layer.
+bool Connection::awaits_encryption()
 {
-    if (!valid_username_password())
-        return;
-    if (!_socket.is_connected())
-        connect_to_server();
-    {
-        // Until the upgrade is done the version messages have not gone out; the server takes a log-in
-        // only after them, and the password only over the finished TLS layer.
-        std::lock_guard<std::mutex> lock(_mutex);
-        const socket_state state = _socket.get_state();
-        if (_encryption_requested || state == SOCKET_TLS_HANDSHAKE || state == SOCKET_CERT_REJECTED) {
-            _login_pending = true;
-            return;
-        }
-    }
-    if (caps_filter && my_isupper(get_username(), -1))
-        set_username(get_lowercase_username());
-    std::vector<uint8_t> data;
-    const char *name = get_username();
-    const char *password = get_password();
-    data.insert(data.end(), name, name + std::strlen(name));
-    data.push_back(' ');
-    data.insert(data.end(), password, password + std::strlen(password));
-    data.push_back(0);
-    send(client_msg::LOG_IN, data.data(), static_cast<unsigned>(data.size()));
-    std::fill(data.begin(), data.end(), 0);
+    std::lock_guard<std::mutex> lock(_mutex);
+    const socket_state state = _socket.get_state();
+    return _encryption_requested || state == SOCKET_TLS_HANDSHAKE || state == SOCKET_CERT_REJECTED;
+}
+
+void Connection::send_now(uint8_t type, const uint8_t *data, unsigned length)
+{
+    send(type, data, length);
     std::lock_guard<std::mutex> lock(_mutex);
     flush_locked();
 }
@@ -578,10 +546,8 @@ void Connection::send_new_char(const std::string &name, const std::string &passw
     data.push_back(0);
     const uint8_t looks[8] = {skin, hair, shirt, pants, boots, type, head, eyes};
     data.insert(data.end(), looks, looks + 8);
-    send(client_msg::CREATE_CHAR, data.data(), static_cast<unsigned>(data.size()));
+    send_now(client_msg::CREATE_CHAR, data.data(), static_cast<unsigned>(data.size()));
     std::fill(data.begin(), data.end(), 0);
-    std::lock_guard<std::mutex> lock(_mutex);
-    flush_locked();
 }
 
 void Connection::close_socket_locked()
@@ -600,9 +566,7 @@ void Connection::report_disconnect(const char *reason)
     stop_all_sounds();
     play_sound_type("Disconnected");
     disconnect_time = ticks();
-    connection_hooks.stop_harvesting();
-    if (login_root_win >= 0)
-        set_login_error(disconnected_from_server, static_cast<int>(std::strlen(disconnected_from_server)), 1);
+    connection_lost.emit();
 }
 
 // The chat, the sounds and the login window belong to the main thread: another thread only closes the
@@ -635,34 +599,6 @@ void Connection::disconnect_if_current(unsigned generation, const std::string &r
     std::lock_guard<std::mutex> lock(_mutex);
     if (_socket.is_connected() && _socket.generation() == generation)
         disconnect_from_server_locked(reason);
-}
-
-void Connection::ask_about_certificate(const char *title, const std::string &question)
-{
-    std::string text;
-    text += static_cast<char>(first_colour_code + c_red1);
-    text += warning_str;
-    text += "\n\n";
-    text += static_cast<char>(first_colour_code + c_grey1);
-    text += question;
-    _certificate_popup.reset();
-    _certificate_popup = std::make_unique<TextPopup>(title, text);
-    FontManager &fonts = FontManager::get_instance();
-    if (fonts.font_count() > 0)
-        _certificate_popup->set_max_width(80 * fonts.get(CHAT_FONT, 1.0f).average_width_spacing(font_scales[CHAT_FONT]));
-    _certificate_popup->add_button(close_connection_str, [this] {
-        _certificate_popup->hide();
-        close_after_invalid_certificate();
-        return true;
-    });
-    _certificate_popup->add_button(continue_str, [this] {
-        _certificate_popup->hide();
-        if (_socket.get_state() == SOCKET_CERT_REJECTED)
-            _socket.set_state(SOCKET_ENCRYPTED);
-        print_line(c_green1, now_encrypted_str);
-        finish_connect_to_server();
-        return true;
-    });
 }
 
 void Connection::clear_encryption_request()
@@ -725,12 +661,12 @@ void Connection::continue_tls_handshake()
         char question[1024];
         safe_snprintf(question, sizeof question, hostname_mismatch_str, error.requested_name().c_str(),
                       error.certificate_name().c_str(), close_connection_str, continue_str);
-        ask_about_certificate("Hostname mismatch", question);
+        certificate_doubted.emit("Hostname mismatch", question);
     } catch (const InvalidCertificate &) {
         _handshaking.store(false, std::memory_order_relaxed);
         char question[1024];
         safe_snprintf(question, sizeof question, unverified_certificate_str, close_connection_str, continue_str);
-        ask_about_certificate("Invalid certificate", question);
+        certificate_doubted.emit("Invalid certificate", question);
     } catch (const EncryptError &error) {
         _handshaking.store(false, std::memory_order_relaxed);
         log_error(__FILE__, __LINE__, "%s: %s", encryption_failed_str, error.what());
@@ -760,6 +696,14 @@ void Connection::close_after_invalid_certificate()
         close_socket_locked();
     }
     play_sound_type("Disconnected");
+}
+
+void Connection::accept_certificate()
+{
+    if (_socket.get_state() == SOCKET_CERT_REJECTED)
+        _socket.set_state(SOCKET_ENCRYPTED);
+    print_line(c_green1, now_encrypted_str);
+    finish_connect_to_server();
 }
 
 void Connection::check_heart_beat()
@@ -794,8 +738,7 @@ int Connection::start_connection_test()
 {
     print_line(c_green1, test_server_connect_str);
     _connection_test_start.store(ticks(), std::memory_order_relaxed);
-    char no_arguments[1] = "";
-    return command_ping(no_arguments, 0);
+    return send_ping();
 }
 
 void Connection::check_connection_test()
@@ -910,7 +853,6 @@ void Connection::cleanup()
         std::lock_guard<std::mutex> lock(_mutex);
         close_socket_locked();
     }
-    _certificate_popup.reset();
 }
 
 } // namespace quenvar_dovri
@@ -928,7 +870,14 @@ void connection_set_server(const char *host, unsigned short port, int encrypted)
 
 void connect_to_server() { Connection::get_instance().connect_to_server(); }
 
-void send_login_info() { Connection::get_instance().send_login_info(); }
+void send_log_in(const unsigned char *data, int length)
+{
+    if (data == nullptr || length <= 0)
+        return;
+    Connection::get_instance().send_now(client_msg::LOG_IN, data, static_cast<unsigned>(length));
+}
+
+int connection_awaits_encryption() { return Connection::get_instance().awaits_encryption() ? 1 : 0; }
 
 void send_new_char(const char *name, const char *password, uint8_t skin, uint8_t hair, uint8_t eyes,
                    uint8_t shirt, uint8_t pants, uint8_t boots, uint8_t head, uint8_t type)
@@ -967,6 +916,8 @@ void force_server_disconnect(const char *reason)
 
 void set_logged_in(int logged_in) { Connection::get_instance().set_logged_in(logged_in != 0); }
 
+int is_logged_in() { return Connection::get_instance().logged_in() ? 1 : 0; }
+
 void cleanup_tcp() { Connection::get_instance().cleanup(); }
 
 void start_tls_handshake(int agreed) { Connection::get_instance().start_tls_handshake(agreed != 0); }
@@ -974,6 +925,10 @@ void start_tls_handshake(int agreed) { Connection::get_instance().start_tls_hand
 void continue_tls_handshake() { Connection::get_instance().continue_tls_handshake(); }
 
 void check_encryption_answer() { Connection::get_instance().check_encryption_answer(); }
+
+void accept_server_certificate() { Connection::get_instance().accept_certificate(); }
+
+void reject_server_certificate() { Connection::get_instance().close_after_invalid_certificate(); }
 
 int get_message_from_server(void *thread_data)
 {
@@ -988,8 +943,29 @@ void check_heart_beat() { Connection::get_instance().check_heart_beat(); }
 
 void send_ping_request() { Connection::get_instance().send_ping_request(); }
 
+int send_ping()
+{
+    const uint32_t now = SDL_GetTicks();
+    const unsigned char message[5] = {client_msg::PING, static_cast<unsigned char>(now & 0xFF),
+                                      static_cast<unsigned char>((now >> 8) & 0xFF),
+                                      static_cast<unsigned char>((now >> 16) & 0xFF),
+                                      static_cast<unsigned char>((now >> 24) & 0xFF)};
+    my_tcp_send(message, sizeof message);
+    return 1;
+}
+
 int start_testing_server_connection() { return Connection::get_instance().start_connection_test(); }
 
 void check_if_testing_server_connection() { Connection::get_instance().check_connection_test(); }
 
 void stop_testing_server_connection() { Connection::get_instance().stop_connection_test(); }
+
+void error_messages_to_console(uint8_t colour, int with_options_hint, int with_quit_hint, int with_reconnect_hint)
+{
+    if (with_options_hint)
+        print_line(colour, ctrl_o_options);
+    if (with_quit_hint)
+        print_line(colour, alt_x_quit);
+    if (with_reconnect_hint)
+        print_line(colour, reconnect_str);
+}

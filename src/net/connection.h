@@ -4,6 +4,7 @@
 // the plain entry functions below. The server's game clock is in core/loop_state.h and session/game_clock.h.
 #pragma once
 #include "core/loop_state.h"
+#include "core/signal.h"
 #include "net/tcp_socket.h"
 
 #include <array>
@@ -46,8 +47,8 @@ constexpr unsigned MAX_CLIENT_BATCH = 8191;   // bytes of framed client messages
 // main loop takes them all at once, so at most twice this many reads wait undispatched.
 constexpr int MAX_QUEUED_READS = 4;
 
-// What the connection needs of the subsystems above it; app/hooks.cpp fills it at start-up. Until then
-// every entry answers as for a client without a window, actors, map, trade, storage or quest log.
+// What the connection asks of the subsystems above it; app/hooks.cpp fills it at start-up. Until then
+// every entry answers as for a client without a window, actors or map.
 struct connection_hook_table {
     void (*draw_scene)();             // one frame, so that "Connecting to Server..." shows during the connect
     int (*own_actor_moving)();        // takes and releases the actors list's lock; 1 while our actor walks
@@ -55,21 +56,31 @@ struct connection_hook_table {
     // actor is 3 or more tiles away. 1 path found (*x, *y set to its destination), 0 not planned, -1 failed.
     int (*find_path)(short *x, short *y);
     int (*tile_walkable)(int x, int y);
-    void (*forget_storage_list)();    // the storage list must be received again
-    void (*reset_own_actor)();        // a reconnect after log-in: no own actor, not sitting, no actors
-    void (*clear_connection_flags)(); // the pending quest-log entry and the harvesting flag
-    void (*close_trade)();
-    void (*stop_harvesting)();
 };
 extern connection_hook_table connection_hooks;
+
+// What the connection tells the subsystems above it, on the main thread, listeners in the order they
+// subscribed.
+// A connect begins ("Connecting to Server..." is printed, the frame not drawn yet).
+extern quenvar_dovri::event_signal<> connecting_to_server;
+// A reconnect after a log-in, its version messages queued: the old session's state goes, the log-in is
+// sent again.
+extern quenvar_dovri::event_signal<> logging_in_again;
+// The connection is made and greeted, its keep-alive queued: what belonged to the last connection goes.
+extern quenvar_dovri::event_signal<> connection_made;
+// The greeting has been sent: a log-in that waited for the encryption may go.
+extern quenvar_dovri::event_signal<> connection_ready;
+// The main thread heard of a disconnect, after its lines were printed and its sound played.
+extern quenvar_dovri::event_signal<> connection_lost;
+// The server's certificate failed its check: the player is asked (the title, the question) and answers
+// with accept_server_certificate or reject_server_certificate.
+extern quenvar_dovri::event_signal<const char *, const char *> certificate_doubted;
 
 extern int log_conn_data;              // the console's "log conn data": trace every received frame
 extern int server_connect_timeout_s;   // the time limit of each connect attempt and of the TLS handshake, 10
 extern uint32_t disconnect_time;       // SDL ticks of the last disconnect
 
 namespace quenvar_dovri {
-
-class TextPopup;
 
 class Connection {
 public:
@@ -86,7 +97,10 @@ public:
 
     void connect_to_server();
     void finish_connect_to_server();
-    void send_login_info();
+    // Sends one message at once, past the batch and the duplicate check's window of others.
+    void send_now(uint8_t type, const uint8_t *data, unsigned length);
+    // A log-in cannot go before the encryption is set up; true while it is.
+    bool awaits_encryption();
     void send_new_char(const std::string &name, const std::string &password, uint8_t skin, uint8_t hair,
                        uint8_t eyes, uint8_t shirt, uint8_t pants, uint8_t boots, uint8_t head, uint8_t type);
     void disconnect_from_server(const std::string &reason);
@@ -102,7 +116,7 @@ public:
     // nothing is queued to be flushed.
     void check_encryption_answer();
     void close_after_invalid_certificate();
-    TextPopup *certificate_popup() { return _certificate_popup.get(); }
+    void accept_certificate();
 
     void check_heart_beat();
     void send_ping_request();
@@ -135,7 +149,6 @@ private:
     void clear_encryption_request();
     void close_socket_locked();
     void disconnect_if_current(unsigned generation, const std::string &reason);
-    void ask_about_certificate(const char *title, const std::string &question);
     void receive_once(unsigned &seen_generation);
     bool on_main_thread() const;
 
@@ -144,7 +157,6 @@ private:
     uint16_t _port = 2000;
     std::atomic<bool> _encrypted{false};   // the network thread reads it to know a connection awaits TLS
     TCPSocket _socket;
-    std::unique_ptr<TextPopup> _certificate_popup;
     std::mutex _mutex;
     std::vector<uint8_t> _out_buffer;
     std::vector<uint8_t> _last_message;
@@ -163,8 +175,6 @@ private:
     uint32_t _last_message_time = 0;
     std::atomic<uint32_t> _connection_test_start{0};
     bool _logged_in = false;
-    // A log-in asked for while the encryption is still being set up; sent after the version messages.
-    bool _login_pending = false;
     std::atomic<queue_t *> _queue{nullptr};
     unsigned long _main_thread = 0;
     time_t (*_wall_clock)() = nullptr;
@@ -197,7 +207,10 @@ void set_client_message_tap(client_message_tap tap);
 int is_disconnected();
 void connection_set_server(const char *host, unsigned short port, int encrypted);
 void connect_to_server();
-void send_login_info();
+// The log-in message (the name, a blank and the password) sent at once; ignored while the encryption is
+// being set up (connection_awaits_encryption).
+void send_log_in(const unsigned char *data, int length);
+int connection_awaits_encryption();
 void send_new_char(const char *name, const char *password, uint8_t skin, uint8_t hair, uint8_t eyes,
                    uint8_t shirt, uint8_t pants, uint8_t boots, uint8_t head, uint8_t type);
 int my_tcp_send(const unsigned char *message, int length);   // message[0] is the type
@@ -205,15 +218,22 @@ int my_tcp_flush();
 int move_to(short *x, short *y, int try_pathfinding);
 void force_server_disconnect(const char *reason);   // null: "Grue?"
 void set_logged_in(int logged_in);
+int is_logged_in();
 void cleanup_tcp();
 void start_tls_handshake(int agreed);   // the answer to REQUEST_ENCRYPTION, from LETS_ENCRYPT
 void continue_tls_handshake();          // every pass of the main loop
 void check_encryption_answer();         // the 500 ms timer, on the timer thread
+void accept_server_certificate();       // the player's answers to certificate_doubted
+void reject_server_certificate();
 
 int get_message_from_server(void *thread_data);   // body of the thread "NetworkThread"
 
 void check_heart_beat();                    // the 500 ms timer, on the timer thread
 void send_ping_request();
+int send_ping();                            // PING with the SDL ticks, which PONG returns; 1
 int start_testing_server_connection();      // the console's "relogin"
 void check_if_testing_server_connection();  // every frame
 void stop_testing_server_connection();      // on PONG
+
+// Prints the options, quit and reconnect hints, each when its flag is non-zero, in the given colour.
+void error_messages_to_console(uint8_t colour, int with_options_hint, int with_quit_hint, int with_reconnect_hint);

@@ -2,6 +2,7 @@
 
 #include "core/loop_state.h"
 #include "render/bbox_tree.h"
+#include "render/frame_view.h"
 #include "render/gl_init.h"
 #include "render/render_hooks.h"
 
@@ -50,9 +51,6 @@ constexpr float eye_clearance = 0.2f;
 constexpr double focus_step_limit = 0.1;
 constexpr int focus_ease_ms_close = 150;
 constexpr int focus_ease_ms_normal = 300;
-constexpr float turn_request_angle = 35.0f;
-constexpr unsigned char TURN_LEFT = 11;
-constexpr unsigned char TURN_RIGHT = 12;
 
 float recorded_x = 0.0f, recorded_y = 0.0f, recorded_z = 0.0f;   // the focus at the last counted change
 int follow_stopped = 0;
@@ -170,18 +168,6 @@ void follow_camera(const camera_actor_view *self)
     }
 }
 
-void mouse_look_turn(const camera_actor_view *self)
-{
-    if (self != nullptr && self->moving)
-        return;
-    const float a = wrap_180(wrap_180(rz) + camera_kludge);
-    if (a > turn_request_angle) {
-        render_hooks.send_to_server(&TURN_LEFT, 1);
-    } else if (a < -turn_request_angle) {
-        render_hooks.send_to_server(&TURN_RIGHT, 1);
-    }
-}
-
 } // namespace
 
 void update_camera_for(const camera_actor_view *self)
@@ -232,19 +218,19 @@ void update_camera_for(const camera_actor_view *self)
     hold_camera = rz;
     if (fol_cam)
         follow_camera(self);
-    if (render_hooks.game_window_has_mouse())
-        mouse_look_turn(self);
     adjust_view = 0;
     last_camera_update = cur_time;
 }
 
-// The hook copies what the camera needs of the own actor and releases the actors list at once, so nothing
-// the camera does afterwards (a send, above all) runs while the list is held.
+// The frame's view holds a copy of the own actor taken while the actors list was locked, so nothing the
+// camera does (a send, above all) runs while the list is held.
 void update_camera()
 {
-    camera_actor_view view{};
-    update_camera_for(render_hooks.own_actor_camera_view(&view) ? &view : nullptr);
+    const frame_view &view = current_frame_view();
+    update_camera_for(view.have_self ? &view.self : nullptr);
 }
+
+float view_angle_off_facing() { return wrap_180(wrap_180(rz) + camera_kludge); }
 
 void clamp_camera()
 {
@@ -261,7 +247,7 @@ void clamp_camera()
         camera_tilt_duration = 0;
         camera_tilt_speed = 0.0f;
     }
-    if (render_hooks.game_window_has_mouse()) {
+    if (current_frame_view().mouse_look) {
         camera_rotation_duration = camera_tilt_duration = 0;
         camera_rotation_speed = camera_tilt_speed = 0.0f;
     }
@@ -318,8 +304,8 @@ void move_camera_for(const camera_actor_view *self)
 
 void move_camera()
 {
-    camera_actor_view view{};
-    move_camera_for(render_hooks.own_actor_camera_view(&view) ? &view : nullptr);
+    const frame_view &view = current_frame_view();
+    move_camera_for(view.have_self ? &view.self : nullptr);
 }
 
 int update_have_display(window_info *)

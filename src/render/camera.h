@@ -35,6 +35,9 @@ extern float normal_camera_rotation_speed;
 extern float normal_camera_deceleration;
 
 void update_camera();
+// How far the view looks aside from the own actor's facing, in degrees from -180 to 180 (positive: to
+// its left), after the last update_camera.
+float view_angle_off_facing();
 void clamp_camera();
 void move_camera();
 int update_have_display(window_info *win);

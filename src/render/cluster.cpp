@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/qdloggingwrapper.h"
-#include "render/render_hooks.h"
+#include "render/frame_view.h"
 
 int16_t current_cluster = 0;
 
@@ -66,10 +66,9 @@ private:
     std::vector<uint32_t> parent_;
 };
 
-bool map_grid_size(size_t count, int &w, int &h, const char *what)
+bool map_grid_size(int tiles_x, int tiles_y, size_t count, int &w, int &h, const char *what)
 {
     // The map sizes come from a map file: a size whose cell count no int can hold is refused, not wrapped.
-    const int tiles_x = render_hooks.map_tiles_x(), tiles_y = render_hooks.map_tiles_y();
     const int64_t wide = int64_t{CLUSTER_CELLS_PER_TILE} * std::max(tiles_x, 0);
     const int64_t high = int64_t{CLUSTER_CELLS_PER_TILE} * std::max(tiles_y, 0);
     if (wide > INT_MAX || high > INT_MAX) {
@@ -141,11 +140,11 @@ int label_clusters(const uint8_t *floor, int w, int h, uint16_t *out)
     return static_cast<int>(clusters);
 }
 
-void set_clusters(const uint16_t *stored, size_t count)
+void set_clusters(const uint16_t *stored, int tiles_x, int tiles_y, size_t count)
 {
     destroy_clusters_array();
     int w, h;
-    if (stored == nullptr || !map_grid_size(count, w, h, "The stored cluster grid"))
+    if (stored == nullptr || !map_grid_size(tiles_x, tiles_y, count, w, h, "The stored cluster grid"))
         return;
     cluster_grid.assign(stored, stored + static_cast<size_t>(w) * h);
     grid_width = w;
@@ -153,11 +152,11 @@ void set_clusters(const uint16_t *stored, size_t count)
     have_grid = true;
 }
 
-int compute_clusters(const uint8_t *floor, size_t count)
+int compute_clusters(const uint8_t *floor, int tiles_x, int tiles_y, size_t count)
 {
     destroy_clusters_array();
     int w, h;
-    if (floor == nullptr || !map_grid_size(count, w, h, "The floor grid"))
+    if (floor == nullptr || !map_grid_size(tiles_x, tiles_y, count, w, h, "The floor grid"))
         return -1;
     std::vector<uint16_t> grid(static_cast<size_t>(w) * h, 0);
     const int clusters = label_clusters(floor, w, h, grid.data());
@@ -187,5 +186,5 @@ void destroy_clusters_array()
 
 uint16_t get_actor_cluster()
 {
-    return render_hooks.own_actor_cluster();
+    return current_frame_view().self_cluster;
 }

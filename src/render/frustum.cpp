@@ -10,7 +10,7 @@
 #include "render/bbox_tree.h"
 #include "render/gl_init.h"
 #include "render/lights.h"
-#include "render/render_hooks.h"
+#include "render/frame_view.h"
 
 frustum main_frustum = {};
 frustum shadow_frustum = {};
@@ -152,7 +152,7 @@ void calculate_reflection_frustum(float water_height)
     frustum_plane &far_side = reflection_frustum.planes[FRUSTUM_FAR];
     const float squared = far_side.plane[0] * far_side.plane[0] + far_side.plane[1] * far_side.plane[1] +
                           far_side.plane[2] * far_side.plane[2];
-    far_side.plane[3] += (render_hooks.far_reflection_plane() - far_plane) * squared;
+    far_side.plane[3] += (current_frame_view().far_reflection_plane - far_plane) * squared;
     frustum_plane &water = reflection_frustum.planes[FRUSTUM_WATER];
     water.plane[0] = water.plane[1] = 0.0f;
     water.plane[2] = 1.0f;
@@ -183,14 +183,15 @@ bool make_reflection_portal(reflection_portal &out, uint32_t column, uint32_t ro
     float x0 = static_cast<float>(tile_world_size * column), x1 = x0 + tile_world_size;
     float y0 = static_cast<float>(tile_world_size * row), y1 = y0 + tile_world_size;
     // Water on the map's rim reaches on beyond the edge.
-    const float extension = render_hooks.water_tiles_extension();
+    const frame_view &view = current_frame_view();
+    const float extension = view.water_tiles_extension;
     if (column == 0)
         x0 -= extension;
-    else if (static_cast<int>(column) == render_hooks.map_tiles_x() - 1)
+    else if (static_cast<int>(column) == view.map_tiles_x - 1)
         x1 += extension;
     if (row == 0)
         y0 -= extension;
-    else if (static_cast<int>(row) == render_hooks.map_tiles_y() - 1)
+    else if (static_cast<int>(row) == view.map_tiles_y - 1)
         y1 += extension;
     const float dz = eye[2] - water_height;
     reflection_portal portal{};

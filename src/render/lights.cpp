@@ -10,6 +10,7 @@
 #include "render/bbox_tree.h"
 #include "render/cluster.h"
 #include "render/gl_init.h"
+#include "render/frame_view.h"
 #include "render/render_hooks.h"
 #include "render/shadows.h"
 
@@ -23,6 +24,12 @@ const float local_light_linear_attenuation = 1.41f;
 
 ec_light ec_lights[MAX_EC_LIGHTS] = {};
 int nr_enabled_ec_lights = 0;
+
+uint8_t dungeon = 0;
+uint8_t freeze_time = 0;
+int skybox_update_delay = 10;
+quenvar_dovri::event_signal<> sun_moved;
+quenvar_dovri::event_signal<> second_between_sky_steps;
 
 float sun_position[4] = {400.0f, 400.0f, 500.0f, 0.0f};
 float global_light_position[4] = {0.0f, 0.0f, 1.0f, 0.0f};
@@ -113,13 +120,6 @@ void build_gradient(float table[LIGHT_LEVELS][4], const float keys[4][3])
             table[k * step + j][3] = 1.0f;
         }
     }
-}
-
-void update_sky()
-{
-    render_hooks.update_sky_positions();
-    if (render_hooks.sky_update_delay() > 0)
-        render_hooks.update_sky_colours();
 }
 
 } // namespace
@@ -270,8 +270,9 @@ void disable_local_lights()
 
 void draw_global_light()
 {
-    const float *sky_ambient = render_hooks.sky_ambient_colour();
-    const float *sky_diffuse = render_hooks.sky_diffuse_colour();
+    const frame_view &view = current_frame_view();
+    const float *sky_ambient = view.sky_ambient;
+    const float *sky_diffuse = view.sky_diffuse;
     for (int i = 0; i < 4; ++i) {
         ambient_light[i] = std::max(sky_ambient[i], 0.0f);
         diffuse_light[i] = std::max(sky_diffuse[i], 0.0f);
@@ -288,7 +289,7 @@ void draw_global_light()
 
 void draw_dungeon_light()
 {
-    const float *map_ambient = render_hooks.map_ambient();
+    const float *map_ambient = current_frame_view().map_ambient;
     const GLfloat ambient[4] = {std::max(map_ambient[0], 0.0f), std::max(map_ambient[1], 0.0f),
                                 std::max(map_ambient[2], 0.0f), 1.0f};
     const GLfloat no_diffuse[4] = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -350,12 +351,12 @@ void build_global_light_table()
 
 void new_minute()
 {
-    if (!render_hooks.time_frozen())
+    if (!freeze_time)
         game_minute = real_game_minute;
     // The minute comes from the server: it only ever indexes the tables after being brought into the day.
     const int m = normal_minute(game_minute);
     light_level = light_level_of_minute(m);
-    if (minute_is_day(m) && !render_hooks.is_dungeon()) {
+    if (minute_is_day(m) && !dungeon) {
         is_day = 1;
         disable_local_lights();
         std::copy(sun_pos[m - first_day_minute], sun_pos[m - first_day_minute] + 4, sun_position);
@@ -371,17 +372,16 @@ void new_minute()
             max_enabled = show_lights;
         }
     }
-    update_sky();
+    sun_moved.emit();
 }
 
 void new_second()
 {
-    if (!render_hooks.time_frozen())
+    if (!freeze_time)
         game_second = real_game_second;
-    const int update_delay = render_hooks.sky_update_delay();
+    const int update_delay = skybox_update_delay;
     if (update_delay > 0 && real_game_second % update_delay != 0) {
-        if (render_hooks.weather_intensity() > 0.0f)
-            render_hooks.update_sky_colours();
+        second_between_sky_steps.emit();
         return;
     }
     const int m = normal_minute(game_minute);
@@ -395,7 +395,7 @@ void new_second()
         blend(skybox_sun_position, sun_show[i0], sun_show[i1], f);
         calc_shadow_matrix();
     }
-    update_sky();
+    sun_moved.emit();
 }
 
 void add_eye_candy_light(const float position[3], const float colour[3], float attenuation)

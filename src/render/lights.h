@@ -1,6 +1,8 @@
 // render/lights.h: the local point lights, the sun, the dungeon light and the day-night tables that follow
 // the game clock (sun directions, sky-dome positions, light level and sky colours).
 #pragma once
+#include "core/signal.h"
+
 #include <cstdint>
 
 struct local_light {
@@ -66,6 +68,18 @@ void build_sun_pos_table();
 void build_global_light_table();
 void new_minute();   // from the server's minute message and after a map loads
 void new_second();   // once per game second from the main loop
+
+// What the day's steps read. They live here, with their lowest reader; the map loader writes dungeon, the
+// options and the console the others.
+extern uint8_t dungeon;            // 1 while the loaded map is a dungeon: no sun, no day
+extern uint8_t freeze_time;        // the sky's clock is held: the game clock is not followed
+extern int skybox_update_delay;    // game seconds between the sun's and sky's steps, 0 for every second
+
+// The sky follows the sun: `sun_moved` after new_minute and after a second's step of new_second, when the
+// sky's positions (and colours, with a delay) follow; `second_between_sky_steps` on a game second that
+// skybox_update_delay skips, when only the weather may change the sky's colours. The sky subscribes.
+extern quenvar_dovri::event_signal<> sun_moved;
+extern quenvar_dovri::event_signal<> second_between_sky_steps;
 void add_eye_candy_light(const float position[3], const float colour[3], float attenuation);
 
 // The light level of a game minute, and whether the minute is day on a map with a sky.

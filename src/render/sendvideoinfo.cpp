@@ -1,4 +1,4 @@
-// render/sendvideoinfo.cpp: tells the game server once what graphics hardware the client runs on.
+// render/sendvideoinfo.cpp: the report of the graphics hardware the client runs on, for the game server.
 #include "render/sendvideoinfo.h"
 
 #include <GL/gl.h>
@@ -18,7 +18,6 @@
 #include "options/qdconfig.h"
 #include "render/gl_init.h"
 #include "render/load_gl_extensions.h"
-#include "render/render_hooks.h"
 
 int video_info_sent = 0;
 
@@ -148,17 +147,15 @@ namespace {
 constexpr int64_t extentions_file_max_size = int64_t(1) << 20;
 }
 
-void send_video_info()
+bool make_video_info_message(unsigned char message[1 + video_info_data_size])
 {
-    if (video_info_sent == 1)
-        return;
     uint8_t field[video_info_extension_bytes] = {};
     xmlDoc *doc = xml_read_data_file("extentions.xml", extentions_file_max_size);
     const xmlNode *root = doc ? xmlDocGetRootElement(doc) : nullptr;
     if (!root) {
         if (doc)
             xmlFreeDoc(doc);
-        return;
+        return false;
     }
     char *extension_text = get_extensions_string();
     try {
@@ -176,15 +173,8 @@ void send_video_info()
     glGetIntegerv(GL_MAX_VERTEX_UNIFORM_COMPONENTS, &in.max_vertex_uniform_components);
     glGetIntegerv(GL_MAX_FRAGMENT_UNIFORM_COMPONENTS, &in.max_fragment_uniform_components);
 
-    unsigned char message[1 + video_info_data_size];
     message[0] = SEND_VIDEO_INFO;
     build_video_info_data(in, field, message + 1);
-    if (render_hooks.send_to_server(message, sizeof(message)) < static_cast<int>(sizeof(message))) {
-        log_error(__FILE__, __LINE__, "Error sending video info");
-    } else {
-        video_info_sent = 1;
-        set_var_unsaved("video_info_sent", INI_FILE_VAR);
-    }
-    render_hooks.flush_to_server();
     xmlFreeDoc(doc);
+    return true;
 }

@@ -10,6 +10,7 @@
 #include "render/gl_init.h"
 #include "render/lights.h"
 #include "render/load_gl_extensions.h"
+#include "render/frame_view.h"
 #include "render/render_hooks.h"
 #include "render/textures.h"
 
@@ -155,7 +156,8 @@ void bind_framebuffer(GLuint framebuffer)
 
 const float *light_source()
 {
-    return (is_day || !render_hooks.lightning_falling()) ? sun_position : render_hooks.lightning_position();
+    const frame_view &view = current_frame_view();
+    return (is_day || !view.lightning_falling) ? sun_position : view.lightning_position;
 }
 
 void make_window_depth_texture()
@@ -202,7 +204,7 @@ void draw_shadow_mapped_scene(int water_visible)
     shadow_unit = GL_TEXTURE0;
     base_unit = GL_TEXTURE1;
     detail_unit = GL_TEXTURE2;
-    if (render_hooks.fog_on())
+    if (current_frame_view().fog_on)
         glDisable(GL_FOG);
     active_texture(shadow_unit);
     glEnable(depth_texture_target);
@@ -213,7 +215,7 @@ void draw_shadow_mapped_scene(int water_visible)
     glEnable(GL_TEXTURE_2D);
     last_texture = -1;
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    if (render_hooks.fog_on())
+    if (current_frame_view().fog_on)
         glEnable(GL_FOG);
     glNormal3f(0.0f, 0.0f, 1.0f);
     if (water_visible)
@@ -226,7 +228,7 @@ void draw_shadow_mapped_scene(int water_visible)
     scene_passes.actors(1, actors_shadow_mapped_pass);
     scene_passes.alpha_objects();
     scene_passes.blended_objects();
-    if (render_hooks.fog_on())
+    if (current_frame_view().fog_on)
         glDisable(GL_FOG);
     switch_unit_off(shadow_unit, depth_texture_target);
     switch_unit_off(detail_unit, GL_TEXTURE_2D);
@@ -272,7 +274,7 @@ void draw_stencil_shadowed_scene(int water_visible)
     glDisable(GL_LIGHTING);
     glDepthMask(GL_FALSE);
     glDisable(GL_DEPTH_TEST);
-    if (render_hooks.fog_on())
+    if (current_frame_view().fog_on)
         glEnable(GL_FOG);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -379,7 +381,7 @@ void render_light_view()
     glScissor(1, 1, shadow_map_size - 2, shadow_map_size - 2);
     glDisable(GL_LIGHTING);
     glEnable(GL_DEPTH_TEST);
-    if (render_hooks.fog_on())
+    if (current_frame_view().fog_on)
         glDisable(GL_FOG);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glMatrixMode(GL_PROJECTION);
@@ -482,11 +484,12 @@ void disable_texgen()
 
 void setup_shadow_mapping()
 {
+    const frame_view &view = current_frame_view();
     GLfloat shadow_colour[4];
     for (int i = 0; i < 3; ++i) {
         shadow_colour[i] = ambient_light[i] + 0.2f;
-        if (!is_day && render_hooks.lightning_falling())
-            shadow_colour[i] = std::max(shadow_colour[i], render_hooks.lightning_ambient_colour()[i] + 0.2f);
+        if (!is_day && view.lightning_falling)
+            shadow_colour[i] = std::max(shadow_colour[i], view.lightning_ambient[i] + 0.2f);
     }
     shadow_colour[3] = 1.0f;
     // The eye planes are given in the camera's space without the integer part of its translation, which
@@ -496,11 +499,8 @@ void setup_shadow_mapping()
     if (!first_person)
         glTranslatef(0.0f, 0.0f, -zoom_level * camera_distance);
     glRotatef(rx, 1.0f, 0.0f, 0.0f);
-    if (first_person) {
-        float head[3] = {0.0f, 0.0f, 0.0f};
-        if (render_hooks.own_actor_head_position(head))
-            glTranslatef(head[0], head[1], 0.0f);
-    }
+    if (first_person && view.have_head)
+        glTranslatef(view.self_head[0], view.self_head[1], 0.0f);
     glRotatef(rz, 0.0f, 0.0f, 1.0f);
     glTranslatef(camera_x - std::trunc(camera_x), camera_y - std::trunc(camera_y), camera_z - std::trunc(camera_z));
     glBindTexture(depth_texture_target, depth_map_id);
@@ -523,7 +523,7 @@ void setup_shadow_mapping()
 void setup_cloud_texturing()
 {
     active_texture(detail_unit);
-    if (render_hooks.is_dungeon() || !clouds_shadows) {
+    if (dungeon || !clouds_shadows) {
         glDisable(GL_TEXTURE_2D);
         glBindTexture(GL_TEXTURE_2D, 0);
     } else {
@@ -544,7 +544,7 @@ namespace {
 
 void with_cloud_detail(int first_kind, int last_kind)
 {
-    const bool clouds = !render_hooks.is_dungeon() && clouds_shadows;
+    const bool clouds = !dungeon && clouds_shadows;
     if (clouds) {
         active_texture(detail_unit);
         glEnable(GL_TEXTURE_2D);

@@ -3,7 +3,6 @@
 #include "chat/console.h"
 #include "core/asc.h"
 #include "core/loop_state.h"
-#include "core/print_sink.h"
 #include "core/qdloggingwrapper.h"
 #include "net/connection.h"
 #include "net/protocol.h"
@@ -19,11 +18,6 @@ char the_date[20] = "<unset>";
 namespace {
 
 void (*who_to_tell_callback)(const char *date) = nullptr;
-
-void print_hint(uint8_t colour, const char *text)
-{
-    print_to_player(colour, CHAT_SERVER, reinterpret_cast<const unsigned char *>(text), -1);
-}
 
 } // namespace
 
@@ -96,14 +90,4 @@ void get_version_string(char *buffer, int size)
     safe_snprintf(suffix, sizeof suffix, " %s", "(" __DATE__ ")");
     safe_snprintf(buffer, static_cast<size_t>(size), game_version_str, CLIENT_VERSION_MAJOR, CLIENT_VERSION_MINOR,
                   CLIENT_VERSION_RELEASE, suffix);
-}
-
-void error_messages_to_console(uint8_t colour, int with_options_hint, int with_quit_hint, int with_reconnect_hint)
-{
-    if (with_options_hint)
-        print_hint(colour, ctrl_o_options);
-    if (with_quit_hint)
-        print_hint(colour, alt_x_quit);
-    if (with_reconnect_hint)
-        print_hint(colour, reconnect_str);
 }

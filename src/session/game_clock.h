@@ -1,7 +1,7 @@
 // session/game_clock.h: the game's time of day as the server announces it (a game day has 360 minutes of 60
-// seconds; the main loop counts the seconds between two NEW_MINUTE messages), the cached game date, the
-// client's version text and the hint lines printed after a connection error. The minute and second
-// themselves are in core/loop_state.h, where the renderer reads them.
+// seconds; the main loop counts the seconds between two NEW_MINUTE messages), the cached game date and the
+// client's version text. The minute and second themselves are in core/loop_state.h, where the renderer
+// reads them.
 #pragma once
 #include <cstdint>
 
@@ -33,6 +33,3 @@ int set_date(const char *text);
 
 // The version text: the product name, the word Version, 1.9.7 and the build date; at most size - 1 chars.
 void get_version_string(char *buffer, int size);
-
-// Prints the options, quit and reconnect hints, each when its flag is non-zero, in the given colour.
-void error_messages_to_console(uint8_t colour, int with_options_hint, int with_quit_hint, int with_reconnect_hint);

@@ -1,5 +1,6 @@
 #include "session/login.h"
 
+#include "chat/filter.h"
 #include "core/asc.h"
 #include "net/connection.h"
 #include "session/game_clock.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 int login_root_win = -1;
 
@@ -56,6 +58,9 @@ int username_initial = 1;
 int password_initial = 1;
 
 unsigned char log_in_button_selected = 0, new_char_button_selected = 0, settings_button_selected = 0;
+// A log-in asked for while the encryption is still being set up; sent once the connection is ready.
+bool login_pending = false;
+
 int passmngr_button_mouse_over = 0, passmngr_checkbox_mouse_over = 0, mouseover_version_trigger = 0;
 
 char log_in_error_str[520] = "";
@@ -526,6 +531,45 @@ void set_login_error(const char *text, int len, int print_err)
 }
 
 const char *get_login_error() { return log_in_error_str; }
+
+void send_login_info()
+{
+    if (!valid_username_password())
+        return;
+    if (is_disconnected())
+        connect_to_server();
+    if (connection_awaits_encryption()) {
+        login_pending = true;
+        return;
+    }
+    if (caps_filter && my_isupper(get_username(), -1))
+        set_username(get_lowercase_username());
+    std::vector<unsigned char> data;
+    const char *name = get_username();
+    const char *password = get_password();
+    data.insert(data.end(), name, name + std::strlen(name));
+    data.push_back(' ');
+    data.insert(data.end(), password, password + std::strlen(password));
+    data.push_back(0);
+    send_log_in(data.data(), static_cast<int>(data.size()));
+    std::fill(data.begin(), data.end(), 0);
+}
+
+void forget_pending_login() { login_pending = false; }
+
+void send_pending_login()
+{
+    const bool log_in_now = login_pending;
+    login_pending = false;
+    if (log_in_now && !is_logged_in())
+        send_login_info();
+}
+
+void show_disconnect_on_login()
+{
+    if (login_root_win >= 0)
+        set_login_error(disconnected_from_server, static_cast<int>(std::strlen(disconnected_from_server)), 1);
+}
 
 const char *get_login_input_username() { return input_username_str; }
 const char *get_login_input_password() { return input_password_str; }

@@ -39,6 +39,13 @@ int valid_username_password();
 void set_login_error(const char *text, int len, int print_err);
 const char *get_login_error();
 
+// Sends the log-in of the active name and password, connecting first when nothing is connected; while
+// the encryption is being set up it waits, and send_pending_login sends it once the connection is ready.
+void send_login_info();
+void send_pending_login();
+void forget_pending_login();      // a new connect drops a waiting log-in
+void show_disconnect_on_login();  // the disconnect as the login window's error, while it exists
+
 // What the login window's fields hold and which one takes the keys (0 the user name, 1 the password).
 const char *get_login_input_username();
 const char *get_login_input_password();

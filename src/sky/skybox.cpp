@@ -6,7 +6,6 @@ float skybox_fog_color[3] = {};
 // TODO(sky): the colours of the light level; until then a plain daylight, so the world can be seen.
 float skybox_light_ambient_color[4] = {0.8f, 0.8f, 0.8f, 1.0f};
 float skybox_light_diffuse_color[4] = {0.8f, 0.8f, 0.75f, 1.0f};
-uint8_t freeze_time = 0;
 double skybox_time_d = 0.0;
 
 void skybox_init_gl() {}
@@ -28,4 +27,3 @@ int skybox_show_clouds = 1;
 int skybox_show_sun = 1;
 int skybox_show_moons = 1;
 int skybox_show_stars = 1;
-int skybox_update_delay = 10;

@@ -1,11 +1,12 @@
 // sky/skybox.h: the sky, its colours and the fog colour.
 #pragma once
+#include "render/lights.h"   // freeze_time and skybox_update_delay, which the lights read first
+
 #include <cstdint>
 
 extern float skybox_fog_color[3];
 extern float skybox_light_ambient_color[4];
 extern float skybox_light_diffuse_color[4];
-extern uint8_t freeze_time;
 extern double skybox_time_d;   // the sky's time base in game hours, set from the game date
 
 void skybox_init_gl();
@@ -30,4 +31,3 @@ extern int skybox_show_clouds;
 extern int skybox_show_sun;
 extern int skybox_show_moons;
 extern int skybox_show_stars;
-extern int skybox_update_delay;

@@ -26,7 +26,6 @@ std::vector<uint8_t> tile_map;
 std::vector<uint8_t> height_map;
 int tile_map_size_x = 0;
 int tile_map_size_y = 0;
-uint8_t dungeon = 0;
 float ambient_r = 0.0f, ambient_g = 0.0f, ambient_b = 0.0f;
 char map_file_name[256] = {};
 float water_tiles_extension = 200.0f;
@@ -172,7 +171,7 @@ void load_clusters(const byte_view &f, const map_header &h, std::vector<uint8_t>
         std::vector<uint16_t> grid(static_cast<size_t>(cells));
         for (size_t i = 0; i < grid.size(); ++i)
             grid[i] = f.u16(static_cast<size_t>(h.cluster_offset) + 2 * i);
-        set_clusters(grid.data(), grid.size());
+        set_clusters(grid.data(), tile_map_size_x, tile_map_size_y, grid.size());
         return;
     }
     log_debug(__FILE__, __LINE__, "Map '%s' has clusters: %d.", map_file_name, 0);
@@ -339,7 +338,7 @@ void read_map(const byte_view &f, const map_header &h, map_progress_func progres
     report(progress, load_2d_object_str, 20);
     load_2d_objects(f, h, occupancy);
     if (!occupancy.empty()) {
-        compute_clusters(occupancy.data(), occupancy.size());
+        compute_clusters(occupancy.data(), tile_map_size_x, tile_map_size_y, occupancy.size());
         std::vector<uint8_t>().swap(occupancy);
         assign_object_clusters();
     }

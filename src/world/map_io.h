@@ -2,6 +2,8 @@
 // loading: tile map, height map, 3D and 2D objects, lights, particle and effect points and clusters.
 // Coordinates: a terrain tile is 3 x 3 world units and holds 6 x 6 cells of the walkable grid.
 #pragma once
+#include "render/lights.h"   // dungeon, which the lights read first
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -19,7 +21,6 @@ extern std::vector<uint8_t> tile_map;     // one byte per tile, row by row
 extern std::vector<uint8_t> height_map;   // one byte per cell, row by row
 extern int tile_map_size_x;               // the loaded map's size in tiles
 extern int tile_map_size_y;
-extern uint8_t dungeon;                   // 1 while the current map is a dungeon
 extern float ambient_r, ambient_g, ambient_b;
 extern char map_file_name[256];
 extern float water_tiles_extension;       // how far the water reaches past the map's edge tiles

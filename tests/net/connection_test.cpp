@@ -8,6 +8,7 @@
 #include "local_server/server_fixture.h"
 #include "session/game_clock.h"
 #include "net/protocol.h"
+#include "session/certificate_popup.h"
 #include "ui/textpopup.h"
 #include "../ui/font_fixtures.h"
 
@@ -586,9 +587,9 @@ TEST_F(ConnectionTls, AnUntrustedCertificateAsksThePlayer)
         connection_set_server("127.0.0.1", server.port(), 1);
         pump.start();
         connect_to_server();
-        ASSERT_TRUE(pump.pass_until([] { return Connection::get_instance().certificate_popup() != nullptr; }));
+        ASSERT_TRUE(pump.pass_until([] { return certificate_popup() != nullptr; }));
         EXPECT_TRUE(log.contains(r.logged)) << log.text();
-        quenvar_dovri::TextPopup *popup = Connection::get_instance().certificate_popup();
+        quenvar_dovri::TextPopup *popup = certificate_popup();
         EXPECT_EQ(state(), quenvar_dovri::SOCKET_CERT_REJECTED);
         EXPECT_EQ(popup->title(), r.title);
         EXPECT_EQ(popup->text().substr(0, 12), std::string("\x7f") + "Warning!\n\n\x85");
@@ -611,6 +612,7 @@ TEST_F(ConnectionTls, AnUntrustedCertificateAsksThePlayer)
         EXPECT_TRUE(server.result().passed) << server.report();
         pump.stop();
         cleanup_tcp();
+        close_certificate_popup();
     }
     font_test::stop_fonts();
 }

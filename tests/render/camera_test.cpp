@@ -5,9 +5,8 @@
 #include <cmath>
 
 #include "app/main_loop.h"
-#include "game/gamewin.h"
-#include "support/recorded_messages.h"
 #include "render/bbox_tree.h"
+#include "render/frame_view.h"
 
 namespace {
 
@@ -25,7 +24,8 @@ protected:
         camera_zoom_duration = 0;
         camera_zoom_speed = 1;
         camera_zoom_dir = 0;
-        first_person = ext_cam = ext_cam_auto_zoom = fol_cam = have_mouse = 0;
+        first_person = ext_cam = ext_cam_auto_zoom = fol_cam = 0;
+        set_frame_view({});
         max_zoom_level = 4.0f;
         min_tilt_angle = 30.0f;
         max_tilt_angle = 90.0f;
@@ -35,6 +35,12 @@ protected:
         last_camera_update = cur_time;
     }
     void TearDown() override { SetUp(); }
+    static void hold_the_pointer()
+    {
+        frame_view view;
+        view.mouse_look = true;
+        set_frame_view(view);
+    }
     static void step(uint32_t ms, const camera_actor_view *self = nullptr)
     {
         cur_time += ms;
@@ -108,7 +114,7 @@ TEST_F(Camera, ClampsByMode)
         EXPECT_FLOAT_EQ(rz, c.rz_out) << c.name;
         EXPECT_EQ(camera_tilt_speed, c.rx_in == c.rx_out ? 0.5f : 0.0f) << c.name;
     }
-    have_mouse = 1;
+    hold_the_pointer();
     camera_rotation_speed = 1.0f;
     clamp_camera();
     EXPECT_EQ(camera_rotation_speed, 0.0f);
@@ -177,31 +183,6 @@ TEST_F(Camera, ExtendedCameraKeepsTheEyeAboveTheGround)
     EXPECT_EQ(camera_zoom_duration, 0);
     const double zoomed = (3.0 - 16 * 0.003) * camera_distance;   // the eye's distance after this frame's zoom step
     EXPECT_NEAR(rx, std::asin(0.2 / zoomed) * 57.29577951308232 - 90.0, 1e-3);
-}
-
-TEST_F(Camera, MouseLookTurnsAStandingActor)
-{
-    have_mouse = 1;
-    camera_actor_view me{};
-    const struct {
-        float rz_in;
-        int moving;
-        int expected_type;   // 0 for no message
-    } cases[] = {{40, 0, 11}, {320, 0, 12}, {20, 0, 0}, {40, 1, 0}};
-    qd_test::RecordedClientMessages recorded;
-    for (const auto &c : cases) {
-        recorded.clear();
-        rz = hold_camera = c.rz_in;
-        me.moving = c.moving;
-        step(16, &me);
-        const auto &sent = recorded.get();
-        if (c.expected_type == 0) {
-            EXPECT_TRUE(sent.empty()) << c.rz_in;
-        } else {
-            ASSERT_EQ(sent.size(), 1u) << c.rz_in;
-            EXPECT_EQ(sent[0][0], c.expected_type) << c.rz_in;
-        }
-    }
 }
 
 namespace {

@@ -124,12 +124,11 @@ TEST(MapClusters, GridLookupsAndStoredGrids)
 {
     destroy_clusters_array();
     EXPECT_EQ(get_cluster(0, 0), 0);
-    tile_map_size_x = 1;
-    tile_map_size_y = 2;   // 6 x 12 cells
+    int tiles_x = 1, tiles_y = 2;   // 6 x 12 cells
     std::vector<uint16_t> stored(72);
     for (size_t i = 0; i < stored.size(); ++i)
         stored[i] = static_cast<uint16_t>(i + 1);
-    set_clusters(stored.data(), stored.size());
+    set_clusters(stored.data(), tiles_x, tiles_y, stored.size());
     EXPECT_EQ(get_cluster(0, 0), 1);
     EXPECT_EQ(get_cluster(5, 11), 72);
     EXPECT_EQ(get_cluster(2, 3), 3 * 6 + 2 + 1);
@@ -137,21 +136,20 @@ TEST(MapClusters, GridLookupsAndStoredGrids)
     for (const auto &o : outside)
         EXPECT_EQ(get_cluster(o[0], o[1]), 0) << o[0] << "," << o[1];
     // A stored grid too short for the map is refused.
-    set_clusters(stored.data(), 71);
+    set_clusters(stored.data(), tiles_x, tiles_y, 71);
     EXPECT_EQ(get_cluster(0, 0), 0);
     std::vector<uint8_t> floor(72, 1);
     floor[0] = 0;
-    EXPECT_EQ(compute_clusters(floor.data(), floor.size()), 1);
+    EXPECT_EQ(compute_clusters(floor.data(), tiles_x, tiles_y, floor.size()), 1);
     EXPECT_EQ(get_cluster(0, 0), 0);
     EXPECT_EQ(get_cluster(1, 0), 1);
     destroy_clusters_array();
     EXPECT_EQ(get_cluster(1, 0), 0);
     EXPECT_EQ(get_actor_cluster(), 0);
     // Map sizes whose cell counts overflow an int are refused, whatever buffer comes with them.
-    tile_map_size_x = INT_MAX / 2;
-    tile_map_size_y = 1;
-    set_clusters(stored.data(), SIZE_MAX);
+    tiles_x = INT_MAX / 2;
+    tiles_y = 1;
+    set_clusters(stored.data(), tiles_x, tiles_y, SIZE_MAX);
     EXPECT_EQ(get_cluster(0, 0), 0);
-    EXPECT_EQ(compute_clusters(floor.data(), SIZE_MAX), -1);
-    tile_map_size_x = tile_map_size_y = 0;
+    EXPECT_EQ(compute_clusters(floor.data(), tiles_x, tiles_y, SIZE_MAX), -1);
 }

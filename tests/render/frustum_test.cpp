@@ -7,7 +7,7 @@
 #include <random>
 
 #include "scene_test_util.h"
-#include "world/map.h"
+#include "render/frame_view.h"
 
 using namespace scene_test;
 
@@ -145,10 +145,10 @@ TEST(Frustum, ObliqueNearPlaneLiesOnTheWater)
 
 TEST(Frustum, ReflectionPortalsFollowTheTileAndTheMapRim)
 {
-    const float saved_extension = water_tiles_extension;
-    tile_map_size_x = 10;
-    tile_map_size_y = 10;
-    water_tiles_extension = 2.0f;
+    frame_view view;
+    view.map_tiles_x = view.map_tiles_y = 10;
+    view.water_tiles_extension = 2.0f;
+    set_frame_view(view);
     const float eye[3] = {1.5f, 4.5f, -6.0f};
     reflection_portal portal{};
     ASSERT_TRUE(make_reflection_portal(portal, 0, 1, eye, 0.0f));   // tile x 0..3 (rim: from -2), y 3..6
@@ -181,6 +181,5 @@ TEST(Frustum, ReflectionPortalsFollowTheTileAndTheMapRim)
     EXPECT_EQ(reflection_portals, nullptr);
     init_reflection_portals(-4);
     EXPECT_EQ(reflection_portals_capacity, 0u);
-    tile_map_size_x = tile_map_size_y = 0;
-    water_tiles_extension = saved_extension;
+    set_frame_view({});
 }

@@ -10,6 +10,7 @@
 #include "render/bbox_tree.h"
 #include "render/camera.h"
 #include "render/cluster.h"
+#include "render/frame_view.h"
 #include "sky/skybox.h"
 #include "world/map.h"
 
@@ -298,8 +299,10 @@ TEST_F(LightsInAContext, GlLightStateFollowsEachFunction)
 
     // The sky's colours with a negative component raised to 0; no sun direction gives the default one.
     const float ambient[4] = {0.2f, -0.5f, 0.4f, 1.0f}, diffuse[4] = {0.9f, 0.8f, -1.0f, 1.0f};
-    std::copy(ambient, ambient + 4, skybox_light_ambient_color);
-    std::copy(diffuse, diffuse + 4, skybox_light_diffuse_color);
+    frame_view view;
+    std::copy(ambient, ambient + 4, view.sky_ambient);
+    std::copy(diffuse, diffuse + 4, view.sky_diffuse);
+    set_frame_view(view);
     std::fill(sun_position, sun_position + 4, 0.0f);
     draw_global_light();
     sun = read_light(GL_LIGHT7);
@@ -312,15 +315,16 @@ TEST_F(LightsInAContext, GlLightStateFollowsEachFunction)
     expect_vector(sun.position, {sun_position[0], 0, sun_position[2], 0}, "the minute's sun");
 
     // A dungeon: the map's ambient colour, no diffuse, the default direction.
-    ambient_r = 0.3f;
-    ambient_g = -0.2f;
-    ambient_b = 0.1f;
+    view.map_ambient[0] = 0.3f;
+    view.map_ambient[1] = -0.2f;
+    view.map_ambient[2] = 0.1f;
+    set_frame_view(view);
     draw_dungeon_light();
     sun = read_light(GL_LIGHT7);
     expect_vector(sun.ambient, {0.3f, 0.0f, 0.1f, 1.0f}, "dungeon ambient");
     expect_vector(sun.diffuse, {0, 0, 0, 0}, "dungeon diffuse");
     expect_vector(sun.position, {400, 400, 500, 0}, "dungeon direction");
-    ambient_r = ambient_g = ambient_b = 0.0f;
+    set_frame_view({});
 
     reset_material();
     GLfloat m[4] = {};

@@ -5,9 +5,8 @@
 
 #include "gl_test_window.h"
 #include "render/bbox_tree.h"
+#include "render/frame_view.h"
 #include "render/frustum.h"
-#include "sky/water.h"
-#include "world/map.h"
 
 namespace {
 
@@ -27,10 +26,10 @@ TEST(ReflectionFrustum, PortalsKeepWhatTheWaterMirrors)
     if (!qd_gl_test::open_window(2))
         GTEST_SKIP() << "no display";
     init_opengl_extensions();
-    const int saved_x = tile_map_size_x, saved_y = tile_map_size_y;
-    const float saved_far = far_reflection_plane;
-    tile_map_size_x = tile_map_size_y = 10;
-    far_reflection_plane = 100.0f;
+    frame_view view;
+    view.map_tiles_x = view.map_tiles_y = 10;
+    view.far_reflection_plane = 100.0f;
+    set_frame_view(view);
     main_bbox_tree = build_bbox_tree();
     bbox_items *items = create_bbox_items(8);
     add_water_to_list(items, 3u << 12 | 3, {{9, 9, 0}, {12, 12, 0}}, 0, 1);    // tile (3, 3)
@@ -80,8 +79,6 @@ TEST(ReflectionFrustum, PortalsKeepWhatTheWaterMirrors)
     free_bbox_tree(main_bbox_tree);
     main_bbox_tree = nullptr;
     init_reflection_portals(0);
-    tile_map_size_x = saved_x;
-    tile_map_size_y = saved_y;
-    far_reflection_plane = saved_far;
+    set_frame_view({});
     qd_gl_test::close_window();
 }

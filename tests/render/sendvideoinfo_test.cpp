@@ -15,6 +15,7 @@
 #include "core/qdpathwrapper.h"
 #include "core/xmlcallbacks.h"
 #include "gl_test_window.h"
+#include "app/multiplayer.h"
 #include "support/recorded_messages.h"
 #include "support/test_support.h"
 #include "support/xml_input.h"

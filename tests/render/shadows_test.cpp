@@ -13,11 +13,11 @@
 #include "gl_test_window.h"
 #include "render/bbox_tree.h"
 #include "render/camera.h"
+#include "render/frame_view.h"
 #include "render/frustum.h"
 #include "render/lights.h"
 #include "render/screenshot.h"
 #include "render/textures.h"
-#include "sky/weather.h"
 
 namespace {
 
@@ -128,9 +128,8 @@ protected:
         init_bbox_tree(main_bbox_tree, items);
         free_bbox_items(items);
         clouds_shadows = 0;
-        use_fog = 0;
+        set_frame_view({});   // no fog, no lightning, no dungeon
         is_day = 1;
-        lightning_falling = 0;
         const float sun[4] = {1, 0, 1, 0};   // from +x, 45 degrees up: the shadow falls towards -x
         std::copy(sun, sun + 4, sun_position);
         std::fill(ambient_light, ambient_light + 3, 0.0f);
