@@ -25,15 +25,9 @@ struct chat_hook_table {
 
     // The sky and picking.
     void (*set_sky_time)(double game_hours);   // the sky's time base, then its positions recomputed
-    void (*add_highlight)(int x, int y, int kind);
 
     // The character.
-    void (*catch_counters_text)(const char *text);
     int (*is_death_message)(const char *text);
-    void (*decrement_harvest_counter)(int amount);
-    void (*increment_summon_counter)(const char *text);
-    void (*achievements_player_name)(const char *name, int len);
-    void (*increment_poison_incidence)();
     int (*get_true_knowledge_info)(const char *text);   // 1 when the research reply was consumed
     int (*is_astrology_message)(const char *text);      // 1 when consumed (its window opened)
     int (*now_harvesting)();
@@ -42,8 +36,6 @@ struct chat_hook_table {
     void (*set_harvest_name)(const char *name);         // at most 31 characters are kept
 
     // Items and books.
-    void (*set_item_uid_enabled)(int on);
-    void (*trade_aborted)();
     int (*book_window_is_open)();
 
     // The game window.
@@ -52,7 +44,6 @@ struct chat_hook_table {
     int (*check_move_to_attacked)();       // 1 when a walk to the attacked creature started
     int (*game_window_id)();               // the game's root window, -1 while there is none
     int (*map_window_id)();                // the map's root window, -1 while there is none
-    void (*set_icon_state)(const char *name, int state);   // an icon-bar state ("chat": show/hide allowed)
 
     // The HUD's strips at the right and the bottom of the screen, in pixels, which the input field and
     // the console keep clear of.
