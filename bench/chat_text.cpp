@@ -16,6 +16,7 @@
 #include "chat/filter.h"
 #include "chat/ignore.h"
 #include "chat/text.h"
+#include "net/connection.h"
 #include "options/translate.h"
 
 namespace {
@@ -70,7 +71,7 @@ void setup_chat()
         init_translatables();
         init_text_buffers();
         log_chat = 0;
-        chat_hooks.send_to_server = [](const unsigned char *, int n) { return n; };
+        set_client_message_tap([](const unsigned char *, int n) { return n; });
         chat_hooks.own_actor_name = [](char *name, size_t size) {
             std::snprintf(name, size, "Zed");
             return true;

@@ -254,7 +254,6 @@ edit_key_binding edit_key(edit_key_kind kind)
 }
 
 const ui_hook_table toolkit_hooks = {
-    .send_ping_request = ::send_ping_request,
     .hide_all_windows = hide_all_windows,
     .step_win_scale_factor = step_win_scale_factor,
     .reset_win_scale_factor = reset_win_scale_factor,
@@ -272,7 +271,6 @@ const ui_hook_table toolkit_hooks = {
             *width = HUD_MARGIN_X;
             *height = HUD_MARGIN_Y;
         },
-    .send_to_server = my_tcp_send,
     .popup_reply_sent = popup_reply_sent,
     .config_window_autoscale = calc_config_windows_autoscale,
     .write_to_chat_log = write_to_log,
@@ -404,15 +402,6 @@ void listen_to_connection()
 }
 
 const map_switch_hook_table map_switch_owners = {
-    .open_loading_window =
-        [] {
-            create_loading_win(window_width, window_height, 1);
-            show_window(loading_win);
-        },
-    .update_loading_window = update_loading_win,
-    .close_loading_window = destroy_loading_win,
-    .close_dialogue = close_dialogue,
-    .close_storage_window = close_storagewin,
     .show_game_window = [] { show_window(game_root_win); },
     .hide_game_window = [] { hide_window(game_root_win); },
 };

@@ -35,6 +35,7 @@
 #include "game/hud.h"
 #include "game/keys.h"
 #include "game/loading_win.h"
+#include "items/items.h"
 #include "game/opening.h"
 #include "net/connection.h"
 #include "session/login.h"
@@ -475,6 +476,9 @@ void init_services()
     init_statsinfo_array();
     init_floating_messages();
     init_books();
+    init_loading_win();
+    init_dialogues();   // before the storage window: the map switch closed them in this order
+    init_storage_window();
 }
 
 void init_first_screen()

@@ -1,6 +1,7 @@
 #include "books/dialogues.h"
 
 #include "core/qdloggingwrapper.h"
+#include "world/map.h"
 
 // TODO(books): the dialogue window, portraits and logged NPC names.
 
@@ -10,6 +11,11 @@ int dialogue_copy_excludes_newlines = 0;
 void load_dialogue_portraits() {}
 void cleanup_dialogues() {}
 void close_dialogue() {}
+
+void init_dialogues()
+{
+    map_switch_begins.subscribe([](void *) { close_dialogue(); });
+}
 
 // Option variables; registration sets them to their defaults again.
 int use_keypress_dialogue_boxes = 0;

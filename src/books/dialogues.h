@@ -8,6 +8,7 @@ extern int dialogue_copy_excludes_newlines;
 void load_dialogue_portraits();
 void cleanup_dialogues();
 void close_dialogue();   // hides the NPC dialogue window
+void init_dialogues();   // the dialogue closes when the map switch leaves its map
 
 // Option variables registered by options/qdconfig.
 extern int use_keypress_dialogue_boxes;

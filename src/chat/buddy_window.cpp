@@ -9,6 +9,7 @@
 #include "core/asc.h"
 #include "core/loop_state.h"
 #include "core/print_sink.h"
+#include "net/connection.h"
 #include "net/protocol.h"
 #include "options/translate.h"
 #include "ui/font.h"
@@ -513,7 +514,7 @@ int send_buddy_text(const char *text)
 {
     std::string message(1, static_cast<char>(client_msg::SEND_RAW_TEXT));
     message.append(text, strnlen(text, COMMAND_MAX));
-    return chat_hooks.send_to_server(bytes(message.c_str()), static_cast<int>(message.size()));
+    return my_tcp_send(bytes(message.c_str()), static_cast<int>(message.size()));
 }
 
 int send_buddy_command(const char *command, const char *name)

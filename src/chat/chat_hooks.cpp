@@ -20,7 +20,6 @@ int no_key(uint32_t, uint16_t) { return 0; }
 } // namespace
 
 chat_hook_table chat_hooks = {
-    .send_to_server = my_tcp_send,
     .is_disconnected = is_disconnected,
     .add_displayed_text_to_actor_name = no_overtext,
     .own_actor_name = no_own_actor,

@@ -3,14 +3,13 @@
 // items, books, the game and map windows, the HUD and the key bindings. The chat includes none of them;
 // the client's top fills this table at start-up (app/hooks.cpp). Until then every entry answers as for a
 // client without those subsystems: no own actor, nothing recognised, nothing harvested, no windows, and
-// does nothing. The connection's entries start as the network layer's functions.
+// does nothing. The connection's entry starts as the network layer's function.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
 struct chat_hook_table {
-    // The connection (the network layer's own functions; tests put in recorders).
-    int (*send_to_server)(const unsigned char *message, int length);   // type byte and data
+    // The connection (the network layer's own function; tests put in a recorder).
     int (*is_disconnected)();
 
     // The actors.

@@ -9,6 +9,7 @@
 #include "chat/text.h"
 #include "core/asc.h"
 #include "core/loop_state.h"
+#include "net/connection.h"
 #include "net/protocol.h"
 #include "render/gl_init.h"
 #include "sound/sound.h"
@@ -250,7 +251,7 @@ void switch_to_tab(int index)
     current_filter = kind;
     if (numbered(kind)) {
         const unsigned char message[2] = {client_msg::SET_ACTIVE_CHANNEL, kind};
-        chat_hooks.send_to_server(message, 2);
+        my_tcp_send(message, 2);
         current_channel = static_cast<uint8_t>(kind - CHAT_CHANNEL1);
         recolour_messages(display_text_buffer);
     }

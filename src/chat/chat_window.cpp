@@ -8,6 +8,7 @@
 #include "chat/text.h"
 #include "core/loop_state.h"
 #include "core/qdloggingwrapper.h"
+#include "net/connection.h"
 #include "net/protocol.h"
 #include "options/qdconfig.h"
 #include "ui/qdwindows.h"
@@ -405,7 +406,7 @@ void switch_to_chat_tab(int tab_id, int already_selected)
     const uint8_t kind = channels[active_tab].chan_nr;
     if (kind >= CHAT_CHANNEL1 && kind <= CHAT_CHANNEL3) {
         const unsigned char message[2] = {client_msg::SET_ACTIVE_CHANNEL, kind};
-        chat_hooks.send_to_server(message, 2);
+        my_tcp_send(message, 2);
         current_channel = static_cast<uint8_t>(kind - CHAT_CHANNEL1);
         recolour_messages(display_text_buffer);
     }

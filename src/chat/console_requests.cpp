@@ -82,7 +82,7 @@ std::string argument_text(const char *text, int len)
 int send_one_byte(uint8_t type)
 {
     const unsigned char message[1] = {type};
-    chat_hooks.send_to_server(message, 1);
+    my_tcp_send(message, 1);
     return 1;
 }
 
@@ -118,7 +118,7 @@ bool read_spell_bytes(const char *p, unsigned char *bytes, int *count)
 void choose_summon_mode(const summon_mode &mode)
 {
     const unsigned char reply[5] = {client_msg::POPUP_REPLY, 0, 0, 1, mode.value};
-    chat_hooks.send_to_server(reply, 5);
+    my_tcp_send(reply, 5);
     char line[128];
     safe_snprintf(line, sizeof line, "%s %s", summon_attack_set_mode_str, mode.description);
     print(c_green1, line);
@@ -127,16 +127,7 @@ void choose_summon_mode(const summon_mode &mode)
 
 } // namespace
 
-int command_ping(char *, int)
-{
-    const uint32_t now = SDL_GetTicks();
-    const unsigned char message[5] = {client_msg::PING, static_cast<unsigned char>(now & 0xFF),
-                                      static_cast<unsigned char>((now >> 8) & 0xFF),
-                                      static_cast<unsigned char>((now >> 16) & 0xFF),
-                                      static_cast<unsigned char>((now >> 24) & 0xFF)};
-    chat_hooks.send_to_server(message, sizeof message);
-    return 1;
-}
+int command_ping(char *, int) { return send_ping(); }
 
 int command_date(char *, int) { return send_one_byte(client_msg::GET_DATE); }
 int command_time(char *, int) { return send_one_byte(client_msg::GET_TIME); }

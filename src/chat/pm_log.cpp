@@ -113,7 +113,7 @@ void go_afk()
     print(c_green1, going_afk);
     if (!chat_hooks.you_sit()) {
         const unsigned char sit[2] = {client_msg::SIT_DOWN, 1};
-        chat_hooks.send_to_server(sit, sizeof(sit));
+        my_tcp_send(sit, sizeof(sit));
     }
     ++afk;
     save_url_count();

@@ -468,7 +468,7 @@ int send_text_message(uint8_t type, const char *text, int len)
         message.append(text, strnlen(text, static_cast<size_t>(len)));
     const int count = static_cast<int>(message.size());
     message.push_back(0);
-    return chat_hooks.send_to_server(reinterpret_cast<const unsigned char *>(message.data()), count);
+    return my_tcp_send(reinterpret_cast<const unsigned char *>(message.data()), count);
 }
 
 int send_input_text_line(const char *line, int len)

@@ -1,6 +1,9 @@
 #include "game/loading_win.h"
 
 #include "core/qdloggingwrapper.h"
+#include "render/gl_init.h"
+#include "ui/qdwindows.h"
+#include "world/map.h"
 
 // TODO(game): the loading window and its drawing. Until then the progress is only kept and logged.
 
@@ -26,4 +29,14 @@ void destroy_loading_win()
 {
     loading_win = -1;
     progress = 0.0f;
+}
+
+void init_loading_win()
+{
+    map_loading_starts.subscribe([](void *) {
+        create_loading_win(window_width, window_height, 1);
+        show_window(loading_win);
+    });
+    map_loading_progress.subscribe([](void *, const char *text, float increment) { update_loading_win(text, increment); });
+    map_loaded.subscribe([](void *) { destroy_loading_win(); });
 }

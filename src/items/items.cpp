@@ -1,5 +1,7 @@
 #include "items/items.h"
 
+#include "world/map.h"
+
 // TODO(items): the inventory window, item sounds and item use records.
 
 int item_dragged = -1;
@@ -20,6 +22,11 @@ void drag_item(int, int, int) {}
 void used_item_counter_timer() {}
 // TODO(items): the storage window.
 void close_storagewin() {}
+
+void init_storage_window()
+{
+    map_switch_begins.subscribe([](void *) { close_storagewin(); });
+}
 
 // Option variables; registration sets them to their defaults again.
 int independant_inventory_action_modes = 0;

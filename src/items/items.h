@@ -25,6 +25,7 @@ void drag_item(int item, int storage, int small);
 void used_item_counter_timer();
 // Hides the storage window unless its option keeps it open.
 void close_storagewin();
+void init_storage_window();   // the storage window closes when the map switch leaves its map
 
 // Option variables registered by options/qdconfig.
 extern int independant_inventory_action_modes;

@@ -8,6 +8,7 @@
 
 #include "core/loop_state.h"
 #include "core/qdloggingwrapper.h"
+#include "net/connection.h"
 #include "options/qdconfig.h"
 #include "options/translate.h"
 #include "ui/font.h"
@@ -158,7 +159,7 @@ void popup_send(server_popup &popup)
 {
     const std::vector<unsigned char> reply = popup_reply_bytes(popup);
     const int length = static_cast<int>(reply.size());
-    ui_hooks.send_to_server(reply.data(), length);
+    my_tcp_send(reply.data(), length);
     ui_hooks.popup_reply_sent(reply.data(), length);
 }
 

@@ -4,6 +4,7 @@
 #include "ui/qdwindows.h"
 
 #include "core/loop_state.h"
+#include "net/connection.h"
 #include "ui/context_menu.h"
 #include "ui/ui_hooks.h"
 #include "ui/widgets.h"
@@ -116,7 +117,7 @@ public:
 void keep_alive()
 {
     if (last_ping_time + keep_alive_interval_ms < cur_time) {
-        ui_hooks.send_ping_request();
+        send_ping_request();
         last_ping_time = cur_time;
     }
 }

@@ -16,7 +16,6 @@ void no_room(int *width, int *height)
     *width = 0;
     *height = 0;
 }
-int not_sent(const unsigned char *, int) { return 0; }
 void not_told(const unsigned char *, int) {}
 edit_key_binding no_edit_key(edit_key_kind) { return {0, 0}; }
 void no_input_field(const unsigned char *) {}
@@ -37,7 +36,6 @@ uint32_t (*tick_source)() = sdl_ticks;
 } // namespace
 
 ui_hook_table ui_hooks = {
-    .send_ping_request = nothing,
     .hide_all_windows = nothing,
     .step_win_scale_factor = no_scale_step,
     .reset_win_scale_factor = no_scale_step,
@@ -47,7 +45,6 @@ ui_hook_table ui_hooks = {
     .newchar_root_window = no_window,
     .hud_size = no_room,
     .hud_margins = no_room,
-    .send_to_server = not_sent,
     .popup_reply_sent = not_told,
     .config_window_autoscale = nothing,
     .write_to_chat_log = [](uint8_t, const unsigned char *, int) {},

@@ -32,7 +32,6 @@ struct edit_key_binding {
 };
 
 struct ui_hook_table {
-    void (*send_ping_request)();                             // queues PING_RESPONSE on the connection
     void (*hide_all_windows)();                              // the title-bar menu's first line
     void (*step_win_scale_factor)(int up, float *scale);     // one step of a window's own scale
     void (*reset_win_scale_factor)(int use_default, float *scale);
@@ -47,8 +46,6 @@ struct ui_hook_table {
     // The HUD's strips as shown now (0 while hidden), and the room kept for them at the present scale.
     void (*hud_size)(int *width, int *height);
     void (*hud_margins)(int *width, int *height);
-    // Sends a client message (its type byte first) as the connection's my_tcp_send does.
-    int (*send_to_server)(const unsigned char *message, int length);
     // Told of every popup answer right after it was sent.
     void (*popup_reply_sent)(const unsigned char *message, int length);
     // The options window's own fit to the screen, which the managed windows' autoscale runs for its row.

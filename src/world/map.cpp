@@ -39,12 +39,12 @@
 std::atomic<int> have_a_map{0};
 int cur_map = -1;
 
+quenvar_dovri::event_signal<> map_switch_begins;
+quenvar_dovri::event_signal<> map_loading_starts;
+quenvar_dovri::event_signal<const char *, float> map_loading_progress;
+quenvar_dovri::event_signal<> map_loaded;
+
 map_switch_hook_table map_switch_hooks = {
-    .open_loading_window = [] {},
-    .update_loading_window = [](const char *, float) {},
-    .close_loading_window = [] {},
-    .close_dialogue = [] {},
-    .close_storage_window = [] {},
     .show_game_window = [] {},
     .hide_game_window = [] {},
 };
@@ -92,7 +92,7 @@ bool load_fallback_map()
 {
     destroy_map();
     cur_map = get_cur_map(NOMAP_FILE_NAME);
-    map_switch_hooks.open_loading_window();
+    map_loading_starts.emit();
     if (load_map(NOMAP_FILE_NAME, updat_func)) {
         qd_load_map(NOMAP_FILE_NAME);
         return true;
@@ -142,15 +142,14 @@ int change_map(const char *file_name)
     remove_all_mines();
     set_all_intersect_update_needed(main_bbox_tree);
     object_under_mouse = -1;
-    map_switch_hooks.close_dialogue();
-    map_switch_hooks.close_storage_window();
+    map_switch_begins.emit();
     destroy_all_particles();
     ec_delete_all_effects();
     stop_all_sounds();
     missiles_clear();
     destroy_map();
     cur_map = get_cur_map(file_name);
-    map_switch_hooks.open_loading_window();
+    map_loading_starts.emit();
     if (load_requested_map(file_name)) {
         locked_to_console = 0;
     } else {
@@ -189,7 +188,7 @@ void qd_load_map(const char *file_name)
     fill_path_grid();
     init_buffers();
     new_minute();
-    map_switch_hooks.close_loading_window();
+    map_loaded.emit();
 }
 
 void destroy_map()
@@ -246,7 +245,7 @@ void free_buffers()
 
 void updat_func(const char *text, float increment)
 {
-    map_switch_hooks.update_loading_window(text, increment);
+    map_loading_progress.emit(text, increment);
 }
 
 int get_3d_objects_from_server(int count, const uint8_t *data, int length)

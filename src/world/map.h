@@ -3,6 +3,7 @@
 // queries in world/tiles.h, the map lists and the full-screen map in world/mapwin.h.
 #pragma once
 #include "chat/consolewin.h"   // locked_to_console
+#include "core/signal.h"
 
 #include <atomic>
 #include <cstdint>
@@ -19,15 +20,19 @@ extern std::atomic<int> have_a_map;
 extern int cur_map;             // the current map's row in continent_maps, -1 when not listed
 // locked_to_console, 1 while not even the fallback map could be loaded, is the console window's.
 
-// What the map switch asks of the windows above the world: the loading window, the NPC dialogue, the
-// storage window and the game's root window. The client's top fills it at start-up (app/hooks.cpp);
-// until then every entry does nothing.
+// What the map switch tells the windows above the world, in this order: `map_switch_begins` as the old
+// map is left (the NPC dialogue and the storage window close), `map_loading_starts` before a map file is
+// read (again before the fallback map), `map_loading_progress` with a text and its share in percent, and
+// `map_loaded` once a map is in place (the loading window shows all three). Their owners subscribe at
+// their init.
+extern quenvar_dovri::event_signal<> map_switch_begins;
+extern quenvar_dovri::event_signal<> map_loading_starts;
+extern quenvar_dovri::event_signal<const char *, float> map_loading_progress;
+extern quenvar_dovri::event_signal<> map_loaded;
+
+// What the map switch asks of the game's root window. The client's top fills it at start-up
+// (app/hooks.cpp); until then every entry does nothing.
 struct map_switch_hook_table {
-    void (*open_loading_window)();    // created at the window's size and shown
-    void (*update_loading_window)(const char *text, float increment);
-    void (*close_loading_window)();
-    void (*close_dialogue)();
-    void (*close_storage_window)();
     void (*show_game_window)();
     void (*hide_game_window)();
 };

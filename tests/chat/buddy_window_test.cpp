@@ -16,6 +16,8 @@
 #include "chat/buddy_window.h"
 #include "chat/chat_hooks.h"
 #include "chat/text.h"
+#include "net/protocol.h"
+#include "support/recorded_messages.h"
 #include "core/cache.h"
 #include "render/screenshot.h"
 #include "render/textures.h"
@@ -58,10 +60,13 @@ protected:
         init_text_buffers();
         rec() = recorder{};
         saved_input_ = buddy_input_line;
-        chat_hooks.send_to_server = [](const unsigned char *m, int n) {
+        // The keep-alive that a click on a window sends is the window manager's, not the buddy window's.
+        set_client_message_tap([](const unsigned char *m, int n) {
+            if (n == 1 && m[0] == client_msg::PING_RESPONSE)
+                return n;
             rec().sent.emplace_back(reinterpret_cast<const char *>(m) + 1, static_cast<size_t>(n - 1));
             return n;
-        };
+        });
         buddy_input_line.clear = [] { rec().input.emplace_back("clear"); };
         buddy_input_line.paste = [](const unsigned char *t) { rec().input.emplace_back(reinterpret_cast<const char *>(t)); };
         buddy_log_notice = 0;
@@ -148,6 +153,7 @@ protected:
     int border_ = 5, step_ = 1, frames_ = 0;
     std::vector<uint8_t> pixels_;
     qd_test::scoped_override<chat_hook_table> saved_hooks_{chat_hooks};
+    qd_test::message_tap_reset tap_reset_;
     buddy_input_line_table saved_input_{};
 };
 

@@ -20,6 +20,7 @@
 #include "core/loop_state.h"
 #include "options/translate.h"
 #include "support/files_env.h"
+#include "support/recorded_messages.h"
 #include "support/scoped_override.h"
 #include "ui/font_fixtures.h"
 
@@ -88,10 +89,10 @@ inline int test_emote(const char *word)
 inline void install_recorders()
 {
     rec() = recorded{};
-    chat_hooks.send_to_server = [](const unsigned char *m, int n) {
+    set_client_message_tap([](const unsigned char *m, int n) {
         rec().sent.emplace_back(reinterpret_cast<const char *>(m), static_cast<size_t>(n));
         return n + 2;
-    };
+    });
     chat_hooks.is_disconnected = [] { return rec().disconnected; };
     chat_hooks.add_displayed_text_to_actor_name = [](const char *name, const unsigned char *text, int len) {
         rec().overtext.push_back(std::string(name) + "|" + std::string(reinterpret_cast<const char *>(text), size_t(len)));
@@ -225,6 +226,7 @@ protected:
     qd_test::scoped_override<quenvar_dovri::event_signal<int>> item_uids_told_{item_uids_told};
     qd_test::scoped_override<quenvar_dovri::event_signal<>> server_aborted_trade_{server_aborted_trade};
     qd_test::scoped_override<quenvar_dovri::event_signal<const char *, int>> player_seen_{player_seen};
+    qd_test::message_tap_reset tap_reset_;
 };
 
 } // namespace chat_test

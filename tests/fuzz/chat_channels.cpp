@@ -19,6 +19,7 @@
 #include "chat/text.h"
 #include "core/qdpathwrapper.h"
 #include "fuzz_files.h"
+#include "net/connection.h"
 #include "options/translate.h"
 #include "render/gl_init.h"
 #include "ui/font.h"
@@ -93,7 +94,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     init_translatables();
     init_text_buffers();
     log_chat = 0;
-    chat_hooks.send_to_server = [](const unsigned char *, int n) { return n; };
+    set_client_message_tap([](const unsigned char *, int n) { return n; });
     chat_hooks.is_disconnected = [] { return 0; };
     window_width = 800;
     window_height = 600;

@@ -22,6 +22,7 @@
 #include "core/asc.h"
 #include "core/qdpathwrapper.h"
 #include "fuzz_files.h"
+#include "net/connection.h"
 #include "popups_clean.h"
 #include "options/translate.h"
 #include "ui/font.h"
@@ -62,7 +63,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     init_translatables();
     init_text_buffers();
     log_chat = 0;
-    chat_hooks.send_to_server = [](const unsigned char *, int n) { return n; };
+    set_client_message_tap([](const unsigned char *, int n) { return n; });
     chat_hooks.is_disconnected = [] { return 0; };
     chat_hooks.own_actor_name = [](char *name, size_t size) {
         std::snprintf(name, size, "Fuzzer");

@@ -18,6 +18,7 @@
 #include "core/loop_state.h"
 #include "core/qdpathwrapper.h"
 #include "fuzz_files.h"
+#include "net/connection.h"
 #include "options/translate.h"
 #include "ui/font.h"
 
@@ -55,7 +56,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     init_translatables();
     init_text_buffers();
     log_chat = 0;
-    chat_hooks.send_to_server = [](const unsigned char *, int n) { return n; };
+    set_client_message_tap([](const unsigned char *, int n) { return n; });
     chat_hooks.is_disconnected = [] { return 1; };
     for (int i = 0; i <= MAX_EXP_LEVEL; ++i)
         calc_xp.exp_level[i] = level(i);

@@ -9,6 +9,14 @@
 
 namespace qd_test {
 
+// For a test that puts its own recorder in as the tap: the connection gets the messages back when it ends.
+struct message_tap_reset {
+    message_tap_reset() = default;
+    ~message_tap_reset() { set_client_message_tap(nullptr); }
+    message_tap_reset(const message_tap_reset &) = delete;
+    message_tap_reset &operator=(const message_tap_reset &) = delete;
+};
+
 class RecordedClientMessages {
 public:
     RecordedClientMessages()
@@ -61,3 +69,13 @@ inline const std::vector<std::vector<unsigned char>> &get_recorded_client_messag
     return qd_test::RecordedClientMessages::get();
 }
 inline void clear_recorded_client_messages() { qd_test::RecordedClientMessages::clear(); }
+
+// The recorded frames but the keep-alives (PING_RESPONSE) that clicks on windows send once a minute.
+inline std::vector<std::vector<unsigned char>> recorded_client_messages_but_keep_alives()
+{
+    std::vector<std::vector<unsigned char>> frames;
+    for (const auto &frame : get_recorded_client_messages())
+        if (frame != std::vector<unsigned char>{60, 1, 0})
+            frames.push_back(frame);
+    return frames;
+}

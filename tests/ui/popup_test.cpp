@@ -182,8 +182,9 @@ TEST_F(ServerPopups, AChoiceAnswersAtOnceAndCloses)
     const bytes reply = {50, 0x34, 0x12, 1, 8};
     ASSERT_EQ(recorded.replies_told.size(), 1u);
     EXPECT_EQ(recorded.replies_told[0], reply);
-    ASSERT_EQ(get_recorded_client_messages().size(), 1u);
-    EXPECT_EQ(get_recorded_client_messages()[0], (bytes{50, 5, 0, 0x34, 0x12, 1, 8})) << "framed with length 5";
+    const auto sent = recorded_client_messages_but_keep_alives();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], (bytes{50, 5, 0, 0x34, 0x12, 1, 8})) << "framed with length 5";
     EXPECT_EQ(popup_find_by_id(0x1234), nullptr);
     EXPECT_EQ(window_from_id(window), nullptr);
 }

@@ -8,6 +8,7 @@
 #include "net/connection.h"
 #include "support/recorded_messages.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -280,28 +281,27 @@ TEST_F(DispatchOrder, KeysGoOnlyToWindowsUnderThePointer)
 TEST_F(DispatchOrder, ClicksSendAtMostOneKeepAlivePerMinute)
 {
     window("any", 100, 100, 300, 300);
+    qd_test::RecordedClientMessages sent;
+    sent.set_sending(true);
+    // The keep-alive is PING_RESPONSE (60) with no data.
+    const auto pings = [&] {
+        return std::count(sent.get().begin(), sent.get().end(), std::vector<unsigned char>{60, 1, 0});
+    };
     // The time of the last ping lives as long as the process: start beyond what any test uses.
     cur_time = 3000000000u;
     click(150, 150);
-    EXPECT_EQ(recorded.pings, 1);
+    EXPECT_EQ(pings(), 1);
     cur_time += 60000;
     click(150, 150);
-    EXPECT_EQ(recorded.pings, 1) << "60 s exactly is not more than 60 s";
+    EXPECT_EQ(pings(), 1) << "60 s exactly is not more than 60 s";
     cur_time += 1;
     click(150, 150);
     click(160, 160);
-    EXPECT_EQ(recorded.pings, 2);
+    EXPECT_EQ(pings(), 2);
     cur_time += 120000;
     click(700, 500);   // over no window: no ping
-    EXPECT_EQ(recorded.pings, 2);
-
-    // The client's own hook sends PING_RESPONSE (60) with no data.
-    ui_hooks = saved_hooks_.saved();
-    qd_test::RecordedClientMessages sent;
-    sent.set_sending(true);
-    click(150, 150);
-    ASSERT_EQ(sent.get().size(), 1u);
-    EXPECT_EQ(sent.get()[0], (std::vector<unsigned char>{60, 1, 0}));
+    EXPECT_EQ(pings(), 2);
+    EXPECT_EQ(sent.get().size(), 2u) << "nothing else is sent";
 }
 
 TEST_F(DispatchOrder, ControlAndWheelStepAWindowsOwnScale)

@@ -26,7 +26,6 @@ namespace window_test {
 
 // What the toolkit asked of the layers above and of the sound subsystem.
 struct Recorded {
-    int pings = 0;
     int hide_all = 0;
     std::vector<std::pair<int, float *>> scale_steps;    // (up, scale)
     std::vector<std::pair<int, float *>> scale_resets;   // (use_default, scale)
@@ -45,7 +44,6 @@ struct Recorded {
 inline Recorded recorded;
 
 inline const ui_hook_table recording_hooks = {
-    .send_ping_request = [] { ++recorded.pings; },
     .hide_all_windows = [] { ++recorded.hide_all; },
     .step_win_scale_factor = [](int up, float *scale) { recorded.scale_steps.emplace_back(up, scale); },
     .reset_win_scale_factor = [](int use_default, float *scale) { recorded.scale_resets.emplace_back(use_default, scale); },
@@ -80,8 +78,6 @@ inline const ui_hook_table recording_hooks = {
             *width = recorded.hud_margin_x;
             *height = recorded.hud_margin_y;
         },
-    // Through the connection, so that a test's RecordedClientMessages catches the frames.
-    .send_to_server = my_tcp_send,
     .popup_reply_sent =
         [](const unsigned char *message, int length) { recorded.replies_told.emplace_back(message, message + length); },
     .config_window_autoscale = [] { ++recorded.config_autoscales; },

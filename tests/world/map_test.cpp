@@ -36,9 +36,14 @@ int print_line(uint8_t colour, uint8_t channel, const unsigned char *text, int l
 }
 
 struct hook_calls {
-    int opened = 0, closed = 0, dialogues = 0, storage = 0, shown = 0, hidden = 0;
+    int left = 0, opened = 0, closed = 0, shown = 0, hidden = 0;
     float progress = 0;
 } calls;
+
+void count_left(void *counts) { ++static_cast<hook_calls *>(counts)->left; }
+void count_opened(void *counts) { ++static_cast<hook_calls *>(counts)->opened; }
+void count_closed(void *counts) { ++static_cast<hook_calls *>(counts)->closed; }
+void add_progress(void *counts, const char *, float increment) { static_cast<hook_calls *>(counts)->progress += increment; }
 
 class MapSwitch : public WorldTest {
 protected:
@@ -49,12 +54,11 @@ protected:
         printed.clear();
         calls = {};
         set_print_sink(print_line);
+        map_switch_begins.subscribe(count_left, &calls);
+        map_loading_starts.subscribe(count_opened, &calls);
+        map_loading_progress.subscribe(add_progress, &calls);
+        map_loaded.subscribe(count_closed, &calls);
         map_switch_hooks = {
-            [] { ++calls.opened; },
-            [](const char *, float increment) { calls.progress += increment; },
-            [] { ++calls.closed; },
-            [] { ++calls.dialogues; },
-            [] { ++calls.storage; },
             [] { ++calls.shown; },
             [] { ++calls.hidden; },
         };
@@ -65,6 +69,10 @@ protected:
     }
     void TearDown() override
     {
+        map_switch_begins.unsubscribe(count_left, &calls);
+        map_loading_starts.unsubscribe(count_opened, &calls);
+        map_loading_progress.unsubscribe(add_progress, &calls);
+        map_loaded.unsubscribe(count_closed, &calls);
         locked_to_console = 0;
         have_a_map = 0;
         install_hooks();
@@ -98,8 +106,7 @@ TEST_F(MapSwitch, LoadsTheMapBehindTheLoadingWindowAndFillsThePathGrid)
     EXPECT_STREQ(map_file_name, "./maps/a.qdm");
     EXPECT_EQ(calls.opened, 1);
     EXPECT_EQ(calls.closed, 1);
-    EXPECT_EQ(calls.dialogues, 1);
-    EXPECT_EQ(calls.storage, 1);
+    EXPECT_EQ(calls.left, 1) << "the dialogue and the storage window close";
     EXPECT_FLOAT_EQ(calls.progress, 100.0f);
     EXPECT_TRUE(printed.empty());
     ASSERT_EQ(pf_tile_map.size(), 24u * 24u);
