@@ -2,8 +2,9 @@
 // 200 actors of the sample's training dummy standing on it, skinned on the graphics card, seen whole from
 // above. One iteration is one frame of the world's passes as the frame draws them (the scene tree's view
 // recomputed as for a moving camera, the terrain, the object passes, the actors in their groups with their
-// banners' work, the missiles), against a raw-GL baseline that draws the same vertex arrays (the tiles'
-// quads, every object's model arrays with its matrix, every actor's hardware meshes with its bone matrices)
+// banners' work, the missiles), against a raw-GL baseline that draws the same buffers with the same draws
+// (the tiles' quads from a buffer object with generated texture coordinates, every object's model from its
+// buffer objects with ranged draws and its matrix, every actor's hardware meshes with its bone matrices)
 // with no culling or state logic. Each frame ends with glFinish. Target: at most 1.2 x the baseline.
 // Needs a display (run under Xvfb when there is none).
 #include <benchmark/benchmark.h>
@@ -225,7 +226,8 @@ GLuint gl_name_of(texture_handle handle)
 
 // What the passes draw, gathered once: the vertex arrays with their matrices and textures.
 struct baseline {
-    std::vector<float> tile_quads;
+    GLuint tile_buffer = 0;
+    GLsizei tile_vertices = 0;
     GLuint grass = 0;
     std::vector<model_draw> models;
     std::vector<object_draw> objects;
@@ -234,11 +236,19 @@ struct baseline {
 
     baseline()
     {
+        std::vector<float> tile_quads;
         for (int ty = 0; ty < tile_map_size_y; ++ty)
             for (int tx = 0; tx < tile_map_size_x; ++tx) {
                 const float x = float(tx) * 3.0f, y = float(ty) * 3.0f;
-                tile_quads.insert(tile_quads.end(), {x, y, x + 3, y, x + 3, y + 3, x, y + 3});
+                tile_quads.insert(tile_quads.end(), {x, y + 3, x, y, x + 3, y, x + 3, y + 3});
             }
+        // In a buffer object like the frame's terrain.
+        tile_vertices = GLsizei(tile_quads.size() / 2);
+        QDglGenBuffersARB(1, &tile_buffer);
+        QDglBindBufferARB(GL_ARRAY_BUFFER_ARB, tile_buffer);
+        QDglBufferDataARB(GL_ARRAY_BUFFER_ARB, GLsizeiptrARB(tile_quads.size() * sizeof(float)), tile_quads.data(),
+                          GL_STATIC_DRAW_ARB);
+        QDglBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
         grass = gl_name_of(tile_list[2]);
         for (object3d *o : objects_list) {
             if (o == nullptr || o->q3d_data == nullptr)
@@ -274,29 +284,42 @@ struct baseline {
         release_locked_actors_list(token);
     }
 
+    // The models' own buffer objects and ranged draws, as the object passes draw them.
     void draw_objects() const
     {
+        const auto ranged = QDglDrawRangeElements != nullptr ? QDglDrawRangeElements : QDglDrawRangeElementsEXT;
         glEnableClientState(GL_VERTEX_ARRAY);
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
         glEnableClientState(GL_NORMAL_ARRAY);
         for (const object_draw &o : objects) {
             const model_draw &m = models[o.model];
+            // A model without buffer objects is drawn from its arrays, as the passes draw it.
+            const uint8_t *vertices = m.model->vertex_vbo != 0 ? nullptr : m.model->vertex_data.data();
+            const uint8_t *indices = m.model->indices_vbo != 0 ? nullptr : m.model->index_data.data();
+            // An offset into the bound buffer is an address without one: added as integers, not to a null pointer.
+            const auto at = [vertices](size_t offset) {
+                return reinterpret_cast<const void *>(uintptr_t(vertices) + offset);
+            };
             const q3d_vertex_layout &layout = *m.model->vertex_layout;
-            const uint8_t *base = m.model->vertex_data.data();
             const auto stride = GLsizei(layout.size);
-            glVertexPointer(layout.position_count, layout.position_type, stride, base + layout.position_offset);
-            glTexCoordPointer(layout.texture_count, layout.texture_type, stride, base + layout.texture_offset);
-            glNormalPointer(layout.normal_type, stride, base + layout.normal_offset);
+            QDglBindBufferARB(GL_ARRAY_BUFFER_ARB, m.model->vertex_vbo);
+            QDglBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, m.model->indices_vbo);
+            glVertexPointer(layout.position_count, layout.position_type, stride, at(layout.position_offset));
+            glTexCoordPointer(layout.texture_count, layout.texture_type, stride, at(layout.texture_offset));
+            glNormalPointer(layout.normal_type, stride, at(layout.normal_offset));
             glPushMatrix();
             glMultMatrixf(o.matrix);
             for (size_t k = 0; k < m.model->materials.size(); ++k) {
                 const q3d_material &material = m.model->materials[k];
                 glBindTexture(GL_TEXTURE_2D, m.textures[k]);
-                glDrawElements(GL_TRIANGLES, material.triangles_indices_count, m.model->index_type,
-                               m.model->index_data.data() + material.triangles_indices_index);
+                ranged(GL_TRIANGLES, GLuint(material.triangles_min_index), GLuint(material.triangles_max_index),
+                       material.triangles_indices_count, m.model->index_type,
+                       reinterpret_cast<const void *>(uintptr_t(indices) + size_t(material.triangles_indices_index)));
             }
             glPopMatrix();
         }
+        QDglBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+        QDglBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
         glDisableClientState(GL_NORMAL_ARRAY);
         glDisableClientState(GL_TEXTURE_COORD_ARRAY);
         glDisableClientState(GL_VERTEX_ARRAY);
@@ -336,11 +359,25 @@ struct baseline {
     void draw() const
     {
         camera();
+        // The terrain's texture coordinates generated from the positions, as the frame's tiles get them.
+        const float s[4] = {1.0f / 3.0f, 0, 0, 0}, t[4] = {0, 1.0f / 3.0f, 0, 0};
+        glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
+        glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
+        glTexGenfv(GL_S, GL_OBJECT_PLANE, s);
+        glTexGenfv(GL_T, GL_OBJECT_PLANE, t);
+        glEnable(GL_TEXTURE_GEN_S);
+        glEnable(GL_TEXTURE_GEN_T);
+        glEnable(GL_CULL_FACE);
         glBindTexture(GL_TEXTURE_2D, grass);
+        QDglBindBufferARB(GL_ARRAY_BUFFER_ARB, tile_buffer);
         glEnableClientState(GL_VERTEX_ARRAY);
-        glVertexPointer(2, GL_FLOAT, 0, tile_quads.data());
-        glDrawArrays(GL_QUADS, 0, GLsizei(tile_quads.size() / 2));
+        glVertexPointer(2, GL_FLOAT, 0, nullptr);
+        glDrawArrays(GL_QUADS, 0, tile_vertices);
         glDisableClientState(GL_VERTEX_ARRAY);
+        QDglBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_TEXTURE_GEN_S);
+        glDisable(GL_TEXTURE_GEN_T);
         draw_objects();
         draw_actors();
         glFinish();

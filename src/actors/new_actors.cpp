@@ -16,6 +16,7 @@
 #include "options/translate.h"
 #include "render/actor_textures.h"
 #include "render/camera.h"
+#include "session/login.h"
 #include "ui/font.h"
 #include "world/map.h"
 

@@ -41,24 +41,6 @@ namespace {
 
 constexpr uint32_t half_second_ms = 500;
 
-void run_half_second_tasks()
-{
-    static half_second_clock clock;
-    if (!clock.due(SDL_GetTicks()))
-        return;
-    check_harvesting_effect();
-    auto_save_local_and_server(self_is_fighting());
-    check_afk_state();
-    update_hud_timer();
-    check_then_do_buff_duration_request();
-    check_if_testing_server_connection();
-    used_item_counter_timer();
-    check_minimised_or_restore_window();
-    check_for_windows_autoscale();
-    check_for_config_window_scale();
-    update_play_invasion_window();
-}
-
 void view_of_map(frame_view &view)
 {
     view.map_tiles_x = tile_map_size_x;
@@ -170,6 +152,24 @@ bool half_second_clock::due(uint32_t now)
         return false;
     last_run_ = now;
     return true;
+}
+
+void run_half_second_tasks()
+{
+    static half_second_clock clock;
+    if (!clock.due(SDL_GetTicks()))
+        return;
+    check_harvesting_effect();
+    auto_save_local_and_server(self_is_fighting());
+    check_afk_state();
+    update_hud_timer();
+    check_then_do_buff_duration_request();
+    check_if_testing_server_connection();
+    used_item_counter_timer();
+    check_minimised_or_restore_window();
+    check_for_windows_autoscale();
+    check_for_config_window_scale();
+    update_play_invasion_window();
 }
 
 void turn_after_mouse_look(const frame_view &view)

@@ -5,6 +5,8 @@
 #include <cstdint>
 
 void draw_scene();
+// The half-second tasks alone, for a pass that draws no frame (the login window's still picture).
+void run_half_second_tasks();
 
 struct frame_view;
 // Mouse-look turns the standing own actor after the view: once the view looks more than 35 degrees aside

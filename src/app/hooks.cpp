@@ -396,6 +396,8 @@ void listen_to_connection()
     connection_ready.subscribe([](void *) { send_pending_login(); });
     connection_lost.subscribe([](void *) { clear_now_harvesting(); });
     connection_lost.subscribe([](void *) { show_disconnect_on_login(); });
+    game_minute_passed.clear();
+    game_minute_passed.subscribe([](void *) { new_minute_console(); });
     certificate_doubted.subscribe([](void *, const char *title, const char *question) {
         ask_about_certificate(title, question);
     });

@@ -15,6 +15,7 @@
 #include "core/qdloggingwrapper.h"
 #include "core/queue.h"
 #include "net/connection.h"
+#include "session/login.h"
 #include "render/camera.h"
 #include "render/gl_init.h"
 #include "render/lights.h"
@@ -40,6 +41,7 @@ constexpr int max_frame_rate = 1000;
 
 // Read by the network thread, so written atomically.
 int loop_done = 0;
+still_frame login_picture;
 uint32_t last_frame_ms = 0;   // how long the last frame took, its weather and animation included
 
 void set_done(int value) { __atomic_store_n(&loop_done, value, __ATOMIC_RELEASE); }
@@ -48,8 +50,10 @@ void dispatch_events()
 {
     __atomic_store_n(&in_main_event_loop, 1, __ATOMIC_RELAXED);
     SDL_Event event;
-    while (!loop_done && SDL_PollEvent(&event))
+    while (!loop_done && SDL_PollEvent(&event)) {
+        login_picture.changed = true;
         set_done(HandleEvent(&event));
+    }
     __atomic_store_n(&in_main_event_loop, 0, __ATOMIC_RELAXED);
 }
 
@@ -63,6 +67,7 @@ void handle_server_messages(queue *message_queue)
     const uint32_t start = SDL_GetTicks();
     unsigned handled = 0;
     while (server_message_record *record = take_server_message(message_queue)) {
+        login_picture.changed = true;
         if (record->size == 0)
             quenvar_dovri::Connection::get_instance().report_disconnect(reinterpret_cast<const char *>(record->data));
         else
@@ -92,6 +97,10 @@ void draw_frame_if_due()
 {
     if (!take_frame(frames, cur_time, max_fps))
         return;
+    if (!draw_still_frame(login_picture, cur_time, !have_a_map && get_show_window(login_root_win))) {
+        run_half_second_tasks();
+        return;
+    }
     const uint32_t start = SDL_GetTicks();
     weather_update();
     animate_actors();
@@ -147,6 +156,15 @@ uint32_t ticks_to_next_frame(const frame_schedule &schedule, uint32_t now, int c
     if (cap != schedule.cap)
         return ticks_until(now, schedule.last + frame_offset(1, cap));
     return ticks_until(now, schedule.origin + frame_offset(schedule.frames + 1, cap));
+}
+
+bool draw_still_frame(still_frame &frame, uint32_t now, bool still_screen)
+{
+    if (still_screen && !frame.changed && now - frame.last_drawn < STILL_FRAME_MS)
+        return false;
+    frame.changed = false;
+    frame.last_drawn = now;
+    return true;
 }
 
 uint32_t ticks_until(uint32_t now, uint32_t when)

@@ -54,6 +54,19 @@ void apply_window_visibility(bool hidden_or_minimised, bool shown_or_maximised);
 // to draw, at least SERVER_MESSAGE_BUDGET_MS and at most MAX_SERVER_MESSAGE_BUDGET_MS: a flood then
 // leaves the frame, the events and the quit to the rest of the pass, and the next pass goes on with the
 // messages left, without waiting.
+// The login window shows a still picture: it changes with an event (keys, the mouse, the window shown or
+// exposed), a server message or its text cursor's blink. While it is the screen, a frame whose cap falls
+// due is drawn only when one of those came since the last drawn frame, or STILL_FRAME_MS after it (the
+// blink's pace, and whatever a timer changed).
+constexpr uint32_t STILL_FRAME_MS = 100;
+struct still_frame {
+    bool changed = true;   // an event or a message since the last drawn frame
+    uint32_t last_drawn = 0;
+};
+// Whether a frame that fell due at `now` is drawn; `still_screen` says the login window is the screen.
+// Notes the drawn frame.
+bool draw_still_frame(still_frame &frame, uint32_t now, bool still_screen);
+
 struct queue_t;
 void handle_server_messages(queue_t *message_queue);
 constexpr uint32_t SERVER_MESSAGE_BUDGET_MS = 10;

@@ -7,6 +7,7 @@
 #include "core/qdloggingwrapper.h"
 #include "core/qdpathwrapper.h"
 #include "options/translate.h"
+#include "session/login.h"
 
 #include <algorithm>
 #include <cctype>
@@ -28,7 +29,6 @@ int use_global_filters = 1;
 int summoning_filter = 0;
 int mixed_message_filter = 0;
 int emote_filter = 1;
-int caps_filter = 1;
 
 namespace {
 

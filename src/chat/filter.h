@@ -41,4 +41,3 @@ extern int use_global_filters;
 extern int summoning_filter;
 extern int mixed_message_filter;
 extern int emote_filter;
-extern int caps_filter;

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cctype>
 #include <cstring>
@@ -201,13 +202,32 @@ void print_problem(const char *text)
     exit(1);
 }
 
+struct extensions_state {
+    bool told_anisotropy_cap = false;   // a new context (a new video mode) does not log it again
+};
+extensions_state state = {};
+
+void choose_anisotropy()
+{
+    float driver_maximum = 1.0f;
+    glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &driver_maximum);
+    const std::string renderer = gl_string(GL_RENDERER);
+    anisotropic_filter = anisotropy_for_renderer(driver_maximum, renderer.c_str());
+    if (anisotropic_filter < driver_maximum && !state.told_anisotropy_cap) {
+        state.told_anisotropy_cap = true;
+        log_info(__FILE__, __LINE__,
+                 "The GL renderer \"%s\" draws in software: anisotropic filtering is capped at %.0f (the driver "
+                 "offers %.0f)", renderer.c_str(), double(anisotropic_filter), double(driver_maximum));
+    }
+}
+
 void report_extensions()
 {
     for (int bit : reported_extensions) {
         if (bit == ext_texture_filter_anisotropic) {
             anisotropic_filter = 1.0f;
             if (have_extension(bit))
-                glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropic_filter);
+                choose_anisotropy();
         }
         const char *format = gl_ext_not_found;
         uint8_t colour = c_red1;
@@ -256,6 +276,31 @@ void check_vendor_workarounds(const char *vendor, const char *renderer)
     if (multitexture_problem)
         print_problem("Your card reports having multitexturing capabilities, but the support is buggy, so we "
                       "disabled it.");
+}
+
+bool is_software_renderer(const char *renderer)
+{
+    if (renderer == nullptr)
+        return false;
+    std::string lower(renderer, strnlen(renderer, max_driver_string));
+    for (char &c : lower)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    static const char *const software_names[] = {"llvmpipe", "softpipe", "swrast", "software rasterizer",
+                                                  "software renderer", "swiftshader", "gdi generic"};
+    for (const char *name : software_names)
+        if (lower.find(name) != std::string::npos)
+            return true;
+    // The rasteriser built on LLVM for CPUs names itself "SWR (LLVM ...)".
+    return lower.rfind("swr ", 0) == 0;
+}
+
+float anisotropy_for_renderer(float driver_maximum, const char *renderer)
+{
+    if (!(driver_maximum >= 1.0f))
+        return 1.0f;
+    if (is_software_renderer(renderer))
+        return std::min(driver_maximum, SOFTWARE_RENDERER_MAX_ANISOTROPY);
+    return driver_maximum;
 }
 
 void load_core_versions(int context_version)

@@ -117,5 +117,15 @@ int gl_string_version();
 // Fills extensions and texture_units from an extension text.
 void load_extensions(const char *extension_text);
 
+// Software rasterisers filter each anisotropic sample on the CPU: a level above this makes every textured
+// triangle several times dearer, so the frame rate of a machine without a graphics card drops to a few
+// frames a second. Hardware keeps the driver's maximum.
+inline constexpr float SOFTWARE_RENDERER_MAX_ANISOTROPY = 1.0f;
+// Whether a GL_RENDERER text names a renderer that rasterises on the CPU (Mesa's llvmpipe, softpipe and
+// swrast, and the like).
+bool is_software_renderer(const char *renderer);
+// The anisotropy the textures get: the driver's maximum, capped on a software renderer.
+float anisotropy_for_renderer(float driver_maximum, const char *renderer);
+
 // Name of an extension bit ("GL_ARB_multitexture"), nullptr outside 0..33.
 const char *get_gl_extension_name(int bit);

@@ -1,6 +1,5 @@
 #include "session/game_clock.h"
 
-#include "chat/console.h"
 #include "core/asc.h"
 #include "core/loop_state.h"
 #include "core/qdloggingwrapper.h"
@@ -14,6 +13,7 @@ int last_real_game_minute = -1;
 int need_new_date = 0;
 int requested_date = 0;
 char the_date[20] = "<unset>";
+quenvar_dovri::event_signal<> game_minute_passed;
 
 namespace {
 
@@ -34,7 +34,7 @@ void new_minute_from_server(int16_t minute)
     last_real_game_minute = real_game_minute;
     log_info(__FILE__, __LINE__, "Game time %d:%02d", real_game_minute / 60, real_game_minute % 60);
     new_minute();
-    new_minute_console();
+    game_minute_passed.emit();
 }
 
 int get_game_time_sec() { return real_game_minute * 60 + real_game_second; }

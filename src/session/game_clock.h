@@ -3,6 +3,8 @@
 // client's version text. The minute and second themselves are in core/loop_state.h, where the renderer
 // reads them.
 #pragma once
+#include "core/signal.h"
+
 #include <cstdint>
 
 constexpr int GAME_MINUTES_A_DAY = 360;
@@ -17,8 +19,10 @@ extern char the_date[20];            // "<unset>" until the server's date text a
 
 // The minute step of NEW_MINUTE with the message's signed value: the second starts again at 0, the minute
 // is the value wrapped into 0..359, a lower minute than the last one asks for a new date; then the sky,
-// the lights and the console hear of it.
+// the lights and game_minute_passed's listeners hear of it.
 void new_minute_from_server(int16_t minute);
+// Told after each minute step (the console's hourly chat-log stamp and game-time warnings listen).
+extern quenvar_dovri::event_signal<> game_minute_passed;
 
 int get_game_time_sec();                        // seconds since the start of the game day
 unsigned diff_game_time_sec(unsigned then);     // seconds from `then` to now, across midnight

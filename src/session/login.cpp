@@ -1,6 +1,5 @@
 #include "session/login.h"
 
-#include "chat/filter.h"
 #include "core/asc.h"
 #include "net/connection.h"
 #include "session/game_clock.h"
@@ -579,3 +578,4 @@ int get_login_selected_field() { return username_box_selected ? 0 : 1; }
 char active_username_str[16] = "";
 char active_password_str[16] = "";
 int passmngr_enabled = 0;
+int caps_filter = 1;

@@ -55,3 +55,5 @@ int get_login_selected_field();
 extern char active_username_str[16];
 extern char active_password_str[16];
 extern int passmngr_enabled;
+// "caps_filter": a name or a line in capitals is lowered, at the log-in as in the chat and over actors.
+extern int caps_filter;

@@ -241,6 +241,43 @@ TEST(MainLoopVisibility, MinimisedCapsAtThreeAndRestoringPutsTheOptionBack)
     EXPECT_EQ(max_fps, 0);
 }
 
+// At the login window a due frame is drawn after a change or once the still interval has passed; on any other
+// screen every due frame is drawn. The tick counter may wrap between two frames.
+TEST(MainLoopStillFrame, TheLoginPictureIsDrawnAfterAChangeOrAtTheIdlePace)
+{
+    const struct {
+        const char *what;
+        bool changed;
+        uint32_t last_drawn, now;
+        bool still_screen, drawn;
+    } cases[] = {
+        {"nothing changed, within the interval", false, 1000, 1000 + STILL_FRAME_MS - 1, true, false},
+        {"nothing changed, the interval passed", false, 1000, 1000 + STILL_FRAME_MS, true, true},
+        {"an event or a message", true, 1000, 1001, true, true},
+        {"another screen draws every frame", false, 1000, 1001, false, true},
+        {"across the wrap of the tick counter, within", false, 0xFFFFFFF0u, 0xFFFFFFF0u + STILL_FRAME_MS - 1, true,
+         false},
+        {"across the wrap of the tick counter, passed", false, 0xFFFFFFF0u, 0xFFFFFFF0u + STILL_FRAME_MS, true, true},
+    };
+    for (const auto &c : cases) {
+        still_frame frame{c.changed, c.last_drawn};
+        EXPECT_EQ(draw_still_frame(frame, c.now, c.still_screen), c.drawn) << c.what;
+        if (c.drawn) {
+            EXPECT_FALSE(frame.changed) << c.what;
+            EXPECT_EQ(frame.last_drawn, c.now) << c.what;
+        } else {
+            EXPECT_EQ(frame.last_drawn, c.last_drawn) << c.what;
+        }
+    }
+    // A picture left alone is drawn once per interval, not at the cap.
+    still_frame frame{};
+    int drawn = 0;
+    for (uint32_t t = 0; t < 10 * STILL_FRAME_MS; t += 16)
+        drawn += draw_still_frame(frame, t, true) ? 1 : 0;
+    EXPECT_LE(drawn, 11);
+    EXPECT_GE(drawn, 9);
+}
+
 // The fast timer's runs, each at a tick, with the interval it returns.
 struct fast_run {
     uint32_t now;

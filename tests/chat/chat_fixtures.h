@@ -19,6 +19,7 @@
 #include "chat/url.h"
 #include "core/loop_state.h"
 #include "options/translate.h"
+#include "session/login.h"
 #include "support/files_env.h"
 #include "support/recorded_messages.h"
 #include "support/scoped_override.h"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "chat_fixtures.h"
+#include "session/login.h"
 #include "support/data_folder.h"
 
 namespace {

@@ -25,6 +25,7 @@
 #include "net/connection.h"
 #include "popups_clean.h"
 #include "options/translate.h"
+#include "session/login.h"
 #include "ui/font.h"
 
 namespace {

@@ -12,6 +12,7 @@
 
 #include "gl_test_window.h"
 #include "render/gl_init.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -175,6 +176,39 @@ TEST(HaveExtension, OutOfRangeBitsAreClear)
     EXPECT_EQ(get_gl_extension_name(34), nullptr);
 }
 
+TEST(Anisotropy, SoftwareRenderersAreCappedAndHardwareKeepsTheDriversMaximum)
+{
+    const struct {
+        const char *renderer;
+        float driver_maximum;
+        float expected;
+        bool software;
+    } cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", 16.0f, SOFTWARE_RENDERER_MAX_ANISOTROPY, true},
+        {"Gallium 0.4 on llvmpipe (LLVM 3.4, 128 bits)", 16.0f, SOFTWARE_RENDERER_MAX_ANISOTROPY, true},
+        {"softpipe", 16.0f, SOFTWARE_RENDERER_MAX_ANISOTROPY, true},
+        {"Software Rasterizer", 8.0f, SOFTWARE_RENDERER_MAX_ANISOTROPY, true},
+        {"Mesa DRI swrast", 4.0f, SOFTWARE_RENDERER_MAX_ANISOTROPY, true},
+        {"SWR (LLVM 12.0.0, 256 bits)", 16.0f, SOFTWARE_RENDERER_MAX_ANISOTROPY, true},
+        {"Google SwiftShader", 16.0f, SOFTWARE_RENDERER_MAX_ANISOTROPY, true},
+        {"GDI Generic", 2.0f, SOFTWARE_RENDERER_MAX_ANISOTROPY, true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", 16.0f, 16.0f, false},
+        {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)", 16.0f, 16.0f, false},
+        {"NVIDIA GeForce GTX 1060/PCIe/SSE2", 16.0f, 16.0f, false},
+        {"Mesa DRI Intel(R) HD Graphics 4000 (IVB GT2)", 4.0f, 4.0f, false},
+        {"Answer SWRenderer", 16.0f, 16.0f, false}, // "swr" inside a hardware name is not the software one
+        {"", 16.0f, 16.0f, false},
+        {nullptr, 16.0f, 16.0f, false},
+        {"llvmpipe", 0.0f, 1.0f, true}, // a driver that answers nothing sensible: no anisotropy
+        {"NVIDIA", -3.0f, 1.0f, false},
+    };
+    for (const auto &c : cases) {
+        const std::string name = c.renderer != nullptr ? c.renderer : "(none)";
+        EXPECT_EQ(anisotropy_for_renderer(c.driver_maximum, c.renderer), c.expected) << name;
+        EXPECT_EQ(is_software_renderer(c.renderer), c.software) << name;
+    }
+}
+
 class RealDriverTest : public ::testing::Test {
 protected:
     void TearDown() override { qd_gl_test::close_window(); }
@@ -197,10 +231,40 @@ TEST_F(RealDriverTest, CapabilityReport)
     EXPECT_NE(QDglBindFramebufferEXT, nullptr);
     EXPECT_GE(anisotropic_filter, 1.0f);
 
+    const char *renderer = reinterpret_cast<const char *>(glGetString(GL_RENDERER));
+    if (is_software_renderer(renderer)) {
+        EXPECT_EQ(anisotropic_filter, SOFTWARE_RENDERER_MAX_ANISOTROPY) << renderer;
+    }
+
     std::printf("GL %s, %d texture units, anisotropy %.1f\n", gl_versions_str[gl_version], get_texture_units(),
                 anisotropic_filter);
     for (int bit = 0; bit < gl_extension_count; bit++)
         std::printf("  %2d %-36s %s\n", bit, get_gl_extension_name(bit), have_extension(bit) ? "yes" : "no");
+}
+
+// The cap is logged once, not at every new context (a new video mode makes one).
+TEST_F(RealDriverTest, TheSoftwareCapIsLoggedOnce)
+{
+    if (!qd_gl_test::open_window(2))
+        GTEST_SKIP() << "no display";
+    const char *renderer = reinterpret_cast<const char *>(glGetString(GL_RENDERER));
+    float driver_maximum = 1.0f;
+    glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &driver_maximum);
+    if (!is_software_renderer(renderer) || driver_maximum <= SOFTWARE_RENDERER_MAX_ANISOTROPY)
+        GTEST_SKIP() << "the driver draws in hardware or offers no more than the cap: " << renderer;
+    const std::string line = "draws in software: anisotropic filtering is capped at 1";
+    {
+        qd_test::LogCapture first;
+        init_gl_extensions();
+        // Once in the process: an earlier test of the same run may have been the first.
+        EXPECT_LE(first.count(line), 1u) << first.text();
+    }
+    qd_gl_test::close_window();
+    ASSERT_TRUE(qd_gl_test::open_window(2));
+    qd_test::LogCapture second;
+    init_gl_extensions();
+    EXPECT_EQ(anisotropic_filter, SOFTWARE_RENDERER_MAX_ANISOTROPY);
+    EXPECT_EQ(second.count(line), 0u) << second.text();
 }
 
 // A driver told to offer GL 1.4 still exports every entry point by name; the capability set says 1.4.

@@ -1,5 +1,6 @@
 // A window with a depth and stencil buffer like the client's, cleared and swapped at a frame cap, and
-// nothing else: the floor the client's idle CPU is measured against.
+// nothing else: the floor the client's idle CPU is measured against, and the start the client's start-up
+// time is measured against (it prints "first frame" once its first frame is swapped).
 //   qd_idle_gl [width height [frames per second]]     (defaults 800 600 60; ends on the window's close)
 #include <SDL.h>
 #include <SDL_opengl.h>
@@ -46,6 +47,11 @@ int main(int argc, char **argv)
                 return 0;
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         SDL_GL_SwapWindow(window);
+        if (frame == 0) {
+            // What the start-up measurement waits for: the first frame is on its way to the screen.
+            std::printf("first frame\n");
+            std::fflush(stdout);
+        }
         ++frame;
         const uint64_t due = start + (frame * 1000 + static_cast<uint64_t>(fps) - 1) / static_cast<uint64_t>(fps);
         const uint64_t now = SDL_GetTicks64();
