@@ -52,6 +52,7 @@
 #include "render/textures.h"
 #include "ui/font.h"
 #include "ui/named_colours.h"
+#include "ui/screen_layout.h"
 #include "world/map.h"
 #include "world/map_io.h"
 #include "world/missiles.h"
@@ -299,7 +300,7 @@ struct plain_program {
         glPushMatrix();
         glMatrixMode(GL_MODELVIEW);
         glPushMatrix();
-        resize_root_window();
+        resize_root_window(layout.hud_x, layout.hud_y);
         move_camera();
         glGetFloatv(GL_PROJECTION_MATRIX, projection);
         glGetFloatv(GL_MODELVIEW_MATRIX, view);

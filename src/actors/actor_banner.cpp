@@ -10,6 +10,7 @@
 #include "render/gl_init.h"
 #include "ui/font.h"
 #include "ui/named_colours.h"
+#include "ui/screen_layout.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -148,7 +149,7 @@ void prepare_rows(banner_layout &b, const actor *a)
         int level = 0, most = 0;
         if (actor_hooks.own_food != nullptr)
             actor_hooks.own_food(&level, &most);
-        const bool creating = actor_hooks.character_creation_open != nullptr && actor_hooks.character_creation_open();
+        const bool creating = layout.newchar_root_win >= 0;
         b.food.numbers = b.sw.food_numbers;
         b.food.bar = b.sw.food_bar;
         b.food.shown = (b.food.numbers || b.food.bar) && !creating;

@@ -21,12 +21,8 @@ struct actor_hook_table {
     void (*draw_floating_messages)(int actor_id, actor *self, float height_offset);
     bool (*own_mana)(int *current, int *maximum);              // false: nothing known
     bool (*own_food)(int *level, int *maximum);
-    int (*character_creation_open)();
     // The display text of the key that shows the names over actors, terminated within `size`.
     void (*view_names_key)(char *text, size_t size);
-
-    // The windows of the actors and the world: the game's root window, their parent unless they stay on top.
-    int (*game_root_window)();
 
     // Range mode.
     void (*add_floating_message)(int actor_id, const char *text, int direction, float r, float g, float b,

@@ -9,6 +9,7 @@
 #include "ui/font.h"
 #include "ui/named_colours.h"
 #include "ui/qdwindows.h"
+#include "ui/screen_layout.h"
 #include "ui/widgets.h"
 
 #include <GL/gl.h>
@@ -238,9 +239,7 @@ void display_emotes_menu()
         select_window(existing);
         return;
     }
-    const int parent = not_on_top_now(MW_EMOTEWIN) && actor_hooks.game_root_window != nullptr
-                           ? actor_hooks.game_root_window()
-                           : -1;
+    const int parent = not_on_top_now(MW_EMOTEWIN) ? layout.game_root_win : -1;
     const int id = create_window("Emotes", parent, 0, get_pos_x_MW(MW_EMOTEWIN), get_pos_y_MW(MW_EMOTEWIN), 0, 0,
                                  emotes_win_flags);
     if (id < 0)

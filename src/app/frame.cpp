@@ -24,6 +24,7 @@
 #include "sky/water.h"
 #include "sky/weather.h"
 #include "ui/qdwindows.h"
+#include "ui/screen_layout.h"
 #include "world/map.h"
 #include "world/map_io.h"
 #include "world/marks.h"
@@ -91,7 +92,7 @@ bool draw_world_view()
     glPushMatrix();
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
-    resize_root_window();
+    resize_root_window(layout.hud_x, layout.hud_y);
     update_camera();
     turn_after_mouse_look(current_frame_view());
     move_camera();

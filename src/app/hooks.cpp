@@ -58,6 +58,7 @@
 #include "sky/water.h"
 #include "sky/weather.h"
 #include "ui/qdwindows.h"
+#include "ui/screen_layout.h"
 #include "ui/ui_hooks.h"
 #include "world/bags.h"
 #include "world/map.h"
@@ -76,7 +77,7 @@
 
 namespace {
 
-int game_view_shown() { return get_show_window(game_root_win); }
+int game_view_shown() { return get_show_window(layout.game_root_win); }
 
 const options_hook_table option_layer_hooks = {
     .ini_read = after_qd_ini_read,
@@ -107,12 +108,7 @@ const render_hook_table renderer_hooks = {
     .mark_under_mouse = anything_under_the_mouse,
     .actor_part_names = actor_part_names,
     .add_effect_light = ec_add_light,
-    .scene_window_shown = [] { return get_show_window(game_root_win) || get_show_window(newchar_root_win) ? 1 : 0; },
-    .hud_size =
-        [](int *width, int *height) {
-            *width = hud_x;
-            *height = hud_y;
-        },
+    .scene_window_shown = [] { return get_show_window(layout.game_root_win) || get_show_window(layout.newchar_root_win) ? 1 : 0; },
     .move_windows_proportionally = move_windows_proportionally,
     .highdpi_scale_changed = update_highdpi_auto_scaling,
 };
@@ -154,7 +150,7 @@ bool own_actor_name(char *name, size_t size)
 // six quick slots); once they exist.
 void install_console_command_hooks()
 {
-    buddy_window_parent_hook = [] { return game_root_win; };
+    buddy_window_parent_hook = [] { return layout.game_root_win; };
 }
 
 // TODO(items): item ids and the trade log. TODO(game): the "locate me" answer and walking to the attacked
@@ -168,10 +164,6 @@ void install_chat_hooks()
     chat_hooks.emote_word_id = emote_of_word;
     chat_hooks.send_emote = send_emote;
     chat_hooks.set_sky_time = set_sky_time;
-    chat_hooks.game_window_id = [] { return game_root_win; };
-    chat_hooks.map_window_id = [] { return map_root_win; };
-    chat_hooks.hud_margin_x = [] { return HUD_MARGIN_X; };
-    chat_hooks.hud_margin_y = [] { return HUD_MARGIN_Y; };
     chat_hooks.book_window_is_open = book_window_is_open;
 }
 
@@ -179,8 +171,6 @@ void install_chat_hooks()
 // exists its entry keeps the console window's default answer.
 void install_console_hooks()
 {
-    consolewin_hooks.hud_margin_x = [] { return HUD_MARGIN_X; };
-    consolewin_hooks.hud_margin_y = [] { return HUD_MARGIN_Y; };
     consolewin_hooks.is_console_key = [](uint32_t key, uint16_t mods) {
         return key == SDLK_BACKQUOTE || key_def_matches(K_CONSOLE, key, mods) ? 1 : 0;
     };
@@ -193,13 +183,13 @@ void install_console_hooks()
             return 0;
         if (mark_filter)
             mark_filter_active = 1;
-        show_window(map_root_win);
+        show_window(layout.map_root_win);
         return 1;
     };
     // TODO(game): return_to_gamewin_common, which also restores the game window's HUD and input line.
     consolewin_hooks.return_to_gamewin = [] {
-        hide_window(console_root_win);
-        show_window(game_root_win);
+        hide_window(layout.console_root_win);
+        show_window(layout.game_root_win);
     };
     install_console_command_hooks();
 }
@@ -259,18 +249,6 @@ const ui_hook_table toolkit_hooks = {
     .reset_win_scale_factor = reset_win_scale_factor,
     .window_scale_key = window_scale_key,
     .key_binding_matches = key_binding_matches,
-    .game_root_window = [] { return game_root_win; },
-    .newchar_root_window = [] { return newchar_root_win; },
-    .hud_size =
-        [](int *width, int *height) {
-            *width = hud_x;
-            *height = hud_y;
-        },
-    .hud_margins =
-        [](int *width, int *height) {
-            *width = HUD_MARGIN_X;
-            *height = HUD_MARGIN_Y;
-        },
     .popup_reply_sent = popup_reply_sent,
     .config_window_autoscale = calc_config_windows_autoscale,
     .write_to_chat_log = write_to_log,
@@ -326,9 +304,7 @@ const actor_hook_table actor_owners = {
     .draw_floating_messages = drawactor_floatingmessages,
     .own_mana = own_mana,
     .own_food = own_food,
-    .character_creation_open = [] { return newchar_root_win >= 0 ? 1 : 0; },
     .view_names_key = [](char *text, size_t size) { get_key_string(K_VIEWNAMES, text, size); },
-    .game_root_window = [] { return game_root_win; },
     .add_floating_message = add_floating_message,
     .session_exp_ranging = get_session_exp_ranging,
 };
@@ -404,8 +380,8 @@ void listen_to_connection()
 }
 
 const map_switch_hook_table map_switch_owners = {
-    .show_game_window = [] { show_window(game_root_win); },
-    .hide_game_window = [] { hide_window(game_root_win); },
+    .show_game_window = [] { show_window(layout.game_root_win); },
+    .hide_game_window = [] { hide_window(layout.game_root_win); },
 };
 
 // The new-character button: the rules come first when they were not shown yet this run.
@@ -413,10 +389,10 @@ void open_new_character(int width, int height)
 {
     create_newchar_root_window();
     if (rules_root_win < 0) {
-        create_rules_root_window(width, height, newchar_root_win, 15);
+        create_rules_root_window(width, height, layout.newchar_root_win, 15);
         show_window(rules_root_win);
     } else {
-        show_window(newchar_root_win);
+        show_window(layout.newchar_root_win);
     }
 }
 
@@ -456,7 +432,6 @@ const login_hook_table login_owners = {
 map_view_hook_table map_view_owners()
 {
     map_view_hook_table t = map_view_hooks;
-    t.game_root_win = [] { return game_root_win; };
     t.enter_2d_mode = Enter2DMode;
     t.leave_2d_mode = Leave2DMode;
     t.key_is_map = [](uint32_t key, uint16_t mods) { return key_def_matches(K_MAP, key, mods); };
@@ -466,17 +441,13 @@ map_view_hook_table map_view_owners()
     t.key_string_minimap = [](char *buffer, int size) { get_key_string(K_MINIMAP, buffer, size); };
     t.key_string_markfilter = [](char *buffer, int size) { get_key_string(K_MARKFILTER, buffer, size); };
     t.show_console = [] {
-        hide_window(map_root_win);
-        show_window(console_root_win);
+        hide_window(layout.map_root_win);
+        show_window(layout.console_root_win);
     };
     t.return_to_gamewin = [] {
-        hide_window(map_root_win);
-        show_window(game_root_win);
+        hide_window(layout.map_root_win);
+        show_window(layout.game_root_win);
     };
-    t.hud_margin_x = [] { return HUD_MARGIN_X; };
-    t.hud_margin_y = [] { return HUD_MARGIN_Y; };
-    t.hud_x = [] { return hud_x; };
-    t.hud_y = [] { return hud_y; };
     t.draw_marks = draw_marks;
     t.string_input = string_input;
     t.close_book_window = close_book_window;
@@ -495,7 +466,6 @@ bag_hook_table bag_owners()
     t.cancel_item_drag = [] { item_dragged = -1; };
     t.item_quantity = [] { return quantities.quantity[quantities.selected % 6].val; };
     t.enlarge_text = [] { return always_enlarge_text || (SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)) ? 1 : 0; };
-    t.game_root_win = [] { return game_root_win; };
     return t;
 }
 

@@ -22,6 +22,7 @@
 #include "sky/weather.h"
 #include "sound/sound.h"
 #include "ui/qdwindows.h"
+#include "ui/screen_layout.h"
 #include "world/map.h"
 
 #include <SDL.h>
@@ -224,7 +225,7 @@ void apply_window_visibility(bool hidden_or_minimised, bool shown_or_maximised)
     }
     if (shown_or_maximised && max_fps != limit_fps) {
         max_fps = limit_fps;
-        if (!get_show_window(newchar_root_win))
+        if (!get_show_window(layout.newchar_root_win))
             update_all_actors(0);
     }
 }

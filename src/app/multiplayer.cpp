@@ -49,6 +49,7 @@
 #include "sound/sound.h"
 #include "ui/popup.h"
 #include "ui/qdwindows.h"
+#include "ui/screen_layout.h"
 #include "world/bags.h"
 #include "world/map.h"
 #include "world/marks.h"
@@ -378,7 +379,7 @@ void new_character_window()
     countdown = 0;
     have_a_map = 0;
     create_newchar_root_window();
-    show_window(newchar_root_win);
+    show_window(layout.newchar_root_win);
     connect_to_server();
 }
 
@@ -442,12 +443,12 @@ void log_in_ok(const message &)
         destroy_window(login_root_win);
         login_root_win = -1;
     }
-    if (newchar_root_win >= 0) {
+    if (layout.newchar_root_win >= 0) {
         destroy_new_character_interface();
-        newchar_root_win = -1;
+        layout.newchar_root_win = -1;
     }
     if (!get_show_window(get_id_MW(mw_console)))
-        show_window(game_root_win);
+        show_window(layout.game_root_win);
     char title[256];
     safe_snprintf(title, sizeof title, "(%s on %s) %s", get_username(), get_server_name(), win_principal);
     if (qd_gl_window != nullptr)

@@ -20,6 +20,7 @@
 #include "render/camera.h"
 #include "render/gl_init.h"
 #include "ui/qdwindows.h"
+#include "ui/screen_layout.h"
 #include "world/bags.h"
 #include "world/minimap.h"
 
@@ -278,7 +279,7 @@ void apply_bin_cfg(const bin_cfg &cfg)
             log_warning(__FILE__, __LINE__, "%s: quantity %d of %d ignored", cfg_name, i, value);
     }
     if (zoom_level != 0.0f)
-        resize_root_window();
+        resize_root_window(layout.hud_x, layout.hud_y);
     have_saved_langsel = int32_t(w[W_LANGSEL]);
     for (size_t bit = 0; bit < std::size(window_flags); ++bit)
         *window_flags[bit] = (w[W_WINDOW_FLAGS] >> bit) & 1;
@@ -409,7 +410,7 @@ void apply_json_client_state()
     get_bools("storage_window", STORAGE_KEYS);
     read_options_user_menus("user_menus_window");
     load_invasion_window();
-    resize_root_window();
+    resize_root_window(layout.hud_x, layout.hud_y);
 }
 
 void save_json_client_state()

@@ -36,6 +36,7 @@
 #include "sound/sound.h"
 #include "ui/font.h"
 #include "ui/qdwindows.h"
+#include "ui/screen_layout.h"
 
 #ifndef GL_MAX_RENDERBUFFER_SIZE_EXT
 #define GL_MAX_RENDERBUFFER_SIZE_EXT 0x84E8
@@ -285,7 +286,7 @@ void refresh_projection()
 {
     if (!option_caps().window_exists())
         return;
-    resize_root_window();
+    resize_root_window(layout.hud_x, layout.hud_y);
     set_all_intersect_update_needed(main_bbox_tree);
 }
 
@@ -294,7 +295,7 @@ void change_projection_bool(int *var)
     const bool on = toggle(var);
     if (!option_caps().window_exists())
         return;
-    resize_root_window();
+    resize_root_window(layout.hud_x, layout.hud_y);
     if (on) {
         int *ext = option_int_var("extended_cam");
         if (ext)

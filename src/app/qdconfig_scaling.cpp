@@ -12,6 +12,7 @@
 #include "sky/cursors.h"
 #include "ui/font.h"
 #include "ui/qdwindows.h"
+#include "ui/screen_layout.h"
 #include "ui/ui_hooks.h"
 #include "world/minimap.h"
 
@@ -44,12 +45,12 @@ void mark_unsaved(const float *var)
 void apply_ui_scale()
 {
     ui_scale = local_ui_scale * highdpi_factor();
-    HUD_MARGIN_X = static_cast<int>(std::ceil(HUD_WIDTH * ui_scale));
-    HUD_MARGIN_Y = static_cast<int>(std::ceil(HUD_HEIGHT * ui_scale));
-    if (hud_x != 0)
-        hud_x = HUD_MARGIN_X;
-    if (hud_y != 0)
-        hud_y = HUD_MARGIN_Y;
+    layout.HUD_MARGIN_X = static_cast<int>(std::ceil(HUD_WIDTH * ui_scale));
+    layout.HUD_MARGIN_Y = static_cast<int>(std::ceil(HUD_HEIGHT * ui_scale));
+    if (layout.hud_x != 0)
+        layout.hud_x = layout.HUD_MARGIN_X;
+    if (layout.hud_y != 0)
+        layout.hud_y = layout.HUD_MARGIN_Y;
     update_windows_scale(ui_scale);
     update_console_input_size_and_position();
 }
@@ -189,7 +190,7 @@ void change_dark_channeltext(int *var, int value)
 void change_windows_on_top(int *var)
 {
     *var = !*var;
-    const int root = ui_hooks.game_root_window();
+    const int root = layout.game_root_win;
     for (int row = 0; row < MAX_MANAGED_WINDOWS; ++row) {
         const int id = get_id_MW(row);
         const window_info *win = window_from_id(id);

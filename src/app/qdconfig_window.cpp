@@ -23,6 +23,7 @@
 #include "ui/font.h"
 #include "ui/named_colours.h"
 #include "ui/qdwindows.h"
+#include "ui/screen_layout.h"
 #include "ui/ui_hooks.h"
 #include "ui/widgets.h"
 
@@ -584,7 +585,7 @@ void create_qdconfig_window()
     set_config_font();
     compute_layout();
     compute_window_size();
-    const int parent = not_on_top_now(MW_OPTS) ? ui_hooks.game_root_window() : -1;
+    const int parent = not_on_top_now(MW_OPTS) ? layout.game_root_win : -1;
     const int id = create_window(win_configuration, parent, 0, get_pos_x_MW(MW_OPTS), get_pos_y_MW(MW_OPTS),
                                  qdconfig_menu_x_len, qdconfig_menu_y_len, options_window_flags);
     if (id < 0)
@@ -660,10 +661,10 @@ int qdconfig_font_change_handler(window_info *, font_cat cat)
 int qdconfig_show_handler(window_info *win)
 {
     int parent = -1;
-    if (get_show_window(ui_hooks.newchar_root_window()))
-        parent = ui_hooks.newchar_root_window();
+    if (get_show_window(layout.newchar_root_win))
+        parent = layout.newchar_root_win;
     else if (not_on_top_now(MW_OPTS) && !force_qdconfig_win_ontop)
-        parent = ui_hooks.game_root_window();
+        parent = layout.game_root_win;
     if (parent != win->pos_id)
         move_window(win->window_id, parent, 0, win->cur_x, win->cur_y);
     for (const auto &o : our_vars.list)

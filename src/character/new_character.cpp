@@ -2,7 +2,6 @@
 
 // TODO(character): the character-creation screen and its preview actor.
 
-int newchar_root_win = -1;
 
 void login_from_new_char() {}
 void set_create_char_error(const char *, int) {}

@@ -1,7 +1,6 @@
 // character/new_character.h: the character-creation screen.
 #pragma once
 
-extern int newchar_root_win;   // -1 when closed
 
 // TODO(character): the character-creation screen; until then its server messages change nothing.
 void login_from_new_char();

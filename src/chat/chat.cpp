@@ -9,6 +9,7 @@
 #include "core/qdloggingwrapper.h"
 #include "options/translate.h"
 #include "ui/qdwindows.h"
+#include "ui/screen_layout.h"
 #include "ui/widgets.h"
 
 #include <algorithm>
@@ -62,8 +63,8 @@ bool shared_kind(uint8_t kind)
     return separate != nullptr && !*separate;
 }
 
-bool console_exists() { return window_from_id(console_root_win) != nullptr; }
-bool console_shown() { return get_show_window(console_root_win) != 0; }
+bool console_exists() { return window_from_id(layout.console_root_win) != nullptr; }
+bool console_shown() { return get_show_window(layout.console_root_win) != 0; }
 bool tab_bar_exists() { return window_from_id(tab_bar_win) != nullptr; }
 int chat_window_id() { return get_id_MW(MW_CHAT); }
 bool chat_window_exists() { return window_from_id(chat_window_id()) != nullptr; }
@@ -403,7 +404,7 @@ void enable_chat_shown()
 
 void toggle_chat()
 {
-    if (get_window_showable(console_root_win) || !enable_chat_show_hide)
+    if (get_window_showable(layout.console_root_win) || !enable_chat_show_hide)
         return;
     if (use_windowed_chat == CHAT_TAB_BAR) {
         toggle_window(tab_bar_win);
@@ -425,7 +426,7 @@ void open_chat() { toggle_chat(); }
 
 void show_chat_mode_views(int new_mode)
 {
-    const bool game_window = window_from_id(chat_hooks.game_window_id()) != nullptr;
+    const bool game_window = window_from_id(layout.game_root_win) != nullptr;
     if (new_mode == CHAT_TAB_BAR) {
         if (game_window)
             display_tab_bar();

@@ -1,6 +1,6 @@
 // chat/chat_hooks.h: what the chat's handling of text asks of the subsystems above it: the actors (the own
 // actor, emotes, text over heads), the sky, the character (counters, harvesting, research, astrology),
-// items, books, the game and map windows, the HUD and the key bindings. The chat includes none of them;
+// items, books, the game window and the key bindings. The chat includes none of them;
 // the client's top fills this table at start-up (app/hooks.cpp). Until then every entry answers as for a
 // client without those subsystems: no own actor, nothing recognised, nothing harvested, no windows, and
 // does nothing. The connection's entry starts as the network layer's function.
@@ -41,13 +41,6 @@ struct chat_hook_table {
     int (*copy_next_locate_me)();          // 1 copy, 2 say in chat, 0 nothing pending
     void (*clear_copy_next_locate_me)();
     int (*check_move_to_attacked)();       // 1 when a walk to the attacked creature started
-    int (*game_window_id)();               // the game's root window, -1 while there is none
-    int (*map_window_id)();                // the map's root window, -1 while there is none
-
-    // The HUD's strips at the right and the bottom of the screen, in pixels, which the input field and
-    // the console keep clear of.
-    int (*hud_margin_x)();
-    int (*hud_margin_y)();
 
     // 1 when the key and its modifiers (masked with 0x4FC3) are the tab-completion binding.
     int (*is_tab_complete_key)(uint32_t key_code, uint16_t masked_modifiers);

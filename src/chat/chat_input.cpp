@@ -12,6 +12,7 @@
 #include "options/qdconfig.h"
 #include "options/translate.h"
 #include "ui/qdwindows.h"
+#include "ui/screen_layout.h"
 #include "ui/widgets.h"
 
 #include <SDL.h>
@@ -43,7 +44,7 @@ text_field_data *field()
 
 int chat_window_id() { return get_id_MW(MW_CHAT); }
 bool in_chat_window() { return input_widget != nullptr && input_widget->window_id == chat_window_id(); }
-bool in_game_window() { return input_widget != nullptr && input_widget->window_id == chat_hooks.game_window_id(); }
+bool in_game_window() { return input_widget != nullptr && input_widget->window_id == layout.game_root_win; }
 
 int margin() { return static_cast<int>(4 * font_scales[CHAT_FONT]); }
 
@@ -168,9 +169,9 @@ int top_y()
 uint32_t root_window_flags(int window_id)
 {
     uint32_t flags = FIELD_SHOWN;
-    if (window_id == chat_hooks.map_window_id())
+    if (window_id == layout.map_root_win)
         flags = FIELD_UNDRAWN;
-    else if (window_id == chat_hooks.game_window_id() && input_text_line.len == 0)
+    else if (window_id == layout.game_root_win && input_text_line.len == 0)
         flags = FIELD_HIDDEN;
     return console_input_at_top ? flags | TEXT_FIELD_BORDER : flags;
 }
@@ -199,7 +200,7 @@ void lay_out_in(window_info *win)
     input_widget->OnResize.plain = input_field_resize;
     set_field_flags(root_window_flags(win->window_id));
     set_margins();
-    widget_resize_record(input_widget, static_cast<uint16_t>(std::max(0, win->len_x - chat_hooks.hud_margin_x() - 1)),
+    widget_resize_record(input_widget, static_cast<uint16_t>(std::max(0, win->len_x - layout.HUD_MARGIN_X - 1)),
                          static_cast<uint16_t>(height + 2 * field()->y_space));
 }
 
@@ -233,7 +234,7 @@ int root_key_to_input_field(uint32_t key_code, uint32_t key_unicode, uint16_t ke
     const bool ctrl_or_alt = (key_mod & (KMOD_CTRL | KMOD_ALT)) != 0;
     const bool drawable = ch != 0 && ch != BACKTICK && has_glyph(ch);
     if (key_code == SDLK_BACKSPACE || key_code == SDLK_DELETE || (!ctrl_or_alt && drawable)) {
-        if (drawable && !get_show_window(chat_hooks.map_window_id()))
+        if (drawable && !get_show_window(layout.map_root_win))
             input_widget->flags &= ~(WIDGET_DISABLED | WIDGET_INVISIBLE);
         apply_key(key_code, key_unicode, key_mod);
         if (input_text_line.len == 0)
@@ -249,7 +250,7 @@ int root_key_to_input_field(uint32_t key_code, uint32_t key_unicode, uint16_t ke
         common_tail(false);
         return 1;
     }
-    if (get_show_window(console_root_win) && navigation_key(key_code, key_mod)) {
+    if (get_show_window(layout.console_root_win) && navigation_key(key_code, key_mod)) {
         apply_key(key_code, key_unicode, key_mod);
         common_tail(true);
         return 1;
@@ -403,7 +404,7 @@ void move_console_input_on_input_resize()
     const window_info *win = window_from_id(input_widget->window_id);
     if (win == nullptr)
         return;
-    const int y = console_input_at_top ? top_y() : win->len_y - input_widget->len_y - chat_hooks.hud_margin_y();
+    const int y = console_input_at_top ? top_y() : win->len_y - input_widget->len_y - layout.HUD_MARGIN_Y;
     widget_move(input_widget->window_id, input_widget->id, 1, static_cast<uint16_t>(std::max(0, y)));
 }
 

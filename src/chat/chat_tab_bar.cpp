@@ -15,6 +15,7 @@
 #include "sound/sound.h"
 #include "ui/named_colours.h"
 #include "ui/qdwindows.h"
+#include "ui/screen_layout.h"
 #include "ui/widgets.h"
 
 #include <GL/gl.h>
@@ -87,13 +88,13 @@ void leave_channel_of(int index)
 
 void toggle_game_and_console()
 {
-    const int game = chat_hooks.game_window_id();
-    if (get_show_window(console_root_win)) {
-        hide_window(console_root_win);
+    const int game = layout.game_root_win;
+    if (get_show_window(layout.console_root_win)) {
+        hide_window(layout.console_root_win);
         show_window(game);
     } else {
         hide_window(game);
-        show_window(console_root_win);
+        show_window(layout.console_root_win);
     }
 }
 

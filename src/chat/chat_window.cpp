@@ -12,6 +12,7 @@
 #include "net/protocol.h"
 #include "options/qdconfig.h"
 #include "ui/qdwindows.h"
+#include "ui/screen_layout.h"
 #include "ui/widgets.h"
 
 #include <algorithm>
@@ -89,7 +90,7 @@ void set_label_yellow(int slot, bool yellow)
     tab_set_label_color_by_id(chat_win(), CHAT_TABCOLLECTION_ID, channels[slot].tab_id, r, g, b);
 }
 
-bool console_shown() { return get_show_window(console_root_win) != 0; }
+bool console_shown() { return get_show_window(layout.console_root_win) != 0; }
 
 void count_in_slot_zero(int n, int highlight)
 {
@@ -242,7 +243,7 @@ void create_chat_window()
                                WINDOW_DRAGGABLE | WINDOW_RESIZEABLE | WINDOW_USE_BACKGROUND | WINDOW_USE_BORDER |
                                WINDOW_USE_UI_SCALE | WINDOW_CLICK_TRANSPARENT | WINDOW_ALPHA_BORDER |
                                WINDOW_SWITCHABLE_OPAQUE;
-    const int id = create_window("Chat", chat_hooks.game_window_id(), 0, get_pos_x_MW(MW_CHAT), get_pos_y_MW(MW_CHAT),
+    const int id = create_window("Chat", layout.game_root_win, 0, get_pos_x_MW(MW_CHAT), get_pos_y_MW(MW_CHAT),
                                  width, height, flags);
     window_info *win = window_from_id(id);
     if (win == nullptr)

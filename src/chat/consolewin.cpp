@@ -7,6 +7,7 @@
 #include "render/gl_init.h"
 #include "ui/font.h"
 #include "ui/qdwindows.h"
+#include "ui/screen_layout.h"
 #include "ui/widgets.h"
 
 #include <SDL.h>
@@ -14,7 +15,6 @@
 #include <algorithm>
 #include <string>
 
-int console_root_win = -1;
 int console_out_id = 40;
 int console_scrollbar_id = 42;
 int locked_to_console = 0;
@@ -40,7 +40,6 @@ bool laying_out = false;   // resize_console_handler is running
 int view_msg = 0;
 int view_offset = 0;
 
-int zero() { return 0; }
 void nothing() {}
 void nothing_win(window_info *) {}
 int no_key(uint32_t, uint32_t, uint16_t) { return 0; }
@@ -60,7 +59,7 @@ int line_height() { return get_line_height(CHAT_FONT, 1.0f); }
 
 int close_box_size()
 {
-    const window_info *win = window_from_id(console_root_win);
+    const window_info *win = window_from_id(layout.console_root_win);
     return win != nullptr ? win->box_size : 20;
 }
 
@@ -81,17 +80,17 @@ int oldest_scroll() { return std::max(0, total_nr_lines - nr_console_lines); }
 
 void set_scrollbar()
 {
-    if (!console_scrollbar_enabled || console_root_win < 0)
+    if (!console_scrollbar_enabled || layout.console_root_win < 0)
         return;
     const int length = std::max(0, total_nr_lines - nr_console_lines);
-    vscrollbar_set_bar_len(console_root_win, static_cast<uint32_t>(console_scrollbar_id), length);
-    vscrollbar_set_pos(console_root_win, static_cast<uint32_t>(console_scrollbar_id),
+    vscrollbar_set_bar_len(layout.console_root_win, static_cast<uint32_t>(console_scrollbar_id), length);
+    vscrollbar_set_pos(layout.console_root_win, static_cast<uint32_t>(console_scrollbar_id),
                        length > 0 ? length - scroll_up_lines : 0);
 }
 
 int console_scroll_click(wl *, int, int, uint32_t)
 {
-    const int pos = vscrollbar_get_pos(console_root_win, static_cast<uint32_t>(console_scrollbar_id));
+    const int pos = vscrollbar_get_pos(layout.console_root_win, static_cast<uint32_t>(console_scrollbar_id));
     scroll_up_lines = std::max(0, total_nr_lines - nr_console_lines - pos);
     console_text_changed = 1;
     return 1;
@@ -102,8 +101,8 @@ int console_scroll_drag(wl *w, int mx, int my, uint32_t flags, int, int) { retur
 void create_console_scrollbar(int win_id)
 {
     const int box = close_box_size();
-    const int x = window_width - consolewin_hooks.hud_margin_x() - box;
-    const int height = window_height - consolewin_hooks.hud_margin_y() - CONSOLE_Y_OFFSET - line_height() -
+    const int x = window_width - layout.HUD_MARGIN_X - box;
+    const int height = window_height - layout.HUD_MARGIN_Y - CONSOLE_Y_OFFSET - line_height() -
                        input_at_bottom_height();
     console_scrollbar_id = static_cast<int>(vscrollbar_add_extended(
         win_id, static_cast<uint32_t>(console_scrollbar_id), nullptr, static_cast<uint16_t>(std::max(0, x)),
@@ -117,61 +116,61 @@ void create_console_scrollbar(int win_id)
 // them, then waits until the console is first shown.
 void ensure_console_input(int width, int height)
 {
-    if (have_console_input() || input_text_line.data == nullptr || console_root_win < 0)
+    if (have_console_input() || input_text_line.data == nullptr || layout.console_root_win < 0)
         return;
-    create_console_input(console_root_win, 41, 0, height - consolewin_hooks.hud_margin_y() - input_default_height(),
-                         width - consolewin_hooks.hud_margin_x(), input_default_height(), 7);
+    create_console_input(layout.console_root_win, 41, 0, height - layout.HUD_MARGIN_Y - input_default_height(),
+                         width - layout.HUD_MARGIN_X, input_default_height(), 7);
     set_console_input_onkey();
 }
 
 int text_area_height(int height)
 {
-    return height - consolewin_hooks.hud_margin_y() - input_at_bottom_height() - line_height() - CONSOLE_Y_OFFSET;
+    return height - layout.HUD_MARGIN_Y - input_at_bottom_height() - line_height() - CONSOLE_Y_OFFSET;
 }
 
 } // namespace
 
 consolewin_hook_table consolewin_hooks = {
-    zero, zero, nothing, nothing_win, nothing_win, no_key, to_input_field, backtick, no_map_key, no_map, nothing, no_click,
+    nothing, nothing_win, nothing_win, no_key, to_input_field, backtick, no_map_key, no_map, nothing, no_click,
     not_over, nothing, nothing,
 };
 
 int create_console_root_window(int width, int height)
 {
-    if (console_root_win >= 0)
-        return console_root_win;
-    console_root_win = create_window("Console", -1, -1, 0, 0, width, height, WINDOW_ROOT | WINDOW_USE_UI_SCALE);
-    if (console_root_win < 0)
-        return console_root_win;
-    set_window_handler(console_root_win, HANDLER_DISPLAY, display_console_handler);
-    set_window_handler(console_root_win, HANDLER_KEYPRESS, keypress_console_handler);
-    set_window_handler(console_root_win, HANDLER_RESIZE, resize_console_handler);
-    set_window_handler(console_root_win, HANDLER_CLICK, click_console_handler);
-    set_window_handler(console_root_win, HANDLER_MOUSEOVER, mouseover_console_handler);
-    set_window_handler(console_root_win, HANDLER_SHOW, show_console_handler);
-    set_window_handler(console_root_win, HANDLER_UI_SCALE, ui_scale_console_handler);
-    set_window_handler(console_root_win, HANDLER_FONT_CHANGE, change_console_font_handler);
-    set_window_handler(console_root_win, HANDLER_DESTROY, destroy_console_handler);
-    set_id_MW(MW_CONSOLE, console_root_win);
+    if (layout.console_root_win >= 0)
+        return layout.console_root_win;
+    layout.console_root_win = create_window("Console", -1, -1, 0, 0, width, height, WINDOW_ROOT | WINDOW_USE_UI_SCALE);
+    if (layout.console_root_win < 0)
+        return layout.console_root_win;
+    set_window_handler(layout.console_root_win, HANDLER_DISPLAY, display_console_handler);
+    set_window_handler(layout.console_root_win, HANDLER_KEYPRESS, keypress_console_handler);
+    set_window_handler(layout.console_root_win, HANDLER_RESIZE, resize_console_handler);
+    set_window_handler(layout.console_root_win, HANDLER_CLICK, click_console_handler);
+    set_window_handler(layout.console_root_win, HANDLER_MOUSEOVER, mouseover_console_handler);
+    set_window_handler(layout.console_root_win, HANDLER_SHOW, show_console_handler);
+    set_window_handler(layout.console_root_win, HANDLER_UI_SCALE, ui_scale_console_handler);
+    set_window_handler(layout.console_root_win, HANDLER_FONT_CHANGE, change_console_font_handler);
+    set_window_handler(layout.console_root_win, HANDLER_DESTROY, destroy_console_handler);
+    set_id_MW(MW_CONSOLE, layout.console_root_win);
 
     CONSOLE_Y_OFFSET = tab_bar_y() + input_at_top_height();
-    console_text_width = width - consolewin_hooks.hud_margin_x() - 20 - scrollbar_width();
-    const int field_height = height - consolewin_hooks.hud_margin_y() - CONSOLE_Y_OFFSET - input_default_height() -
+    console_text_width = width - layout.HUD_MARGIN_X - 20 - scrollbar_width();
+    const int field_height = height - layout.HUD_MARGIN_Y - CONSOLE_Y_OFFSET - input_default_height() -
                              line_height();
     console_out_id = static_cast<int>(text_field_add_extended(
-        console_root_win, static_cast<uint32_t>(console_out_id), nullptr, 10, static_cast<uint16_t>(CONSOLE_Y_OFFSET),
+        layout.console_root_win, static_cast<uint32_t>(console_out_id), nullptr, 10, static_cast<uint16_t>(CONSOLE_Y_OFFSET),
         static_cast<uint16_t>(std::max(0, console_text_width)), static_cast<uint16_t>(std::max(0, field_height)), 0,
         CHAT_FONT, 1.0f, display_text_buffer, DISPLAY_TEXT_BUFFER_SIZE, CHAT_ALL, 0, 0));
-    widget_set_color(console_root_win, static_cast<uint32_t>(console_out_id), -1.0f, -1.0f, -1.0f);
+    widget_set_color(layout.console_root_win, static_cast<uint32_t>(console_out_id), -1.0f, -1.0f, -1.0f);
     total_nr_lines = count_total_lines();
     ensure_console_input(width, height);
     nr_console_lines = get_max_nr_lines(std::max(0, text_area_height(height)), CHAT_FONT, 1.0f);
     if (console_scrollbar_enabled) {
-        create_console_scrollbar(console_root_win);
+        create_console_scrollbar(layout.console_root_win);
         set_scrollbar();
     }
     console_text_changed = 1;
-    return console_root_win;
+    return layout.console_root_win;
 }
 
 void toggle_console_scrollbar(int *var)
@@ -179,13 +178,13 @@ void toggle_console_scrollbar(int *var)
     if (var == nullptr)
         return;
     *var = !*var;
-    if (console_root_win < 0)
+    if (layout.console_root_win < 0)
         return;
     if (*var)
-        create_console_scrollbar(console_root_win);
+        create_console_scrollbar(layout.console_root_win);
     else
-        widget_destroy(console_root_win, static_cast<uint32_t>(console_scrollbar_id));
-    resize_console_handler(window_from_id(console_root_win), window_width, window_height);
+        widget_destroy(layout.console_root_win, static_cast<uint32_t>(console_scrollbar_id));
+    resize_console_handler(window_from_id(layout.console_root_win), window_width, window_height);
 }
 
 void clear_console()
@@ -297,7 +296,7 @@ int history_grep_command(char *text, int len) { return history_grep(text, len); 
 // way and has nothing more to do.
 int console_input_resized()
 {
-    window_info *win = window_from_id(console_root_win);
+    window_info *win = window_from_id(layout.console_root_win);
     if (win == nullptr)
         return 0;
     if (!laying_out)
@@ -327,7 +326,7 @@ int display_console_handler(window_info *win)
     }
     consolewin_hooks.draw_console_pic();
     if (scroll_up_lines > 0)
-        draw_console_separator(10, win->len_y - consolewin_hooks.hud_margin_y() - input_at_bottom_height() - line_height(),
+        draw_console_separator(10, win->len_y - layout.HUD_MARGIN_Y - input_at_bottom_height() - line_height(),
                                console_text_width, 1.0f);
     consolewin_hooks.draw_hud_interface(win);
     consolewin_hooks.display_handling_common(win);
@@ -338,7 +337,7 @@ int resize_console_handler(window_info *win, int width, int height)
 {
     const bool outer = !laying_out;
     laying_out = true;
-    console_text_width = width - consolewin_hooks.hud_margin_x() - scrollbar_width() - 20;
+    console_text_width = width - layout.HUD_MARGIN_X - scrollbar_width() - 20;
     const int text_height = std::max(0, text_area_height(height));
     if (win != nullptr) {
         widget_resize(win->window_id, static_cast<uint32_t>(console_out_id),
@@ -356,7 +355,7 @@ int resize_console_handler(window_info *win, int width, int height)
         widget_resize(win->window_id, static_cast<uint32_t>(console_scrollbar_id), static_cast<uint16_t>(box),
                       static_cast<uint16_t>(text_height));
         widget_move(win->window_id, static_cast<uint32_t>(console_scrollbar_id),
-                    static_cast<uint16_t>(std::max(0, width - consolewin_hooks.hud_margin_x() - box)),
+                    static_cast<uint16_t>(std::max(0, width - layout.HUD_MARGIN_X - box)),
                     static_cast<uint16_t>(CONSOLE_Y_OFFSET));
         set_scrollbar();
     }
@@ -386,7 +385,7 @@ int keypress_console_handler(window_info *, int, int, uint32_t key, uint32_t uni
     int mark_filter = 0;
     if (consolewin_hooks.is_map_key(key, key_mod, &mark_filter)) {
         if (!locked_to_console && consolewin_hooks.switch_to_game_map(mark_filter))
-            hide_window(console_root_win);
+            hide_window(layout.console_root_win);
         return 1;
     }
     if (consolewin_hooks.is_console_key(key, key_mod) && !locked_to_console) {
@@ -437,7 +436,7 @@ int show_console_handler(window_info *win)
 int destroy_console_handler(window_info *)
 {
     set_id_MW(MW_CONSOLE, -1);
-    console_root_win = -1;
+    layout.console_root_win = -1;
     console_text_width = -1;
     total_nr_lines = 0;
     scroll_up_lines = 0;

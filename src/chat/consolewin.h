@@ -10,7 +10,6 @@ struct window_info;
 
 constexpr int CONSOLE_MAX_SCROLL_BACK = 5000;   // the display buffer's lines
 
-extern int console_root_win;   // -1 until created
 extern int console_out_id;        // 40: the text field
 extern int console_scrollbar_id;  // 42
 extern int locked_to_console;     // the console and map keys stay in the console (no map could be loaded)
@@ -49,10 +48,8 @@ extern int console_scrollbar_enabled;
 extern int console_input_at_top;
 
 // What the console window asks of the game window and the HUD above it. The client's top fills this at
-// start-up (app/hooks.cpp); until then there is no HUD strip and no game window to go back to.
+// start-up (app/hooks.cpp); until then there is no HUD to draw and no game window to go back to.
 struct consolewin_hook_table {
-    int (*hud_margin_x)();          // the HUD strip's width at the right
-    int (*hud_margin_y)();          // its height at the bottom
     void (*draw_console_pic)();     // the console background over the window
     void (*draw_hud_interface)(window_info *win);
     void (*display_handling_common)(window_info *win);

@@ -4,6 +4,7 @@
 #include "render/gl_init.h"
 #include "sky/weather.h"
 #include "ui/font.h"
+#include "ui/screen_layout.h"
 #include "world/mapwin.h"
 #include "world/marks.h"
 
@@ -12,10 +13,9 @@
 
 // TODO(game): the game window, its 3D view and its mouse and key handling.
 
-int game_root_win = -1;
 int have_mouse = 0;
 
-int create_game_root_window(int, int) { return game_root_win; }
+int create_game_root_window(int, int) { return layout.game_root_win; }
 void resize_all_root_windows(int, int, int, int) {}
 void destroy_all_root_windows() {}
 // TODO(game): the toggle of the hideable managed windows; until then nothing is hidden.

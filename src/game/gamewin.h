@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 
-extern int game_root_win;    // -1 until created
 extern int have_mouse;       // the game window holds the mouse (mouse-look)
 
 int create_game_root_window(int width, int height);

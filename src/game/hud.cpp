@@ -16,7 +16,6 @@
 // TODO(game): the HUD windows and their drawing. Until then only the saved settings are kept, so that
 // they survive a save and a later read unchanged.
 
-int hud_x = 0, hud_y = 0;
 int quickbar_dir = 1;
 int hud_timer_keep_state = 0;   // TODO(game): the HUD timer
 int quickbar_draggable = 0;
@@ -238,7 +237,6 @@ int always_enlarge_text = 1;
 
 int stats_bar_win = -1;
 
-int HUD_MARGIN_X = 64, HUD_MARGIN_Y = 49;
 
 void hide_hud_windows() {}   // TODO(game): the HUD windows
 

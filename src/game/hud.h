@@ -1,7 +1,6 @@
 // game/hud.h: the HUD: quickbar, quick spells, stats bar, indicators, timer and their saved settings.
 #pragma once
 
-extern int hud_x, hud_y;           // HUD strip sizes, 0 while hidden
 extern int quickbar_dir;           // 1 vertical, 2 horizontal
 extern int quickbar_draggable;
 extern int quickbar_relocatable;
@@ -62,7 +61,5 @@ extern int always_enlarge_text;
 // Id of the "Stats Bar" window, -1 while it does not exist.
 extern int stats_bar_win;
 
-// Width of the HUD strip at the right and height of the strip at the bottom, in pixels.
-extern int HUD_MARGIN_X, HUD_MARGIN_Y;
 
 void hide_hud_windows();   // TODO(game): the HUD windows hidden

@@ -551,12 +551,10 @@ float get_highdpi_scale()
                                                                     : window_highdpi_scale_height;
 }
 
-void resize_root_window()
+void resize_root_window(int hud_width, int hud_height)
 {
     if (window_height == 0)
         window_height = 1;
-    int hud_width = 0, hud_height = 0;
-    render_hooks.hud_size(&hud_width, &hud_height);
     const double aspect = static_cast<double>(window_width - hud_width) / (window_height - hud_height);
     const double h = perspective * near_plane;
 

@@ -60,7 +60,8 @@ void set_client_window_size(int width, int height);
 void update_window_size_and_scale();
 void highdpi_scale(int *x, int *y);
 float get_highdpi_scale();
-void resize_root_window();
+// The projection of the 3D view beside the HUD strips at the right and the bottom.
+void resize_root_window(int hud_width, int hud_height);
 // Logs every pending GL error under the caller's file and line; returns the last one (0 for none).
 unsigned int print_gl_errors(const char *file, int line);
 int gl_context_version();

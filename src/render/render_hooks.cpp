@@ -9,11 +9,6 @@ int nowhere(int, int) { return 0; }
 void nothing_under_mouse(int, int) {}
 bool no_part_names(const enhanced_actor *, const char **) { return false; }
 void no_light(GLenum) {}
-void no_hud(int *width, int *height)
-{
-    *width = 0;
-    *height = 0;
-}
 void no_windows_moved(float, float) {}
 
 } // namespace
@@ -26,7 +21,6 @@ render_hook_table render_hooks = {
     .actor_part_names = no_part_names,
     .add_effect_light = no_light,
     .scene_window_shown = zero,
-    .hud_size = no_hud,
     .move_windows_proportionally = no_windows_moved,
     .highdpi_scale_changed = nothing,
 };

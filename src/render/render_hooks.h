@@ -28,7 +28,6 @@ struct render_hook_table {
 
     // The game window, the HUD and the window manager.
     int (*scene_window_shown)();           // the game or the new-character root window is shown
-    void (*hud_size)(int *width, int *height);   // the HUD strips at the right and the bottom
     void (*move_windows_proportionally)(float x_factor, float y_factor);
     void (*highdpi_scale_changed)();       // the drawable's high-DPI factors changed
 };

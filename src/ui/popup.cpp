@@ -14,6 +14,7 @@
 #include "ui/font.h"
 #include "ui/named_colours.h"
 #include "ui/qdwindows.h"
+#include "ui/screen_layout.h"
 #include "ui/ui_hooks.h"
 #include "ui/widgets.h"
 
@@ -337,7 +338,7 @@ int popup_click_handler(window_info *win, int mx, int my, uint32_t)
 
 void popup_create_window(server_popup &popup)
 {
-    const int id = create_window(popup.title.c_str(), ui_hooks.game_root_window(), 0, 250, 120, popup.width,
+    const int id = create_window(popup.title.c_str(), layout.game_root_win, 0, 250, 120, popup.width,
                                  popup.height, popup_window_flags);
     popup.window_id = id;
     if (id < 0)

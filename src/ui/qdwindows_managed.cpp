@@ -7,6 +7,7 @@
 #include "options/json_io.h"
 #include "options/qdconfig.h"
 #include "render/gl_init.h"
+#include "ui/screen_layout.h"
 #include "ui/ui_hooks.h"
 
 #include <algorithm>
@@ -69,14 +70,12 @@ bool window_shown(int win_id) { return win_id >= 0 && get_show_window(win_id); }
 void hud_room(int screen_w, int screen_h, const window_info &win, int &hx, int &hy)
 {
     hx = hy = 0;
-    const bool hud_screen = window_shown(ui_hooks.game_root_window()) || window_shown(ui_hooks.newchar_root_window()) ||
+    const bool hud_screen = window_shown(layout.game_root_win) || window_shown(layout.newchar_root_win) ||
                             window_shown(managed_windows[MW_CONSOLE].id) || window_shown(managed_windows[MW_MAP].id);
     if (!hud_screen)
         return;
-    int hud_x = 0, hud_y = 0;
-    ui_hooks.hud_size(&hud_x, &hud_y);
-    hx = screen_w - hud_x <= win.len_x ? 0 : hud_x;
-    hy = screen_h - hud_y <= win.len_y ? 0 : hud_y;
+    hx = screen_w - layout.hud_x <= win.len_x ? 0 : layout.hud_x;
+    hy = screen_h - layout.hud_y <= win.len_y ? 0 : layout.hud_y;
 }
 
 // A column or row of the grid: 0 first, 1 middle, 2 last. Codes above 9 are centred.

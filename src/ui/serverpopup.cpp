@@ -9,6 +9,7 @@
 #include "render/gl_init.h"
 #include "ui/font.h"
 #include "ui/qdwindows.h"
+#include "ui/screen_layout.h"
 #include "ui/ui_hooks.h"
 #include "ui/widgets.h"
 
@@ -152,8 +153,7 @@ void set_actual_size()
     window_info *win = popup_window();
     if (win == nullptr)
         return;
-    int margin_x = 0, margin_y = 0;
-    ui_hooks.hud_margins(&margin_x, &margin_y);
+    const int margin_x = layout.HUD_MARGIN_X, margin_y = layout.HUD_MARGIN_Y;
     const int mx = margin_x + 10, my = margin_y + 10;
     const int screen_w = window_width, screen_h = window_height;
     if (widget_text.len > 0)

@@ -9,6 +9,7 @@
 #include "render/gl_init.h"
 #include "ui/cppwindows.h"
 #include "ui/qdwindows.h"
+#include "ui/screen_layout.h"
 #include "ui/ui_hooks.h"
 #include "ui/widgets.h"
 
@@ -176,8 +177,7 @@ void TextPopup::set_size()
     const int min_height = (_text.len == 0 ? text_height(1) : 0) + non_text_height();
     const int min_width = std::max(55, buttons_width()) + win->box_size + 2 * _hpad;
     set_window_min_size(_window_id, min_width, min_height);
-    int margin_x = 0, margin_y = 0;
-    ui_hooks.hud_margins(&margin_x, &margin_y);
+    const int margin_x = layout.HUD_MARGIN_X, margin_y = layout.HUD_MARGIN_Y;
     const int limit = std::min(std::max(min_width, _max_width), window_width - margin_x - 2 * _hpad);
     const bool bar_was_shown = scroll_bar_shown();
     const int available = window_height - margin_y - 2 * _vpad - (bar_was_shown ? win->title_height : 0);

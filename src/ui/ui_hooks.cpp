@@ -10,12 +10,6 @@ void nothing() {}
 void no_scale_step(int, float *) {}
 window_scale_key_kind no_scale_key(uint32_t, uint16_t) { return WINDOW_SCALE_KEY_NONE; }
 int no_binding(const char *, uint32_t, uint16_t) { return 0; }
-int no_window() { return -1; }
-void no_room(int *width, int *height)
-{
-    *width = 0;
-    *height = 0;
-}
 void not_told(const unsigned char *, int) {}
 edit_key_binding no_edit_key(edit_key_kind) { return {0, 0}; }
 void no_input_field(const unsigned char *) {}
@@ -41,10 +35,6 @@ ui_hook_table ui_hooks = {
     .reset_win_scale_factor = no_scale_step,
     .window_scale_key = no_scale_key,
     .key_binding_matches = no_binding,
-    .game_root_window = no_window,
-    .newchar_root_window = no_window,
-    .hud_size = no_room,
-    .hud_margins = no_room,
     .popup_reply_sent = not_told,
     .config_window_autoscale = nothing,
     .write_to_chat_log = [](uint8_t, const unsigned char *, int) {},

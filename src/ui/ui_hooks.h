@@ -1,10 +1,9 @@
-// ui/ui_hooks.h: what the window toolkit asks of the subsystems above it: the connection's keep-alive and
-// sends, the HUD's hide-all-windows toggle and its size, the game's root windows, the per-window scale
-// steps of the option layer, the options window's own fit, the key bindings, the edit keys of the text
-// fields, the chat's input line and log, the game date and the own actor's tile. The toolkit includes none
-// of them; the client's top fills this table at start-up (app/hooks.cpp). Until then every entry does
-// nothing, no key matches a binding or is a scale or edit key, no root window exists, the HUD takes no
-// room, nothing is sent and there is no own actor.
+// ui/ui_hooks.h: what the window toolkit asks of the subsystems above it: the HUD's hide-all-windows
+// toggle, the per-window scale steps of the option layer, the options window's own fit, the key bindings,
+// the edit keys of the text fields, the popups' answers, the chat's input line and log, the game date and
+// the own actor's tile (where the root windows and the HUD are it reads from ui/screen_layout.h). The
+// toolkit includes none of them; the client's top fills this table at start-up (app/hooks.cpp). Until then
+// every entry does nothing, no key matches a binding or is a scale or edit key and there is no own actor.
 #pragma once
 #include <cstdint>
 
@@ -40,12 +39,6 @@ struct ui_hook_table {
     window_scale_key_kind (*window_scale_key)(uint32_t key_code, uint16_t modifiers);
     // Whether a key and its modifiers (already masked with 0x4FC3) are the named binding's ("K_ITEMS").
     int (*key_binding_matches)(const char *binding, uint32_t key_code, uint16_t modifiers);
-    // The game's and the new-character screen's root windows, -1 while they do not exist.
-    int (*game_root_window)();
-    int (*newchar_root_window)();
-    // The HUD's strips as shown now (0 while hidden), and the room kept for them at the present scale.
-    void (*hud_size)(int *width, int *height);
-    void (*hud_margins)(int *width, int *height);
     // Told of every popup answer right after it was sent.
     void (*popup_reply_sent)(const unsigned char *message, int length);
     // The options window's own fit to the screen, which the managed windows' autoscale runs for its row.

@@ -14,6 +14,7 @@
 #include "sound/sound.h"
 #include "ui/font.h"
 #include "ui/qdwindows.h"
+#include "ui/screen_layout.h"
 #include "world/byte_view.h"
 #include "world/map_io.h"
 #include "world/objects.h"
@@ -61,7 +62,6 @@ bag_hook_table bag_hooks = {
     .look_mode = [] { return 0; },
     .set_walk_mode = [] {},
     .enlarge_text = [] { return 0; },
-    .game_root_win = [] { return -1; },
     .ticks = [] { return static_cast<uint32_t>(SDL_GetTicks()); },
 };
 
@@ -425,7 +425,7 @@ int ui_scale_ground_items_handler(window_info *win)
 void show_bag_window()
 {
     if (bag_window() == nullptr) {
-        const int parent = not_on_top_now(MW_BAGS) ? bag_hooks.game_root_win() : -1;
+        const int parent = not_on_top_now(MW_BAGS) ? layout.game_root_win : -1;
         ground_items_win = create_window(win_bag, parent, 0, get_pos_x_MW(MW_BAGS), get_pos_y_MW(MW_BAGS), 0, 0,
                                          WINDOW_TITLE_BAR | WINDOW_SHOW_NAME | WINDOW_CLOSE_BOX | WINDOW_USE_BACKGROUND |
                                              WINDOW_USE_BORDER | WINDOW_ALPHA_BORDER | WINDOW_SWITCHABLE_OPAQUE |

@@ -53,7 +53,6 @@ struct bag_hook_table {
     int (*look_mode)();                // 1 while the game window is in look mode
     void (*set_walk_mode)();
     int (*enlarge_text)();
-    int (*game_root_win)();
     uint32_t (*ticks)();               // SDL's tick count
 };
 extern bag_hook_table bag_hooks;

@@ -21,6 +21,7 @@
 #include "sky/weather.h"
 #include "sound/sound.h"
 #include "ui/qdwindows.h"
+#include "ui/screen_layout.h"
 #include "world/bags.h"
 #include "world/byte_view.h"
 #include "world/mapwin.h"
@@ -104,7 +105,7 @@ void lock_to_console()
 {
     locked_to_console = 1;
     map_switch_hooks.hide_game_window();
-    show_window(console_root_win);
+    show_window(layout.console_root_win);
     char text[256];
     safe_snprintf(text, sizeof(text), cant_change_map, NOMAP_FILE_NAME);
     log_error(__FILE__, __LINE__, "%s", text);
@@ -166,8 +167,8 @@ int change_map(const char *file_name)
     get_map_playlist();
     have_a_map = 1;
     weather_clear();
-    if (get_show_window(map_root_win)) {
-        hide_window(map_root_win);
+    if (get_show_window(layout.map_root_win)) {
+        hide_window(layout.map_root_win);
         map_switch_hooks.show_game_window();
     }
     return change_minimap();

@@ -14,6 +14,7 @@
 #include "sky/weather.h"
 #include "ui/font.h"
 #include "ui/qdwindows.h"
+#include "ui/screen_layout.h"
 #include "world/map.h"
 #include "world/map_io.h"
 #include "world/marks.h"
@@ -32,7 +33,6 @@ std::vector<cont_overview_map> cont_overview_maps;
 int nr_continents = 0;
 std::vector<continent_map> continent_maps;
 
-int map_root_win = -1;
 texture_handle map_text = TEXTURE_HANDLE_NONE;
 texture_handle cont_text = TEXTURE_HANDLE_NONE;
 int old_cont = -1;
@@ -49,7 +49,6 @@ int reload_tab_map = 0;
 int temp_tile_map_size_x = 0, temp_tile_map_size_y = 0;
 
 map_view_hook_table map_view_hooks = {
-    .game_root_win = [] { return -1; },
     .enter_2d_mode = [] {},
     .leave_2d_mode = [] {},
     .draw_hud_frame = [] {},
@@ -68,10 +67,6 @@ map_view_hook_table map_view_hooks = {
     .key_string_markfilter = [](char *buffer, int size) { safe_strncpy(buffer, "", static_cast<size_t>(size)); },
     .show_console = [] {},
     .close_book_window = [] {},
-    .hud_margin_x = [] { return 0; },
-    .hud_margin_y = [] { return 0; },
-    .hud_x = [] { return 0; },
-    .hud_y = [] { return 0; },
     .draw_marks = [](const map_mark *, int, int, int) {},
     .input_line = [] { return ""; },
     .clear_input_line = [] {},
@@ -405,8 +400,8 @@ int switch_to_game_map()
         change_cursor(CURSOR_ARROW);
 
     map_font_scale_fac = ui_scale;
-    const int w = window_width - map_view_hooks.hud_margin_x();
-    const int h = window_height - map_view_hooks.hud_margin_y();
+    const int w = window_width - layout.HUD_MARGIN_X;
+    const int h = window_height - layout.HUD_MARGIN_Y;
     const int s = std::min(w * 4 / 5, h);
     small_map_screen_x_left = (w - s * 5 / 4) / 2;
     small_map_screen_x_right = small_map_screen_x_left + s / 4;
@@ -479,8 +474,8 @@ void draw_game_map(int map, int mouse_mini)
     // quads face away from it in this top-down projection.
     const GLboolean culling = glIsEnabled(GL_CULL_FACE);
     glDisable(GL_CULL_FACE);
-    const int view_w = window_width - map_view_hooks.hud_x(), view_h = window_height - map_view_hooks.hud_y();
-    glViewport(0, map_view_hooks.hud_y(), view_w, view_h);
+    const int view_w = window_width - layout.hud_x, view_h = window_height - layout.hud_y;
+    glViewport(0, layout.hud_y, view_w, view_h);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
@@ -697,19 +692,19 @@ int resize_map_handler(window_info *win, int, int)
 int create_map_root_window(int width, int height)
 {
     if (window_from_id(get_id_MW(MW_MAP)) != nullptr)
-        return map_root_win;
-    map_root_win = create_window("Map", -1, 0, 0, 0, width, height, WINDOW_ROOT | WINDOW_USE_UI_SCALE);
-    if (map_root_win < 0)
-        return map_root_win;
-    set_id_MW(MW_MAP, map_root_win);
-    set_window_handler(map_root_win, HANDLER_DISPLAY, display_map_handler);
-    set_window_handler(map_root_win, HANDLER_KEYPRESS, keypress_map_handler);
-    set_window_handler(map_root_win, HANDLER_CLICK, click_map_handler);
-    set_window_handler(map_root_win, HANDLER_MOUSEOVER, mouseover_map_handler);
-    set_window_handler(map_root_win, HANDLER_SHOW, show_map_handler);
-    set_window_handler(map_root_win, HANDLER_HIDE, hide_map_handler);
-    set_window_handler(map_root_win, HANDLER_RESIZE, resize_map_handler);
-    return map_root_win;
+        return layout.map_root_win;
+    layout.map_root_win = create_window("Map", -1, 0, 0, 0, width, height, WINDOW_ROOT | WINDOW_USE_UI_SCALE);
+    if (layout.map_root_win < 0)
+        return layout.map_root_win;
+    set_id_MW(MW_MAP, layout.map_root_win);
+    set_window_handler(layout.map_root_win, HANDLER_DISPLAY, display_map_handler);
+    set_window_handler(layout.map_root_win, HANDLER_KEYPRESS, keypress_map_handler);
+    set_window_handler(layout.map_root_win, HANDLER_CLICK, click_map_handler);
+    set_window_handler(layout.map_root_win, HANDLER_MOUSEOVER, mouseover_map_handler);
+    set_window_handler(layout.map_root_win, HANDLER_SHOW, show_map_handler);
+    set_window_handler(layout.map_root_win, HANDLER_HIDE, hide_map_handler);
+    set_window_handler(layout.map_root_win, HANDLER_RESIZE, resize_map_handler);
+    return layout.map_root_win;
 }
 
 // Option variables; registration sets them to their defaults again.

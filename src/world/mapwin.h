@@ -29,7 +29,6 @@ struct continent_map {
 };
 extern std::vector<continent_map> continent_maps;
 
-extern int map_root_win;                  // -1 until created
 extern texture_handle map_text;           // the current map's picture
 extern texture_handle cont_text;          // the current continent's picture, TEXTURE_HANDLE_NONE until loaded
 extern int old_cont;                      // the continent cont_text was loaded for, -1 none
@@ -48,7 +47,6 @@ extern int temp_tile_map_size_x, temp_tile_map_size_y;   // the size of the map 
 // What the map views ask of the game window, the HUD, the items and the chat input above the world. The
 // client's top fills it at start-up (app/hooks.cpp); until then every entry does nothing.
 struct map_view_hook_table {
-    int (*game_root_win)();
     void (*enter_2d_mode)();
     void (*leave_2d_mode)();
     void (*draw_hud_frame)();                        // the HUD around a root window
@@ -68,10 +66,6 @@ struct map_view_hook_table {
     void (*key_string_markfilter)(char *buffer, int size);
     void (*show_console)();                          // hides the map, shows the console
     void (*close_book_window)();
-    int (*hud_margin_x)();
-    int (*hud_margin_y)();
-    int (*hud_x)();
-    int (*hud_y)();
     // Draws marks on the full-screen map picture (the marks' crosses and texts).
     void (*draw_marks)(const map_mark *marks, int count, int size_x, int size_y);
     const char *(*input_line)();   // the chat input line's text

@@ -12,6 +12,7 @@
 #include "ui/font.h"
 #include "ui/named_colours.h"
 #include "ui/qdwindows.h"
+#include "ui/screen_layout.h"
 #include "ui/widgets.h"
 #include "world/map_io.h"
 #include "world/mapwin.h"
@@ -480,7 +481,7 @@ void display_minimap()
         select_window(minimap_win);
         return;
     }
-    const int parent = not_on_top_now(MW_MINIMAP) ? map_view_hooks.game_root_win() : -1;
+    const int parent = not_on_top_now(MW_MINIMAP) ? layout.game_root_win : -1;
     minimap_win = create_window(win_minimap, parent, 0, get_pos_x_MW(MW_MINIMAP), get_pos_y_MW(MW_MINIMAP), minimap_size,
                                 minimap_size + 16,
                                 WINDOW_SHOW_NAME | WINDOW_SHOW | WINDOW_DRAGGABLE | WINDOW_USE_UI_SCALE |

@@ -9,6 +9,7 @@
 #include "ui/context_menu.h"
 #include "ui/font.h"
 #include "ui/qdwindows.h"
+#include "ui/screen_layout.h"
 
 #include <GL/gl.h>
 
@@ -139,9 +140,7 @@ void display_range_win()
         select_window(existing);
         return;
     }
-    const int parent = not_on_top_now(MW_RANGE) && actor_hooks.game_root_window != nullptr
-                           ? actor_hooks.game_root_window()
-                           : -1;
+    const int parent = not_on_top_now(MW_RANGE) ? layout.game_root_win : -1;
     const int id = create_window(ranging_win_title_str, parent, 0, get_pos_x_MW(MW_RANGE), get_pos_y_MW(MW_RANGE), 10,
                                  20, range_win_flags);
     if (id < 0)

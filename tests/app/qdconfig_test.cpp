@@ -22,6 +22,7 @@
 #include "support/files_env.h"
 #include "support/fuzz_seeds.h"
 #include "support/test_support.h"
+#include "ui/screen_layout.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -926,8 +927,8 @@ TEST_F(Options, UiScaleSetsTheHudMargins)
     for (auto [value, x, y] : {std::tuple{1.0f, 64, 49}, {1.01f, 65, 50}, {2.0f, 128, 98}}) {
         change_ui_scale(&local, &value);
         EXPECT_FLOAT_EQ(get_global_scale(), value);
-        EXPECT_EQ(HUD_MARGIN_X, x) << value;
-        EXPECT_EQ(HUD_MARGIN_Y, y) << value;
+        EXPECT_EQ(layout.HUD_MARGIN_X, x) << value;
+        EXPECT_EQ(layout.HUD_MARGIN_Y, y) << value;
     }
     float one = 1.0f;
     change_ui_scale(&local, &one);

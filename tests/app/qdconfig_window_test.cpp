@@ -50,6 +50,7 @@ protected:
         set_event_sinks(nullptr);
         ui_hooks = recording_hooks;
         recorded = Recorded{};
+        layout = window_test::no_hud_screen;
         destroy_test_windows();
         windows_list.display_level = 1;
         saved_ui_scale_ = ui_scale;
@@ -117,6 +118,7 @@ protected:
     qd_test::DataFolder data_;
     qd_test::TempDir ini_dir_;
     qd_test::scoped_override<ui_hook_table> saved_hooks_{ui_hooks};
+    qd_test::scoped_override<screen_layout> saved_layout_{layout};
     float saved_ui_scale_ = 1.0f;
     int frames_ = 0;
     std::vector<uint8_t> pixels_;
@@ -290,7 +292,7 @@ TEST_F(OptionsWindow, FindAsYouTypeAndTheOptionsMenu)
 // game it belongs to the game's root window again.
 TEST_F(OptionsWindow, FromTheLoginScreenItIsOnTopOfTheHiddenGameWindow)
 {
-    recorded.game_root_win = create_window("root", -1, 0, 0, 0, 800, 600, WINDOW_ROOT);   // not shown
+    layout.game_root_win = create_window("root", -1, 0, 0, 0, 800, 600, WINDOW_ROOT);   // not shown
     const int saved = windows_on_top;
     windows_on_top = 0;
     login_hooks.toggle_options_window();
@@ -304,21 +306,21 @@ TEST_F(OptionsWindow, FromTheLoginScreenItIsOnTopOfTheHiddenGameWindow)
 
     hide_window(id);
     display_qdconfig_win();
-    EXPECT_EQ(window_from_id(id)->pos_id, recorded.game_root_win);
+    EXPECT_EQ(window_from_id(id)->pos_id, layout.game_root_win);
     draw_frame();
     EXPECT_EQ(count_near(w.cur_x, w.cur_y, w.cur_x + w.len_x, w.cur_y + w.len_y, gui_color), 0)
         << "hidden with the game's root window";
     windows_on_top = saved;
-    recorded.game_root_win = -1;
+    layout.game_root_win = -1;
 }
 
 // Windows on top: the on-top-responsive managed windows leave the game's root window for the top level and
 // come back, at the same place; with the root window hidden they are hidden too.
 TEST_F(OptionsWindow, WindowsOnTopMovesTheResponsiveRows)
 {
-    recorded.game_root_win = create_window("root", -1, 0, 0, 0, 800, 600, WINDOW_ROOT | WINDOW_SHOW);
-    const int trade = create_window("trade", recorded.game_root_win, 0, 40, 50, 100, 80, WINDOW_SHOW);
-    const int quickbar = create_window("quickbar", recorded.game_root_win, 0, 300, 50, 100, 80, WINDOW_SHOW);
+    layout.game_root_win = create_window("root", -1, 0, 0, 0, 800, 600, WINDOW_ROOT | WINDOW_SHOW);
+    const int trade = create_window("trade", layout.game_root_win, 0, 40, 50, 100, 80, WINDOW_SHOW);
+    const int quickbar = create_window("quickbar", layout.game_root_win, 0, 300, 50, 100, 80, WINDOW_SHOW);
     set_id_MW(MW_TRADE, trade);
     set_id_MW(MW_QUICKBAR, quickbar);   // not on-top-responsive
     const int saved = windows_on_top;
@@ -327,14 +329,14 @@ TEST_F(OptionsWindow, WindowsOnTopMovesTheResponsiveRows)
     EXPECT_EQ(windows_on_top, 1);
     EXPECT_EQ(window_from_id(trade)->pos_id, -1);
     EXPECT_EQ(window_from_id(trade)->cur_x, 40);
-    EXPECT_EQ(window_from_id(quickbar)->pos_id, recorded.game_root_win);
-    hide_window(recorded.game_root_win);
+    EXPECT_EQ(window_from_id(quickbar)->pos_id, layout.game_root_win);
+    hide_window(layout.game_root_win);
     change_windows_on_top(&windows_on_top);
-    EXPECT_EQ(window_from_id(trade)->pos_id, recorded.game_root_win);
+    EXPECT_EQ(window_from_id(trade)->pos_id, layout.game_root_win);
     EXPECT_EQ(window_from_id(trade)->cur_y, 50);
     EXPECT_EQ(get_show_window(trade), 0);
     windows_on_top = saved;
-    recorded.game_root_win = -1;
+    layout.game_root_win = -1;
 }
 
 } // namespace

@@ -75,6 +75,7 @@ protected:
         font_idxs[BOOK_FONT] = 0;
         ui_hooks = recording_hooks;
         recorded = Recorded{};
+        layout = window_test::no_hud_screen;
         window_test::destroy_test_windows();
         opaque_window_backgrounds = 0;
         windows_list.display_level = 1;
@@ -124,6 +125,7 @@ protected:
     bool opened_ = false;
     qd_test::DataFolder data_;
     qd_test::scoped_override<ui_hook_table> saved_hooks_{ui_hooks};
+    qd_test::scoped_override<screen_layout> saved_layout_{layout};
     int frames_ = 0;
     std::vector<uint8_t> pixels_;
 };

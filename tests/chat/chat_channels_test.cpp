@@ -11,6 +11,7 @@
 #include "game/gamewin.h"
 #include "support/fuzz_seeds.h"
 #include "support/test_support.h"
+#include "ui/screen_layout.h"
 
 namespace {
 
@@ -392,13 +393,13 @@ protected:
         ChatViewTest::SetUp();
         if (IsSkipped())
             return;
-        game_root_win = create_window("Game", -1, 0, 0, 0, window_width, window_height, WINDOW_ROOT);
-        ASSERT_GE(game_root_win, 0);
-        show_window(game_root_win);
+        layout.game_root_win = create_window("Game", -1, 0, 0, 0, window_width, window_height, WINDOW_ROOT);
+        ASSERT_GE(layout.game_root_win, 0);
+        show_window(layout.game_root_win);
     }
     void TearDown() override
     {
-        game_root_win = -1;
+        layout.game_root_win = -1;
         ChatViewTest::TearDown();
     }
     // Mode 1 with the tab bar holding the buttons of channels 3 and 4 (kinds 5 and 6).
@@ -452,8 +453,8 @@ TEST_F(ChatDisplayStyle, FromTheConsoleOnlyTheTabsAreNotConverted)
 
 TEST_F(ChatDisplayStyle, WithoutAGameWindowNothingIsMade)
 {
-    destroy_window(game_root_win);
-    game_root_win = -1;
+    destroy_window(layout.game_root_win);
+    layout.game_root_win = -1;
     use_windowed_chat = CHAT_CONSOLE;
     change_windowed_chat(&use_windowed_chat, CHAT_WINDOW);
     EXPECT_EQ(use_windowed_chat, CHAT_WINDOW);

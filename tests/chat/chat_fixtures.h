@@ -24,6 +24,7 @@
 #include "support/recorded_messages.h"
 #include "support/scoped_override.h"
 #include "ui/font_fixtures.h"
+#include "ui/screen_layout.h"
 
 namespace chat_test {
 
@@ -227,6 +228,7 @@ protected:
     qd_test::scoped_override<quenvar_dovri::event_signal<int>> item_uids_told_{item_uids_told};
     qd_test::scoped_override<quenvar_dovri::event_signal<>> server_aborted_trade_{server_aborted_trade};
     qd_test::scoped_override<quenvar_dovri::event_signal<const char *, int>> player_seen_{player_seen};
+    qd_test::scoped_override<screen_layout> saved_layout_{layout};
     qd_test::message_tap_reset tap_reset_;
 };
 

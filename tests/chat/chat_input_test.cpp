@@ -7,6 +7,7 @@
 
 #include "chat_view_fixtures.h"
 #include "options/qdconfig.h"
+#include "ui/screen_layout.h"
 
 namespace {
 
@@ -32,11 +33,9 @@ protected:
         input_test_option = 0;
         use_windowed_chat = CHAT_CONSOLE;
         game_ = create_window("game", -1, 0, 0, 0, 800, 600, WINDOW_SHOW);
-        static int game_window = -1;
-        game_window = game_;
-        chat_hooks.game_window_id = [] { return game_window; };
-        chat_hooks.hud_margin_x = [] { return 64; };
-        chat_hooks.hud_margin_y = [] { return 48; };
+        layout.game_root_win = game_;
+        layout.HUD_MARGIN_X = 64;
+        layout.HUD_MARGIN_Y = 48;
         ASSERT_GE(create_console_input(game_, 41, 0, 0, 400, 20, FIELD_DEFAULT), 0);
     }
     void TearDown() override
@@ -196,9 +195,7 @@ TEST_F(InputLine, PasteAndReplaceKeepTheLineWithinItsLength)
 TEST_F(InputLine, TheFieldTakesItsFlagsAndWidthInEachWindow)
 {
     const int map = create_window("map", -1, 0, 0, 0, 640, 480, WINDOW_SHOW);
-    static int map_window = -1;
-    map_window = map;
-    chat_hooks.map_window_id = [] { return map_window; };
+    layout.map_root_win = map;
     input_widget_move_to_win(map);
     EXPECT_EQ(input_widget->window_id, map);
     EXPECT_EQ(input_widget->flags, 0x146u);

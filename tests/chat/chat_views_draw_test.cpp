@@ -20,6 +20,7 @@
 #include "core/cache.h"
 #include "render/screenshot.h"
 #include "render/textures.h"
+#include "ui/screen_layout.h"
 
 namespace {
 
@@ -221,9 +222,7 @@ TEST_F(TypedKeys, EndAsTheExpectedRawTextFrame)
     use_windowed_chat = CHAT_CONSOLE;
     // A root window in the game window's place, whose key handling hands the keys to the input line.
     const int game = create_window("game", -1, 0, 0, 0, 800, 600, WINDOW_SHOW);
-    static int game_window = -1;
-    game_window = game;
-    chat_hooks.game_window_id = [] { return game_window; };
+    layout.game_root_win = game;
     set_window_handler(game, HANDLER_KEYPRESS, root_keys);
     ASSERT_GE(create_console_input(game, 41, 0, 0, 400, 20, 7), 0);
     mouse_x = 400;

@@ -22,6 +22,7 @@
 #include "render/screenshot.h"
 #include "render/textures.h"
 #include "support/data_folder.h"
+#include "ui/screen_layout.h"
 #include "ui/window_fixtures.h"
 
 namespace {
@@ -65,7 +66,7 @@ protected:
         init_commands("commands.lst");
         console_scrollbar_enabled = 1;
         ASSERT_GE(create_console_root_window(window_width, window_height), 0);
-        show_window(console_root_win);
+        show_window(layout.console_root_win);
 
         glViewport(0, 0, window_width, window_height);
         glMatrixMode(GL_PROJECTION);
@@ -138,8 +139,8 @@ protected:
     }
 
     // The top of the console's text field, and of the input field below it.
-    static int text_top() { return widget_find(console_root_win, static_cast<uint32_t>(console_out_id))->pos_y; }
-    static int input_top() { return 600 - consolewin_hooks.hud_margin_y() - get_input_at_bottom_height(); }
+    static int text_top() { return widget_find(layout.console_root_win, static_cast<uint32_t>(console_out_id))->pos_y; }
+    static int input_top() { return 600 - layout.HUD_MARGIN_Y - get_input_at_bottom_height(); }
 
     int saved_chat_mode_ = 1;
     bool opened_ = false;
@@ -193,7 +194,7 @@ TEST_F(ConsoleFrame, ScrolledBackTheNewestLinesLeaveTheViewAndTheSeparatorShows)
     EXPECT_GT(count_in(10, bottom_row, right, bottom_row + line, text_colour(c_red1)), 20);
     EXPECT_EQ(lit_in(10, separator, right, input_top()), 0);
 
-    keypress_console_handler(window_from_id(console_root_win), 0, 0, SDLK_UP, 0, 0);
+    keypress_console_handler(window_from_id(layout.console_root_win), 0, 0, SDLK_UP, 0, 0);
     draw_frame();
     EXPECT_EQ(count_in(10, 0, right, 600, text_colour(c_red1)), 0);
     EXPECT_GT(count_in(10, bottom_row, right, bottom_row + line, text_colour(c_grey1)), 20);

@@ -9,6 +9,7 @@
 #include "console_env.h"
 #include "render/gl_init.h"
 #include "ui/qdwindows.h"
+#include "ui/screen_layout.h"
 #include "ui/widgets.h"
 #include "chat/chat.h"
 #include "support/scoped_override.h"
@@ -40,8 +41,8 @@ protected:
     void TearDown() override
     {
         if (!IsSkipped()) {
-            if (console_root_win >= 0)
-                destroy_window(console_root_win);
+            if (layout.console_root_win >= 0)
+                destroy_window(layout.console_root_win);
             input_widget = nullptr;
             use_windowed_chat = saved_chat_mode_;
         }
@@ -56,14 +57,14 @@ protected:
         for (int i = 0; i < count; ++i)
             put_text_in_buffer(CHAT_SERVER, chat_test::ubytes(text + " " + std::to_string(i)), -1);
     }
-    static window_info *win() { return window_from_id(console_root_win); }
+    static window_info *win() { return window_from_id(layout.console_root_win); }
     static int key(uint32_t code, uint16_t mods = 0)
     {
         return keypress_console_handler(win(), 0, 0, code, 0, mods);
     }
     static int bar_len()
     {
-        const wl *w = widget_find(console_root_win, static_cast<uint32_t>(console_scrollbar_id));
+        const wl *w = widget_find(layout.console_root_win, static_cast<uint32_t>(console_scrollbar_id));
         return w != nullptr ? static_cast<const vscrollbar_data *>(w->widget_info)->bar_len : -1;
     }
 };
@@ -71,10 +72,10 @@ protected:
 TEST_F(ConsoleWindow, TheLayoutOfTheTextAreaAndTheScrollBarOption)
 {
     const int box = win()->box_size;
-    const int margin_x = consolewin_hooks.hud_margin_x(), margin_y = consolewin_hooks.hud_margin_y();
-    EXPECT_EQ(margin_x, 64);   // the HUD the client's top installs
+    const int margin_x = layout.HUD_MARGIN_X, margin_y = layout.HUD_MARGIN_Y;
+    EXPECT_EQ(margin_x, 64);   // the HUD's room at the first scale
     EXPECT_EQ(get_console_text_width(), 800 - margin_x - 20 - box);
-    const wl *field = widget_find(console_root_win, static_cast<uint32_t>(console_out_id));
+    const wl *field = widget_find(layout.console_root_win, static_cast<uint32_t>(console_out_id));
     ASSERT_NE(field, nullptr);
     const int top = field->pos_y;   // below the tab bar
     EXPECT_EQ(top, get_tab_bar_y() + get_input_at_top_height());
@@ -82,15 +83,15 @@ TEST_F(ConsoleWindow, TheLayoutOfTheTextAreaAndTheScrollBarOption)
     EXPECT_EQ(get_nr_console_lines(), get_max_nr_lines(600 - margin_y - get_input_at_bottom_height() -
                                                            get_line_height(CHAT_FONT, 1.0f) - top,
                                                        CHAT_FONT, 1.0f));
-    EXPECT_NE(widget_find(console_root_win, static_cast<uint32_t>(console_scrollbar_id)), nullptr);
+    EXPECT_NE(widget_find(layout.console_root_win, static_cast<uint32_t>(console_scrollbar_id)), nullptr);
 
     toggle_console_scrollbar(&console_scrollbar_enabled);
     EXPECT_EQ(console_scrollbar_enabled, 0);
     EXPECT_EQ(get_console_text_width(), 800 - margin_x - 20);   // wider by the close-box size
-    EXPECT_EQ(widget_find(console_root_win, static_cast<uint32_t>(console_scrollbar_id)), nullptr);
+    EXPECT_EQ(widget_find(layout.console_root_win, static_cast<uint32_t>(console_scrollbar_id)), nullptr);
     toggle_console_scrollbar(&console_scrollbar_enabled);
     EXPECT_EQ(get_console_text_width(), 800 - margin_x - 20 - box);
-    EXPECT_NE(widget_find(console_root_win, static_cast<uint32_t>(console_scrollbar_id)), nullptr);
+    EXPECT_NE(widget_find(layout.console_root_win, static_cast<uint32_t>(console_scrollbar_id)), nullptr);
 }
 
 TEST_F(ConsoleWindow, LinesAreCountedWrappedAndTheViewStaysWhileScrolledBack)
@@ -175,7 +176,7 @@ TEST_F(ConsoleWindow, TheScrollBarFollowsTheView)
     key(SDLK_PAGEUP);
     display_console_handler(win());
     EXPECT_EQ(bar_len(), 100 - visible);
-    EXPECT_EQ(vscrollbar_get_pos(console_root_win, static_cast<uint32_t>(console_scrollbar_id)),
+    EXPECT_EQ(vscrollbar_get_pos(layout.console_root_win, static_cast<uint32_t>(console_scrollbar_id)),
               100 - visible - (visible - 1));
 }
 

@@ -37,6 +37,7 @@
 #include "ui/font.h"
 #include "ui/named_colours.h"
 #include "ui/qdwindows.h"
+#include "ui/screen_layout.h"
 #include "world/map.h"
 #include "world/mapwin.h"
 #include "world/objects.h"
@@ -189,7 +190,7 @@ TEST(Walk, AClickOnTheMapWalksOurActorThereAndTheServerSeesTheSteps)
         window_height = 480;
         create_map_root_window(window_width, window_height);
         ASSERT_EQ(switch_to_game_map(), 1);
-        show_window(map_root_win);
+        show_window(layout.map_root_win);
         const int target_x = 40, target_y = 30;
         map_view_point(target_x, target_y, tile_map_size_x, tile_map_size_y, &mouse_x, &mouse_y);
         int cx = -1, cy = -1;
@@ -197,7 +198,7 @@ TEST(Walk, AClickOnTheMapWalksOurActorThereAndTheServerSeesTheSteps)
         ASSERT_EQ(cx, target_x);
         ASSERT_EQ(cy, target_y);
         left_click = 1;
-        EXPECT_EQ(click_in_windows(mouse_x, mouse_y, CLICK_LEFT), map_root_win);
+        EXPECT_EQ(click_in_windows(mouse_x, mouse_y, CLICK_LEFT), layout.map_root_win);
         left_click = 0;
         ASSERT_EQ(pf_follow_path, 1) << "the click planned a walk";
 
@@ -217,8 +218,8 @@ TEST(Walk, AClickOnTheMapWalksOurActorThereAndTheServerSeesTheSteps)
         EXPECT_LE(std::abs(steps.back().first - target_x), 1) << "the last step goes to the destination";
         EXPECT_LE(std::abs(steps.back().second - target_y), 1);
 
-        destroy_window(map_root_win);
-        map_root_win = -1;
+        destroy_window(layout.map_root_win);
+        layout.map_root_win = -1;
         set_id_MW(21, -1);
         pf_destroy_path();
         cleanup_tcp();

@@ -26,6 +26,7 @@
 #include "render/load_gl_extensions.h"
 #include "render/textures.h"
 #include "ui/named_colours.h"
+#include "ui/screen_layout.h"
 #include "world/map.h"
 #include "world/marks.h"
 #include "world/missiles.h"
@@ -227,7 +228,7 @@ protected:
         glPushMatrix();
         glMatrixMode(GL_MODELVIEW);
         glPushMatrix();
-        resize_root_window();
+        resize_root_window(layout.hud_x, layout.hud_y);
         move_camera();
         GLdouble model[16], projection[16], wx = 0, wy = 0, wz = 0;
         GLint viewport[4];

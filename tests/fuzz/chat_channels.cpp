@@ -24,11 +24,10 @@
 #include "render/gl_init.h"
 #include "ui/font.h"
 #include "ui/qdwindows.h"
+#include "ui/screen_layout.h"
 #include "ui/widgets.h"
 
 namespace {
-
-int game_window = -1;
 
 void check_state()
 {
@@ -55,12 +54,12 @@ void open_views()
     current_channel = 0;
     clear_display_text_buffer();
     init_chat_channels();
-    game_window = create_window("game", -1, 0, 0, 0, 800, 600, WINDOW_SHOW);
+    layout.game_root_win = create_window("game", -1, 0, 0, 0, 800, 600, WINDOW_SHOW);
     use_windowed_chat = CHAT_WINDOW;
     display_chat();
     use_windowed_chat = CHAT_TAB_BAR;
     display_tab_bar();
-    check_and_get_console_input(game_window);
+    check_and_get_console_input(layout.game_root_win);
 }
 
 void close_views()
@@ -70,7 +69,7 @@ void close_views()
             destroy_window(i);
     for (int row = 0; row < MAX_MANAGED_WINDOWS; ++row)
         set_id_MW(row, -1);
-    tab_bar_win = chan_sel_win = game_window = -1;
+    tab_bar_win = chan_sel_win = layout.game_root_win = -1;
     tabs_in_use = current_tab = 0;
     input_widget = nullptr;
     active_tab = -1;
@@ -98,7 +97,6 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     chat_hooks.is_disconnected = [] { return 0; };
     window_width = 800;
     window_height = 600;
-    chat_hooks.game_window_id = [] { return game_window; };
     init_channel_names();
     return 0;
 }

@@ -216,7 +216,7 @@ TEST_F(WindowTest, ProjectionWithZeroHeightUsesHeightOne)
     if (!qd_gl_test::open_window(2))
         GTEST_SKIP() << "no display";
     window_height = 0;
-    resize_root_window();
+    resize_root_window(0, 0);
     EXPECT_EQ(window_height, 1);
     // The sky projection is a frustum from the near plane to 1000.
     const double n = near_plane, f = 1000.0;

@@ -82,27 +82,27 @@ TEST_F(ManagedWindows, DefaultPositionsOnTheGridWithTheHudsRoom)
         destroy_test_windows();
         window_width = c.screen_w;
         window_height = c.screen_h;
-        recorded.hud_x = c.hud_x;
-        recorded.hud_y = c.hud_y;
-        recorded.game_root_win = -1;
+        layout.hud_x = c.hud_x;
+        layout.hud_y = c.hud_y;
+        layout.game_root_win = -1;
         if (c.hud_screen)
-            recorded.game_root_win = create_window("game", -1, 0, 0, 0, c.screen_w, c.screen_h, WINDOW_SHOW | WINDOW_ROOT);
+            layout.game_root_win = create_window("game", -1, 0, 0, 0, c.screen_w, c.screen_h, WINDOW_SHOW | WINDOW_ROOT);
         managed_windows[MW_TRADE].def_pos = c.def_pos;
         const int id = managed(MW_TRADE, 5, 30, c.width, c.height, c.titled ? WINDOW_TITLE_BAR : 0);
         move_to_default_pos(MW_TRADE);
         EXPECT_EQ(win(id).cur_x, c.x);
         EXPECT_EQ(win(id).cur_y, c.y);
     }
-    recorded.game_root_win = -1;
+    layout.game_root_win = -1;
 }
 
 TEST_F(ManagedWindows, TheHudCountsOnlyWhileAScreenOfItIsShown)
 {
     window_width = 1000;
     window_height = 800;
-    recorded.hud_x = 64;
+    layout.hud_x = 64;
     const int game = create_window("game", -1, 0, 0, 0, 1000, 800, WINDOW_ROOT);   // hidden
-    recorded.game_root_win = game;
+    layout.game_root_win = game;
     const int id = managed(MW_TRADE, 5, 30, 100, 50);
     move_to_default_pos(MW_TRADE);
     EXPECT_EQ(win(id).cur_x, 450) << "a hidden game window keeps no room";
@@ -110,7 +110,7 @@ TEST_F(ManagedWindows, TheHudCountsOnlyWhileAScreenOfItIsShown)
     set_id_MW(MW_CONSOLE, console);
     move_to_default_pos(MW_TRADE);
     EXPECT_EQ(win(id).cur_x, 418) << "the console window shown: (1000 - 100 - 64) / 2";
-    recorded.game_root_win = -1;
+    layout.game_root_win = -1;
 }
 
 TEST_F(ManagedWindows, FollowingTheDefaultPositionThroughResizesRescalesAndDrags)

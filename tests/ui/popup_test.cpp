@@ -300,8 +300,8 @@ protected:
     void SetUp() override
     {
         Screen::SetUp();
-        recorded.hud_margin_x = 64;
-        recorded.hud_margin_y = 49;
+        layout.HUD_MARGIN_X = 64;
+        layout.HUD_MARGIN_Y = 49;
     }
     void TearDown() override
     {
@@ -394,8 +394,8 @@ protected:
     void SetUp() override
     {
         Screen::SetUp();
-        recorded.hud_margin_x = 64;
-        recorded.hud_margin_y = 49;
+        layout.HUD_MARGIN_X = 64;
+        layout.HUD_MARGIN_Y = 49;
     }
 };
 

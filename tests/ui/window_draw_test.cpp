@@ -94,6 +94,7 @@ protected:
         set_event_sinks(nullptr);
         ui_hooks = recording_hooks;
         recorded = Recorded{};
+        layout = window_test::no_hud_screen;
         set_ui_sound_sink([](const char *name) { recorded.sounds.emplace_back(name); });
         destroy_test_windows();
         opaque_window_backgrounds = 0;
@@ -173,6 +174,7 @@ protected:
     bool opened_ = false;
     qd_test::DataFolder data_;
     qd_test::scoped_override<ui_hook_table> saved_hooks_{ui_hooks};
+    qd_test::scoped_override<screen_layout> saved_layout_{layout};
     int width_ = 0, height_ = 0, frames_ = 0;
     std::vector<uint8_t> pixels_;
 };

@@ -18,6 +18,7 @@
 #include "render/gl_init.h"
 #include "ui/context_menu.h"
 #include "ui/qdwindows.h"
+#include "ui/screen_layout.h"
 #include "ui/ui_hooks.h"
 #include "ui/widgets.h"
 #include "support/scoped_override.h"
@@ -34,14 +35,14 @@ struct Recorded {
     // The key bindings by name (key code, modifiers); the arrows without modifiers are the defaults.
     std::map<std::string, std::pair<uint32_t, uint16_t>> bindings = {{"K_ROTATERIGHT", {SDLK_RIGHT, 0}},
                                                                       {"K_ROTATELEFT", {SDLK_LEFT, 0}}};
-    int game_root_win = -1, newchar_root_win = -1;
-    int hud_x = 0, hud_y = 0;
-    int hud_margin_x = 0, hud_margin_y = 0;
     std::vector<std::vector<unsigned char>> replies_told;   // what popup_reply_sent heard
     int config_autoscales = 0;
     std::vector<std::pair<int, std::string>> chat_log;   // (channel, text) written to the chat log
 };
 inline Recorded recorded;
+
+// The screen of a window test: no root windows and no HUD, which a test sets up where it matters.
+inline const screen_layout no_hud_screen = {.HUD_MARGIN_X = 0, .HUD_MARGIN_Y = 0};
 
 inline const ui_hook_table recording_hooks = {
     .hide_all_windows = [] { ++recorded.hide_all; },
@@ -65,18 +66,6 @@ inline const ui_hook_table recording_hooks = {
             const auto found = recorded.bindings.find(binding != nullptr ? binding : "");
             return found != recorded.bindings.end() && found->second.first == key && found->second.second == mods ? 1
                                                                                                               : 0;
-        },
-    .game_root_window = [] { return recorded.game_root_win; },
-    .newchar_root_window = [] { return recorded.newchar_root_win; },
-    .hud_size =
-        [](int *width, int *height) {
-            *width = recorded.hud_x;
-            *height = recorded.hud_y;
-        },
-    .hud_margins =
-        [](int *width, int *height) {
-            *width = recorded.hud_margin_x;
-            *height = recorded.hud_margin_y;
         },
     .popup_reply_sent =
         [](const unsigned char *message, int length) { recorded.replies_told.emplace_back(message, message + length); },
@@ -124,6 +113,7 @@ protected:
         mouse_x = mouse_y = 0;
         left_click = right_click = middle_click = 0;
         recorded = Recorded{};
+        layout = no_hud_screen;
         ui_hooks = recording_hooks;
         set_ui_sound_sink([](const char *name) { recorded.sounds.emplace_back(name); });
         set_ui_tick_source([] { return recorded.ticks; });
@@ -150,6 +140,7 @@ protected:
 
     font_test::FontFolder folder_;
     qd_test::scoped_override<ui_hook_table> saved_hooks_{ui_hooks};
+    qd_test::scoped_override<screen_layout> saved_layout_{layout};
 };
 
 // The same, with SDL's event queue so that events reach the toolkit through HandleEvent as in the client.

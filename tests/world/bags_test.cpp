@@ -58,7 +58,6 @@ const bag_hook_table test_hooks = {
         state.look = 0;
     },
     .enlarge_text = [] { return 0; },
-    .game_root_win = [] { return -1; },
     .ticks = [] { return state.ticks; },
 };
 

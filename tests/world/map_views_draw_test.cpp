@@ -29,6 +29,7 @@
 #include "support/data_folder.h"
 #include "ui/named_colours.h"
 #include "ui/qdwindows.h"
+#include "ui/screen_layout.h"
 #include "world/map.h"
 #include "world/map_io.h"
 #include "world/mapwin.h"
@@ -105,9 +106,9 @@ protected:
         icons_text = load_texture_cached("textures/gamebuttons.dds", TEXTURE_KIND_UI);
         windows_list.display_level = 1;
         // No HUD strips, so that the layout's arithmetic is the window's alone.
-        saved_margins_[0] = HUD_MARGIN_X, saved_margins_[1] = HUD_MARGIN_Y, saved_margins_[2] = hud_x,
-        saved_margins_[3] = hud_y;
-        HUD_MARGIN_X = HUD_MARGIN_Y = hud_x = hud_y = 0;
+        saved_margins_[0] = layout.HUD_MARGIN_X, saved_margins_[1] = layout.HUD_MARGIN_Y, saved_margins_[2] = layout.hud_x,
+        saved_margins_[3] = layout.hud_y;
+        layout.HUD_MARGIN_X = layout.HUD_MARGIN_Y = layout.hud_x = layout.hud_y = 0;
 
         tile_map_size_x = tile_map_size_y = 16;
         safe_strncpy(map_file_name, "./maps/viewed.qdm", sizeof map_file_name);
@@ -140,8 +141,8 @@ protected:
     {
         if (!opened_)
             return;
-        HUD_MARGIN_X = saved_margins_[0], HUD_MARGIN_Y = saved_margins_[1], hud_x = saved_margins_[2],
-        hud_y = saved_margins_[3];
+        layout.HUD_MARGIN_X = saved_margins_[0], layout.HUD_MARGIN_Y = saved_margins_[1], layout.hud_x = saved_margins_[2],
+        layout.hud_y = saved_margins_[3];
         if (minimap_win >= 0)
             destroy_window(minimap_win);
         minimap_win = -1;

@@ -19,6 +19,7 @@
 #include "support/log_capture.h"
 #include "support/scoped_override.h"
 #include "ui/qdwindows.h"
+#include "ui/screen_layout.h"
 #include "world/map.h"
 #include "world/mapwin.h"
 #include "world/marks.h"
@@ -50,8 +51,8 @@ protected:
         ASSERT_TRUE(font_test::start_fonts(false));
         printed.clear();
         set_print_sink(print_line);
-        map_view_hooks.hud_margin_x = [] { return 64; };
-        map_view_hooks.hud_margin_y = [] { return 49; };
+        layout.HUD_MARGIN_X = 64;
+        layout.HUD_MARGIN_Y = 49;
         window_width = 1024;
         window_height = 768;
         cur_map = -1;
@@ -63,9 +64,9 @@ protected:
     }
     void TearDown() override
     {
-        if (map_root_win >= 0)
-            destroy_window(map_root_win);
-        map_root_win = -1;
+        if (layout.map_root_win >= 0)
+            destroy_window(layout.map_root_win);
+        layout.map_root_win = -1;
         set_id_MW(21, -1);
         set_print_sink(nullptr);
         cleanup_mapinfo();
@@ -82,9 +83,9 @@ protected:
     }
     window_info *win()
     {
-        if (map_root_win < 0)
+        if (layout.map_root_win < 0)
             create_map_root_window(window_width, window_height);
-        return window_from_id(map_root_win);
+        return window_from_id(layout.map_root_win);
     }
     void lists(const std::string &continents, const std::string &maps)
     {
@@ -94,6 +95,8 @@ protected:
     }
 
     qd_test::scoped_override<map_view_hook_table> saved_hooks_{map_view_hooks};
+
+    qd_test::scoped_override<screen_layout> saved_layout_{layout};
 };
 
 } // namespace
