@@ -231,7 +231,7 @@ void apply_custom_paths(enhanced_actor &e, const custom_folders &f)
 
 void start_weapon_effect(actor *a, int weapon_row)
 {
-    using creator = ec_reference_record *(*)(actor *, int);
+    using creator = ec_reference_record *(*)(actor *, unsigned short);
     creator make = nullptr;
     switch (weapon_row) {
     case 10: make = ec_create_staff_of_protection; break;

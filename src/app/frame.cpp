@@ -4,8 +4,10 @@
 #include "app/main_loop.h"
 #include "app/qdconfig_handlers.h"
 #include "character/spells.h"
+#include "chat/chat_hooks.h"
 #include "chat/console.h"
 #include "commands/invasion.h"
+#include "core/loop_state.h"
 #include "eye_candy/eye_candy_wrapper.h"
 #include "game/gamewin.h"
 #include "game/hud.h"
@@ -34,6 +36,7 @@
 #include "world/tiles.h"
 
 #include <GL/gl.h>
+#include <algorithm>
 #include <SDL.h>
 
 #include <algorithm>
@@ -121,6 +124,9 @@ bool draw_world_view()
     last_texture = -1;
     if (marks_3d)
         draw_3d_marks();
+    ec_idle();
+    ec_draw();
+    last_texture = -1;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glMatrixMode(GL_PROJECTION);
@@ -128,6 +134,32 @@ bool draw_world_view()
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
     return true;
+}
+
+// The frame rate over the last five whole seconds (fewer at the start), in steps of a second.
+void count_frame(uint32_t now)
+{
+    static struct {
+        uint32_t second_start = 0;
+        int frames = 0;
+        int per_second[5] = {};
+        int seconds = 0;
+        int next = 0;
+    } c;
+    if (c.second_start == 0)
+        c.second_start = now;
+    ++c.frames;
+    if (now - c.second_start < 1000)
+        return;
+    c.per_second[c.next] = c.frames;
+    c.next = (c.next + 1) % 5;
+    c.seconds = std::min(c.seconds + 1, 5);
+    c.frames = 0;
+    c.second_start = now;
+    int sum = 0;
+    for (int i = 0; i < c.seconds; ++i)
+        sum += c.per_second[i];
+    fps_average = float(sum) / float(c.seconds);
 }
 
 void draw_dragged_thing()
@@ -160,7 +192,7 @@ void run_half_second_tasks()
     static half_second_clock clock;
     if (!clock.due(SDL_GetTicks()))
         return;
-    check_harvesting_effect();
+    check_harvesting_effect(chat_hooks.now_harvesting() != 0);
     auto_save_local_and_server(self_is_fighting());
     check_afk_state();
     update_hud_timer();
@@ -204,9 +236,12 @@ void draw_scene()
         new_zoom_level = zoom_level;
         hide_moved_hud_windows();
     }
-    // The other root windows move the missiles on too.
-    if (qd_gl_window == nullptr || !draw_world_view())
+    count_frame(SDL_GetTicks());
+    // The other root windows move the missiles on and let recalled effects end too.
+    if (qd_gl_window == nullptr || !draw_world_view()) {
         missiles_update();
+        ec_idle();
+    }
     if (qd_gl_window != nullptr) {
         glLoadIdentity();
         Enter2DMode();

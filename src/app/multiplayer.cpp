@@ -45,6 +45,7 @@
 #include "render/gl_init.h"
 #include "render/sendvideoinfo.h"
 #include "sky/particles.h"
+#include "sky/special_effects.h"
 #include "sky/weather.h"
 #include "sound/sound.h"
 #include "ui/popup.h"
@@ -406,7 +407,8 @@ void special_effect(const message &m)
 {
     const uint8_t code = m.u8(0);
     const bool needs_five = code == 0 || code == 1 || code == 2 || code == 8 || code == 10 || code == 11;
-    if (needs_five && m.size < 5)
+    const bool needs_seven = code >= 25 && code <= 60;   // a summoning's tile
+    if ((needs_five && m.size < 5) || (needs_seven && m.size < 7))
         return caution2("SEND_SPECIAL_EFFECT");
     if (special_effects)
         parse_special_effect(code, m.data + 1);

@@ -86,17 +86,6 @@ int send_one_byte(uint8_t type)
     return 1;
 }
 
-int hex_digit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // The spell's message bytes from "27" on; false on an odd digit, a non-hexadecimal pair or a 31st byte.
 bool read_spell_bytes(const char *p, unsigned char *bytes, int *count)
 {

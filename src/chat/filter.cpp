@@ -216,29 +216,12 @@ int load_filters_list(const char *file_name, char local)
 {
     if (file_name == nullptr)
         return 0;
-    FILE *file = local ? open_file_config_no_local(file_name, "rb") : open_file_config(file_name, "rb");
-    if (file == nullptr)
+    std::vector<std::string> lines;
+    if (!read_config_lines(file_name, local != 0, MAX_LINE_USED, lines))
         return 0;
-    std::string contents;
-    struct stat info {};
-    if (fstat(fileno(file), &info) == 0 && info.st_size > 0) {
-        contents.resize(static_cast<size_t>(info.st_size));
-        const size_t got = std::fread(contents.data(), 1, contents.size(), file);
-        if (got < contents.size()) {
-            log_error(__FILE__, __LINE__, "%s read failed for file [%s]\n", "load_filters_list", file_name);
-            contents.resize(got);
-        }
-    }
-    std::fclose(file);
-    for (size_t start = 0; start < contents.size();) {
-        const size_t end = std::min(contents.find_first_of("\r\n", start), contents.size());
-        const std::string line = contents.substr(start, std::min(end - start, MAX_LINE_USED));
-        start = end + 1;
-        if (line.empty() || line.find('\0') != std::string::npos)
-            continue;
+    for (const std::string &line : lines)
         if (add_to_filter_list(line.c_str(), local, 0) == -2)
             break;
-    }
     return 1;
 }
 

@@ -188,31 +188,13 @@ void clear_ignore_list()
 
 void load_ignores_list(const char *path, int local)
 {
-    FILE *file = local ? open_file_config_no_local(path, "rb") : open_file_config(path, "rb");
-    if (file == nullptr)
-        return;
-    std::string contents;
-    struct stat info {};
-    if (fstat(fileno(file), &info) == 0 && info.st_size > 0) {
-        contents.resize(static_cast<size_t>(info.st_size));
-        const size_t got = std::fread(contents.data(), 1, contents.size(), file);
-        if (got < contents.size()) {
-            log_error(__FILE__, __LINE__, "%s() read failed for file [%s]\n", "load_ignores_list", path);
-            contents.resize(got);
-        }
-    }
-    std::fclose(file);
-
     // A last name without a line end counts as well: a hand-edited file often lacks one.
-    for (size_t start = 0; start < contents.size();) {
-        const size_t end = std::min(contents.find_first_of("\r\n", start), contents.size());
-        const std::string name = contents.substr(start, std::min(end - start, static_cast<size_t>(MAX_IGNORE_NAME)));
-        start = end + 1;
-        if (name.empty() || name.find('\0') != std::string::npos)
-            continue;
+    std::vector<std::string> names;
+    if (!read_config_lines(path, local != 0, MAX_IGNORE_NAME, names))
+        return;
+    for (const std::string &name : names)
         if (add_ignored(name.c_str(), local, 0) == -2)
             break;
-    }
 }
 
 void load_ignores()

@@ -23,3 +23,5 @@ char *fromUTF8(const char *text, int len);
 char *substitute_char_with_string(const char *src, char **out, char ch, const char *replacement);
 void append_char(char **buffer, char ch, int *position, int *capacity);
 char *rtrim_string(char *text);
+// The value of a hexadecimal digit of either case, -1 for any other character.
+int hex_digit(char c);

@@ -9,6 +9,7 @@ extern uint32_t next_second_time;   // tick at which the next game second falls 
 extern int exit_now;                // 1 ends the main loop after the current pass
 extern int max_fps;                 // frame cap, 0 none; 3 while hidden or minimised
 extern int limit_fps;               // the option behind max_fps
+extern float fps_average;           // frames a second over the last five seconds, kept by the frame
 
 // The server's game clock; the main loop advances the second, server messages set both.
 extern int real_game_minute;   // 0..359

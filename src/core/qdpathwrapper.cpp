@@ -257,6 +257,35 @@ FILE *open_file_config_no_local(const char *name, const char *mode)
     return std::fopen(path, mode);
 }
 
+bool read_config_lines(const char *name, bool local, size_t max_length, std::vector<std::string> &lines)
+{
+    lines.clear();
+    if (name == nullptr)
+        return false;
+    FILE *file = local ? open_file_config_no_local(name, "rb") : open_file_config(name, "rb");
+    if (file == nullptr)
+        return false;
+    std::string contents;
+    struct stat info {};
+    if (fstat(fileno(file), &info) == 0 && info.st_size > 0) {
+        contents.resize(static_cast<size_t>(info.st_size));
+        const size_t got = std::fread(contents.data(), 1, contents.size(), file);
+        if (got < contents.size()) {
+            log_error(__FILE__, __LINE__, "read failed for file [%s]", name);
+            contents.resize(got);
+        }
+    }
+    std::fclose(file);
+    for (size_t start = 0; start < contents.size();) {
+        const size_t end = std::min(contents.find_first_of("\r\n", start), contents.size());
+        std::string line = contents.substr(start, std::min(end - start, max_length));
+        start = end + 1;
+        if (!line.empty() && line.find('\0') == std::string::npos)
+            lines.push_back(std::move(line));
+    }
+    return true;
+}
+
 FILE *open_file_config(const char *name, const char *mode)
 {
     FILE *stream = open_file_config_no_local(name, mode);

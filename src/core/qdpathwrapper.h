@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 constexpr size_t QD_PATH_MAX = 260;
 
@@ -42,6 +44,12 @@ FILE *open_file_config_no_local(const char *name, const char *mode);
 FILE *open_file_data(const char *name, const char *mode);
 FILE *open_file_data_datadir(const char *name, const char *mode);
 FILE *open_file_lang(const char *name, const char *mode);
+
+// The lines of a text file of the configuration folder (`local`: only the chosen server's own folder, as
+// open_file_config_no_local), split at CR or LF, each cut to `max_length` bytes; empty lines and lines
+// holding a NUL byte are left out, and a last line without a line end counts. False when the file cannot
+// be opened; a read that fails midway is logged and keeps the lines before it.
+bool read_config_lines(const char *name, bool local, size_t max_length, std::vector<std::string> &lines);
 
 // 0 on success, -1 on failure (an existing folder fails too).
 int mkdir_single(const char *path);

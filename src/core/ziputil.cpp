@@ -1,6 +1,7 @@
 // core/ziputil.cpp: the updater's archive operations.
 #include "core/ziputil.h"
 
+#include "core/asc.h"
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -15,17 +16,6 @@ constexpr size_t MD5_COMMENT_LENGTH = 37;   // "MD5: " and 32 hexadecimal digits
 constexpr uInt COPY_NAME_SIZE = 257;
 constexpr uInt COPY_COMMENT_SIZE = 129;
 constexpr unsigned COPY_BLOCK = 65536;
-
-int hex_value(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // Reads the current entry to its end and compares its data with the stored CRC-32.
 bool current_entry_crc_ok(unzFile archive, uLong stored_crc)
@@ -143,8 +133,8 @@ int convert_string_to_md5_digest(const char *text, uint8_t digest[16])
     if (std::strlen(text) < 32)
         return 2;
     for (int i = 0; i < 16; ++i) {
-        int hi = hex_value(text[2 * i]);
-        int lo = hex_value(text[2 * i + 1]);
+        int hi = hex_digit(text[2 * i]);
+        int lo = hex_digit(text[2 * i + 1]);
         // A pair that is not hexadecimal reads as far as sscanf's "%2x" would: up to the first bad digit.
         if (hi < 0)
             hi = lo = 0;

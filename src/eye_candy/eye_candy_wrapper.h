@@ -1,58 +1,173 @@
-// eye_candy/eye_candy_wrapper.h: the game's interface to the eye-candy engine.
+// eye_candy/eye_candy_wrapper.h: the game's interface to the eye-candy engine. The game refers to an effect
+// by its reference record, which stays valid while the effect lives: the usual use is to recall it and
+// forget it. Positions are game coordinates (x, y, height); levels of detail run from 1 to 10 (the game
+// passes 6 with poor_man, else 10). The creators make nothing and return null when the spot is too far
+// from the camera focus for their kind; the actor-bound ones run with the actors list locked by the caller.
 #pragma once
 #include <GL/gl.h>
+#include <cstdint>
 
-extern int max_idle_cycles_per_second;
-extern int light_columns_threshold;
-
-void ec_init();
-void ec_destroy_all_effects();
-void ec_add_light(GLenum light);
-void ec_draw();
-void check_harvesting_effect();   // a half-second task
-
-// One effect as the game refers to it.
-struct ec_reference_record;
-extern ec_reference_record *harvesting_effect_reference;   // our own harvesting aura, or null
-
-// The actors' effects: an obstruction that follows an actor, the lasting weapon glows, blood, and the
-// clean-up when an actor goes. Levels of detail run from 0 to 10.
 struct actor;
-void ec_add_actor_obstruction(actor *a, float force);
-void ec_actor_delete(actor *a);
-void ec_remove_weapon(actor *a);
-float ec_get_z(actor *a);   // the ground height under the actor, 0 for none
-ec_reference_record *ec_create_impact_blood(float x, float y, float z, float direction_x, float direction_y,
-                                            float direction_z, int lod, float strength);
-ec_reference_record *ec_create_staff_of_protection(actor *a, int lod);
-ec_reference_record *ec_create_staff_of_the_mage(actor *a, int lod);
-ec_reference_record *ec_create_sword_of_fire(actor *a, int lod);
-ec_reference_record *ec_create_sword_of_ice(actor *a, int lod);
-ec_reference_record *ec_create_sword_of_magic(actor *a, int lod);
-ec_reference_record *ec_create_sword_emerald_claymore(actor *a, int lod);
-ec_reference_record *ec_create_sword_cutlass(actor *a, int lod);
-ec_reference_record *ec_create_sword_sunbreaker(actor *a, int lod);
-ec_reference_record *ec_create_sword_orc_slayer(actor *a, int lod);
-ec_reference_record *ec_create_sword_eagle_wing(actor *a, int lod);
-ec_reference_record *ec_create_sword_jagged_saber(actor *a, int lod);
-
-// The trail effect of a flying missile, bound to its slot of missiles_list (world/missiles.h), which it
-// reads while the missile flies; the bindings follow the list's moves by index.
-ec_reference_record *ec_create_missile_effect(int missile_index, int lod, int shot_type);
-void ec_remove_missile(int missile_index);
-void ec_rename_missile(int old_index, int new_index);
 struct object3d;
 struct q3d_object;
-// The ambient effect of a map's "ec://" particle record (the code after the prefix).
-void ec_create_effect_from_map_code(const char *code, float x, float y, float z, int level_of_detail);
-void ec_delete_all_effects();   // on a map switch
-// The puff of a bag being dropped or picked up.
-ec_reference_record *ec_create_bag_drop(float x, float y, float z, int level_of_detail);
-ec_reference_record *ec_create_bag_pickup(float x, float y, float z, int level_of_detail);
-// Placed 3D objects as obstructions for the particles.
+struct ec_reference_record;
+namespace ec {
+class SmoothPolygonBoundingRange;
+}
+using ec_bounds = ec::SmoothPolygonBoundingRange;   // a bounds list: the outline of an area effect
+
+extern ec_reference_record *harvesting_effect_reference;   // our own harvesting aura, or null
+
+// ---- the engine's life and the frame ----
+void ec_init();                  // after the GL extensions: textures, the idle clock, the viewer's obstruction
+void ec_add_light(GLenum light);
+void ec_idle();                  // every frame, before ec_draw
+void ec_draw();
+void ec_destroy_all_effects();   // at shutdown, before the map is freed
+// A half-second task: keeps our harvesting aura while we harvest.
+void check_harvesting_effect(bool now_harvesting);
+
+// ---- records ----
+ec_reference_record *ec_create_generic();
+void ec_add_target(ec_reference_record *ref, float x, float y, float z);
+void ec_set_position(ec_reference_record *ref, float x, float y, float z);
+void ec_recall_effect(ec_reference_record *ref);   // a null record is ignored
+void ec_delete_all_effects();                      // on a map switch
+void ec_delete_effect_loc_type(float x, float y, int type);
+void ec_delete_effect_type(int type);
+float ec_get_z(actor *a);        // the ground height under the actor, 0 for none
+float ec_get_z2(int x, int y);   // the ground height at a grid point
+
+// ---- obstructions, bounds lists and the actors' and missiles' bookkeeping ----
 void ec_add_object_obstruction(object3d *object, q3d_object *model, float force);
 void ec_remove_obstruction_by_object3d(object3d *object);
 void ec_remove_obstruction_by_q3d_object(q3d_object *model);
+void ec_add_actor_obstruction(actor *a, float force);
+void ec_actor_delete(actor *a);
+void ec_remove_weapon(actor *a);
+// A trail bound to its row of missiles_list (world/missiles.h); the bindings follow the list's moves.
+void ec_remove_missile(int row);
+void ec_rename_missile(int old_row, int new_row);
+ec_bounds *ec_create_bounds_list();
+void ec_add_smooth_polygon_bound(ec_bounds *bounds, float angle, float radius);   // radians, world units
+void ec_free_bounds_list(ec_bounds *bounds);                                     // null is ignored
+
+// ---- a map's "ec://" particle entry (the code after the prefix, read up to 72 characters) ----
+ec_reference_record *ec_create_effect_from_map_code(const char *code, float x, float y, float z,
+                                                    unsigned short LOD);
+
+// ---- effects at a place ----
+ec_reference_record *ec_create_bag_pickup(float x, float y, float z, unsigned short LOD);
+ec_reference_record *ec_create_bag_drop(float x, float y, float z, unsigned short LOD);
+#define QD_EC_BREATH(kind)                                                                                       \
+    ec_reference_record *ec_create_breath_##kind(float x, float y, float z, float tx, float ty, float tz,         \
+                                                 unsigned short LOD, float scale);
+QD_EC_BREATH(fire) QD_EC_BREATH(ice) QD_EC_BREATH(poison) QD_EC_BREATH(magic) QD_EC_BREATH(lightning)
+QD_EC_BREATH(wind)
+#undef QD_EC_BREATH
+ec_reference_record *ec_create_campfire(float x, float y, float z, float hue, float saturation, unsigned short LOD,
+                                        float scale);
+ec_reference_record *ec_create_cloud(float x, float y, float z, float hue, float saturation, float density,
+                                     ec_bounds *bounds, unsigned short LOD);
+ec_reference_record *ec_create_fireflies(float x, float y, float z, float hue, float saturation, float density,
+                                         float scale, ec_bounds *bounds);
+ec_reference_record *ec_create_fountain(float x, float y, float z, float hue, float saturation, float height,
+                                        int base, float scale, unsigned short LOD);
+ec_reference_record *ec_create_harvesting_radon_pouch(float x, float y, float z, unsigned short LOD);
+ec_reference_record *ec_create_harvesting_cavern_wall(float x, float y, float z, unsigned short LOD);
+ec_reference_record *ec_create_harvesting_mother_nature(float x, float y, float z, unsigned short LOD);
+ec_reference_record *ec_create_harvesting_queen_of_nature(float x, float y, float z, unsigned short LOD);
+ec_reference_record *ec_create_harvesting_bees(float x, float y, float z, unsigned short LOD);
+ec_reference_record *ec_create_harvesting_bag_of_gold(float x, float y, float z, unsigned short LOD);
+ec_reference_record *ec_create_harvesting_rare_stone(float x, float y, float z, unsigned short LOD);
+#define QD_EC_IMPACT(kind)                                                                                       \
+    ec_reference_record *ec_create_impact_##kind(float x, float y, float z, float dx, float dy, float dz,         \
+                                                 unsigned short LOD, float strength);
+QD_EC_IMPACT(magic_protection) QD_EC_IMPACT(shield) QD_EC_IMPACT(magic_immunity) QD_EC_IMPACT(poison)
+QD_EC_IMPACT(blood)
+#undef QD_EC_IMPACT
+ec_reference_record *ec_create_lamp(float x, float y, float z, float hue, float saturation, float scale,
+                                    unsigned short LOD);
+ec_reference_record *ec_create_candle(float x, float y, float z, float hue, float saturation, float scale,
+                                      unsigned short LOD);
+#define QD_EC_ONGOING(kind)                                                                                      \
+    ec_reference_record *ec_create_ongoing_##kind(float x, float y, float z, float hue, float saturation,         \
+                                                  unsigned short LOD, float strength);
+QD_EC_ONGOING(magic_protection) QD_EC_ONGOING(shield) QD_EC_ONGOING(magic_immunity) QD_EC_ONGOING(poison)
+#undef QD_EC_ONGOING
+ec_reference_record *ec_create_selfmagic_teleport_to_the_portals_room(float x, float y, float z, unsigned short LOD);
+ec_reference_record *ec_create_selfmagic_magic_immunity(float x, float y, float z, unsigned short LOD);
+ec_reference_record *ec_create_selfmagic_magic_protection(float x, float y, float z, unsigned short LOD);
+ec_reference_record *ec_create_selfmagic_shield(float x, float y, float z, unsigned short LOD);
+ec_reference_record *ec_create_selfmagic_bones_to_gold(float x, float y, float z, unsigned short LOD);
+ec_reference_record *ec_create_smoke(float x, float y, float z, float hue, float saturation, float scale,
+                                     unsigned short LOD);
+ec_reference_record *ec_create_targetmagic_teleport_to_range(float x, float y, float z, float tx, float ty, float tz,
+                                                             unsigned short LOD);
+ec_reference_record *ec_create_targetmagic_life_drain(float x, float y, float z, float tx, float ty, float tz,
+                                                      unsigned short LOD);
+ec_reference_record *ec_create_teleporter(float x, float y, float z, float hue, float saturation, float scale,
+                                          unsigned short LOD);
+ec_reference_record *ec_create_wind_leaves(float x, float y, float z, float hue, float saturation, float scale,
+                                           float density, ec_bounds *bounds, float px, float py, float pz);
+ec_reference_record *ec_create_wind_petals(float x, float y, float z, float hue, float saturation, float scale,
+                                           float density, ec_bounds *bounds, float px, float py, float pz);
+ec_reference_record *ec_create_mine_detonate(float x, float y, float z, int mine_kind, unsigned short LOD);
+
+// The summons, at a place (`ec_create_summon_rabbit` ...) and at an actor (`ec_create_summon_rabbit2` ...).
+#define QD_EC_SUMMONS(X)                                                                                         \
+    X(rabbit) X(rat) X(beaver) X(skunk) X(racoon) X(deer) X(green_snake) X(red_snake) X(brown_snake) X(fox)       \
+    X(boar) X(wolf) X(spider) X(skeleton) X(small_gargoyle) X(medium_gargoyle) X(large_gargoyle) X(puma)          \
+    X(female_goblin) X(polar_bear) X(bear) X(armed_male_goblin) X(armed_skeleton) X(female_orc) X(male_orc)       \
+    X(armed_female_orc) X(armed_male_orc) X(tiger) X(cyclops) X(fluffy) X(giant_snake) X(phantom_warrior)         \
+    X(mountain_chimeran) X(yeti) X(arctic_chimeran) X(giant)
+#define QD_EC_SUMMON_DECL(kind)                                                                                  \
+    ec_reference_record *ec_create_summon_##kind(float x, float y, float z, unsigned short LOD);                  \
+    ec_reference_record *ec_create_summon_##kind##2(actor *a, unsigned short LOD);
+QD_EC_SUMMONS(QD_EC_SUMMON_DECL)
+#undef QD_EC_SUMMON_DECL
+
+// ---- effects on actors ----
+#define QD_EC_BREATH2(kind)                                                                                      \
+    ec_reference_record *ec_create_breath_##kind##2(actor *caster, actor *target, unsigned short LOD, float scale);
+QD_EC_BREATH2(fire) QD_EC_BREATH2(ice) QD_EC_BREATH2(poison) QD_EC_BREATH2(magic) QD_EC_BREATH2(lightning)
+QD_EC_BREATH2(wind)
+#undef QD_EC_BREATH2
+#define QD_EC_ACTOR_ONLY(X)                                                                                      \
+    X(harvesting_radon_pouch2) X(harvesting_cavern_wall2) X(harvesting_mother_nature2)                           \
+    X(harvesting_queen_of_nature2) X(harvesting_bees2) X(harvesting_bag_of_gold2) X(harvesting_rare_stone2)       \
+    X(harvesting_tool_break) X(glow_remote_heal) X(glow_harm) X(glow_poison) X(glow_level_up_default)             \
+    X(glow_level_up_oa) X(glow_level_up_att) X(glow_level_up_def) X(glow_level_up_har) X(glow_level_up_alc_left)  \
+    X(glow_level_up_alc_right) X(glow_level_up_mag) X(glow_level_up_pot_left) X(glow_level_up_pot_right)          \
+    X(glow_level_up_sum) X(glow_level_up_man_left) X(glow_level_up_man_right) X(glow_level_up_cra_left)           \
+    X(glow_level_up_cra_right) X(glow_level_up_eng_left) X(glow_level_up_eng_right) X(glow_level_up_tai_left)     \
+    X(glow_level_up_tai_right) X(glow_level_up_ran) X(selfmagic_heal2) X(selfmagic_magic_protection2)             \
+    X(selfmagic_restoration2) X(selfmagic_bones_to_gold2) X(selfmagic_teleport_to_the_portals_room2)              \
+    X(selfmagic_magic_immunity2) X(alert2) X(sword_cutlass) X(sword_emerald_claymore) X(sword_sunbreaker)          \
+    X(sword_orc_slayer) X(sword_eagle_wing) X(sword_jagged_saber) X(sword_of_fire) X(sword_of_ice)                \
+    X(sword_of_magic) X(staff_of_the_mage) X(staff_of_protection)
+#define QD_EC_ACTOR_DECL(name) ec_reference_record *ec_create_##name(actor *a, unsigned short LOD);
+QD_EC_ACTOR_ONLY(QD_EC_ACTOR_DECL)
+#undef QD_EC_ACTOR_DECL
+ec_reference_record *ec_create_selfmagic_shield_generic(actor *a, unsigned short LOD, int code);
+#define QD_EC_ONGOING2(kind)                                                                                     \
+    ec_reference_record *ec_create_ongoing_##kind##2(actor *a, float hue, float saturation, unsigned short LOD,   \
+                                                     float strength);
+QD_EC_ONGOING2(magic_protection) QD_EC_ONGOING2(shield) QD_EC_ONGOING2(magic_immunity) QD_EC_ONGOING2(poison)
+QD_EC_ONGOING2(harvesting)
+#undef QD_EC_ONGOING2
+#define QD_EC_TARGETMAGIC2(kind)                                                                                 \
+    ec_reference_record *ec_create_targetmagic_##kind##2(actor *caster, actor *target, unsigned short LOD);
+QD_EC_TARGETMAGIC2(remote_heal) QD_EC_TARGETMAGIC2(poison) QD_EC_TARGETMAGIC2(teleport_to_range)
+QD_EC_TARGETMAGIC2(harm) QD_EC_TARGETMAGIC2(life_drain) QD_EC_TARGETMAGIC2(drain_mana)
+#undef QD_EC_TARGETMAGIC2
+// A spell on summoned creatures: `ref` comes from ec_create_generic with its targets added by ec_add_target;
+// out of range the record is released and must not be used again.
+void ec_launch_targetmagic_heal_summoned(ec_reference_record *ref, float x, float y, float z, unsigned short LOD);
+void ec_launch_targetmagic_smite_summoned(ec_reference_record *ref, float x, float y, float z, unsigned short LOD);
+ec_reference_record *ec_create_mine_detonate2(actor *a, int mine_kind, unsigned short LOD);
+// A trail on a new row of missiles_list; hit kind 0 missed, 1 hit, 2 critical.
+ec_reference_record *ec_create_missile_effect(int row, unsigned short LOD, int hit_kind);
 
 // Option variables registered by options/qdconfig.
 extern int use_eye_candy;
@@ -62,3 +177,5 @@ extern int enable_blood;
 extern int use_harvesting_eye_candy;
 extern int use_lamp_halo;
 extern int use_fancy_smoke;
+extern int max_idle_cycles_per_second;
+extern int light_columns_threshold;

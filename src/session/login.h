@@ -7,7 +7,7 @@
 
 extern int login_root_win;   // -1 while the login window does not exist
 
-// What the login window and the restart notice ask of the windows above the network layer; app/hooks.cpp
+// What the login window and the restart notice ask of the windows above the session; app/hooks.cpp
 // fills it at start-up. Until then every entry does nothing and takes no key.
 struct login_hook_table {
     void (*draw_console_pic)(texture_handle texture);   // stretched over the whole window

@@ -1,5 +1,6 @@
 #include "session/xor_cipher.h"
 
+#include "core/asc.h"
 #include "core/misc.h"
 #include "core/qdloggingwrapper.h"
 
@@ -28,17 +29,6 @@ const char *const hex_signature = "std::vector<unsigned char> XOR_Cipher::Cipher
 void report(const char *signature, const std::string &message)
 {
     log_error(__FILE__, __LINE__, "%s: %s\n", signature, message.c_str());
-}
-
-int hex_value(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 } // namespace
@@ -111,7 +101,7 @@ std::vector<unsigned char> Cipher::hex_to_cipher(const std::string &hex)
     std::vector<unsigned char> out;
     bool valid = hex.size() % 2 == 0;
     for (size_t i = 0; valid && i < hex.size(); i += 2) {
-        const int high = hex_value(hex[i]), low = hex_value(hex[i + 1]);
+        const int high = hex_digit(hex[i]), low = hex_digit(hex[i + 1]);
         valid = high >= 0 && low >= 0;
         if (valid)
             out.push_back(static_cast<unsigned char>(high * 16 + low));

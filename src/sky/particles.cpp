@@ -19,4 +19,3 @@ int add_particle_sys_at_tile(const char *, int, int, int) { return -1; }
 void add_fire_at_tile(int, uint16_t, uint16_t, int) {}
 void remove_fire_at_tile(uint16_t, uint16_t) {}
 void add_teleporters_from_list(const unsigned char *) {}
-void parse_special_effect(int, const unsigned char *) {}

@@ -19,10 +19,8 @@ extern int particles_percentage;
 extern int special_effects;
 extern int use_point_particles;
 
-// TODO(sky): particle systems at tiles, fires, teleporters and the server's special effects; until then
-// their messages have no effect.
+// TODO(sky): particle systems at tiles, fires and teleporters; until then their messages have no effect.
 int add_particle_sys_at_tile(const char *file_name, int x_tile, int y_tile, int with_sound);
 void add_fire_at_tile(int kind, uint16_t x_tile, uint16_t y_tile, int with_sound);
 void remove_fire_at_tile(uint16_t x_tile, uint16_t y_tile);
 void add_teleporters_from_list(const unsigned char *data);   // count u16, then 5-byte entries
-void parse_special_effect(int code, const unsigned char *data);

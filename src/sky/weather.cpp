@@ -14,6 +14,7 @@ void weather_init() {}
 void weather_update() {}
 void weather_sound_control() {}
 float weather_get_intensity() { return 0.0f; }
+float weather_get_density() { return 0.0f; }
 void weather_clear() {}
 // The 2D pass turns fog back on for the next frame; without the sky's fog values GL's own would hide the
 // ground.

@@ -9,6 +9,7 @@ void weather_init();
 void weather_update();          // every drawn frame
 void weather_sound_control();   // every pass of the main loop
 float weather_get_intensity();
+float weather_get_density();   // the share of rain, 0 to 1
 void weather_clear();   // on a map switch
 // TODO(sky): the GL fog from the sky's colours and the weather; until the sky exists the world is drawn
 // without fog.

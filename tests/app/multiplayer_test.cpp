@@ -362,6 +362,8 @@ TEST_F(Dispatcher, CountedListsNeedTheirWholeRecords)
         const char *name;
         bytes enough, short_by_one;
     } rows[] = {
+        // Apart from the other row of its type: the log folds a warning repeated at once into one line.
+        {79, "SEND_SPECIAL_EFFECT", bytes{25, 0, 0, 0, 0, 0, 0}, bytes{25, 0, 0, 0, 0, 0}},   // a summoning's tile
         {10, "GET_TELEPORTERS_LIST", bytes{2, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, bytes{2, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
         {23, "HERE_YOUR_GROUND_ITEMS", [] { bytes b = {1}; b.resize(8); return b; }(), [] { bytes b = {1}; b.resize(7); return b; }()},
         {28, "GET_BAGS_LIST", [] { bytes b = {2}; b.resize(11); return b; }(), [] { bytes b = {2}; b.resize(10); return b; }()},
@@ -372,10 +374,11 @@ TEST_F(Dispatcher, CountedListsNeedTheirWholeRecords)
     };
     for (const row &r : rows) {
         const std::string warning = std::string("CAUTION(2): Possibly forged ") + r.name + " packet received.";
+        const size_t before = log.count(warning);
         dispatch(frame_of(r.type, r.enough));
-        EXPECT_EQ(log.count(warning), 0u) << r.name;
+        EXPECT_EQ(log.count(warning), before) << r.name;
         dispatch(frame_of(r.type, r.short_by_one));
-        EXPECT_EQ(log.count(warning), 1u) << r.name;
+        EXPECT_EQ(log.count(warning), before + 1) << r.name;
     }
 }
 

@@ -341,4 +341,17 @@ TEST(TextBuilding, RightTrimTable)
     EXPECT_EQ(rtrim_string(nullptr), nullptr);
 }
 
+TEST(TextFunctions, HexDigitTable)
+{
+    struct Case {
+        char c;
+        int value;
+    };
+    const Case cases[] = {{'0', 0}, {'9', 9}, {'a', 10}, {'f', 15}, {'A', 10}, {'F', 15},
+                          {'g', -1}, {'G', -1}, {'/', -1}, {':', -1}, {'@', -1}, {'`', -1},
+                          {' ', -1}, {'\0', -1}, {static_cast<char>(0xE9), -1}};
+    for (const Case &c : cases)
+        EXPECT_EQ(hex_digit(c.c), c.value) << static_cast<int>(static_cast<unsigned char>(c.c));
+}
+
 } // namespace

@@ -261,6 +261,34 @@ TEST_F(UserFolders, ConfigFilesAreMadeCheckedAndRemoved)
     EXPECT_EQ(errno, ENAMETOOLONG);
 }
 
+TEST_F(UserFolders, ConfigFileLinesTable)
+{
+    struct Case {
+        std::string contents;
+        size_t max_length;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"one\ntwo\n", 40, {"one", "two"}},
+        {"dos\r\nmac\rlast without end", 40, {"dos", "mac", "last without end"}},
+        {"\n\n  \n", 40, {"  "}},                                    // empty lines go, blanks stay
+        {std::string("bad\0line\nkept\n", 14), 40, {"kept"}},          // a NUL byte drops its line
+        {"abcdefgh\nxy\n", 4, {"abcd", "xy"}},                          // cut, the rest of the line skipped
+        {"", 40, {}},
+    };
+    for (const Case &c : cases) {
+        write(base_ + "lines.txt", c.contents);
+        std::vector<std::string> lines{"stale"};
+        EXPECT_TRUE(read_config_lines("lines.txt", false, c.max_length, lines)) << c.contents;
+        EXPECT_EQ(lines, c.lines) << c.contents;
+    }
+    std::vector<std::string> lines{"stale"};
+    EXPECT_FALSE(read_config_lines("missing.txt", false, 40, lines));
+    EXPECT_TRUE(lines.empty());
+    EXPECT_FALSE(read_config_lines("missing.txt", true, 40, lines));
+    EXPECT_FALSE(read_config_lines(nullptr, false, 40, lines));
+}
+
 TEST_F(UserFolders, OverlongConfigNameFallsBackToTheWorkingFolder)
 {
     char saved[4096];

@@ -455,5 +455,98 @@ TEST_P(LocalWorld, TheArchersShotsOverTheIslandAsTheClientDrawsThem)
     EXPECT_EQ(log.find("CAUTION"), std::string::npos);
 }
 
+namespace {
+
+// Pixels of the box that differ between two captures.
+int changed_in(const rgb_picture &a, const rgb_picture &b, const box &where)
+{
+    int n = 0;
+    for (int y = std::max(0, where.y0); y <= std::min(a.height - 1, where.y1); ++y)
+        for (int x = std::max(0, where.x0); x <= std::min(a.width - 1, where.x1); ++x) {
+            const rgb p = at(a, x, y), q = at(b, x, y);
+            n += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 30 ? 1 : 0;
+        }
+    return n;
+}
+
+// The sample map's campfire (tools/sample_data/world_files.h), as a column over the ground.
+box flame_box(int width, int height)
+{
+    box b;
+    for (double dx : {-0.3, 0.3})
+        for (double dy : {-0.3, 0.3})
+            for (double z : {0.1, 0.9})
+                b.take(project(17.0 + dx, 9.0 + dy, z, width, height));
+    return b;
+}
+struct effect_motion {
+    int flame = -1;
+    std::string why;
+};
+
+// Logs in with `eye_candy` set and counts what moves at the fire between two frames a
+// quarter of a second apart, a few seconds after the log-in.
+effect_motion watch_effects(bool eye_candy)
+{
+    effect_motion m;
+    qd_test::TempDir home;
+    const std::string data = home.path() + "/data";
+    if ((m.why = write_sample_data(data)) != "")
+        return m;
+    server_process server;
+    if (!start_server(data, home, server)) {
+        m.why = "no server";
+        return m;
+    }
+    use_port_for_local_profile(data, server.port);
+    write_client_state(home.path() + "/Documents");
+    setenv("MESA_EXTENSION_OVERRIDE", "-GL_EXT_texture_filter_anisotropic", 1);
+    client_process run = start_client_on(data, home,
+                                         {"-u", "tester", "-p", "sample", "--use_json_user_files_v1=1",
+                                          std::string("--use_eye_candy=") + (eye_candy ? "1" : "0"), "local"},
+                                         std::getenv("DISPLAY"));
+    unsetenv("MESA_EXTENSION_OVERRIDE");
+    if (run.pid <= 0 || wait_for_main_loop(run) == "") {
+        m.why = "no client";
+        return m;
+    }
+    const std::string main_log = find_thread_log(run.documents, "main");
+    for (int i = 0; i < 600 && qd_test::read_file(main_log).find("Connected to 127.0.0.1") == std::string::npos; ++i)
+        std::this_thread::sleep_for(50ms);
+    std::this_thread::sleep_for(500ms);
+    const char *display = std::getenv("DISPLAY");
+    rgb_picture first, second;
+    if (type_into_window(display, "Quenvar Dovri", {"Return"}, m.why)) {
+        std::this_thread::sleep_for(4s);
+        if (capture_window(display, "(tester on local) Quenvar Dovri", first, m.why)) {
+            std::this_thread::sleep_for(250ms);
+            if (capture_window(display, "(tester on local) Quenvar Dovri", second, m.why)) {
+                m.flame = changed_in(first, second, flame_box(first.width, first.height));
+                keep(first, std::string("e2e_map_effects_") + (eye_candy ? "on" : "off") + ".png");
+            }
+        }
+    }
+    kill(run.pid, SIGTERM);
+    int status = 0;
+    wait_for_exit(run.pid, status);
+    return m;
+}
+
+} // namespace
+
+// The campfire of the sample map's "ec://" entries burns: what is drawn at it changes from frame to frame;
+// with eye candy off nothing is drawn there and nothing changes.
+TEST(MapEffects, TheCampfireBurnsOnlyWithEyeCandy)
+{
+    if (!qd_test::ensure_display())
+        GTEST_SKIP() << "no X display can be had";
+    const effect_motion on = watch_effects(true);
+    ASSERT_GE(on.flame, 0) << on.why;
+    EXPECT_GT(on.flame, 5) << "the campfire's flames, see test_output/e2e_map_effects_on.png";
+    const effect_motion off = watch_effects(false);
+    ASSERT_GE(off.flame, 0) << off.why;
+    EXPECT_LE(off.flame, 2) << "see test_output/e2e_map_effects_off.png";
+}
+
 INSTANTIATE_TEST_SUITE_P(SkinningPaths, LocalWorld, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool> &info) { return info.param ? "Gpu" : "Cpu"; });

@@ -19,6 +19,7 @@
 #include "app/frame.h"
 #include "app/multiplayer.h"
 #include "core/cache.h"
+#include "eye_candy/eye_candy_wrapper.h"
 #include "render/bbox_tree.h"
 #include "render/camera.h"
 #include "render/gl_init.h"
@@ -113,6 +114,7 @@ protected:
             destroy_map();
             destroy_all_2d_object_defs();
             free_terrain_buffers();   // buffer names of this context, which the next test's may reuse
+            ec_destroy_all_effects(); // the map's effects and their buffers, likewise (as at shutdown)
             disable_actor_animation_program();
             unload_vertex_programs();
             free_near_actors();

@@ -59,12 +59,12 @@ TEST(Archery, AimsThenFiresMissingHittingAndShootingTheGround)
         int at_ms;
         std::vector<int> types;
     };
-    // Shot 0 misses (56), shot 1 is critical (59) and hurts, shot 2 hits, with a bolt from the tower (88),
-    // shot 3 hits, shot 4 misses at the ground (85, 87); every shot is heard (14).
+    // Shot 0 misses (56), shot 1 is critical (59), a harm spell (79), and hurts, shot 2 hits, with a bolt
+    // from the tower (88), shot 3 hits, shot 4 misses at the ground (85, 87); every shot is heard (14).
     const step steps[] = {{2000, {84}},
                           {3200, {2, 86, 14}},
                           {5000, {84}},
-                          {6200, {2, 86, 47, 58, 14}},
+                          {6200, {2, 86, 79, 47, 58, 14}},
                           {8000, {84}},
                           {9200, {86, 47, 58, 14, 88}},
                           {11000, {84}},
@@ -89,6 +89,8 @@ TEST(Archery, AimsThenFiresMissingHittingAndShootingTheGround)
             } else if (f.type == 85 || f.type == 87) {
                 ASSERT_EQ(f.data.size(), 14u);
                 EXPECT_FLOAT_EQ(float_at(f.data, 10), 0.0f) << "on the ground";
+            } else if (f.type == 79) {
+                EXPECT_EQ(f.data, (bytes{2, 4, 0, 1, 0})) << "a harm spell from the archer at the guard";
             } else if (f.type == 14) {
                 // PLAY_SOUND: server sound 9, at the archer's cell (16, 24), each a little-endian 16-bit value.
                 EXPECT_EQ(f.data, (bytes{9, 0, 16, 0, 24, 0}));
@@ -108,14 +110,19 @@ TEST(Archery, TheGuardIsHealedWhenWornDown)
     bytes stream;
     for (int ms = 0; ms <= 60000; ms += 100)
         range.advance(start + milliseconds(ms), stream);
-    int damage = 0, heal = 0;
+    int damage = 0, heal = 0, heal_effects = 0;
     for (const frame &f : frames_of(stream)) {
+        if (f.type == 79 && f.data[0] == 12) {
+            EXPECT_EQ(f.data, (bytes{12, 1, 0})) << "the heal shows on the guard";
+            ++heal_effects;
+        }
         if (f.type == 47)
             damage += get_u16(&f.data[2]);
         if (f.type == 48)
             heal += get_u16(&f.data[2]);
     }
     EXPECT_GT(heal, 0);
+    EXPECT_EQ(heal_effects * 40, heal);
     EXPECT_GT(50 - damage + heal, 0) << "the guard never runs out of health";
 }
 

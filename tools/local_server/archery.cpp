@@ -9,6 +9,7 @@ namespace {
 // Where the archer stands, facing the guard's square; the sample human with its bow and quiver.
 constexpr uint16_t archer_x = 16, archer_y = 24;
 constexpr uint8_t human_type = 1, normal_skin = 1, blue_shirt = 1, quiver = 1, bow = 2;
+constexpr uint8_t harm_effect = 2, heal_effect = 12;   // special-effect codes
 constexpr uint16_t hit_damage = 5, critical_damage = 12, heal_amount = 40, worn_down = 15;
 // A point on the grass east of the square, and the tower the bolts come from.
 constexpr float ground_x = 16.0f, ground_y = 12.0f;
@@ -56,6 +57,9 @@ void archery_range::fire(bytes &frames)
         missile_fire_at_point(frames, archer_id, ground_x, ground_y, 0.0f);
     } else {
         missile_fire_at_actor(frames, archer_id, target_id);
+        // A critical shot is a harm spell from the archer's hand to the guard.
+        if (kind == 1)
+            special_effect(frames, harm_effect, archer_id, target_id);
         if (kind != 0) {
             const uint16_t damage = kind == 1 ? critical_damage : hit_damage;
             actor_damage(frames, target_id, damage);
@@ -63,6 +67,7 @@ void archery_range::fire(bytes &frames)
             npc_say_overtext(frames, target_id, kind == 1 ? "That one hurt!" : "Ouch!");
             if (target_health_ < worn_down) {
                 actor_heal(frames, target_id, heal_amount);
+                special_effect(frames, heal_effect, target_id);
                 target_health_ += heal_amount;
             }
         }

@@ -93,6 +93,16 @@ void actor_and_point(bytes &out, uint8_t type, int16_t actor, float x, float y, 
 void actor_damage(bytes &out, int16_t actor, uint16_t damage) { actor_and_value(out, server_msg::GET_ACTOR_DAMAGE, actor, damage); }
 void actor_heal(bytes &out, int16_t actor, uint16_t amount) { actor_and_value(out, server_msg::GET_ACTOR_HEAL, actor, amount); }
 
+void special_effect(bytes &out, uint8_t code, int16_t caster, int16_t target)
+{
+    bytes data;
+    put_u8(data, code);
+    put_u16(data, uint16_t(caster));
+    if (target >= 0)
+        put_u16(data, uint16_t(target));
+    append_frame(out, server_msg::SEND_SPECIAL_EFFECT, data.data(), data.size());
+}
+
 void npc_say_overtext(bytes &out, int16_t actor, std::string_view text)
 {
     bytes data;

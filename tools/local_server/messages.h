@@ -63,6 +63,8 @@ void raw_text(bytes &out, uint8_t channel, std::string_view text);
 void add_new_enhanced_actor(bytes &out, const enhanced_actor_info &actor);
 void actor_damage(bytes &out, int16_t actor, uint16_t damage);
 void actor_heal(bytes &out, int16_t actor, uint16_t amount);
+// SEND_SPECIAL_EFFECT: the effect's code, the acting actor and, for a spell on another actor, its target.
+void special_effect(bytes &out, uint8_t code, int16_t caster, int16_t target = -1);
 void npc_say_overtext(bytes &out, int16_t actor, std::string_view text);
 // Range mode: an archer aims at an actor or a point, then fires at it; a missile from a point.
 void missile_aim_at_actor(bytes &out, int16_t shooter, int16_t target);

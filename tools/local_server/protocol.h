@@ -37,6 +37,7 @@ constexpr uint8_t READ_BOOK = 65;
 constexpr uint8_t GET_ACTIVE_CHANNELS = 71;
 constexpr uint8_t GET_ACTOR_HEALTH = 73;
 constexpr uint8_t SEND_BUFFS = 78;
+constexpr uint8_t SEND_SPECIAL_EFFECT = 79;
 constexpr uint8_t REMOVE_MINE = 80;
 constexpr uint8_t GET_NEW_MINE = 81;
 constexpr uint8_t GET_MINES_LIST = 82;

@@ -6,6 +6,7 @@
 #include "core/md5.h"
 #include "world/vertex_cache.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -471,13 +472,58 @@ inline std::string write_2d0(const std::string &texture, int texture_size, float
 
 // ---- the sample world ---------------------------------------------------------------------------------
 
+// An ambient effect's code for a map particle entry: "ec://" and 72 characters of six bits each (the
+// character's code less 32), every three bytes of `d` as four characters, least significant first.
+inline std::string effect_code(const std::array<uint8_t, 54> &d)
+{
+    std::string code = "ec://";
+    for (size_t g = 0; g < 18; ++g) {
+        const uint32_t v = d[3 * g] | (uint32_t(d[3 * g + 1]) << 8) | (uint32_t(d[3 * g + 2]) << 16);
+        for (int c = 0; c < 4; ++c)
+            code += char(32 + ((v >> (6 * c)) & 63));
+    }
+    return code;
+}
+
+// Kind 0 a campfire, 2 fireflies inside a circle of `radius`, 3 a fountain with its base; hue 0 and
+// saturation 1 (16 sixteenths), the main value `scale` in whole units.
+inline std::string campfire_code(uint8_t scale)
+{
+    std::array<uint8_t, 54> d{};
+    d[0] = 0;
+    d[42] = 16;
+    d[43] = scale;
+    return effect_code(d);
+}
+inline std::string fountain_code(uint8_t scale, uint8_t height_eighths)
+{
+    std::array<uint8_t, 54> d{};
+    d[0] = 3;
+    d[42] = 16;
+    d[43] = scale;
+    d[45] = height_eighths;
+    d[47] = 1;
+    return effect_code(d);
+}
+inline std::string fireflies_code(uint8_t radius)
+{
+    std::array<uint8_t, 54> d{};
+    d[0] = 2;
+    d[1] = 1;
+    d[3] = radius;
+    d[42] = 16;
+    d[43] = 1;
+    d[45] = 1;
+    return effect_code(d);
+}
+
 // The tile numbers and the height byte of the sample maps.
 constexpr uint8_t water_tile = 0, sand_tile = 1, grass_tile = 2, rock_tile = 3;
 constexpr uint8_t ground_height = 11;   // 11 · 0.2 - 2.2 = 0: the ground at z = 0, walkable
 
 // The island the local server's world walks on: 16 x 16 tiles, sea around the edge, a sand shore, grass
 // and a patch of rock; cubes, trees, a placeholder record, a glowing blended cube, a path decal and
-// bushes, two lights, an effect point and a particle system, and a stored cluster grid (the island 1,
+// bushes, two lights, a campfire, a fountain and fireflies, a particle system, and a stored cluster grid (the island 1,
 // the sea 0).
 inline map_description island_map()
 {
@@ -516,7 +562,10 @@ inline map_description island_map()
         {"./2dobjects/plants/bush.2d0", {10.0f, 30.0f, 0}, {0, 0, 0}},
     };
     m.lights = {{{12.0f, 12.0f, 3.0f}, {0.8f, 0.8f, 0.7f}}, {{36.0f, 36.0f, 3.0f}, {0.9f, 0.5f, 0.2f}}};
-    m.particles = {{"ec://fireplace 0.5", {40.0f, 16.0f, 1.0f}}, {"./particles/fire_small.part", {30.5f, 9.5f, 1.0f}}};
+    m.particles = {{campfire_code(1), {17.0f, 9.0f, 0.0f}},
+                   {fountain_code(1, 1), {7.0f, 16.0f, 0.0f}},
+                   {fireflies_code(3), {18.0f, 17.0f, 0.5f}},
+                   {"./particles/fire_small.part", {30.5f, 9.5f, 1.0f}}};
     return m;
 }
 
