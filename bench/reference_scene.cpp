@@ -29,6 +29,9 @@
 #include "core/loop_state.h"
 #include "core/qdpathwrapper.h"
 #include "core/xmlcallbacks.h"
+#include "chat/chat.h"
+#include "chat/text.h"
+#include "game/gamewin.h"
 #include "render/bbox_tree.h"
 #include "render/frustum.h"
 #include "render/gl_init.h"
@@ -37,6 +40,7 @@
 #include "render/screenshot.h"
 #include "render/textures.h"
 #include "ui/font.h"
+#include "ui/qdwindows.h"
 #include "world/map.h"
 #include "world/missiles.h"
 #include "world/objects.h"
@@ -435,5 +439,52 @@ void BM_RawGLBaseline(benchmark::State &state)
     state.counters["actors_drawn"] = double(b.actors.size());
 }
 BENCHMARK(BM_RawGLBaseline)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// The same scene drawn by the game window's display handler, as a frame of the client draws it: its camera
+// over our actor, then the 2D overlay. With `overlay` 0 the frame-rate readout is off and no chat line is
+// shown, so the pair gives what the overlay costs.
+void game_window_frames(benchmark::State &state, bool overlay)
+{
+    scene &s = the_scene();
+    if (!s.ok) {
+        state.SkipWithError(s.why.c_str());
+        return;
+    }
+    static const bool made = [] {
+        init_text_buffers();
+        create_game_root_window(SIZE, SIZE);
+        for (int i = 0; i < 5; ++i) {
+            const char line[] = "A line of chat over the view, as the server says it";
+            put_text_in_buffer(CHAT_LOCAL, reinterpret_cast<const unsigned char *>(line), int(sizeof line - 1));
+        }
+        return true;
+    }();
+    (void)made;
+    window_info *win = window_from_id(layout.game_root_win);
+    if (win == nullptr) {
+        state.SkipWithError("no game window");
+        return;
+    }
+    show_fps = overlay ? 1 : 0;
+    const int chat_shown = use_windowed_chat;
+    if (!overlay)
+        use_windowed_chat = 2;   // the chat lines are drawn by the chat window instead
+    for (auto _ : state) {
+        cur_time += 20;
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        Enter2DMode();
+        display_game_handler(win);
+        Leave2DMode();
+        glFinish();
+    }
+    use_windowed_chat = chat_shown;
+    state.counters["covered_pixels"] = double(covered_pixels());
+}
+
+void BM_GameWindowFrame(benchmark::State &state) { game_window_frames(state, true); }
+BENCHMARK(BM_GameWindowFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+void BM_GameWindowFrameWithoutOverlay(benchmark::State &state) { game_window_frames(state, false); }
+BENCHMARK(BM_GameWindowFrameWithoutOverlay)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "character/new_character.h"
 #include "chat/console.h"
 #include "game/gamewin.h"
+#include "sky/cursors.h"
 #include "session/update.h"
 #include "render/actor_textures.h"
 #include "render/camera.h"
@@ -21,7 +22,7 @@ uint32_t last_gain = 0, last_loss = 0;
 uint32_t last_SDL_KEYDOWN_timestamp = 0;
 int last_SDL_KEYDOWN_return_value = -1;
 int clear_mod_keys_on_focus = 0;
-int sdl_cursors = 1;
+
 
 namespace {
 

@@ -11,7 +11,6 @@ extern uint32_t last_gain, last_loss;
 extern uint32_t last_SDL_KEYDOWN_timestamp;
 extern int last_SDL_KEYDOWN_return_value;
 extern int clear_mod_keys_on_focus;          // option
-extern int sdl_cursors;                      // option
 
 int HandleEvent(SDL_Event *event);   // 1 for a quit request
 

@@ -83,57 +83,11 @@ frame_view view_of_this_frame()
     return view;
 }
 
-// TODO(game): the game window's display handler draws the 3D view, with its sky, lights, shadows, water,
-// weather, particles, eye candy and picking; until that window exists the frame draws the map, its objects,
-// the actors with their banners, the missiles and the map marks' columns from the camera over our own actor.
-bool draw_world_view()
+// The game, console and map views move the missiles on themselves.
+bool a_view_moves_the_missiles()
 {
-    if (!have_a_map || yourself == -1 || !have_self())
-        return false;
-    current_cluster = int16_t(current_frame_view().self_cluster);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    resize_root_window(layout.hud_x, layout.hud_y);
-    update_camera();
-    turn_after_mouse_look(current_frame_view());
-    move_camera();
-    CalculateFrustum();
-    if (dungeon)
-        draw_dungeon_light();
-    else
-        draw_global_light();
-    if (use_fog)
-        weather_render_fog();
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glEnable(GL_TEXTURE_2D);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    missiles_update();
-    draw_tile_map();
-    display_2d_objects();
-    display_objects();
-    display_ground_objects();
-    display_actors(1, 0);
-    display_alpha_objects();
-    display_blended_objects();
-    missiles_draw();
-    last_texture = -1;
-    if (marks_3d)
-        draw_3d_marks();
-    ec_idle();
-    ec_draw();
-    last_texture = -1;
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    return true;
+    return get_show_window(layout.game_root_win) || get_show_window(get_id_MW(MW_CONSOLE)) ||
+           get_show_window(get_id_MW(MW_MAP));
 }
 
 // The frame rate over the last five whole seconds (fewer at the start), in steps of a second.
@@ -238,10 +192,13 @@ void draw_scene()
     }
     count_frame(SDL_GetTicks());
     // The other root windows move the missiles on and let recalled effects end too.
-    if (qd_gl_window == nullptr || !draw_world_view()) {
+    if (qd_gl_window == nullptr || !a_view_moves_the_missiles()) {
         missiles_update();
         ec_idle();
     }
+    // The view turned by the mouse in the last frame turns our actor after it.
+    if (get_show_window(layout.game_root_win))
+        turn_after_mouse_look(current_frame_view());
     if (qd_gl_window != nullptr) {
         glLoadIdentity();
         Enter2DMode();

@@ -35,7 +35,7 @@
 #include "game/gamewin.h"
 #include "game/hud.h"
 #include "game/hud_statsbar_window.h"
-#include "game/keys.h"
+#include "options/keys.h"
 #include "game/loading_win.h"
 #include "items/item_lists.h"
 #include "items/items.h"
@@ -54,6 +54,7 @@
 #include "render/render_hooks.h"
 #include "render/shadows.h"
 #include "sky/cursors.h"
+#include "sky/highlight.h"
 #include "sky/skybox.h"
 #include "sky/water.h"
 #include "sky/weather.h"
@@ -105,7 +106,7 @@ const render_hook_table renderer_hooks = {
     .tile_height = get_tile_height,
     .tile_walkable = get_tile_walkable,
     .disable_water_ripples = disable_water_ripples,
-    .mark_under_mouse = anything_under_the_mouse,
+    .mark_under_mouse = [](int id, int kind) { anything_under_the_mouse(id, kind); },
     .actor_part_names = actor_part_names,
     .add_effect_light = ec_add_light,
     .scene_window_shown = [] { return get_show_window(layout.game_root_win) || get_show_window(layout.newchar_root_win) ? 1 : 0; },
@@ -145,16 +146,15 @@ bool own_actor_name(char *name, size_t size)
 // TODO(sky): tile highlights. TODO(character): counters, kill and death
 // texts, harvesting, the harvest name, summons, achievements, poisoning, research and astrology.
 
-// TODO(game): the key bindings' get_key_value and do_keypress; TODO(character): send_spell and the
-// knowledge list; TODO(items): item_quantity and the free quantity slot 6 (the quantities hold only the
+// TODO(character): send_spell and the knowledge list; TODO(items): item_quantity and the free quantity slot 6 (the quantities hold only the
 // six quick slots); once they exist.
 void install_console_command_hooks()
 {
     buddy_window_parent_hook = [] { return layout.game_root_win; };
 }
 
-// TODO(items): item ids and the trade log. TODO(game): the "locate me" answer and walking to the attacked
-// creature. Until each exists its entry keeps the chat's default answer.
+// TODO(items): item ids and the trade log. TODO(game): the "locate me" answer. Until each exists its entry
+// keeps the chat's default answer.
 void install_chat_hooks()
 {
     chat_hooks.add_displayed_text_to_actor_name = speech_over_head;
@@ -165,6 +165,10 @@ void install_chat_hooks()
     chat_hooks.send_emote = send_emote;
     chat_hooks.set_sky_time = set_sky_time;
     chat_hooks.book_window_is_open = book_window_is_open;
+    chat_hooks.add_highlight = [](int x, int y, int kind) {
+        add_highlight(static_cast<short>(x), static_cast<short>(y), kind);
+    };
+    chat_hooks.check_move_to_attacked = check_move_to_attacked;
 }
 
 // TODO(game): the root windows' keys and text input, the console picture and the HUD frame. Until each
@@ -186,73 +190,27 @@ void install_console_hooks()
         show_window(layout.map_root_win);
         return 1;
     };
-    // TODO(game): return_to_gamewin_common, which also restores the game window's HUD and input line.
-    consolewin_hooks.return_to_gamewin = [] {
-        hide_window(layout.console_root_win);
-        show_window(layout.game_root_win);
-    };
+    consolewin_hooks.return_to_gamewin = return_to_gamewin_common;
+    consolewin_hooks.display_handling_common = display_handling_common;
+    consolewin_hooks.keypress_root_common = keypress_root_common;
+    consolewin_hooks.text_input_handler = text_input_handler;
+    consolewin_hooks.draw_hud_interface = draw_hud_interface;
+    consolewin_hooks.hud_click = hud_click;
+    consolewin_hooks.mouse_over_hud = hud_mouse_over;
+    consolewin_hooks.init_hud_interface = init_hud_interface;
     install_console_command_hooks();
-}
-
-window_scale_key_kind window_scale_key(uint32_t key_code, uint16_t modifiers)
-{
-    if (key_def_matches(K_WINSCALEUP, key_code, modifiers))
-        return WINDOW_SCALE_KEY_UP;
-    if (key_def_matches(K_WINSCALEDOWN, key_code, modifiers))
-        return WINDOW_SCALE_KEY_DOWN;
-    if (key_def_matches(K_WINSCALEDEF, key_code, modifiers))
-        return WINDOW_SCALE_KEY_DEFAULT;
-    if (key_def_matches(K_WINSCALEINIT, key_code, modifiers))
-        return WINDOW_SCALE_KEY_INITIAL;
-    return WINDOW_SCALE_KEY_NONE;
-}
-
-// The bindings the toolkit names. TODO(game): K_ITEMS, K_SIGILS, K_MANUFACTURE, K_EMOTES, K_QUESTLOG,
-// K_BUDDY, K_RANGINGWIN, K_OPTIONS, K_CHAT, K_ROTATELEFT and K_ROTATERIGHT once the game's key bindings
-// have them; until then no key matches them.
-int key_binding_matches(const char *binding, uint32_t key_code, uint16_t modifiers)
-{
-    struct named_binding {
-        const char *name;
-        const key_def *binding;
-    };
-    static const named_binding bindings[] = {
-        {"K_WINSCALEUP", &K_WINSCALEUP},
-        {"K_WINSCALEDOWN", &K_WINSCALEDOWN},
-        {"K_WINSCALEDEF", &K_WINSCALEDEF},
-        {"K_WINSCALEINIT", &K_WINSCALEINIT},
-        {"K_MINIMAP", &K_MINIMAP},
-    };
-    if (binding == nullptr)
-        return 0;
-    for (const named_binding &b : bindings)
-        if (std::string(b.name) == binding)
-            return key_def_matches(*b.binding, key_code, modifiers);
-    return 0;
 }
 
 // The summons' attack mode is only learnt from the player's answer to the server's mode popup.
 void popup_reply_sent(const unsigned char *bytes, int length) { check_summon_attack_mode(bytes, length); }
 
-edit_key_binding edit_key(edit_key_kind kind)
-{
-    const key_def *bindings[] = {&K_COPY, &K_COPY_ALT, &K_CUT, &K_PASTE, &K_PASTE_ALT};
-    if (kind < EDIT_KEY_COPY || kind > EDIT_KEY_PASTE_ALT)
-        return {0, 0};
-    const key_def &binding = *bindings[kind];
-    return {binding.key_code, binding.key_mod};
-}
-
 const ui_hook_table toolkit_hooks = {
     .hide_all_windows = hide_all_windows,
     .step_win_scale_factor = step_win_scale_factor,
     .reset_win_scale_factor = reset_win_scale_factor,
-    .window_scale_key = window_scale_key,
-    .key_binding_matches = key_binding_matches,
     .popup_reply_sent = popup_reply_sent,
     .config_window_autoscale = calc_config_windows_autoscale,
     .write_to_chat_log = write_to_log,
-    .edit_key = edit_key,
     .paste_in_input_field = paste_in_input_field,
     .get_date = [](void (*callback)(const char *)) { get_date(callback); },
     .self_tile_position = self_tile_position,
@@ -426,8 +384,6 @@ const login_hook_table login_owners = {
     .toggle_options_window = toggle_options_window_on_top,
 };
 
-// TODO(game): the HUD frame, its clicks, the root windows' common keys and frame work, the look mode and the
-// chat input line; until the game window has them the map views get the world's defaults for those.
 // Filled over the world's defaults when the hooks are installed.
 map_view_hook_table map_view_owners()
 {
@@ -444,10 +400,14 @@ map_view_hook_table map_view_owners()
         hide_window(layout.map_root_win);
         show_window(layout.console_root_win);
     };
-    t.return_to_gamewin = [] {
-        hide_window(layout.map_root_win);
-        show_window(layout.game_root_win);
-    };
+    t.return_to_gamewin = return_to_gamewin_common;
+    t.display_handling_common = [](int win_id) { display_handling_common(window_from_id(win_id)); };
+    t.keypress_root_common = keypress_root_common;
+    t.text_input = text_input_handler;
+    t.hud_click = [](int win_id, int x, int y) { return hud_click(window_from_id(win_id), x, y, 0); };
+    t.hud_mouse_over = [](int win_id, int x, int y) { return hud_mouse_over(window_from_id(win_id), x, y); };
+    t.rebuild_game_hud = init_hud_interface;
+    t.draw_hud_frame = [] { draw_hud_interface(nullptr); };
     t.draw_marks = draw_marks;
     t.string_input = string_input;
     t.close_book_window = close_book_window;

@@ -33,7 +33,7 @@
 #include "commands/invasion.h"
 #include "commands/user_menus.h"
 #include "game/hud.h"
-#include "game/keys.h"
+#include "options/keys.h"
 #include "game/loading_win.h"
 #include "items/items.h"
 #include "game/opening.h"

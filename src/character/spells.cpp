@@ -7,6 +7,8 @@
 
 // TODO(character): "#show_spell" prints the last spell's message; until then there is none and the line
 // goes to the server as typed.
+int spell_result = 0;
+
 int command_show_spell(char *, int) { return 0; }
 
 void init_spells() { add_command(cmd_show_spell, command_show_spell); }

@@ -10,6 +10,12 @@ void init_spells();   // binds the console's "show_spell"
 int command_show_spell(char *text, int len);   // the last spell's message; 1 when printed
 void check_then_do_buff_duration_request();   // a half-second task
 
+// What a prepared spell waits for: a location or a target to click (the game window's clicks read it).
+// TODO(character): the cast result that sets it; until then no spell waits.
+constexpr int SPELL_RESULT_LOCATION = 2;
+constexpr int SPELL_RESULT_TARGET = 3;
+extern int spell_result;
+
 // Option variables registered by options/qdconfig.
 extern int buff_icon_size;
 

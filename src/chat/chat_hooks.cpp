@@ -14,7 +14,6 @@ void nothing() {}
 void no_sky(double) {}
 void ignore_text(const char *) {}
 int not_recognised(const char *) { return 0; }
-int no_key(uint32_t, uint16_t) { return 0; }
 
 } // namespace
 
@@ -38,5 +37,4 @@ chat_hook_table chat_hooks = {
     .copy_next_locate_me = zero,
     .clear_copy_next_locate_me = nothing,
     .check_move_to_attacked = zero,
-    .is_tab_complete_key = no_key,
 };

@@ -42,7 +42,5 @@ struct chat_hook_table {
     void (*clear_copy_next_locate_me)();
     int (*check_move_to_attacked)();       // 1 when a walk to the attacked creature started
 
-    // 1 when the key and its modifiers (masked with 0x4FC3) are the tab-completion binding.
-    int (*is_tab_complete_key)(uint32_t key_code, uint16_t masked_modifiers);
 };
 extern chat_hook_table chat_hooks;

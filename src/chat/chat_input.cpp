@@ -9,6 +9,7 @@
 #include "chat/ignore.h"
 #include "chat/text.h"
 #include "core/loop_state.h"
+#include "options/keys.h"
 #include "options/qdconfig.h"
 #include "options/translate.h"
 #include "ui/qdwindows.h"
@@ -34,7 +35,6 @@ constexpr uint32_t FIELD_UNDRAWN = TEXT_FIELD_EDITABLE | TEXT_FIELD_NO_KEYPRESS 
 constexpr uint32_t FIELD_SHOWN = TEXT_FIELD_EDITABLE | TEXT_FIELD_NO_KEYPRESS | WIDGET_CLICK_TRANSPARENT;   // 0x106
 constexpr uint32_t FIELD_FLAG_MASK = FIELD_FRAMED | WIDGET_DISABLED | WIDGET_INVISIBLE | WIDGET_CLICK_TRANSPARENT;
 constexpr uint32_t BLINK_MS = 500;
-constexpr uint16_t KEY_MOD_MASK = 0x4FC3;   // every modifier but Num Lock and Caps Lock
 constexpr unsigned char BACKTICK = 96;      // the console toggle key
 
 text_field_data *field()
@@ -244,7 +244,7 @@ int root_key_to_input_field(uint32_t key_code, uint32_t key_unicode, uint16_t ke
         common_tail(true);
         return 1;
     }
-    if (chat_hooks.is_tab_complete_key(key_code, static_cast<uint16_t>(key_mod & KEY_MOD_MASK)) &&
+    if (key_event_matches(K_TABCOMPLETE, key_code, key_mod) &&
         input_text_line.len > 0) {
         do_tab_complete(&input_text_line);
         common_tail(false);

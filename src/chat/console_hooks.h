@@ -8,10 +8,6 @@
 #include <cstdint>
 
 struct console_hook_table {
-    // The key code of a key binding's name ("#K_..."), 0 when no binding has that name; the definition's
-    // code is handed to do_keypress as if typed.
-    uint32_t (*get_key_value)(const char *name);
-    void (*do_keypress)(uint32_t key);
 
     // The character.
     void (*send_spell)(const unsigned char *bytes, int count);   // sends and keeps it as the last spell

@@ -16,7 +16,9 @@
 #include "session/passmngr.h"
 #include "net/protocol.h"
 #include "options/character_options.h"
+#include "options/keys.h"
 #include "options/translate.h"
+#include "ui/qdwindows.h"
 
 #include <SDL.h>
 
@@ -276,9 +278,9 @@ int command_keypress(char *text, int len)
     const std::string name = argument_text(text, len);
     if (name.empty())
         return 1;
-    const uint32_t key = console_hooks.get_key_value(name.c_str());
-    if (key != 0)
-        console_hooks.do_keypress(key);
+    const key_def binding = get_key_value(name.c_str());
+    if (binding.key_code != 0)
+        do_keypress(binding);
     return 1;
 }
 

@@ -1,146 +1,415 @@
+// The "Game" root window: the 3D view of the frame, its 2D overlay, the frame rate and its fallback, and
+// the cadence at which the mouse is read for picking.
 #include "game/gamewin.h"
 
-#include "core/asc.h"
+#include "actors/actors.h"
+#include "actors/actors_list.h"
+#include "chat/chat.h"
+#include "chat/console.h"
+#include "chat/consolewin.h"
+#include "chat/text.h"
+#include "core/loop_state.h"
+#include "eye_candy/eye_candy_wrapper.h"
+#include "game/hud.h"
+#include "options/translate.h"
+#include "render/bbox_tree.h"
+#include "render/camera.h"
+#include "render/click_line.h"
+#include "render/cluster.h"
+#include "render/frame_view.h"
+#include "render/frustum.h"
 #include "render/gl_init.h"
+#include "render/lights.h"
+#include "render/shadows.h"
+#include "render/textures.h"
+#include "sky/cursors.h"
+#include "sky/highlight.h"
+#include "sky/particles.h"
+#include "sky/skybox.h"
+#include "sky/water.h"
 #include "sky/weather.h"
 #include "ui/font.h"
+#include "ui/qdwindows.h"
 #include "ui/screen_layout.h"
-#include "world/mapwin.h"
+#include "world/map.h"
+#include "world/map_io.h"
 #include "world/marks.h"
+#include "world/missiles.h"
+#include "world/objects.h"
+#include "world/objects_2d.h"
+#include "world/tiles.h"
 
 #include <GL/gl.h>
+#include <SDL.h>
+
+#include <cstdio>
 #include <cstring>
 
-// TODO(game): the game window, its 3D view and its mouse and key handling.
+frame_rate_state frame_rate;
 
-int have_mouse = 0;
+namespace {
 
-int create_game_root_window(int, int) { return layout.game_root_win; }
-void resize_all_root_windows(int, int, int, int) {}
-void destroy_all_root_windows() {}
-// TODO(game): the toggle of the hideable managed windows; until then nothing is hidden.
-void hide_all_windows() {}
-void Enter2DModeExtended(int width, int height)
+int main_count = 0;   // frames the game window drew since start
+int fps_default_width = 0, fps_center_x = 0;
+
+bool window_minimised() { return max_fps != limit_fps; }
+
+void print_low_framerate()
 {
-    if (use_fog)
-        glDisable(GL_FOG);
-    // The overlay's quads wind either way (draw_2d_thing runs clockwise on screen), so face culling,
-    // which the 3D pass leaves on, would drop half of them.
-    glPushAttrib(GL_LIGHTING_BIT | GL_DEPTH_BUFFER_BIT | GL_POLYGON_BIT);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glViewport(0, 0, width, height);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0.0, width, height, 0.0, -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
+    put_colored_text_in_buffer(c_red1, CHAT_SERVER, reinterpret_cast<const unsigned char *>(low_framerate_str),
+                               static_cast<int>(std::strlen(low_framerate_str)));
 }
 
-void Enter2DMode() { Enter2DModeExtended(window_width, window_height); }
-
-void Leave2DMode()
+void turn_off_shadows(frame_rate_state &state)
 {
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopAttrib();
-    if (use_fog)
-        glEnable(GL_FOG);
+    shadows_on = 0;
+    state.shadows_were_disabled = 1;
 }
 
-void draw_2d_thing(float u_start, float v_start, float u_end, float v_end, int x_start, int y_start, int x_end,
-                   int y_end)
+void turn_off_eye_candy(frame_rate_state &state)
 {
-    glTexCoord2f(u_start, v_end);
-    glVertex3i(x_start, y_end, 0);
-    glTexCoord2f(u_start, v_start);
-    glVertex3i(x_start, y_start, 0);
-    glTexCoord2f(u_end, v_start);
-    glVertex3i(x_end, y_start, 0);
-    glTexCoord2f(u_end, v_end);
-    glVertex3i(x_end, y_end, 0);
+    use_eye_candy = 0;
+    state.eye_candy_was_disabled = 1;
 }
 
-void draw_console_pic(texture_handle texture)
+void draw_frame_rate(window_info &win)
 {
-    bind_texture(texture);
-    glColor3f(1.0f, 1.0f, 1.0f);
-    glBegin(GL_QUADS);
-    draw_2d_thing(0.0f, 0.0f, 1.0f, 1.0f, 0, 0, window_width, window_height);
-    glEnd();
-}
-
-// TODO(game): the keys of every root window (window toggles, view toggles, screenshots and the like).
-int keypress_root_common(uint32_t key_code, uint32_t, uint16_t key_mod)
-{
-    return check_quit_or_fullscreen(key_code, key_mod);
-}
-
-// TODO(game): the quit and full-screen key bindings; until they exist no key is one of them.
-int check_quit_or_fullscreen(uint32_t, uint16_t) { return 0; }
-void draw_special_cursors() {}
-
-void draw_marks(const map_mark *marks, int count, int map_size_x, int map_size_y)
-{
-    if (marks == nullptr || map_size_x <= 0 || map_size_y <= 0)
+    if (!show_fps || console_input_active_at_top()) {
+        fps_default_width = 0;
         return;
-    const int w = main_map_screen_x_right - main_map_screen_x_left;
-    const int h = main_map_screen_y_bottom - main_map_screen_y_top;
-    const float half = 7.0f * map_font_scale_fac * font_scales[MAPMARK_FONT];
-    for (int i = 0; i < count; ++i) {
-        const map_mark &m = marks[i];
-        if (m.x < 0 || !mark_text_passes_filter(m.text))
-            continue;
-        const int sx = main_map_screen_x_left + w * m.x / (map_size_x * 6) + w / (map_size_x * 12);
-        const int sy = main_map_screen_y_bottom - h * m.y / (map_size_y * 6) - h / (map_size_y * 12);
-        float r = 0.33f, g = 0.6f, b = 1.0f;
-        if (!m.server_side) {
-            r = static_cast<float>(m.r) / 255.0f;
-            g = static_cast<float>(m.g) / 255.0f;
-            b = static_cast<float>(m.b) / 255.0f;
-        }
-        glDisable(GL_TEXTURE_2D);
-        glColor3f(r, g, b);
-        glBegin(GL_LINES);
-        glVertex2i(static_cast<int>(sx - half), static_cast<int>(sy - half));
-        glVertex2i(static_cast<int>(sx + half), static_cast<int>(sy + half));
-        glVertex2i(static_cast<int>(sx + half), static_cast<int>(sy - half));
-        glVertex2i(static_cast<int>(sx - half), static_cast<int>(sy + half));
-        glEnd();
-        glEnable(GL_TEXTURE_2D);
-        draw_text(sx, sy, reinterpret_cast<const unsigned char *>(m.text), std::strlen(m.text), MAPMARK_FONT, TDO_ZOOM,
-                  static_cast<double>(map_font_scale_fac), TDO_FOREGROUND, static_cast<double>(r),
-                  static_cast<double>(g), static_cast<double>(b), TDO_END);
     }
+    const float scale = win.current_scale;
+    const int digits = 3 * get_max_digit_width_zoom(UI_FONT, scale);
+    if (fps_default_width == 0) {
+        fps_default_width = get_buf_width_zoom(reinterpret_cast<const unsigned char *>("FPS: "), 5,
+                                               win.font_category, scale) +
+                            digits + win.default_font_max_len_x;
+        fps_center_x = win.len_x - layout.hud_x - win.default_font_max_len_x - digits;
+    }
+    char text[32];
+    if (window_minimised())
+        std::snprintf(text, sizeof text, "FPS: -");
+    else
+        std::snprintf(text, sizeof text, "FPS: %i", frame_rate.fps[0]);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    draw_string_zoomed_centered_around(fps_center_x, static_cast<int>(4.0f * scale),
+                                       reinterpret_cast<const unsigned char *>(text), 4, scale);
 }
 
-int string_input(char *text, size_t maxlen, char ch)
+void draw_recent_chat_lines()
 {
-    if (text == nullptr || maxlen == 0)
-        return 0;
-    size_t len = strnlen(text, maxlen - 1);
-    text[len] = '\0';
-    if (ch == '\b') {
-        if (len > 0)
-            text[len - 1] = '\0';
-        return 1;
-    }
-    if (static_cast<unsigned char>(ch) >= 32 && ch != 127 && len + 1 < maxlen) {
-        text[len] = ch;
-        text[len + 1] = '\0';
-        return 1;
-    }
-    return 0;
+    if (!is_chat_shown() || use_windowed_chat == 2)
+        return;
+    const uint8_t filter = use_windowed_chat == 1 ? current_filter : 255;
+    int msg = 0, offset = 0;
+    if (!find_last_lines_time(&msg, &offset, filter, get_console_text_width()))
+        return;
+    const int height = get_text_height(get_lines_to_show(), CHAT_FONT, 1.0f) + 1;
+    draw_messages(get_tab_bar_x(), get_tab_bar_y() + get_input_at_top_height(), display_text_buffer,
+                  DISPLAY_TEXT_BUFFER_SIZE, filter, msg, offset, -1, get_console_text_width(), height, CHAT_FONT,
+                  1.0f, nullptr);
 }
 
-// TODO(game): the ranging lock does not exist yet, so there is nothing to turn off.
-void check_to_auto_disable_ranging_lock() {}
+void apply_zoom_request()
+{
+    if (new_zoom_level == zoom_level)
+        return;
+    if (new_zoom_level > zoom_level)
+        set_all_intersect_update_needed(main_bbox_tree);
+    zoom_level = new_zoom_level;
+    resize_root_window(layout.hud_x, layout.hud_y);
+}
+
+void draw_sky()
+{
+    skybox_compute_z_position();
+    glPushMatrix();
+    glTranslatef(0.0f, 0.0f, skybox_get_z_position());
+    skybox_display();
+    glPopMatrix();
+}
+
+// The bolt reaches up to the sky dome, beyond the scene's far plane.
+void draw_lightning_bolt()
+{
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadMatrixd(skybox_view);
+    glMatrixMode(GL_MODELVIEW);
+    weather_render_lightning();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void draw_scene_without_shadow_map(int reflection)
+{
+    if (reflection != 0) {
+        // TODO(sky): blend_reflection_fog over the water of the view.
+        draw_lake_tiles();
+    }
+    setup_cloud_texturing();
+    draw_tile_map();
+    display_2d_objects();
+    anything_under_the_mouse(0, PICK_NOTHING);
+    display_objects();
+    display_ground_objects();
+    display_actors(1, 0);
+    display_alpha_objects();
+    display_blended_objects();
+}
+
+// The 3D view of the frame, in the order the passes depend on each other.
+void draw_3d_view()
+{
+    update_camera();
+    apply_zoom_request();
+    move_camera();
+    save_scene_matrix();
+    CalculateFrustum();
+    set_click_line();
+    const int reflection = 0;   // TODO(sky): find_reflection, the water in view
+    reset_under_the_mouse();
+    if (dungeon)
+        draw_dungeon_light();
+    else
+        draw_global_light();
+    if (skybox_update_delay < 1)
+        skybox_update_colors();
+    if (skybox_show_sky)
+        draw_sky();
+    if (!is_day)
+        weather_init_lightning_light();
+    if (use_fog)
+        weather_render_fog();
+    if (dungeon || !is_day) {
+        update_scene_lights();
+        draw_lights();
+    }
+    const bool shadow_map = !dungeon && shadows_on && (is_day || current_frame_view().lightning_falling);
+    if (shadow_map)
+        render_light_view();
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    missiles_update();
+    glNormal3f(0.0f, 0.0f, 1.0f);
+    if (shadow_map)
+        draw_sun_shadowed_scene(reflection);
+    else
+        draw_scene_without_shadow_map(reflection);
+    missiles_draw();
+    last_texture = -1;
+    if (marks_3d)
+        draw_3d_marks();
+    draw_lightning_bolt();
+    // TODO(sky): the particles.
+    ec_idle();
+    if (show_weather)
+        weather_render();
+    ec_draw();
+    last_texture = -1;
+}
+
+} // namespace
+
+void measure_frame_rate(frame_rate_state &state, unsigned now)
+{
+    if (state.next_fps_time >= now)
+        return;
+    const unsigned elapsed = now + 1000 - state.next_fps_time;
+    state.next_fps_time = now + 1000;
+    const int sample = static_cast<int>(state.last_count * 1000u / elapsed);
+    state.last_count = 0;
+    for (int i = 4; i > 0; --i)
+        state.fps[i] = state.fps[i - 1];
+    state.fps[0] = sample;
+    int sum = 0;
+    for (int v : state.fps)
+        sum += v;
+    state.fps_average = static_cast<float>(sum) * 0.2f;
+}
+
+void adjust_for_frame_rate(frame_rate_state &state, bool minimised)
+{
+    if (no_adjust_shadows)
+        return;
+    if (state.fps_average >= 5.0f && !minimised) {
+        state.times_FPS_below_3 = 0;
+        if (state.shadows_were_disabled) {
+            shadows_on = 1;
+            state.shadows_were_disabled = 0;
+        }
+        if (state.eye_candy_was_disabled) {
+            use_eye_candy = 1;
+            state.eye_candy_was_disabled = 0;
+        }
+        return;
+    }
+    ++state.times_FPS_below_3;
+    if (state.times_FPS_below_3 <= 10 && !minimised)
+        return;
+    if (shadows_on) {
+        if (!minimised)
+            print_low_framerate();
+        state.times_FPS_below_3 = 0;
+        turn_off_shadows(state);
+        if (use_eye_candy)
+            turn_off_eye_candy(state);
+    } else if (use_eye_candy) {
+        if (!minimised)
+            print_low_framerate();
+        state.times_FPS_below_3 = 0;
+        turn_off_eye_candy(state);
+    }
+}
+
+int mouse_read_divisor(int newest_sample, int limit)
+{
+    struct cadence {
+        int below;
+        int step;
+    };
+    static const cadence steps[] = {{5, 1}, {10, 3}, {20, 6}, {30, 10}, {40, 15}};
+    int step = 20;
+    for (const cadence &c : steps)
+        if (newest_sample < c.below) {
+            step = c.step;
+            break;
+        }
+    if (limit < step)
+        step = limit;
+    return step < 5 ? 5 : step;
+}
+
+int get_fps_default_width() { return fps_default_width; }
+
+int display_game_handler(window_info *win)
+{
+    if (!have_a_map || yourself == -1 || !have_self())
+        return 1;
+    current_cluster = static_cast<int16_t>(current_frame_view().self_cluster);
+    ++frame_rate.last_count;
+    ++main_count;
+    read_mouse_now = main_count % mouse_read_divisor(frame_rate.fps[0], mouse_limit) == 0 ? 1 : 0;
+    Leave2DMode();
+    glPushMatrix();
+    draw_3d_view();
+    Enter2DMode();
+    measure_frame_rate(frame_rate, cur_time);
+    adjust_for_frame_rate(frame_rate, window_minimised());
+    draw_frame_rate(*win);
+    // TODO(character): the poison count of the active spells.
+    draw_recent_chat_lines();
+    anything_under_the_mouse(0, PICK_KEEP);
+    draw_hud_interface(win);
+    // TODO(character): the active spells' icons.
+    Leave2DMode();
+    // TODO(sky): the special-effect markers, while special_effects is on.
+    display_highlight_markers();
+    glEnable(GL_LIGHTING);
+    glPopMatrix();
+    Enter2DMode();
+    if (!get_show_window(get_id_MW(MW_CHAT)))
+        check_and_get_console_input(win->window_id);
+    return 1;
+}
+
+void display_handling_common(window_info *win)
+{
+    // TODO(sky): the special-effect markers, while special_effects is on.
+    frame_rate.last_count = 0;
+    frame_rate.next_fps_time = cur_time + 1000;
+    ec_idle();
+    missiles_update();
+    update_camera();
+    draw_delay = 20;
+    if (win != nullptr)
+        check_and_get_console_input(win->window_id);
+}
+
+namespace {
+
+int show_game_handler(window_info *)
+{
+    init_hud_interface();
+    show_hud_windows();
+    if (use_windowed_chat == 1) {
+        if (is_chat_shown())
+            show_window(tab_bar_win);
+        else
+            hide_window(tab_bar_win);
+    }
+    set_all_intersect_update_needed(main_bbox_tree);
+    return 1;
+}
+
+int resize_game_root_handler(window_info *win, int, int)
+{
+    if (win != nullptr && get_show_window(win->window_id)) {
+        init_hud_interface();
+        set_all_intersect_update_needed(main_bbox_tree);
+    }
+    fps_default_width = 0;
+    return 1;
+}
+
+int ui_scale_game_root_handler(window_info *)
+{
+    fps_default_width = 0;
+    return 1;
+}
+
+int change_game_root_font_handler(window_info *, font_cat cat)
+{
+    if (cat != UI_FONT)
+        return 0;
+    fps_default_width = 0;
+    return 1;
+}
+
+int after_show_game_handler(window_info *win) { return update_have_display(win); }
+
+void create_game_console_input(int width, int height)
+{
+    if (have_console_input() || input_text_line.data == nullptr)
+        return;
+    const float grey = dark_channeltext == 1 ? 0.6f : dark_channeltext == 2 ? 0.16f : 1.0f;
+    input_text_line.r = input_text_line.g = input_text_line.b = grey;
+    create_console_input(layout.game_root_win, 42, 0, height - get_input_default_height() - layout.hud_y, width - layout.hud_x,
+                         get_input_default_height(), 262);
+}
+
+} // namespace
+
+int create_game_root_window(int width, int height)
+{
+    if (layout.game_root_win >= 0)
+        return layout.game_root_win;
+    layout.game_root_win = create_window("Game", -1, -1, 0, 0, width, height, WINDOW_ROOT | WINDOW_USE_UI_SCALE);
+    if (layout.game_root_win < 0)
+        return layout.game_root_win;
+    set_window_handler(layout.game_root_win, HANDLER_DISPLAY, display_game_handler);
+    set_window_handler(layout.game_root_win, HANDLER_CLICK, click_game_handler);
+    set_window_handler(layout.game_root_win, HANDLER_MOUSEOVER, mouseover_game_handler);
+    set_window_handler(layout.game_root_win, HANDLER_KEYPRESS, keypress_game_handler);
+    set_window_handler(layout.game_root_win, HANDLER_SHOW, show_game_handler);
+    set_window_handler(layout.game_root_win, HANDLER_AFTER_SHOW, after_show_game_handler);
+    set_window_handler(layout.game_root_win, HANDLER_HIDE, after_show_game_handler);
+    set_window_handler(layout.game_root_win, HANDLER_RESIZE, resize_game_root_handler);
+    set_window_handler(layout.game_root_win, HANDLER_UI_SCALE, ui_scale_game_root_handler);
+    set_window_handler(layout.game_root_win, HANDLER_FONT_CHANGE, change_game_root_font_handler);
+    create_game_console_input(width, height);
+    set_console_input_onkey();
+    resize_root_window(layout.hud_x, layout.hud_y);
+    cursors_tex = load_texture_cached("textures/cursors2.dds", TEXTURE_KIND_UI);
+    if (!sdl_cursors)
+        SDL_ShowCursor(SDL_DISABLE);
+    return layout.game_root_win;
+}
 
 // Option variables; registration sets them to their defaults again.
 int mouse_limit = 15;
@@ -154,5 +423,3 @@ int cm_banner_disabled = 0;
 int show_fps = 1;
 int ati_click_workaround = 0;
 int use_old_clicker = 0;
-
-void hide_all_root_windows() {}   // TODO(game): the root-window set

@@ -1,37 +1,132 @@
-// game/gamewin.h: the game's root window (the 3D view and mouse and keys on the world) and the
-// handling common to all root windows.
+// game/gamewin.h: the game's root window ("Game": the 3D view with its 2D overlay, the mouse and the keys
+// on the world), the keyboard road every root window shares, the interface services of the root windows
+// (2D mode, ground picking, textured quads, the marks on a map picture, the root-window set) and the mouse
+// grab with the drawn cursors.
 #pragma once
 #include "render/textures.h"
+#include "ui/screen_layout.h"   // layout.game_root_win, the HUD strips
 
 #include <cstddef>
 #include <cstdint>
 
-extern int have_mouse;       // the game window holds the mouse (mouse-look)
+struct key_def;
+struct map_mark;
+struct window_info;
+
+// ---- The window and its frame ----
+
+// The window id is layout.game_root_win (ui/screen_layout.h).
 
 int create_game_root_window(int width, int height);
-void resize_all_root_windows(int old_width, int new_width, int old_height, int new_height);
-void destroy_all_root_windows();
+int display_game_handler(window_info *win);
+// What the console and map views do each frame instead of the 3D view.
+void display_handling_common(window_info *win);
+int get_fps_default_width();
+
+// The frame rate: the last five one-second samples, newest first, and the fallback that turns shadows and
+// eye candy off while the rate stays very low.
+struct frame_rate_state {
+    int fps[5] = {100, 0, 0, 0, 0};
+    unsigned last_count = 0;      // frames drawn in the current one-second window
+    unsigned next_fps_time = 0;   // when that window ends (cur_time, ms)
+    float fps_average = 100.0f;
+    int times_FPS_below_3 = 0;
+    int shadows_were_disabled = 0, eye_candy_was_disabled = 0;
+};
+extern frame_rate_state frame_rate;
+// Closes the one-second window when it is over: a new newest sample and average.
+void measure_frame_rate(frame_rate_state &state, unsigned now);
+// The low-frame-rate fallback, once per frame; `minimised` while the frame cap is not the option's.
+void adjust_for_frame_rate(frame_rate_state &state, bool minimised);
+// Every how many frames the mouse is read afresh, for the newest sample and the mouse_limit option.
+int mouse_read_divisor(int newest_sample, int limit);
+
+// ---- The mouse on the world ----
+
+enum gamewin_action_mode : int {
+    ACTION_MODE_WALK = 0,
+    ACTION_MODE_LOOK = 1,
+    ACTION_MODE_USE = 2,
+    ACTION_MODE_USE_WITEM = 3,
+    ACTION_MODE_TRADE = 4,
+    ACTION_MODE_ATTACK = 5,
+    ACTION_MODE_SPELL_TARGET = 6,
+};
+extern int action_mode;
+extern int ranging_lock;
+extern int16_t last_attack_actor_coord_x, last_attack_actor_coord_y;
+
+int set_gamewin_action_mode(int mode);
+int get_gamewin_action_mode();
+void save_gamewin_action_mode();
+int retrieve_gamewin_action_mode();
+void switch_action_mode(int mode);
+int ranging_lock_is_on();
+int mouseover_game_handler(window_info *win, int mx, int my);
+int click_game_handler(window_info *win, int mx, int my, uint32_t flags);
+// Our actor entered combat: turns the ranging lock off when the option asks for it.
+void check_to_auto_disable_ranging_lock();
+// "Too far away": walks to the creature last attacked by a click; 1 when it did.
+int check_move_to_attacked();
+
+// ---- The keys ----
+
+extern int keep_grabbing_mouse;   // leaving the game view let the mouse grab go; returning takes it again
+
+// The keys every root window shares; 1 when the key was taken.
+int keypress_root_common(uint32_t key_code, uint32_t key_unicode, uint16_t key_mod);
+int keypress_game_handler(window_info *win, int mx, int my, uint32_t key_code, uint32_t key_unicode,
+                          uint16_t key_mod);
+// The chat input line of the game window (at most 160 bytes); 1 when the key was taken.
+int text_input_handler(uint32_t key_code, uint32_t key_unicode, uint16_t key_mod);
+int check_quit_or_fullscreen(uint32_t key_code, uint16_t key_mod);
+unsigned char key_to_char(uint32_t unicode);
+// Small text fields: Backspace removes the last character, a character with a glyph is appended while it
+// fits; 0 only for a character without a glyph.
+int string_input(char *text, size_t maxlen, char ch);
 // The hide-all-windows toggle: hides the shown hideable managed windows, or shows again those it hid.
 void hide_all_windows();
+// Leaves the map or console view for the game view.
+void return_to_gamewin_common();
+
+// ---- Interface services ----
+
+extern double model_mat[16], projection_mat[16];
+extern int viewport[4];
+
 void Enter2DModeExtended(int width, int height);
 void Enter2DMode();
 void Leave2DMode();
-// One textured quad inside a quad batch the caller opened; the smaller v at the top edge.
+void save_scene_matrix();
+// The walkable tile under the mouse, from the depth buffer and from a march of the click ray over the
+// height map.
+void get_world_x_y(short *x, short *y);
+void get_old_world_x_y(short *x, short *y);
+// The ray march itself, over a map of size_x x size_y terrain tiles whose heights `height` gives.
+struct click_line_t;
+void march_click_ray(const click_line_t &line, int size_x, int size_y, float (*height)(int x, int y), short *x,
+                     short *y);
+// One textured quad inside a quad batch the caller opened; the smaller v at the top edge. The _r form
+// turns the texture a quarter.
 void draw_2d_thing(float u_start, float v_start, float u_end, float v_end, int x_start, int y_start, int x_end,
                    int y_end);
+void draw_2d_thing_r(float u_start, float v_start, float u_end, float v_end, int x_start, int y_start, int x_end,
+                     int y_end);
 // The texture stretched over the whole window, in white.
 void draw_console_pic(texture_handle texture);
-// The keys every root window shares; 1 when the key was taken.
-int keypress_root_common(uint32_t key_code, uint32_t key_unicode, uint16_t key_mod);
-int check_quit_or_fullscreen(uint32_t key_code, uint16_t key_mod);
-struct map_mark;
 // Map marks on the full-screen map's picture, as crosses with their texts, for a map of the given size in
 // tiles; deleted marks and those the mark filter hides are left out.
 void draw_marks(const map_mark *marks, int count, int map_size_x, int map_size_y);
+void destroy_all_root_windows();
+void hide_all_root_windows();
+void resize_all_root_windows(int old_width, int new_width, int old_height, int new_height);
+
+// ---- Mouse grab and drawn cursors ----
+
+extern int have_mouse;   // 1 in grab mode
+extern texture_handle cursors_tex;
+void toggle_have_mouse();
 void draw_special_cursors();
-int string_input(char *text, size_t maxlen, char ch);
-// Our actor entered combat: turns the ranging lock off when the option asks for it.
-void check_to_auto_disable_ranging_lock();
 
 // Option variables registered by options/qdconfig.
 extern int mouse_limit;
@@ -45,5 +140,3 @@ extern int cm_banner_disabled;
 extern int show_fps;
 extern int ati_click_workaround;
 extern int use_old_clicker;
-
-void hide_all_root_windows();   // TODO(game): every root window hidden

@@ -1,17 +1,22 @@
 #include "game/hud.h"
 
 #include "chat/console.h"
+#include "chat/consolewin.h"
 #include "chat/text.h"
 #include "core/asc.h"
+#include "core/loop_state.h"
 #include "core/qdloggingwrapper.h"
 #include "core/qdpathwrapper.h"
+#include "game/gamewin.h"
 #include "session/login.h"
 #include "options/character_options.h"
 #include "options/json_io.h"
 #include "options/translate.h"
 #include "ui/qdwindows.h"
+#include "world/mapwin.h"
 
 #include <cstdint>
+#include <cstring>
 
 // TODO(game): the HUD windows and their drawing. Until then only the saved settings are kept, so that
 // they survive a save and a later read unchanged.
@@ -265,3 +270,59 @@ void init_hud()
     add_command(help_cmd_str, command_help);
     add_command(cmd_reload_icons, command_reload_icons);
 }
+void show_hud_windows() {}   // TODO(game): the HUD windows
+
+int hud_mouse_over(window_info *, int mx, int my)
+{
+    // TODO(game): the logo and its help text.
+    if (mx > window_width - layout.hud_x || my > window_height - layout.hud_y) {
+        qdwin_mouse = CURSOR_ARROW;
+        return 1;
+    }
+    return 0;
+}
+
+int hud_click(window_info *, int, int, uint32_t) { return 0; }   // TODO(game): the logo's click
+void draw_hud_interface(window_info *) {}                         // TODO(game): the HUD frame
+void init_hud_interface() {}                                      // TODO(game): the HUD windows
+
+void view_window(int i)
+{
+    if (i < 0 || i >= MW_MAX)
+        return;
+    if (i == MW_MAP) {
+        if (get_show_window(get_id_MW(MW_MAP)) && !locked_to_console) {
+            return_to_gamewin_common();
+            return;
+        }
+        if (locked_to_console || !switch_to_game_map())
+            return;
+        hide_window(layout.game_root_win);
+        hide_window(get_id_MW(MW_CONSOLE));
+        show_window(get_id_MW(MW_MAP));
+        return;
+    }
+    if (i == MW_CONSOLE) {
+        if (get_show_window(get_id_MW(MW_CONSOLE)) && !locked_to_console) {
+            return_to_gamewin_common();
+            return;
+        }
+        hide_window(layout.game_root_win);
+        hide_window(get_id_MW(MW_MAP));
+        show_window(get_id_MW(MW_CONSOLE));
+        return;
+    }
+    if ((i == MW_SPELL || i == MW_MANU) && get_show_window(get_id_MW(MW_TRADE))) {
+        put_colored_text_in_buffer(c_red2, CHAT_SERVER, reinterpret_cast<const unsigned char *>(no_open_on_trade),
+                                   static_cast<int>(std::strlen(no_open_on_trade)));
+        return;
+    }
+    if (get_id_MW(i) < 0)
+        call_display_MW(i);
+    else
+        toggle_window_MW(i);
+}
+
+// TODO(game): the tab collections of the stats, help and info windows; until they exist a tab key only
+// toggles its window.
+void view_tab(int i, int) { view_window(i); }

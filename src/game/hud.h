@@ -1,5 +1,6 @@
 // game/hud.h: the HUD: quickbar, quick spells, stats bar, indicators, timer and their saved settings.
 #pragma once
+#include <cstdint>
 
 extern int quickbar_dir;           // 1 vertical, 2 horizontal
 extern int quickbar_draggable;
@@ -63,3 +64,16 @@ extern int stats_bar_win;
 
 
 void hide_hud_windows();   // TODO(game): the HUD windows hidden
+void show_hud_windows();
+// The HUD's frame: it claims the mouse over its strips (1, with the arrow cursor) and its logo's clicks.
+struct window_info;
+int hud_mouse_over(window_info *win, int mx, int my);
+int hud_click(window_info *win, int mx, int my, uint32_t flags);
+void draw_hud_interface(window_info *win);
+void init_hud_interface();
+
+// Opens, closes or toggles managed window i (the map and console views switch the root window shown); i
+// above 24 does nothing.
+void view_window(int i);
+// Opens managed window i at a tab, switches the tab, or closes it when that tab is shown.
+void view_tab(int i, int tab);

@@ -5,6 +5,7 @@
 // positions. Main thread only.
 #pragma once
 #include "ui/context_menu.h"
+#include "options/keys.h"
 #include "ui/font.h"
 
 #include <cstddef>
@@ -184,6 +185,9 @@ int drag_in_windows(int x, int y, uint32_t flags, int dx, int dy);
 void end_drag_windows();
 int keypress_in_windows(int x, int y, uint32_t key_code, uint32_t key_unicode, uint16_t key_mod);
 int keypress_in_window(int win_id, int x, int y, uint32_t key_code, uint32_t key_unicode, uint16_t key_mod);
+// The binding's key and modifiers handed to the game window's key handler, mouse at (0, 0) and no
+// character, as if pressed there; nothing while the game window does not exist.
+void do_keypress(const key_def &binding);
 
 // Drawing, once per frame in the interface's 2D projection (origin top-left, y downwards).
 extern int top_SWITCHABLE_OPAQUE_window_drawn;   // this frame's last drawn switchable window, -1 none
@@ -216,7 +220,7 @@ struct managed_window {
     int was_open;             // shown when that action hid it
     int autoscale;            // 0 never, 1 when needed, 2 a fit is due
     float scale;              // the window's own scale factor; the window's custom_scale points here
-    const char *keydef;       // the name of the key binding that toggles the window, or null
+    const key_def *keydef;    // the key binding that toggles the window, or null
     // The owner's functions, installed by the client's top at start-up (the owners sit above the toolkit).
     void (*display)();        // opens the window, making it on first use
     void (*toggle)();         // instead of toggle_window on id

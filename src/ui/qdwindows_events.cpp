@@ -5,7 +5,9 @@
 
 #include "core/loop_state.h"
 #include "net/connection.h"
+#include "options/keys.h"
 #include "ui/context_menu.h"
+#include "ui/screen_layout.h"
 #include "ui/ui_hooks.h"
 #include "ui/widgets.h"
 
@@ -22,7 +24,6 @@ constexpr uint32_t keep_alive_interval_ms = 60000;
 constexpr uint32_t ctrl_bits = 0xC0;
 constexpr uint32_t wheel_bits = CLICK_WHEEL_UP | CLICK_WHEEL_DOWN;
 constexpr uint32_t unclickable = WIDGET_INVISIBLE | WIDGET_DISABLED | WIDGET_CLICK_TRANSPARENT;
-constexpr uint16_t binding_modifier_mask = 0x4FC3;
 
 uint32_t last_ping_time = 0;
 
@@ -214,13 +215,17 @@ int scale_key(window_info &win, uint32_t key_code, uint16_t key_mod)
 {
     if (win.custom_scale == nullptr || disable_window_scaling_controls)
         return 0;
-    switch (ui_hooks.window_scale_key(key_code, static_cast<uint16_t>(key_mod & binding_modifier_mask))) {
-    case WINDOW_SCALE_KEY_UP: ui_hooks.step_win_scale_factor(1, win.custom_scale); return 1;
-    case WINDOW_SCALE_KEY_DOWN: ui_hooks.step_win_scale_factor(0, win.custom_scale); return 1;
-    case WINDOW_SCALE_KEY_DEFAULT: ui_hooks.reset_win_scale_factor(1, win.custom_scale); return 1;
-    case WINDOW_SCALE_KEY_INITIAL: ui_hooks.reset_win_scale_factor(0, win.custom_scale); return 1;
-    default: return 0;
-    }
+    if (key_event_matches(K_WINSCALEUP, key_code, key_mod))
+        ui_hooks.step_win_scale_factor(1, win.custom_scale);
+    else if (key_event_matches(K_WINSCALEDOWN, key_code, key_mod))
+        ui_hooks.step_win_scale_factor(0, win.custom_scale);
+    else if (key_event_matches(K_WINSCALEDEF, key_code, key_mod))
+        ui_hooks.reset_win_scale_factor(1, win.custom_scale);
+    else if (key_event_matches(K_WINSCALEINIT, key_code, key_mod))
+        ui_hooks.reset_win_scale_factor(0, win.custom_scale);
+    else
+        return 0;
+    return 1;
 }
 
 } // namespace
@@ -377,6 +382,14 @@ int keypress_in_windows(int x, int y, uint32_t key_code, uint32_t key_unicode, u
         }
     }
     return -1;
+}
+
+void do_keypress(const key_def &binding)
+{
+    window_info *game = window_from_id(layout.game_root_win);
+    if (game == nullptr || game->keypress_handler == nullptr)
+        return;
+    game->keypress_handler(game, 0, 0, binding.key_code, 0, binding.key_mod);
 }
 
 int keypress_in_window(int win_id, int x, int y, uint32_t key_code, uint32_t key_unicode, uint16_t key_mod)

@@ -5,6 +5,7 @@
 
 #include "core/asc.h"
 #include "options/json_io.h"
+#include "options/keys.h"
 #include "options/qdconfig.h"
 #include "render/gl_init.h"
 #include "ui/screen_layout.h"
@@ -18,36 +19,35 @@
 // autoscale, scale, keydef; the owners' functions are installed at start-up.
 managed_window managed_windows[MAX_MANAGED_WINDOWS] = {
     {-1, 10, 20, 5, 1, 1, 1.0f, 1.0f, 1, "trade", 0, 0, 1, 1.0f, nullptr, nullptr, nullptr, nullptr},
-    {-1, 10, 20, 4, 1, 1, 1.0f, 1.0f, 1, "invent", 1, 0, 1, 1.0f, "K_ITEMS", nullptr, nullptr, nullptr},
+    {-1, 10, 20, 4, 1, 1, 1.0f, 1.0f, 1, "invent", 1, 0, 1, 1.0f, &K_ITEMS, nullptr, nullptr, nullptr},
     {-1, 400, 20, 8, 1, 1, 1.0f, 1.0f, 1, "bags", 1, 0, 1, 1.0f, nullptr, nullptr, nullptr, nullptr},
-    {-1, 10, 20, 5, 1, 1, 1.0f, 1.0f, 1, "spell", 1, 0, 1, 1.0f, "K_SIGILS", nullptr, nullptr, nullptr},
+    {-1, 10, 20, 5, 1, 1, 1.0f, 1.0f, 1, "spell", 1, 0, 1, 1.0f, &K_SIGILS, nullptr, nullptr, nullptr},
     {-1, 100, 100, 6, 1, 1, 1.0f, 1.0f, 1, "storage", 1, 0, 1, 1.0f, nullptr, nullptr, nullptr, nullptr},
-    {-1, 10, 20, 2, 1, 1, 1.0f, 1.0f, 1, "manu", 1, 0, 1, 1.0f, "K_MANUFACTURE", nullptr, nullptr, nullptr},
-    {-1, 10, 20, 6, 1, 1, 1.0f, 1.0f, 1, "emotewin", 1, 0, 1, 1.0f, "K_EMOTES", nullptr, nullptr, nullptr},
-    {-1, 10, 20, 5, 1, 1, 1.0f, 1.0f, 1, "quest", 1, 0, 1, 1.0f, "K_QUESTLOG", nullptr, nullptr, nullptr},
+    {-1, 10, 20, 2, 1, 1, 1.0f, 1.0f, 1, "manu", 1, 0, 1, 1.0f, &K_MANUFACTURE, nullptr, nullptr, nullptr},
+    {-1, 10, 20, 6, 1, 1, 1.0f, 1.0f, 1, "emotewin", 1, 0, 1, 1.0f, &K_EMOTES, nullptr, nullptr, nullptr},
+    {-1, 10, 20, 5, 1, 1, 1.0f, 1.0f, 1, "quest", 1, 0, 1, 1.0f, &K_QUESTLOG, nullptr, nullptr, nullptr},
     {-1, 150, 70, 5, 1, 1, 1.0f, 1.0f, 1, "info", 1, 0, 1, 1.0f, nullptr, nullptr, nullptr, nullptr},
-    {-1, 150, 70, 6, 1, 1, 1.0f, 1.0f, 1, "buddy", 1, 0, 1, 1.0f, "K_BUDDY", nullptr, nullptr, nullptr},
+    {-1, 150, 70, 6, 1, 1, 1.0f, 1.0f, 1, "buddy", 1, 0, 1, 1.0f, &K_BUDDY, nullptr, nullptr, nullptr},
     {-1, 150, 70, 5, 1, 1, 1.0f, 1.0f, 1, "stats", 1, 0, 1, 1.0f, nullptr, nullptr, nullptr, nullptr},
     {-1, 150, 70, 5, 1, 1, 1.0f, 1.0f, 0, "help", 1, 0, 1, 1.0f, nullptr, nullptr, nullptr, nullptr},
-    {-1, 10, 20, 1, 1, 1, 1.0f, 1.0f, 1, "range", 1, 0, 1, 1.0f, "K_RANGINGWIN", nullptr, nullptr, nullptr},
+    {-1, 10, 20, 1, 1, 1, 1.0f, 1.0f, 1, "range", 1, 0, 1, 1.0f, &K_RANGINGWIN, nullptr, nullptr, nullptr},
     {-1, 10, 20, 5, 1, 1, 1.0f, 1.0f, 1, "invasion", 1, 0, 1, 1.0f, nullptr, nullptr, nullptr, nullptr},
     {-1, 0, 0, 0, 0, 0, 1.0f, 1.0f, 0, "achievements", 0, 0, 1, 1.0f, nullptr, nullptr, nullptr, nullptr},
     {-1, 1, 1, 5, 1, 1, 1.0f, 1.0f, 0, "dialogue", 1, 0, 1, 1.0f, nullptr, nullptr, nullptr, nullptr},
     {-1, 100, 100, 0, 0, 1, 1.0f, 1.0f, 0, "quickbar", 0, 0, 0, 1.0f, nullptr, nullptr, nullptr, nullptr},
     {-1, 10, 20, 0, 0, 1, 1.0f, 1.0f, 0, "quickspells", 0, 0, 0, 1.0f, nullptr, nullptr, nullptr, nullptr},
-    {-1, 10, 10, 5, 1, 1, 1.0f, 1.0f, 1, "opts", 1, 0, 1, 1.0f, "K_OPTIONS", nullptr, nullptr, nullptr},
-    {-1, 50, 50, 3, 1, 1, 1.0f, 1.0f, 1, "minimap", 1, 0, 1, 1.0f, "K_MINIMAP", nullptr, nullptr, nullptr},
+    {-1, 10, 10, 5, 1, 1, 1.0f, 1.0f, 1, "opts", 1, 0, 1, 1.0f, &K_OPTIONS, nullptr, nullptr, nullptr},
+    {-1, 50, 50, 3, 1, 1, 1.0f, 1.0f, 1, "minimap", 1, 0, 1, 1.0f, &K_MINIMAP, nullptr, nullptr, nullptr},
     {-1, 10, 20, 2, 1, 1, 1.0f, 1.0f, 1, "astro", 0, 0, 1, 1.0f, nullptr, nullptr, nullptr, nullptr},
     {-1, 0, 0, 0, 0, 0, 1.0f, 1.0f, 0, "map", 0, 0, 0, 1.0f, nullptr, nullptr, nullptr, nullptr},
     {-1, 0, 0, 0, 0, 0, 1.0f, 1.0f, 0, "console", 0, 0, 0, 1.0f, nullptr, nullptr, nullptr, nullptr},
-    {-1, 0, 0, 0, 0, 1, 1.0f, 1.0f, 0, "chat", 0, 0, 1, 1.0f, "K_CHAT", nullptr, nullptr, nullptr},
+    {-1, 0, 0, 0, 0, 1, 1.0f, 1.0f, 0, "chat", 0, 0, 1, 1.0f, &K_CHAT, nullptr, nullptr, nullptr},
     {-1, 300, 0, 5, 0, 1, 1.0f, 1.0f, 0, "chancols", 0, 0, 1, 1.0f, nullptr, nullptr, nullptr, nullptr},
 };
 
 namespace {
 
 constexpr const char *screen_section = "MW_windows_state";
-constexpr uint16_t binding_modifier_mask = 0x4FC3;
 constexpr float win_scale_min = 0.25f;
 constexpr float win_scale_max = 3.0f;
 constexpr int autoscale_when_needed = 1;
@@ -346,9 +346,7 @@ int match_keydef_MW(int index, uint32_t key_code, uint16_t key_mod)
     const managed_window *w = row(index);
     if (w == nullptr || w->keydef == nullptr)
         return 0;
-    return ui_hooks.key_binding_matches(w->keydef, key_code, static_cast<uint16_t>(key_mod & binding_modifier_mask))
-               ? 1
-               : 0;
+    return key_event_matches(*w->keydef, key_code, key_mod);
 }
 
 float *get_scale_WM(int index) { return valid_row(index) ? &managed_windows[index].scale : nullptr; }

@@ -2,6 +2,7 @@
 // "N/A" without editing. The shown range [draw_begin, draw_end) is re-fitted after every change so that
 // the cursor stays in view.
 #include "core/loop_state.h"
+#include "options/keys.h"
 #include "ui/font.h"
 #include "ui/paste.h"
 #include "ui/qdwindows.h"
@@ -326,17 +327,17 @@ int pword_keypress(wl *w, int, int, uint32_t key_code, uint32_t key_unicode, uin
     const bool ctrl_or_alt = (key_mod & (ctrl_keys | alt_keys)) != 0;
     if (plain && (key_mod & shift_keys) && !ctrl_or_alt && selection_key(w, e, key_code, len))
         return 1;
-    if (plain && (is_edit_key(EDIT_KEY_COPY, key_code, key_mod) || is_edit_key(EDIT_KEY_COPY_ALT, key_code, key_mod))) {
+    if (plain && (key_event_matches(K_COPY, key_code, key_mod) || key_event_matches(K_COPY_ALT, key_code, key_mod))) {
         copy_selection(e);
         return 1;
     }
-    if (plain && is_edit_key(EDIT_KEY_CUT, key_code, key_mod)) {
+    if (plain && key_event_matches(K_CUT, key_code, key_mod)) {
         copy_selection(e);
         delete_selection(w, e);
         clear_selection(e);
         return 1;
     }
-    if (is_edit_key(EDIT_KEY_PASTE, key_code, key_mod) || is_edit_key(EDIT_KEY_PASTE_ALT, key_code, key_mod)) {
+    if (key_event_matches(K_PASTE, key_code, key_mod) || key_event_matches(K_PASTE_ALT, key_code, key_mod)) {
         delete_selection(w, e);
         clear_selection(e);
         start_paste(w);

@@ -5,6 +5,7 @@
 
 #include "core/loop_state.h"
 #include "core/asc.h"
+#include "options/keys.h"
 #include "ui/named_colours.h"
 #include "ui/qdwindows.h"
 #include "ui/ui_hooks.h"
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr uint32_t any_button = CLICK_LEFT | CLICK_MIDDLE | CLICK_RIGHT;
-constexpr uint16_t binding_modifier_mask = 0x4FC3;
 
 tab_collection_data *data_of(const wl *w)
 {
@@ -306,11 +306,10 @@ int tab_collection_keypress(wl *w, int, int, uint32_t key_code, uint32_t, uint16
     tab_collection_data *d = data_of(w);
     if (d == nullptr || !(key_mod & KMOD_SHIFT))
         return 0;
-    const auto mods = static_cast<uint16_t>(key_mod & binding_modifier_mask);
     int step = 0;
-    if (ui_hooks.key_binding_matches("K_ROTATERIGHT", key_code, mods))
+    if (key_event_matches(K_ROTATERIGHT, key_code, key_mod))
         step = 1;
-    else if (ui_hooks.key_binding_matches("K_ROTATELEFT", key_code, mods))
+    else if (key_event_matches(K_ROTATELEFT, key_code, key_mod))
         step = -1;
     else
         return 0;

@@ -6,6 +6,7 @@
 
 #include "core/asc.h"
 #include "core/loop_state.h"
+#include "options/keys.h"
 #include "options/translate.h"
 #include "ui/context_menu.h"
 #include "ui/paste.h"
@@ -377,10 +378,8 @@ void insert_text(wl *w, const char *text)
 }
 
 // The key operation with an edit key's binding, as the menu's Cut, Copy and Paste lines run it.
-int run_edit_key(wl *w, edit_key_kind kind)
+int run_edit_key(wl *w, const key_def &binding)
 {
-    const edit_key_binding binding =
-        ui_hooks.edit_key != nullptr ? ui_hooks.edit_key(kind) : edit_key_binding{0, 0};
     return text_field_keypress(w, 0, 0, binding.key_code, 0, binding.key_mod);
 }
 
@@ -484,7 +483,7 @@ int text_field_keypress(wl *w, int, int, uint32_t key_code, uint32_t key_unicode
     if (tf == nullptr)
         return 0;
     const unsigned char c = static_cast<unsigned char>(key_unicode & 0xFF);
-    if (is_edit_key(EDIT_KEY_COPY, key_code, key_mod) || is_edit_key(EDIT_KEY_COPY_ALT, key_code, key_mod)) {
+    if (key_event_matches(K_COPY, key_code, key_mod) || key_event_matches(K_COPY_ALT, key_code, key_mod)) {
         copy_selection(tf);
         return 1;
     }
@@ -517,12 +516,12 @@ int text_field_keypress(wl *w, int, int, uint32_t key_code, uint32_t key_unicode
         }
         return 1;
     }
-    if (is_edit_key(EDIT_KEY_CUT, key_code, key_mod)) {
+    if (key_event_matches(K_CUT, key_code, key_mod)) {
         copy_selection(tf);
         delete_selection(w, tf);
         return 1;
     }
-    if (is_edit_key(EDIT_KEY_PASTE, key_code, key_mod) || is_edit_key(EDIT_KEY_PASTE_ALT, key_code, key_mod)) {
+    if (key_event_matches(K_PASTE, key_code, key_mod) || key_event_matches(K_PASTE_ALT, key_code, key_mod)) {
         delete_selection(w, tf);
         start_paste(w);
         return 1;
@@ -616,10 +615,10 @@ int context_edit_handler(window_info *win, int widget_id, int, int, int option)
     const uint32_t held_back = (w->flags & TEXT_FIELD_MOUSE_EDITABLE) ? (w->flags & TEXT_FIELD_NO_KEYPRESS) : 0;
     w->flags &= ~held_back;
     switch (option) {
-    case MENU_CUT: run_edit_key(w, EDIT_KEY_CUT); break;
-    case MENU_COPY: run_edit_key(w, EDIT_KEY_COPY); break;
+    case MENU_CUT: run_edit_key(w, K_CUT); break;
+    case MENU_COPY: run_edit_key(w, K_COPY); break;
     case MENU_PASTE:
-        if (!run_edit_key(w, EDIT_KEY_PASTE))
+        if (!run_edit_key(w, K_PASTE))
             start_paste(nullptr);
         break;
     case MENU_DATE:

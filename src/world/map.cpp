@@ -93,6 +93,7 @@ bool load_fallback_map()
 {
     destroy_map();
     cur_map = get_cur_map(NOMAP_FILE_NAME);
+    weather_map_kind = cur_map >= 0 ? continent_maps[static_cast<size_t>(cur_map)].weather : 0;
     map_loading_starts.emit();
     if (load_map(NOMAP_FILE_NAME, updat_func)) {
         qd_load_map(NOMAP_FILE_NAME);
@@ -150,6 +151,7 @@ int change_map(const char *file_name)
     missiles_clear();
     destroy_map();
     cur_map = get_cur_map(file_name);
+    weather_map_kind = cur_map >= 0 ? continent_maps[static_cast<size_t>(cur_map)].weather : 0;
     map_loading_starts.emit();
     if (load_requested_map(file_name)) {
         locked_to_console = 0;

@@ -16,6 +16,9 @@
 #include "chat_fixtures.h"
 #include "core/loop_state.h"
 #include "options/qdconfig.h"
+#include "ui/qdwindows.h"
+#include "ui/screen_layout.h"
+#include "ui/ui_hooks.h"
 #include "render/gl_init.h"
 #include "support/data_folder.h"
 #include "support/scoped_override.h"
@@ -30,7 +33,7 @@ const std::string red1 = "\x7f", orange1 = "\x80", yellow1 = "\x81", green1 = "\
 // What the fakes behind console_hooks and options_hooks saw.
 struct fakes {
     std::vector<std::string> spells;
-    std::vector<uint32_t> keypresses;
+    std::vector<std::pair<uint32_t, uint32_t>> keypresses;   // (key code, modifiers) the game window got
     std::vector<int> quantities;
     int saves = 0;
     struct knowledge {
@@ -60,8 +63,6 @@ protected:
         console_hooks.send_spell = [](const unsigned char *b, int n) {
             fake().spells.emplace_back(reinterpret_cast<const char *>(b), static_cast<size_t>(n));
         };
-        console_hooks.get_key_value = [](const char *name) { return std::string(name) == "#K_MAP" ? 0x6Du : 0u; };
-        console_hooks.do_keypress = [](uint32_t key) { fake().keypresses.push_back(key); };
         console_hooks.set_item_quantity = [](int q) { fake().quantities.push_back(q); };
         console_hooks.for_each_knowledge = [](void (*visit)(const char *, int, int, void *), void *arg) {
             for (const auto &k : fake().known)
@@ -274,10 +275,21 @@ TEST_F(ConsoleCommands, SessionCommands)
     ASSERT_FALSE(after_disconnect.empty());
     EXPECT_EQ(after_disconnect[0], green1 + "Local files saved.");
 
-    EXPECT_EQ(run(command_keypress, " #K_MAP"), 1);
-    run(command_keypress, " #K_NONE");
-    run(command_keypress, "");
-    EXPECT_EQ(fake().keypresses, std::vector<uint32_t>{0x6D});
+    // The binding's key reaches the game window's key handler as if pressed there.
+    const int game = create_window("Game", -1, 0, 0, 0, 100, 100, 0);
+    set_window_handler(game, HANDLER_KEYPRESS,
+                       window_key_handler{[](window_info *, int, int, uint32_t key, uint32_t, uint16_t mod) {
+                           fake().keypresses.emplace_back(key, mod);
+                           return 1;
+                       }});
+    {
+        qd_test::scoped_override<int> root(layout.game_root_win, game);
+        EXPECT_EQ(run(command_keypress, " #k_markfilter"), 1) << "the name in any case";
+        run(command_keypress, " #K_NONE");
+        run(command_keypress, "");
+    }
+    destroy_window(game);
+    EXPECT_EQ(fake().keypresses, (std::vector<std::pair<uint32_t, uint32_t>>{{SDLK_f, KMOD_LCTRL}}));
 
     init_buddy();
     add_buddy_confirmation("Eve");

@@ -144,6 +144,10 @@ protected:
 
     int saved_chat_mode_ = 1;
     bool opened_ = false;
+    // The keys every root window shares are the game window's (tests/game); disconnected, as a test is,
+    // they would take any plain key to reconnect.
+    qd_test::scoped_override<int (*)(uint32_t, uint32_t, uint16_t)> root_keys_{
+        consolewin_hooks.keypress_root_common, [](uint32_t, uint32_t, uint16_t) { return 0; }};
     qd_test::DataFolder data_;
     int width_ = 0, height_ = 0, frames_ = 0;
     std::vector<uint8_t> pixels_;

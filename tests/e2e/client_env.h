@@ -184,14 +184,16 @@ struct server_process {
     }
 };
 
-// Starts the local server on a free port with a fast clock (a game second in 20 ms) and any further options;
-// its port is what it prints once it listens.
+// Starts the local server on a free port with a fast clock (a game second in 20 ms), without showers (the
+// frames the tests read are dry unless they ask for rain) and any further options, which come last and so
+// win; its port is what it prints once it listens.
 inline bool start_server(const std::string &data, const qd_test::TempDir &home, server_process &server,
                          const std::vector<std::string> &options = {})
 {
     const std::string program = qd_test::binary_dir() + "/tools/local_server/qd_local_server";
     const std::string out = home.file("server_out.txt"), err = home.file("server_err.txt");
-    std::vector<std::string> args = {program, "--data", data, "--port", "0", "--game-second-ms", "20"};
+    std::vector<std::string> args = {program, "--data", data, "--port", "0", "--game-second-ms", "20",
+                                     "--showers-every", "0"};
     args.insert(args.end(), options.begin(), options.end());
     server.pid = fork();
     if (server.pid == 0) {

@@ -19,6 +19,8 @@
 #include "app/frame.h"
 #include "app/multiplayer.h"
 #include "core/cache.h"
+#include "core/loop_state.h"
+#include "game/gamewin.h"
 #include "eye_candy/eye_candy_wrapper.h"
 #include "render/bbox_tree.h"
 #include "render/camera.h"
@@ -26,7 +28,9 @@
 #include "render/lights.h"
 #include "render/load_gl_extensions.h"
 #include "render/textures.h"
+#include "sky/skybox.h"
 #include "ui/named_colours.h"
+#include "ui/qdwindows.h"
 #include "ui/screen_layout.h"
 #include "world/map.h"
 #include "world/marks.h"
@@ -105,10 +109,15 @@ protected:
         zoom_level = new_zoom_level = 4.0f;
         rx = -50.0f;
         rz = 20.0f;
+        // The game window draws the world of a frame, as in the client once logged in.
+        ASSERT_GE(create_game_root_window(window_width, window_height), 0);
+        show_window(layout.game_root_win);
     }
     void TearDown() override
     {
         if (opened_) {
+            destroy_window(layout.game_root_win);
+            layout.game_root_win = -1;
             destroy_all_actors();
             missiles_clear();
             destroy_map();
@@ -140,6 +149,11 @@ protected:
     {
         change_map("./maps/sample.qdm");
         ASSERT_EQ(have_a_map, 1);
+        // Noon, as the server's clock would say: the sample sky lights the island by day.
+        real_game_minute = 120;
+        real_game_second = 0;
+        new_minute();
+        skybox_update_colors();   // what the sky's subscription to the sun's step does in the client
         ASSERT_EQ(locked_to_console, 0) << "the island loaded";
         simple_actor_fields me;
         me.id = 100;

@@ -161,16 +161,29 @@ bool type_into_window(const std::string &display_name, const std::string &title,
         // The keyboard follows the pointer on a display without a window manager.
         x.warp_pointer(display, 0, window, 0, 0, 0, 0, attributes.width / 2, attributes.height / 2);
         x.sync(display, False);
-        for (const std::string &name : keys) {
-            const KeySym symbol = x.string_to_keysym(name.c_str());
-            const KeyCode code = symbol == NoSymbol ? 0 : x.keysym_to_keycode(display, symbol);
-            if (code == 0) {
-                why = "no key for " + name;
-                ok = false;
-                break;
+        for (const std::string &chord : keys) {
+            // "Alt_L+g": the keys before the last are held while the last is pressed.
+            std::vector<KeyCode> codes;
+            for (size_t from = 0; ok && from <= chord.size();) {
+                size_t plus = chord.find('+', from + 1);
+                if (plus == std::string::npos)
+                    plus = chord.size();
+                const std::string name = chord.substr(from, plus - from);
+                const KeySym symbol = x.string_to_keysym(name.c_str());
+                const KeyCode code = symbol == NoSymbol ? 0 : x.keysym_to_keycode(display, symbol);
+                if (code == 0) {
+                    why = "no key for " + name;
+                    ok = false;
+                }
+                codes.push_back(code);
+                from = plus + 1;
             }
-            fake_key(display, code, True, 0);
-            fake_key(display, code, False, 0);
+            if (!ok)
+                break;
+            for (KeyCode code : codes)
+                fake_key(display, code, True, 0);
+            for (auto code = codes.rbegin(); code != codes.rend(); ++code)
+                fake_key(display, *code, False, 0);
             x.sync(display, False);
             usleep(30000);
         }

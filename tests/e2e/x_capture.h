@@ -18,7 +18,8 @@ bool capture_window(const std::string &display_name, const std::string &title, r
                     std::string &why);
 
 // Moves the pointer into the window and presses and releases each key in turn through the XTest
-// extension; keys are X key names ("t", "Tab", "Return"). False with `why` set when it cannot be done.
+// extension; keys are X key names ("t", "Tab", "Return"), a chord the names joined by "+" ("Alt_L+g").
+// False with `why` set when it cannot be done.
 bool type_into_window(const std::string &display_name, const std::string &title, const std::vector<std::string> &keys,
                       std::string &why);
 

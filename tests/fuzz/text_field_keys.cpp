@@ -35,18 +35,6 @@ const uint32_t keys[] = {SDLK_LEFT,   SDLK_RIGHT,    SDLK_UP,     SDLK_DOWN,   S
                          SDLK_c,      SDLK_x,        SDLK_v,      SDLK_INSERT, SDLK_a,      SDLK_ESCAPE};
 const uint16_t mods[] = {0, KMOD_LSHIFT, KMOD_LCTRL, KMOD_LSHIFT | KMOD_LCTRL, KMOD_LALT};
 
-edit_key_binding default_edit_key(edit_key_kind kind)
-{
-    switch (kind) {
-    case EDIT_KEY_COPY: return {SDLK_c, KMOD_LCTRL};
-    case EDIT_KEY_COPY_ALT: return {SDLK_INSERT, KMOD_LCTRL};
-    case EDIT_KEY_CUT: return {SDLK_x, KMOD_LCTRL};
-    case EDIT_KEY_PASTE: return {SDLK_v, KMOD_LCTRL};
-    case EDIT_KEY_PASTE_ALT: return {SDLK_INSERT, KMOD_LSHIFT};
-    }
-    return {0, 0};
-}
-
 int no_print(uint8_t, uint8_t, const unsigned char *, int) { return 0; }
 
 struct reader {
@@ -91,7 +79,6 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
         std::abort();
     init_translatables();
     set_print_sink(no_print);
-    ui_hooks.edit_key = default_edit_key;
     window_width = 800;
     window_height = 600;
     window = create_window("fuzz", -1, 0, 0, 0, 700, 500, WINDOW_SHOW);

@@ -67,6 +67,24 @@ TEST(GameClock, AFastClockCountsItsOwnSeconds)
     EXPECT_EQ(clock.next_minute(start + milliseconds(10)), start + milliseconds(1200));
 }
 
+TEST(Showers, RainThunderTwiceAndStopInEachPeriod)
+{
+    struct row {
+        long long minute;
+        int every;
+        sky_event event;
+    };
+    const row rows[] = {
+        {0, 10, sky_event::none},         {9, 10, sky_event::none},        {10, 10, sky_event::rain_starts},
+        {11, 10, sky_event::thunder},     {12, 10, sky_event::thunder},    {13, 10, sky_event::none},
+        {14, 10, sky_event::rain_stops},  {20, 10, sky_event::rain_starts}, {24, 10, sky_event::rain_stops},
+        {10, 0, sky_event::none},         {4, 4, sky_event::none},         {5, 4, sky_event::rain_starts},
+        {9, 4, sky_event::rain_stops},
+    };
+    for (const row &r : rows)
+        EXPECT_EQ(sky_event_at_minute(r.minute, r.every), r.event) << r.minute << " every " << r.every;
+}
+
 TEST(World, APlayerWalksOneCellPerStepTime)
 {
     steady::time_point t0{};

@@ -74,6 +74,9 @@ protected:
         std::filesystem::remove(base_ + "passmngr_logins");
         std::filesystem::remove(base_ + "passmngr_key");
         login_hooks.draw_console_pic = draw_console_pic;
+        // The keys every root window shares are the game window's (tests/game); disconnected, as a test
+        // is, they would take any plain key to reconnect.
+        login_hooks.keypress_root_common = [](uint32_t, uint32_t, uint16_t) { return 0; };
         windows_list.display_level = 1;
         mouse_x = mouse_y = 0;
     }

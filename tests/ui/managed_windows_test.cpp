@@ -342,7 +342,7 @@ TEST_F(ManagedWindows, NamesAndSectionNames)
 
 TEST_F(ManagedWindows, KeyBindingsOnTopAndTheOwnersFunctions)
 {
-    recorded.bindings["K_ITEMS"] = {SDLK_i, KMOD_LALT};
+    K_ITEMS.key_mod = KMOD_LALT;
     EXPECT_EQ(match_keydef_MW(MW_INVENT, SDLK_i, KMOD_LALT | KMOD_NUM), 1) << "num lock is masked off";
     EXPECT_EQ(match_keydef_MW(MW_INVENT, SDLK_i, KMOD_NONE), 0);
     EXPECT_EQ(match_keydef_MW(MW_INVENT, SDLK_j, KMOD_LALT), 0);

@@ -47,18 +47,6 @@ TEST(ClipboardPeer, ReadClipboard)
     SDL_Quit();
 }
 
-edit_key_binding default_edit_key(edit_key_kind kind)
-{
-    switch (kind) {
-    case EDIT_KEY_COPY: return {SDLK_c, KMOD_LCTRL};
-    case EDIT_KEY_COPY_ALT: return {SDLK_INSERT, KMOD_LCTRL};
-    case EDIT_KEY_CUT: return {SDLK_x, KMOD_LCTRL};
-    case EDIT_KEY_PASTE: return {SDLK_v, KMOD_LCTRL};
-    case EDIT_KEY_PASTE_ALT: return {SDLK_INSERT, KMOD_LSHIFT};
-    }
-    return {0, 0};
-}
-
 struct rgb {
     int r, g, b;
 };
@@ -80,7 +68,6 @@ protected:
         ASSERT_TRUE(font_test::start_fonts(false));
         qd_gl_test::ensure_translatables();
         ui_hooks = recording_hooks;
-        ui_hooks.edit_key = default_edit_key;
         destroy_test_windows();
         windows_list.display_level = 1;
         mouse_x = mouse_y = 0;

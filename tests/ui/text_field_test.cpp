@@ -34,19 +34,6 @@ std::vector<key> typed(const char *text)
     return keys;
 }
 
-// The default bindings of the edit keys.
-edit_key_binding default_edit_key(edit_key_kind kind)
-{
-    switch (kind) {
-    case EDIT_KEY_COPY: return {SDLK_c, KMOD_LCTRL};
-    case EDIT_KEY_COPY_ALT: return {SDLK_INSERT, KMOD_LCTRL};
-    case EDIT_KEY_CUT: return {SDLK_x, KMOD_LCTRL};
-    case EDIT_KEY_PASTE: return {SDLK_v, KMOD_LCTRL};
-    case EDIT_KEY_PASTE_ALT: return {SDLK_INSERT, KMOD_LSHIFT};
-    }
-    return {0, 0};
-}
-
 std::string without_soft_breaks(const text_message &msg)
 {
     std::string out;
@@ -61,7 +48,6 @@ protected:
     void SetUp() override
     {
         Screen::SetUp();
-        ui_hooks.edit_key = default_edit_key;
         window_ = plain(10, 10, 600, 400);
     }
     void TearDown() override

@@ -149,8 +149,8 @@ TEST_F(ChoiceWidgets, ShiftedRotateKeysWalkTheTabs)
     const uint32_t id = tab_collection_add(window_, nullptr, 0, 0, 300, 200);
     wl *w = widget(id);
     tab_add(window_, id, "Only", 0, 0, 0);
-    recorded.bindings["K_ROTATERIGHT"] = {SDLK_RIGHT, KMOD_LSHIFT};
-    recorded.bindings["K_ROTATELEFT"] = {SDLK_LEFT, KMOD_LSHIFT};
+    K_ROTATERIGHT.key_mod = KMOD_LSHIFT;
+    K_ROTATELEFT.key_mod = KMOD_LSHIFT;
     EXPECT_EQ(widget_handle_keypress(w, 0, 0, SDLK_RIGHT, 0, KMOD_LSHIFT), 1) << "one tab: taken, unchanged";
     EXPECT_EQ(tab_collection_get_tab(window_, id), 0);
     tab_add(window_, id, "Two", 0, 0, 0);
@@ -164,7 +164,7 @@ TEST_F(ChoiceWidgets, ShiftedRotateKeysWalkTheTabs)
     EXPECT_EQ(widget_handle_keypress(w, 0, 0, SDLK_UP, 0, KMOD_LSHIFT), 0);
 
     // The default bindings have no modifiers, so a shifted arrow is neither of them.
-    recorded.bindings["K_ROTATERIGHT"] = {SDLK_RIGHT, 0};
+    reset_key_defaults();
     EXPECT_EQ(widget_handle_keypress(w, 0, 0, SDLK_RIGHT, 0, KMOD_LSHIFT), 0);
     EXPECT_EQ(tab_collection_get_tab(window_, id), 0);
 }

@@ -14,8 +14,10 @@
 #include "core/loop_state.h"
 #include "net/connection.h"
 #include "font_fixtures.h"
+#include "options/keys.h"
 #include "options/translate.h"
 #include "render/gl_init.h"
+#include "sky/cursors.h"
 #include "ui/context_menu.h"
 #include "ui/qdwindows.h"
 #include "ui/screen_layout.h"
@@ -32,9 +34,6 @@ struct Recorded {
     std::vector<std::pair<int, float *>> scale_resets;   // (use_default, scale)
     std::vector<std::string> sounds;
     uint32_t ticks = 1000000;
-    // The key bindings by name (key code, modifiers); the arrows without modifiers are the defaults.
-    std::map<std::string, std::pair<uint32_t, uint16_t>> bindings = {{"K_ROTATERIGHT", {SDLK_RIGHT, 0}},
-                                                                      {"K_ROTATELEFT", {SDLK_LEFT, 0}}};
     std::vector<std::vector<unsigned char>> replies_told;   // what popup_reply_sent heard
     int config_autoscales = 0;
     std::vector<std::pair<int, std::string>> chat_log;   // (channel, text) written to the chat log
@@ -48,25 +47,6 @@ inline const ui_hook_table recording_hooks = {
     .hide_all_windows = [] { ++recorded.hide_all; },
     .step_win_scale_factor = [](int up, float *scale) { recorded.scale_steps.emplace_back(up, scale); },
     .reset_win_scale_factor = [](int use_default, float *scale) { recorded.scale_resets.emplace_back(use_default, scale); },
-    // LCTRL with Up, Down, Home and End: the bindings' defaults.
-    .window_scale_key =
-        [](uint32_t key, uint16_t mods) {
-            if (mods != KMOD_LCTRL)
-                return WINDOW_SCALE_KEY_NONE;
-            switch (key) {
-            case SDLK_UP: return WINDOW_SCALE_KEY_UP;
-            case SDLK_DOWN: return WINDOW_SCALE_KEY_DOWN;
-            case SDLK_HOME: return WINDOW_SCALE_KEY_DEFAULT;
-            case SDLK_END: return WINDOW_SCALE_KEY_INITIAL;
-            default: return WINDOW_SCALE_KEY_NONE;
-            }
-        },
-    .key_binding_matches =
-        [](const char *binding, uint32_t key, uint16_t mods) {
-            const auto found = recorded.bindings.find(binding != nullptr ? binding : "");
-            return found != recorded.bindings.end() && found->second.first == key && found->second.second == mods ? 1
-                                                                                                              : 0;
-        },
     .popup_reply_sent =
         [](const unsigned char *message, int length) { recorded.replies_told.emplace_back(message, message + length); },
     .config_window_autoscale = [] { ++recorded.config_autoscales; },
@@ -75,7 +55,6 @@ inline const ui_hook_table recording_hooks = {
             recorded.chat_log.emplace_back(channel, std::string(reinterpret_cast<const char *>(text), size_t(length)));
         },
     // The text fields' hooks: tests that edit text install their own.
-    .edit_key = nullptr,
     .paste_in_input_field = nullptr,
     .get_date = nullptr,
     .self_tile_position = nullptr,
@@ -113,6 +92,7 @@ protected:
         mouse_x = mouse_y = 0;
         left_click = right_click = middle_click = 0;
         recorded = Recorded{};
+        reset_key_defaults();   // the bindings a test changed
         layout = no_hud_screen;
         ui_hooks = recording_hooks;
         set_ui_sound_sink([](const char *name) { recorded.sounds.emplace_back(name); });
@@ -125,6 +105,7 @@ protected:
     void TearDown() override
     {
         destroy_test_windows();
+        reset_key_defaults();
         set_ui_sound_sink(nullptr);
         set_ui_tick_source(nullptr);
         font_test::stop_fonts();

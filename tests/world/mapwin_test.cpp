@@ -53,6 +53,9 @@ protected:
         set_print_sink(print_line);
         layout.HUD_MARGIN_X = 64;
         layout.HUD_MARGIN_Y = 49;
+        // The keys every root window shares are the game window's (tests/game); disconnected, as a test
+        // is, they would take any plain key to reconnect.
+        map_view_hooks.keypress_root_common = [](uint32_t, uint32_t, uint16_t) { return 0; };
         window_width = 1024;
         window_height = 768;
         cur_map = -1;

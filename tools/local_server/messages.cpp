@@ -153,6 +153,23 @@ void new_minute(bytes &out, int16_t minute)
     append_frame(out, server_msg::NEW_MINUTE, data.data(), data.size());
 }
 
+void start_rain(bytes &out, uint8_t seconds, uint8_t strength)
+{
+    const uint8_t data[2] = {seconds, strength};
+    append_frame(out, server_msg::START_RAIN, data, sizeof data);
+}
+
+void stop_rain(bytes &out, uint8_t seconds)
+{
+    append_frame(out, server_msg::STOP_RAIN, &seconds, 1);
+}
+
+void thunder(bytes &out)
+{
+    const uint8_t data[1] = {0};
+    append_frame(out, server_msg::THUNDER, data, sizeof data);
+}
+
 void remove_actors(bytes &out, const std::vector<int16_t> &actors)
 {
     bytes data;

@@ -76,6 +76,10 @@ void add_new_actor(bytes &out, const actor_info &actor);
 void add_actor_command(bytes &out, int16_t actor, uint8_t command);
 void you_are(bytes &out, int16_t actor);
 void new_minute(bytes &out, int16_t minute);
+// The weather of the map: rain fading in or out over `seconds`, and a thunder somewhere near.
+void start_rain(bytes &out, uint8_t seconds, uint8_t strength);
+void stop_rain(bytes &out, uint8_t seconds);
+void thunder(bytes &out);
 void remove_actors(bytes &out, const std::vector<int16_t> &actors);
 void change_map(bytes &out, std::string_view map_name);
 void pong(bytes &out, uint32_t tick);

@@ -26,6 +26,9 @@ constexpr uint8_t GET_BAGS_LIST = 28;
 constexpr uint8_t REMOVE_BAG = 29;
 constexpr uint8_t PONG = 11;
 constexpr uint8_t PLAY_SOUND = 14;
+constexpr uint8_t START_RAIN = 15;
+constexpr uint8_t STOP_RAIN = 16;
+constexpr uint8_t THUNDER = 17;
 constexpr uint8_t GET_ACTOR_DAMAGE = 47;
 constexpr uint8_t GET_ACTOR_HEAL = 48;
 constexpr uint8_t ADD_NEW_ENHANCED_ACTOR = 51;
@@ -63,6 +66,7 @@ namespace client_msg {
 constexpr uint8_t SEND_RAW_TEXT = 0;
 constexpr uint8_t MOVE_TO = 1;
 constexpr uint8_t SEND_PM = 2;
+constexpr uint8_t LOOK_AT_ACTOR = 5;
 constexpr uint8_t SIT_DOWN = 7;
 constexpr uint8_t RESEND_ALL_ACTORS = 8;
 constexpr uint8_t ANNOUNCE_NOT_LOGGED_IN = 9;
@@ -72,12 +76,15 @@ constexpr uint8_t TURN_RIGHT = 12;
 constexpr uint8_t PING = 13;
 constexpr uint8_t HEART_BEAT = 14;
 constexpr uint8_t USE_MAP_OBJECT = 16;
+constexpr uint8_t HARVEST = 21;
 constexpr uint8_t DROP_ITEM = 22;
 constexpr uint8_t PICK_UP_ITEM = 23;
 constexpr uint8_t LOOK_AT_GROUND_ITEM = 24;
 constexpr uint8_t INSPECT_BAG = 25;
 constexpr uint8_t LEAVE_BAG = 26;
+constexpr uint8_t TOUCH_PLAYER = 28;
 constexpr uint8_t USE_INVENTORY_ITEM = 31;
+constexpr uint8_t ATTACK_ACTOR = 40;
 constexpr uint8_t REQUEST_BOOK_PAGE = 43;
 constexpr uint8_t PING_RESPONSE = 60;
 constexpr uint8_t DO_EMOTE = 70;
@@ -104,7 +111,10 @@ constexpr char green1 = '\x82';
 constexpr char grey1 = '\x85';
 } // namespace colour
 
-// Actor command codes (ADD_ACTOR_COMMAND): the eight one-cell moves, north first, clockwise.
+// Actor command codes (ADD_ACTOR_COMMAND): sitting down and standing up, the eight one-cell moves, north
+// first, clockwise.
+constexpr uint8_t SIT = 13;
+constexpr uint8_t STAND = 14;
 constexpr uint8_t MOVE_N = 20;
 
 // The protocol version that SEND_VERSION must carry.

@@ -95,6 +95,7 @@ bool game_server::open(const server_settings &settings, uint16_t port, std::stri
     random_ = settings.random;
     ping_interval_ = std::chrono::milliseconds(std::max(1, settings.ping_interval_ms));
     book_at_log_in_ = settings.book_at_log_in;
+    showers_every_ = settings.showers_every;
     next_minute_ = world_->clock().next_minute(now);
     if (random_.on)
         log_line("randomising: seed %u, %d messages a second, stream %s, disconnects %s", random_.seed,
@@ -110,6 +111,16 @@ void game_server::stop()
     stop_ = true;
     char byte = 1;
     [[maybe_unused]] ssize_t ignored = ::write(wake_[1], &byte, 1);
+}
+
+void game_server::send_weather(bytes &out, long long minutes_since_start) const
+{
+    switch (sky_event_at_minute(minutes_since_start, showers_every_)) {
+    case sky_event::rain_starts: start_rain(out, 10, 200); break;
+    case sky_event::thunder: thunder(out); break;
+    case sky_event::rain_stops: stop_rain(out, 10); break;
+    case sky_event::none: break;
+    }
 }
 
 void game_server::run()
@@ -224,6 +235,7 @@ void game_server::tick(steady::time_point now)
     if (now >= next_minute_) {
         bytes frame;
         new_minute(frame, int16_t(world_->clock().minute_of_day(now)));
+        send_weather(frame, world_->clock().minutes_since_start(now));
         send_to_players(frame);
         next_minute_ = world_->clock().next_minute(now);
     }
@@ -415,11 +427,20 @@ void game_server::handle(session &s, const frame &f, steady::time_point now)
         std::string text = text_of(d);
         if (!s.logged_in || text.empty() || text[0] == '#')   // no server commands here
             break;
+        log_line("connection %d: SEND_RAW_TEXT %s", s.id, text.c_str());
         bytes line;
         raw_text(line, channel::LOCAL, std::string(1, colour::grey1) + s.name + ": " + colour::grey1 + text);
         send_to_players(line);
         break;
     }
+    case client_msg::LOOK_AT_ACTOR:
+    case client_msg::TOUCH_PLAYER:
+    case client_msg::ATTACK_ACTOR:
+    case client_msg::HARVEST:
+    case client_msg::SIT_DOWN:
+        if (s.logged_in)
+            answer_action(s, f.type, d, out);
+        break;
     case client_msg::MOVE_TO:
         if (!s.logged_in || d.size() < 4)
             break;
@@ -457,6 +478,56 @@ void game_server::handle(session &s, const frame &f, steady::time_point now)
         break;
     default:
         log_line("connection %d: client message %u (%zu bytes) ignored", s.id, f.type, d.size());
+        break;
+    }
+}
+
+// The actions on the world that a game server answers with a text on the server channel; sitting down is
+// shown to everyone as the player's actor sitting or standing.
+void game_server::answer_action(session &s, uint8_t type, const bytes &d, bytes &out)
+{
+    const auto said = [&out](const std::string &text) {
+        raw_text(out, channel::SERVER, std::string(1, colour::green1) + text);
+    };
+    const auto actor_named = [this](uint32_t id) {
+        const actor_info *a = id <= 0x7fff ? world_->find(static_cast<int16_t>(id)) : nullptr;
+        if (a != nullptr)
+            return a->name;
+        if (id == static_cast<uint32_t>(static_cast<uint16_t>(archery_->archer().id)))
+            return archery_->archer().name;
+        return std::string();
+    };
+    const size_t need = type == client_msg::HARVEST ? 2 : type == client_msg::SIT_DOWN ? 1 : 4;
+    if (d.size() < need) {
+        log_line("connection %d: client message %u too short (%zu bytes)", s.id, type, d.size());
+        return;
+    }
+    if (type == client_msg::SIT_DOWN) {
+        log_line("connection %d: SIT_DOWN %u", s.id, d[0]);
+        bytes command;
+        add_actor_command(command, s.actor, d[0] ? SIT : STAND);
+        send_to_players(command);
+        return;
+    }
+    if (type == client_msg::HARVEST) {
+        log_line("connection %d: HARVEST %u", s.id, get_u16(d.data()));
+        said("There is nothing to harvest here.");
+        return;
+    }
+    const uint32_t id = get_u32(d.data());
+    const std::string name = actor_named(id);
+    switch (type) {
+    case client_msg::LOOK_AT_ACTOR:
+        log_line("connection %d: LOOK_AT_ACTOR %u", s.id, id);
+        said(name.empty() ? "You see nobody there." : "You see " + name + ".");
+        break;
+    case client_msg::TOUCH_PLAYER:
+        log_line("connection %d: TOUCH_PLAYER %u", s.id, id);
+        said(name.empty() ? "Nobody is there." : name + " has nothing to say to you.");
+        break;
+    default:
+        log_line("connection %d: ATTACK_ACTOR %u", s.id, id);
+        said(name.empty() ? "Nobody is there." : "You can't attack " + name + " here.");
         break;
     }
 }

@@ -25,6 +25,7 @@ struct server_settings {
     int ping_interval_ms = 30000;                    // between two PING_REQUESTs to a player
     random_settings random;                          // the randomising mode, off by default
     bool book_at_log_in = false;                     // the library's book opens for each player at log-in
+    int showers_every = 10;                          // game minutes between the rain showers, 0 none
 };
 
 class game_server {
@@ -50,6 +51,7 @@ private:
     void flush(session &s);
     void handle(session &s, const frame &f, steady::time_point now);
     void handle_log_in(session &s, const bytes &data, steady::time_point now);
+    void answer_action(session &s, uint8_t type, const bytes &d, bytes &out);
     void handle_encryption_request(session &s);
     void ping_echoed(session &s, uint32_t sequence, steady::time_point now);
     void handle_ground(session &s, const frame &f, steady::time_point now);
@@ -58,6 +60,7 @@ private:
     void send_all_actors(bytes &out) const;
     std::vector<int16_t> world_ids() const;
     void send_to_players(const bytes &frames, const session *except = nullptr);
+    void send_weather(bytes &out, long long minutes_since_start) const;
     void drop(session &s, const std::string &reason);
     void accept_all();
 
@@ -68,6 +71,7 @@ private:
     std::unique_ptr<archery_range> archery_;
     random_settings random_;
     bool book_at_log_in_ = false;
+    int showers_every_ = 10;
     ground ground_;
     std::vector<std::unique_ptr<session>> sessions_;
     steady::time_point next_minute_;

@@ -106,6 +106,21 @@ steady::time_point game_clock::next_minute(steady::time_point now) const
     return start_ + std::chrono::milliseconds(minutes * 60 * second_ms_);
 }
 
+sky_event sky_event_at_minute(long long minutes, int every)
+{
+    if (every > 0 && every < 5)
+        every = 5;   // room for the thunders and the stop within one period
+    if (every <= 0 || minutes < every)
+        return sky_event::none;
+    switch (minutes % every) {
+    case 0: return sky_event::rain_starts;
+    case 1:
+    case 2: return every > 4 ? sky_event::thunder : sky_event::none;
+    case 4: return every > 4 ? sky_event::rain_stops : sky_event::none;
+    default: return sky_event::none;
+    }
+}
+
 world::world(steady::time_point now, std::string map_name, int game_second_ms)
     : map_name_(std::move(map_name)), clock_(now, start_minute, game_second_ms)
 {

@@ -45,6 +45,11 @@ private:
     int second_ms_;
 };
 
+// The living world's showers: every `every` game minutes from the start (0: never) a rain shower with two
+// thunders, which stops again after four minutes; periods under 5 minutes are taken as 5.
+enum class sky_event { none, rain_starts, thunder, rain_stops };
+sky_event sky_event_at_minute(long long minutes_since_start, int every);
+
 class world {
 public:
     static constexpr int map_cells = 96;          // the sample map: 16 x 16 tiles of 6 x 6 cells
