@@ -148,6 +148,11 @@ bool own_actor_name(char *name, size_t size)
 
 // TODO(character): send_spell and the knowledge list; TODO(items): item_quantity and the free quantity slot 6 (the quantities hold only the
 // six quick slots); once they exist.
+void highlight_tile(void *, int x, int y, int kind)
+{
+    add_highlight(static_cast<short>(x), static_cast<short>(y), kind);
+}
+
 void install_console_command_hooks()
 {
     buddy_window_parent_hook = [] { return layout.game_root_win; };
@@ -165,9 +170,9 @@ void install_chat_hooks()
     chat_hooks.send_emote = send_emote;
     chat_hooks.set_sky_time = set_sky_time;
     chat_hooks.book_window_is_open = book_window_is_open;
-    chat_hooks.add_highlight = [](int x, int y, int kind) {
-        add_highlight(static_cast<short>(x), static_cast<short>(y), kind);
-    };
+    // Installing twice (the tests do) must not flash a tile twice.
+    tile_highlight.unsubscribe(highlight_tile);
+    tile_highlight.subscribe(highlight_tile);
     chat_hooks.check_move_to_attacked = check_move_to_attacked;
 }
 

@@ -12,6 +12,8 @@
 #include "options/character_options.h"
 #include "options/json_io.h"
 #include "options/translate.h"
+#include "render/gl_init.h"
+#include "sky/cursors.h"
 #include "ui/qdwindows.h"
 #include "world/mapwin.h"
 
