@@ -2,7 +2,9 @@
 
 #include "actors/actor_defs.h"
 #include "actors/actors.h"
+#include "chat/console.h"
 #include "core/loop_state.h"
+#include "core/print_sink.h"
 #include "options/translate.h"
 #include "core/asc.h"
 #include "core/hash.h"
@@ -317,8 +319,26 @@ int parse_emotes_defs(xmlNode *node)
     return ok;
 }
 
+// "#emotes": the chat words that trigger an emote, under a heading.
+int print_emotes(char *, int)
+{
+    const auto line = [](const char *text) {
+        print_to_player(c_orange1, CHAT_SERVER, reinterpret_cast<const unsigned char *>(text), -1);
+    };
+    line("EMOTES");
+    line("--------------------");
+    if (emote_cmds == nullptr)
+        return 1;
+    hash_start_iterator(emote_cmds);
+    while (const hash_node *node = hash_get_next(emote_cmds))
+        if (node->item != nullptr)
+            line(static_cast<const emote_command *>(node->item)->command);
+    return 1;
+}
+
 int read_emotes_defs()
 {
+    ::add_command("emotes", print_emotes);
     const char *file = "emotes.xml";
     xmlDocPtr doc = xmlReadFile(file, nullptr, 0);
     int ok = 0;

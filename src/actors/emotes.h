@@ -64,7 +64,9 @@ void display_emotes_menu();
 void update_selectables();
 const emote_data *emotes_window_selectable(int line);   // what line 0..8 shows, or null
 
+// Reads "emotes.xml", 1 when read; binds the console's "#emotes" first.
 int read_emotes_defs();
+int print_emotes(char *text, int len);   // "#emotes": every emote word under a heading; 1
 int parse_emotes_defs(xmlNode *node);
 emote_data *new_emote(int id);
 int parse_emote_def(emote_data *emote, xmlNode *node);

@@ -147,7 +147,7 @@ void run_half_second_tasks()
     if (!clock.due(SDL_GetTicks()))
         return;
     check_harvesting_effect(chat_hooks.now_harvesting() != 0);
-    auto_save_local_and_server();
+    auto_save_local_and_server(self_is_fighting());
     check_afk_state();
     update_hud_timer();
     check_then_do_buff_duration_request();

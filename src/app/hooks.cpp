@@ -143,58 +143,16 @@ bool own_actor_name(char *name, size_t size)
 
 // TODO(sky): tile highlights. TODO(character): counters, kill and death
 // texts, harvesting, the harvest name, summons, achievements, poisoning, research and astrology.
-void current_map_file(char *name, size_t size)
+
+// TODO(character): send_spell and the knowledge list; TODO(items): item_quantity and the free quantity slot 6 (the quantities hold only the
+// six quick slots); once they exist.
+void highlight_tile(void *, int x, int y, int kind)
 {
-    const bool listed = cur_map >= 0 && static_cast<size_t>(cur_map) < continent_maps.size();
-    safe_strncpy(name, listed ? continent_maps[static_cast<size_t>(cur_map)].name.c_str() : "", size);
+    add_highlight(static_cast<short>(x), static_cast<short>(y), kind);
 }
 
-// The first mark in use whose text equals `text` ignoring case goes, with the server's marker it copies;
-// then the marks are saved and read again.
-int remove_mark_by_text(const char *text, char *removed, size_t size)
-{
-    if (max_mark <= 0)
-        return 0;
-    for (int i = 0; i < max_mark; ++i) {
-        map_mark &m = marks[i];
-        if (m.x == -1 || strcasecmp(m.text, text) != 0)
-            continue;
-        safe_strncpy(removed, m.text, size);
-        m.x = m.y = -1;
-        if (m.server_side) {
-            if (server_marks != nullptr)
-                hash_delete(server_marks, static_cast<hash_key>(static_cast<uint32_t>(m.server_id)));
-            save_server_markings();
-        }
-        save_markings();
-        load_map_marks();
-        return 1;
-    }
-    return 0;
-}
-
-// TODO(game): the icon bar's flash_icon;
-// TODO(character): send_spell and the knowledge list; TODO(items): item_quantity and the free quantity
-// slot 6 (the quantities hold only the six quick slots); once they exist.
 void install_console_command_hooks()
 {
-    console_hooks.current_map_file = current_map_file;
-    console_hooks.put_mark_on_current_position = put_mark_on_current_position;
-    console_hooks.put_mark_on_position = put_mark_on_position;
-    console_hooks.remove_mark = remove_mark_by_text;
-    console_hooks.get_marker_colour = [](int *r, int *g, int *b) {
-        *r = curmark_r;
-        *g = curmark_g;
-        *b = curmark_b;
-    };
-    console_hooks.set_marker_colour = [](int r, int g, int b) {
-        curmark_r = r;
-        curmark_g = g;
-        curmark_b = b;
-    };
-    console_hooks.self_is_fighting = self_is_fighting;
-    console_hooks.set_user_defined_video_mode = set_user_defined_video_mode;
-    console_hooks.restore_starting_video_mode = restore_starting_video_mode;
     buddy_window_parent_hook = [] { return layout.game_root_win; };
 }
 
@@ -210,28 +168,16 @@ void install_chat_hooks()
     chat_hooks.send_emote = send_emote;
     chat_hooks.set_sky_time = set_sky_time;
     chat_hooks.book_window_is_open = book_window_is_open;
-    chat_hooks.add_highlight = [](int x, int y, int kind) {
-        add_highlight(static_cast<short>(x), static_cast<short>(y), kind);
-    };
+    // Installing twice (the tests do) must not flash a tile twice.
+    tile_highlight.unsubscribe(highlight_tile);
+    tile_highlight.subscribe(highlight_tile);
     chat_hooks.check_move_to_attacked = check_move_to_attacked;
 }
-void list_emote_words(void (*print_word)(const char *word))
-{
-    if (emote_cmds == nullptr)
-        return;
-    hash_start_iterator(emote_cmds);
-    while (const hash_node *node = hash_get_next(emote_cmds))
-        if (node->item != nullptr)
-            print_word(static_cast<const emote_command *>(node->item)->command);
-}
 
-// TODO(game): the help window, the skills' experience, the icon bar and the console picture.
-// TODO(character): the last spell, the session counters
-// and the level table with each skill's experience. TODO(commands): the command queue and the invasion
-// tool. Until each exists its entry keeps the console's default answer.
+// TODO(game): the root windows' keys and text input, the console picture and the HUD frame. Until each
+// exists its entry keeps the console window's default answer.
 void install_console_hooks()
 {
-    console_hooks.list_emote_words = list_emote_words;
     consolewin_hooks.is_console_key = [](uint32_t key, uint16_t mods) {
         return key == SDLK_BACKQUOTE || key_def_matches(K_CONSOLE, key, mods) ? 1 : 0;
     };

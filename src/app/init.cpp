@@ -29,6 +29,9 @@
 #include "core/xmlcallbacks.h"
 #include "eye_candy/eye_candy_wrapper.h"
 #include "game/gamewin.h"
+#include "character/counters.h"
+#include "commands/invasion.h"
+#include "commands/user_menus.h"
 #include "game/hud.h"
 #include "options/keys.h"
 #include "game/loading_win.h"
@@ -61,6 +64,7 @@
 #include "ui/qdwindows.h"
 #include "world/map.h"
 #include "world/mapwin.h"
+#include "world/marks.h"
 #include "world/mines.h"
 #include "world/missiles.h"
 #include "world/objects.h"
@@ -440,6 +444,12 @@ void init_services()
     read_encyclopedia();
     read_key_config();
     init_buddy();
+    init_marks();
+    init_counters();
+    init_invasion();
+    init_user_menus();
+    init_hud();
+    init_map();
     init_channel_names();
     if (auto_update)
         init_update();

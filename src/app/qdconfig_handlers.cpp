@@ -736,13 +736,6 @@ void action_poor_man(int *var)
     frame_buffer_refresh();
 }
 
-void set_user_defined_video_mode()
-{
-    set_var_OPT_INT("video_width", window_width);
-    set_var_OPT_INT("video_height", window_height);
-    set_var_OPT_MULTI("video_mode", 0);
-}
-
 // ---- after qd.ini ----
 
 namespace {

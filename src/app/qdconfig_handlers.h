@@ -14,8 +14,6 @@ void after_qd_ini_read();
 // The low-end preset.
 void change_poor_man(int *var);
 void action_poor_man(int *var);
-// The console's "save_res": the window's present size becomes the user-defined video mode.
-void set_user_defined_video_mode();
 // Shared steps of the handlers: free and rebuild the shadow and reflection frame buffers; recompute the
 // projection and mark the scene tree stale when the window exists; the actor texture slots to keep.
 void frame_buffer_refresh();

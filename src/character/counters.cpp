@@ -1,14 +1,18 @@
 #include "character/counters.h"
 
 #include "actors/actor_scripts.h"
+#include "chat/console.h"
 #include "core/asc.h"
 #include "core/qdloggingwrapper.h"
 #include "core/qdpathwrapper.h"
 #include "session/login.h"
 #include "options/character_options.h"
 #include "options/json_io.h"
+#include "options/translate.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 
 // TODO(character): the counters window, its events and the counters files.
 
@@ -85,3 +89,19 @@ void counters_set_product_info(const char *, int) {}
 void increment_critfail_counter(const char *) {}
 void increment_spell_counter(int) {}
 void clear_now_harvesting() {}
+
+// TODO(character): the session's counters of the category (all categories for none) are printed; until
+// then the category is read and nothing is printed.
+void print_session_counters(const char *) {}
+
+int command_session_counters(char *text, int len)
+{
+    while (len > 0 && *text == ' ') {
+        ++text;
+        --len;
+    }
+    print_session_counters(std::string(text, static_cast<size_t>(std::max(len, 0))).c_str());
+    return 1;
+}
+
+void init_counters() { add_command(cmd_session_counters, command_session_counters); }

@@ -16,6 +16,10 @@ struct locked_list_token;
 void increment_death_counter(actor *a, locked_list_token *token);
 void init_death_counter();   // every death the actors tell of is counted
 
+// Binds the console's "session_counters": the text after the word (its blanks skipped) names the category.
+void init_counters();
+int command_session_counters(char *text, int len);   // 1
+void print_session_counters(const char *category);   // empty: all categories
 void load_counters();
 void flush_counters();
 void cleanup_counters();

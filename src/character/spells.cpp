@@ -1,10 +1,17 @@
 #include "character/spells.h"
 
+#include "chat/console.h"
+#include "options/translate.h"
+
 // TODO(character): spells, the spell window, buffs and their duration requests.
 
+// TODO(character): "#show_spell" prints the last spell's message; until then there is none and the line
+// goes to the server as typed.
 int spell_result = 0;
 
-void init_spells() {}
+int command_show_spell(char *, int) { return 0; }
+
+void init_spells() { add_command(cmd_show_spell, command_show_spell); }
 void check_then_do_buff_duration_request() {}
 
 // Option variables; registration sets them to their defaults again.

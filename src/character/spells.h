@@ -6,7 +6,8 @@
 
 // view_buffs, the switch of buff icons above actors, lives with the banner (actors/actor_banner.h).
 
-void init_spells();
+void init_spells();   // binds the console's "show_spell"
+int command_show_spell(char *text, int len);   // the last spell's message; 1 when printed
 void check_then_do_buff_duration_request();   // a half-second task
 
 // What a prepared spell waits for: a location or a target to click (the game window's clicks read it).

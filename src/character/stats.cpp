@@ -1,5 +1,7 @@
 #include "character/stats.h"
 
+#include "chat/console.h"
+
 // TODO(character): statistics, session statistics, floating messages and the astrology buffer.
 
 int floating_counter_flags = 0, always_show_astro_details = 0, lock_skills_selection = 0, start_mini_spells = 0;
@@ -11,7 +13,10 @@ void drawactor_floatingmessages(int, actor *, float) {}
 uint32_t get_session_exp_ranging() { return 0; }
 
 void update_session_distance() {}
-void init_attribf() {}
+// TODO(character): "#exp" prints every skill's level and experience; until then it prints nothing.
+int command_show_exp(char *, int) { return 1; }
+
+void init_attribf() { add_command("exp", command_show_exp); }
 void init_statsinfo_array() {}
 void init_floating_messages() {}
 void cleanup_floating_messages() {}

@@ -28,7 +28,8 @@ void drawactor_floatingmessages(int actor_id, actor *a, float height);
 uint32_t get_session_exp_ranging();
 
 void update_session_distance();   // counts a step each time the player's tile changes
-void init_attribf();
+void init_attribf();   // binds the console's "exp"
+int command_show_exp(char *text, int len);   // every skill's level and experience; 1
 void init_statsinfo_array();
 void init_floating_messages();
 void cleanup_floating_messages();

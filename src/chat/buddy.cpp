@@ -2,7 +2,6 @@
 
 #include "chat/buddy_window.h"
 #include "chat/console.h"
-#include "chat/console_hooks.h"
 #include "chat/text.h"
 #include "core/asc.h"
 #include "core/qdloggingwrapper.h"
@@ -59,10 +58,12 @@ void notify(const char *format, const std::string &name)
     char line[NOTICE_MAX + 1];
     safe_snprintf(line, sizeof line, format, static_cast<int>(name.size()), name.c_str());
     put_colored_text_in_buffer(c_green1, CHAT_SERVER, reinterpret_cast<const unsigned char *>(line), -1);
-    console_hooks.flash_icon(tt_buddy, 5);
+    buddy_notice_printed.emit();
 }
 
 } // namespace
+
+quenvar_dovri::event_signal<> buddy_notice_printed;
 
 void init_buddy()
 {

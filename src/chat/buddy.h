@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "core/signal.h"
+
 constexpr int MAX_BUDDY = 100;
 constexpr int BUDDY_NAME_MAX = 31;   // characters of a name, terminator not counted
 constexpr uint8_t BUDDY_OFFLINE = 254;
@@ -22,6 +24,9 @@ void destroy_buddy_queue();   // shutdown
 
 // Option variables registered by options/qdconfig.
 extern int buddy_log_notice;
+// A buddy's notice (logged on or off, online) was printed, which the icon bar tells by flashing its buddy
+// icon. TODO(game): the icon bar flashes the icon of tt_buddy five times.
+extern quenvar_dovri::event_signal<> buddy_notice_printed;
 
 void clear_buddy();   // before every connect and when the server says the list is empty
 // The server's add-or-update and delete events; the name is `len` bytes, not terminated.

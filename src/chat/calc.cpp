@@ -15,10 +15,6 @@ double last_res = 0;
 
 namespace {
 
-// TODO(character): the level table, each skill's experience and its last gain; until the client's top
-// installs them they are all 0.
-uint32_t no_experience(int) { return 0; }
-
 enum token_kind {
     CALCTOK_OPEN, CALCTOK_CLOSE, CALCTOK_PLUS, CALCTOK_MINUS, CALCTOK_MUL, CALCTOK_DIV, CALCTOK_MOD, CALCTOK_NUM,
     CALCTOK_END, CALCTOK_XOP, CALCTOK_LOP, CALCTOK_EOP, CALCTOK_NOP, CALCTOK_ZOP, CALCTOK_QOP,
@@ -34,7 +30,10 @@ struct evaluation {
     int error = CALCERR_OK;
 };
 
-double exp_lev(int level) { return calc_hooks.exp_level(level); }
+double exp_lev(int level)
+{
+    return level >= 0 && level <= MAX_EXP_LEVEL ? calc_xp.exp_level[level] : 0.0;
+}
 
 // The skills' short names, in calculator order.
 const char *skill_short_name(int skill)
@@ -180,11 +179,11 @@ bool reduce(evaluation &ev)
         }
         double value = 0;
         if (t1.kind == CALCTOK_EOP)
-            value = calc_hooks.skill_exp(skill);
+            value = calc_xp.skill_exp[skill];
         else if (t1.kind == CALCTOK_NOP)
-            value = static_cast<uint32_t>(calc_hooks.skill_next_exp(skill) - calc_hooks.skill_exp(skill));
+            value = static_cast<uint32_t>(calc_xp.skill_next_exp[skill] - calc_xp.skill_exp[skill]);
         else
-            value = calc_hooks.skill_last_exp(skill);
+            value = calc_xp.skill_last_exp[skill];
         reduce_to(ev, 1, value);
         return true;
     }
@@ -251,7 +250,7 @@ void push(evaluation &ev, const token &t)
 
 } // namespace
 
-calc_hook_table calc_hooks = {no_experience, no_experience, no_experience, no_experience};
+calc_experience calc_xp = {};
 
 double calc_exp(const char *text, int *error)
 {

@@ -12,15 +12,16 @@ enum calc_error {
     CALCERR_EOPSYNTAX, CALCERR_NOPSYNTAX, CALCERR_ZOPSYNTAX, CALCERR_QOPSYNTAX,
 };
 
-// What the calculator reads of the character. The client's top fills this at start-up (app/hooks.cpp);
-// until then the level table and every skill's experience are 0.
-struct calc_hook_table {
-    uint32_t (*exp_level)(int level);        // total experience at which level 0..179 starts
-    uint32_t (*skill_exp)(int skill);        // skill 0..12 in calculator order: current experience
-    uint32_t (*skill_next_exp)(int skill);   // experience at which the skill's next level starts
-    uint32_t (*skill_last_exp)(int skill);   // the last gain
+// What the calculator reads of the character: the level table and each skill's experience, skills in
+// calculator order. The calculator is their lowest reader, so they live here and the character writes
+// them. TODO(character): filled from the level table and the stats messages; until then all 0.
+struct calc_experience {
+    uint32_t exp_level[MAX_EXP_LEVEL + 1];        // total experience at which level 0..179 starts
+    uint32_t skill_exp[NUM_CALC_SKILLS];          // current experience
+    uint32_t skill_next_exp[NUM_CALC_SKILLS];     // experience at which the skill's next level starts
+    uint32_t skill_last_exp[NUM_CALC_SKILLS];     // the last gain
 };
-extern calc_hook_table calc_hooks;
+extern calc_experience calc_xp;
 
 extern double last_res;   // the last successful result, which the letter M stands for
 

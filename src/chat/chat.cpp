@@ -375,6 +375,8 @@ void dec_lines_to_show()
         --lines_to_show;
 }
 
+quenvar_dovri::event_signal<int> chat_icon_state;
+
 void clear_lines_to_show() { lines_to_show = 0; }
 
 void show_max_chat_lines() { lines_to_show = max_chat_lines.value; }
@@ -396,7 +398,7 @@ void enable_chat_shown()
     } else {
         lines_to_show = max_chat_lines.value;
     }
-    chat_hooks.set_icon_state("chat", enable_chat_show_hide);
+    chat_icon_state.emit(enable_chat_show_hide);
     input_widget_move_to_win(-1);
 }
 

@@ -4,6 +4,7 @@
 // moves between the root windows and the chat window; the tab bar; the chat window; the channel names
 // with the channel selection window; the channel colours with their editor. Main thread only.
 #pragma once
+#include "core/signal.h"
 #include "options/user_file_records.h"   // channelcolor
 #include "ui/font.h"
 
@@ -188,6 +189,9 @@ int get_channel_color(uint32_t number);   // the colour index 0..27 of a channel
 // Option variables registered by options/qdconfig.
 extern int use_windowed_chat;
 extern int enable_chat_show_hide;
+// The icon bar's "chat" state (whether the chat may be shown and hidden) was set again.
+// TODO(game): the icon bar subscribes.
+extern quenvar_dovri::event_signal<int> chat_icon_state;
 extern int local_chat_separate;
 extern int guild_chat_separate;
 extern int server_chat_separate;

@@ -12,11 +12,8 @@ int no_tile(int *, int *) { return 0; }
 int zero() { return 0; }
 void nothing() {}
 void no_sky(double) {}
-void no_highlight(int, int, int) {}
 void ignore_text(const char *) {}
 int not_recognised(const char *) { return 0; }
-void no_name(const char *, int) {}
-void no_icon(const char *, int) {}
 
 } // namespace
 
@@ -29,24 +26,15 @@ chat_hook_table chat_hooks = {
     .self_tile_position = no_tile,
     .you_sit = zero,
     .set_sky_time = no_sky,
-    .add_highlight = no_highlight,
-    .catch_counters_text = ignore_text,
     .is_death_message = not_recognised,
-    .decrement_harvest_counter = nothing_int,
-    .increment_summon_counter = ignore_text,
-    .achievements_player_name = no_name,
-    .increment_poison_incidence = nothing,
     .get_true_knowledge_info = not_recognised,
     .is_astrology_message = not_recognised,
     .now_harvesting = zero,
     .set_now_harvesting = nothing,
     .clear_now_harvesting = nothing,
     .set_harvest_name = ignore_text,
-    .set_item_uid_enabled = nothing_int,
-    .trade_aborted = nothing,
     .book_window_is_open = zero,
     .copy_next_locate_me = zero,
     .clear_copy_next_locate_me = nothing,
     .check_move_to_attacked = zero,
-    .set_icon_state = no_icon,
 };

@@ -24,15 +24,9 @@ struct chat_hook_table {
 
     // The sky and picking.
     void (*set_sky_time)(double game_hours);   // the sky's time base, then its positions recomputed
-    void (*add_highlight)(int x, int y, int kind);
 
     // The character.
-    void (*catch_counters_text)(const char *text);
     int (*is_death_message)(const char *text);
-    void (*decrement_harvest_counter)(int amount);
-    void (*increment_summon_counter)(const char *text);
-    void (*achievements_player_name)(const char *name, int len);
-    void (*increment_poison_incidence)();
     int (*get_true_knowledge_info)(const char *text);   // 1 when the research reply was consumed
     int (*is_astrology_message)(const char *text);      // 1 when consumed (its window opened)
     int (*now_harvesting)();
@@ -41,15 +35,12 @@ struct chat_hook_table {
     void (*set_harvest_name)(const char *name);         // at most 31 characters are kept
 
     // Items and books.
-    void (*set_item_uid_enabled)(int on);
-    void (*trade_aborted)();
     int (*book_window_is_open)();
 
     // The game window.
     int (*copy_next_locate_me)();          // 1 copy, 2 say in chat, 0 nothing pending
     void (*clear_copy_next_locate_me)();
     int (*check_move_to_attacked)();       // 1 when a walk to the attacked creature started
-    void (*set_icon_state)(const char *name, int state);   // an icon-bar state ("chat": show/hide allowed)
 
 };
 extern chat_hook_table chat_hooks;

@@ -33,12 +33,43 @@ time_t last_save_time = 0;
 namespace {
 
 std::vector<console_command> commands;
+// The handlers the owners bound (add_command), kept while init_commands builds the table again.
+std::vector<console_command> bindings;
 
 bool is_white(unsigned char c) { return std::isspace(c) != 0; }
 
 void print(uint8_t colour, const char *text)
 {
     put_colored_text_in_buffer(colour, CHAT_SERVER, reinterpret_cast<const unsigned char *>(text), -1);
+}
+
+console_command *find_row(std::vector<console_command> &rows, const char *name)
+{
+    for (console_command &row : rows)
+        if (strcasecmp(row.name, name) == 0)
+            return &row;
+    return nullptr;
+}
+
+// A row whose name equals `name` ignoring case only gets the handler; otherwise the row is appended.
+void add_row(const char *name, console_handler handler)
+{
+    if (console_command *row = find_row(commands, name)) {
+        row->handler = handler;
+        return;
+    }
+    if (commands.size() == commands.capacity())
+        commands.reserve(commands.empty() ? 10 : commands.size() * 2);
+    console_command row{};
+    safe_strncpy(row.name, name, sizeof row.name);
+    row.handler = handler;
+    commands.push_back(row);
+}
+
+console_handler bound_handler(const char *name)
+{
+    const console_command *row = find_row(bindings, name);
+    return row != nullptr ? row->handler : nullptr;
 }
 
 // Reads the server's command names: one a line, "#" starts a comment, line ends removed.
@@ -61,7 +92,7 @@ void read_command_list(const char *filename)
             --len;
         line[len] = '\0';
         if (len > 0)
-            add_command(line, nullptr);
+            add_row(line, nullptr);
     }
     std::fclose(file);
 }
@@ -73,17 +104,18 @@ void add_local_commands()
     for (char *c = quantity_name; *c != '\0'; ++c)
         *c = static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
 
+    // A row without a handler here is bound by the subsystem that owns the behaviour (add_command).
     const struct {
         const char *name;
         console_handler handler;
     } local[] = {
-        {"emotes", print_emotes},
-        {"marker_color", command_mark_color},
+        {"emotes", nullptr},
+        {"marker_color", nullptr},
         {"calc", command_calc},
         {"cls", command_cls},
-        {cmd_markpos, command_markpos},
-        {cmd_mark, command_mark},
-        {cmd_unmark, command_unmark},
+        {cmd_markpos, nullptr},
+        {cmd_mark, nullptr},
+        {cmd_unmark, nullptr},
         {cmd_stats, command_stats},
         {"ping", command_ping},
         {"update", command_update},
@@ -112,7 +144,7 @@ void add_local_commands()
         {"jc", command_jlc},
         {"lc", command_jlc},
         {"channel_colors", command_channel_colors},
-        {help_cmd_str, command_help},
+        {help_cmd_str, nullptr},
         {"sto", command_storage},
         {"storage", command_storage},
         {"accept_buddy", command_accept_buddy},
@@ -123,24 +155,18 @@ void add_local_commands()
         {"find", history_grep_command},
         {"save", command_save},
         {"url", [](char *text, int len) { return url_command(text, len); }},
-        {cmd_session_counters, command_session_counters},
-        {"exp", [](char *, int) {
-             console_hooks.show_exp();
-             return 1;
-         }},
+        {cmd_session_counters, nullptr},
+        {"exp", nullptr},
         {"alias", alias_command},
         {"unalias", unalias_command},
         {"aliases", aliases_command},
-        {"ckdata", command_ckdata},
-        {cmd_reload_icons, [](char *, int) {
-             console_hooks.reload_icon_window();
-             return 1;
-         }},
+        {"ckdata", nullptr},
+        {cmd_reload_icons, nullptr},
         {cmd_open_url, command_open_url},
-        {cmd_show_spell, [](char *, int) { return console_hooks.show_spell(); }},
+        {cmd_show_spell, nullptr},
         {cmd_cast_spell, command_cast_spell},
         {cmd_keypress, command_keypress},
-        {cmd_user_menu_wait_time_ms, command_set_user_menu_wait_time_ms},
+        {cmd_user_menu_wait_time_ms, nullptr},
         {cmd_relogin, command_relogin},
         {cmd_disconnect, command_disconnect},
         {cmd_disco, command_disconnect},
@@ -156,14 +182,18 @@ void add_local_commands()
         {"set_default_fonts", command_set_default_fonts},
         {cmd_summon_attack, command_summon_attack},
         {cmd_summon_attack_short, command_summon_attack},
-        {"invasion_win", [](char *, int) { return console_hooks.open_invasion_window(); }},
-        {"iwin", [](char *, int) { return console_hooks.open_invasion_window(); }},
-        {"stop_invasion_seq", [](char *, int) { return console_hooks.stop_invasion_sequence(); }},
-        {"istop", [](char *, int) { return console_hooks.stop_invasion_sequence(); }},
+        {"invasion_win", nullptr},
+        {"iwin", nullptr},
+        {"stop_invasion_seq", nullptr},
+        {"istop", nullptr},
     };
     static_assert(sizeof local / sizeof local[0] == 74, "the client's own commands");
     for (const auto &row : local)
-        add_command(row.name, row.handler);
+        add_row(row.name, row.handler != nullptr ? row.handler : bound_handler(row.name));
+    // A command of an owner that is not in the list above still gets its row.
+    for (const console_command &row : bindings)
+        if (find_row(commands, row.name) == nullptr)
+            add_row(row.name, row.handler);
 }
 
 // The row the rest of a line names: its name begins the rest (ignoring case) and is followed by white
@@ -186,18 +216,15 @@ void add_command(const char *name, console_handler handler)
 {
     if (name == nullptr)
         return;
-    for (console_command &row : commands) {
-        if (strcasecmp(row.name, name) == 0) {
-            row.handler = handler;
-            return;
-        }
+    if (console_command *row = find_row(bindings, name)) {
+        row->handler = handler;
+    } else {
+        console_command binding{};
+        safe_strncpy(binding.name, name, sizeof binding.name);
+        binding.handler = handler;
+        bindings.push_back(binding);
     }
-    if (commands.size() == commands.capacity())
-        commands.reserve(commands.empty() ? 10 : commands.size() * 2);
-    console_command row{};
-    safe_strncpy(row.name, name, sizeof row.name);
-    row.handler = handler;
-    commands.push_back(row);
+    add_row(name, handler);
 }
 
 void init_commands(const char *filename)
@@ -215,6 +242,7 @@ void command_cleanup()
 {
     commands.clear();
     commands.shrink_to_fit();
+    bindings.clear();
     clear_tablist();
     free_commands_help();
 }
@@ -266,14 +294,6 @@ int test_for_console_command(char *text, int len)
 
 // The commands whose work is the chat's own.
 
-int print_emotes(char *, int)
-{
-    print(c_orange1, "EMOTES");
-    print(c_orange1, "--------------------");
-    console_hooks.list_emote_words([](const char *word) { print(c_orange1, word); });
-    return 1;
-}
-
 int command_cls(char *, int)
 {
     clear_display_text_buffer();
@@ -315,15 +335,6 @@ int command_msg(char *text, int len)
     return 1;
 }
 
-// While a help request or moderator chat has not turned the encyclopedia off, "help" opens the help
-// window; afterwards it does nothing and sends nothing.
-int command_help(char *, int)
-{
-    if (auto_open_encyclopedia)
-        console_hooks.open_help_window();
-    return 1;
-}
-
 int command_open_url(char *text, int len)
 {
     while (len > 0 && *text == ' ') {
@@ -335,22 +346,7 @@ int command_open_url(char *text, int len)
     return 1;
 }
 
-int command_session_counters(char *text, int len)
-{
-    while (len > 0 && *text == ' ') {
-        ++text;
-        --len;
-    }
-    console_hooks.print_session_counters(std::string(text, static_cast<size_t>(std::max(len, 0))).c_str());
-    return 1;
-}
-
-int command_set_user_menu_wait_time_ms(char *text, int len)
-{
-    const std::string argument(text, static_cast<size_t>(std::max(len, 0)));
-    console_hooks.set_command_queue_wait_time_ms(static_cast<uint32_t>(std::strtoul(argument.c_str(), nullptr, 10)));
-    return 1;
-}
+int invasion_window_enabled = 0;
 
 // Option variables; registration sets them to their defaults again.
 int time_warn_h = -1;

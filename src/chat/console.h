@@ -29,13 +29,16 @@ struct console_command {
     console_handler handler;
 };
 
-// Inserts a row. A row whose name equals `name` ignoring case only gets the handler (a missing one too);
-// otherwise the row is appended with the name cut to 63 characters.
+// Binds a command's handler: the subsystem that owns the behaviour calls this at its init. The binding
+// holds from then on, also for the table init_commands builds later. In the table now, a row whose name
+// equals `name` ignoring case only gets the handler (a missing one too); otherwise the row is appended
+// with the name cut to 63 characters.
 void add_command(const char *name, console_handler handler);
-// Builds the table: the server's commands from the command-list file, then the client's own commands,
+// Builds the table: the server's commands from the command-list file, then the client's own commands
+// (their handlers here or bound by their owners; a command no owner bound goes to the server as typed),
 // sorted by name byte-wise. Empties the table first.
 void init_commands(const char *filename);
-void command_cleanup();               // frees the table, the tab-completion names and the command help
+void command_cleanup();               // frees the table, the bindings, the tab-completion names and the command help
 int get_command_count();
 const console_command *get_command(int index);   // null out of range
 const console_command *find_command(const char *name);   // the row of that name exactly (case-sensitive)
@@ -47,16 +50,12 @@ int test_for_console_command(char *text, int len);
 
 // The client's own commands whose work is here; the rest are in chat/console_commands.h and their own
 // subsystems.
-int print_emotes(char *text, int len);
 int command_cls(char *text, int len);
 int command_mem(char *text, int len);
 int command_ver(char *text, int len);
 int command_log_conn_data(char *text, int len);
 int command_msg(char *text, int len);
-int command_help(char *text, int len);
 int command_open_url(char *text, int len);
-int command_session_counters(char *text, int len);
-int command_set_user_menu_wait_time_ms(char *text, int len);
 // The console commands that send a message: PING with the tick count, GET_DATE and GET_TIME. 1 each
 // (chat/console_requests.cpp, with the other server requests).
 int command_ping(char *text, int len);
@@ -68,6 +67,10 @@ int load_commands_help();             // 1 when the file was opened
 void free_commands_help();
 int command_commands(char *text, int len);          // "#": the command list or one command's help
 int command_commands_search(char *text, int len);   // "?": searches the help
+
+// Non-zero while the server allows the invasion tool (commands/invasion sets it): until then its four
+// commands are left out of the command list and the tab completion.
+extern int invasion_window_enabled;
 
 // The history of submitted lines and the tab completion of the input line.
 void add_line_to_history(const char *line, int len);
@@ -88,7 +91,10 @@ void reset_tab_completer();
 int console_input_resized();
 
 // save_local_data, which saves every per-character file, is in options/character_options.h.
-void auto_save_local_and_server();
+
+// Every 90 minutes while connected and the own actor is not fighting: saves the local data and asks
+// the server to save.
+void auto_save_local_and_server(int fighting);
 
 // Option variables registered by options/qdconfig.
 extern int time_warn_h;

@@ -1,6 +1,6 @@
 // chat/console_commands.h: the local handlers of the console's "#" commands that ask the server for
 // something, end or test the connection, save the session, edit and list the ignore and filter lists,
-// place map marks, show the graphics driver and window, and check data files and knowledge; and the
+// show the graphics driver and window, and search the knowledge; and the
 // console's periodic duties: the automatic save and the game-time warnings. Every handler gets the text
 // after the command word (starting with its separating blank, or empty) and its length, and returns 1
 // when the line is handled or 0 when the typed line is still to go to the server. The console's command
@@ -42,15 +42,9 @@ int command_list_ignores(char *text, int len);
 int command_filter(char *text, int len);
 int command_unfilter(char *text, int len);
 int command_list_filters(char *text, int len);
-int command_mark(char *text, int len);
-int command_markpos(char *text, int len);
-int command_unmark(char *text, int len);
-int command_unmark_special(char *text, int len, int report);
-int command_mark_color(char *text, int len);
 int command_glinfo(char *text, int len);
 int command_show_res(char *text, int len);
 int command_set_res(char *text, int len);
 int command_save_res(char *text, int len);
 int command_reset_res(char *text, int len);
-int command_ckdata(char *text, int len);
 int knowledge_command(char *text, int len);

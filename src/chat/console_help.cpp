@@ -78,7 +78,7 @@ void print_command_list()
     print(c_green1, commands_help_description_help_str);
     print(c_green1, commands_help_search_help_str);
     const int count = get_command_count();
-    const bool invasion = console_hooks.invasion_window_enabled() != 0;
+    const bool invasion = invasion_window_enabled != 0;
     std::string list;
     for (int i = 0; i < count; ++i) {
         const console_command *row = get_command(i);

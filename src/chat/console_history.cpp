@@ -60,7 +60,7 @@ std::vector<std::string> candidates(int kind)
 {
     std::vector<std::string> found;
     if (kind == KIND_COMMAND) {
-        const bool invasion = console_hooks.invasion_window_enabled() != 0;
+        const bool invasion = invasion_window_enabled != 0;
         for (int i = 0; i < get_command_count(); ++i) {
             const console_command *row = get_command(i);
             if (invasion || !is_invasion_command(row->name))

@@ -1,7 +1,7 @@
-// The console commands that edit the ignore and filter lists, place and remove map marks, show the
-// graphics driver and the window size, set the size, check a data file's digest and search the knowledge
-// list. None sends anything to the server.
+// The console commands that edit the ignore and filter lists, show the graphics driver and the window
+// size, set the size and search the knowledge list. None sends anything to the server.
 #include "chat/console.h"
+#include "chat/console_args.h"
 #include "chat/console_commands.h"
 #include "chat/console_hooks.h"
 
@@ -9,9 +9,9 @@
 #include "chat/ignore.h"
 #include "chat/text.h"
 #include "core/asc.h"
-#include "core/md5.h"
 #include "core/qdfilewrapper.h"
 #include "core/qdloggingwrapper.h"
+#include "options/qdconfig.h"
 #include "options/translate.h"
 #include "render/gl_init.h"
 #include "render/load_gl_extensions.h"
@@ -30,45 +30,9 @@ namespace {
 
 constexpr size_t SHORTEST_NAME = 3, LONGEST_NAME = 15;
 constexpr size_t FILTER_ADD_MAX = 254, FILTER_REMOVE_MAX = 62;
-constexpr size_t FILE_LONGEST_NAME = 255;
 constexpr size_t KNOWLEDGE_LINE_MAX = 89;
 
-void print(uint8_t colour, const std::string &text)
-{
-    put_colored_text_in_buffer(colour, CHAT_SERVER, reinterpret_cast<const unsigned char *>(text.c_str()),
-                               static_cast<int>(text.size()));
-}
-
 std::string joined(const char *first, const char *second) { return std::string(first) + " " + second; }
-
-std::string formatted(const char *format, const std::string &value, size_t cut)
-{
-    std::vector<char> line(cut + 1);
-    safe_snprintf(line.data(), line.size(), format, value.c_str());
-    return line.data();
-}
-
-std::string text_of(const char *text, int len)
-{
-    return text != nullptr && len > 0 ? std::string(text, strnlen(text, static_cast<size_t>(len))) : std::string();
-}
-
-std::string skip_blanks(const std::string &text)
-{
-    const size_t at = text.find_first_not_of(' ');
-    return at == std::string::npos ? std::string() : text.substr(at);
-}
-
-// The argument after the bytes up to the first white space and the white space after them.
-std::string argument(const std::string &text)
-{
-    size_t p = 0;
-    while (p < text.size() && !std::isspace(static_cast<unsigned char>(text[p])))
-        ++p;
-    while (p < text.size() && std::isspace(static_cast<unsigned char>(text[p])))
-        ++p;
-    return text.substr(p);
-}
 
 std::string first_word(const std::string &text)
 {
@@ -80,11 +44,11 @@ std::string first_word(const std::string &text)
 bool name_fits(const std::string &name, const char *refused)
 {
     if (name.size() < SHORTEST_NAME) {
-        print(c_red1, joined(name_too_short, refused));
+        print_command_reply(c_red1, joined(name_too_short, refused));
         return false;
     }
     if (name.size() > LONGEST_NAME) {
-        print(c_red1, joined(name_too_long, refused));
+        print_command_reply(c_red1, joined(name_too_long, refused));
         return false;
     }
     return true;
@@ -93,11 +57,11 @@ bool name_fits(const std::string &name, const char *refused)
 bool word_fits(const std::string &word, size_t longest, const char *refused)
 {
     if (word.size() < SHORTEST_NAME) {
-        print(c_red1, joined(word_too_short, refused));
+        print_command_reply(c_red1, joined(word_too_short, refused));
         return false;
     }
     if (word.size() > longest) {
-        print(c_red1, joined(word_too_long, refused));
+        print_command_reply(c_red1, joined(word_too_long, refused));
         return false;
     }
     return true;
@@ -135,169 +99,71 @@ void visit_knowledge(const char *name, int known, int researched, void *arg)
     if (known) {
         ++search.known;
         if (search.mode == knowledge_search::all || search.mode == knowledge_search::read)
-            print(researched ? c_green2 : c_grey1, line);
+            print_command_reply(researched ? c_green2 : c_grey1, line);
     } else if (search.mode == knowledge_search::all || search.mode == knowledge_search::unread) {
         if (researched)
-            print(c_green1, line + knowledge_reading_book_tag);
+            print_command_reply(c_green1, line + knowledge_reading_book_tag);
         else
-            print(c_grey2, line);
+            print_command_reply(c_grey2, line);
     }
-}
-
-void ckdata_help()
-{
-    print(c_red2, "ckdata: invalid file or command syntax.");
-    print(c_red1, "Show current map (qdm): #ckdata");
-    print(c_red1, "Show specified file:    #ckdata file_name");
-    print(c_red1, "Check specified file:   #ckdata expected_checksum file_name");
 }
 
 } // namespace
 
 int command_ignore(char *text, int len)
 {
-    const std::string name = first_word(text_of(text, len));
+    const std::string name = first_word(command_text(text, len));
     if (!name_fits(name, not_added_to_ignores))
         return 1;
     const int result = add_to_ignore_list(name.c_str(), save_ignores);
     if (result == -1)
-        print(c_red1, formatted(already_ignoring, name, 99));
+        print_command_reply(c_red1, formatted_reply(already_ignoring, name, 99));
     else if (result == -2)
-        print(c_red1, ignore_list_full);
+        print_command_reply(c_red1, ignore_list_full);
     else
-        print(c_green1, formatted(added_to_ignores, name, 99));
+        print_command_reply(c_green1, formatted_reply(added_to_ignores, name, 99));
     return 1;
 }
 
 int command_unignore(char *text, int len)
 {
-    const std::string name = first_word(text_of(text, len));
+    const std::string name = first_word(command_text(text, len));
     if (!name_fits(name, not_removed_from_ignores))
         return 1;
     if (remove_from_ignore_list(name.c_str()) == -1)
-        print(c_red1, formatted(not_ignoring, name, 99));
+        print_command_reply(c_red1, formatted_reply(not_ignoring, name, 99));
     else
-        print(c_green1, formatted(removed_from_ignores, name, 99));
+        print_command_reply(c_green1, formatted_reply(removed_from_ignores, name, 99));
     return 1;
 }
 
 int command_filter(char *text, int len)
 {
-    const std::string word = skip_blanks(text_of(text, len));
+    const std::string word = skip_blanks(command_text(text, len));
     if (!word_fits(word, FILTER_ADD_MAX, not_added_to_filter))
         return 1;
     const int result = add_to_filter_list(word.c_str(), 1, static_cast<char>(save_ignores));
     if (result == -1)
-        print(c_red1, formatted(already_filtering, word, 99));
+        print_command_reply(c_red1, formatted_reply(already_filtering, word, 99));
     else if (result == -2)
-        print(c_red1, filter_list_full);
+        print_command_reply(c_red1, filter_list_full);
     else
-        print(c_green1, formatted(added_to_filters, word, 99));
+        print_command_reply(c_green1, formatted_reply(added_to_filters, word, 99));
     return 1;
 }
 
 int command_unfilter(char *text, int len)
 {
-    const std::string word = skip_blanks(text_of(text, len));
+    const std::string word = skip_blanks(command_text(text, len));
     if (!word_fits(word, FILTER_REMOVE_MAX, not_removed_from_filter))
         return 1;
     const int removed = remove_from_filter_list(word.c_str());
     if (removed == -1)
-        print(c_red1, formatted(not_filtering, word, 99));
+        print_command_reply(c_red1, formatted_reply(not_filtering, word, 99));
     else if (removed == 2)   // a word of the shipped list: gone for this run only
-        print(c_green1, formatted(removed_shipped_filter, word, 159));
+        print_command_reply(c_green1, formatted_reply(removed_shipped_filter, word, 159));
     else
-        print(c_green1, formatted(removed_from_filter, word, 99));
-    return 1;
-}
-
-int command_mark(char *text, int len)
-{
-    const std::string typed = text_of(text, len);
-    if (typed.size() <= 1)
-        return 1;
-    const std::string name = skip_blanks(typed);
-    if (!name.empty() && console_hooks.put_mark_on_current_position(name.c_str()))
-        print(c_orange1, formatted(marked_str, name, 99));
-    return 1;
-}
-
-int command_markpos(char *text, int len)
-{
-    const std::string arg = skip_blanks(text_of(text, len));
-    int x = 0, y = 0;
-    std::string name;
-    const bool both = std::sscanf(arg.c_str(), "%d,%d ", &x, &y) == 2;
-    if (both) {
-        const size_t blank = arg.find(' ');
-        if (blank != std::string::npos)
-            name = skip_blanks(arg.substr(blank));
-    }
-    if (!both || name.empty()) {
-        print(c_red2, help_cmd_markpos_str);
-        return 1;
-    }
-    char line[128];
-    if (console_hooks.put_mark_on_position(x, y, name.c_str())) {
-        safe_snprintf(line, sizeof line, location_info_str, x, y, name.c_str());
-        print(c_orange1, line);
-    } else {
-        safe_snprintf(line, sizeof line, invalid_location_str, x, y);
-        print(c_red2, line);
-    }
-    return 1;
-}
-
-int command_unmark(char *text, int len)
-{
-    command_unmark_special(text, len, 1);
-    return 1;
-}
-
-int command_unmark_special(char *text, int len, int report)
-{
-    const std::string name = skip_blanks(text_of(text, len));
-    if (name.empty())
-        return 1;
-    char removed[256] = {};
-    if (console_hooks.remove_mark(name.c_str(), removed, sizeof removed) && report)
-        print(c_orange1, formatted(unmarked_str, removed, 99));
-    return 1;
-}
-
-int command_mark_color(char *text, int len)
-{
-    const std::string arg = skip_blanks(text_of(text, len));
-    int curmark_r = 0, curmark_g = 0, curmark_b = 0;
-    console_hooks.get_marker_colour(&curmark_r, &curmark_g, &curmark_b);
-    if (!arg.empty()) {
-        int r = 0, g = 0, b = 0;
-        if (std::sscanf(arg.c_str(), "%d %d %d", &r, &g, &b) == 3) {
-            if (r >= 0 && r <= 255 && g >= 0 && g <= 255 && b >= 0 && b <= 255) {
-                curmark_r = r;
-                curmark_g = g;
-                curmark_b = b;
-            }
-        } else {
-            static const struct {
-                const char *name;
-                int r, g, b;
-            } colours[] = {{"red", 255, 0, 0},     {"blue", 0, 0, 255},      {"green", 0, 255, 0},
-                           {"yellow", 255, 255, 0}, {"cyan", 0, 255, 255},   {"magenta", 255, 0, 255},
-                           {"white", 255, 255, 255}};
-            for (const auto &c : colours) {
-                if (strcasecmp(arg.c_str(), c.name) == 0) {
-                    curmark_r = c.r;
-                    curmark_g = c.g;
-                    curmark_b = c.b;
-                }
-            }
-        }
-    }
-    console_hooks.set_marker_colour(curmark_r, curmark_g, curmark_b);
-    char line[80];
-    safe_snprintf(line, sizeof line, "Current marker color is (RGB): %d %d %d", curmark_r, curmark_g, curmark_b);
-    print(c_orange1, line);
+        print_command_reply(c_green1, formatted_reply(removed_from_filter, word, 99));
     return 1;
 }
 
@@ -307,16 +173,16 @@ int command_glinfo(char *, int)
     if (renderer.empty()) {
         print_gl_errors(__FILE__, __LINE__);
         log_error(__FILE__, __LINE__, "glGetString() returned NULL for GL_RENDERER=0x%x", 0x1F01);
-        print(c_red2, "Error getting glinfo");
+        print_command_reply(c_red2, "Error getting glinfo");
         return 1;
     }
-    print(c_red2, std::string(video_card_str) + ": " + renderer);
-    print(c_yellow3, std::string(video_vendor_str) + ": " + gl_text(GL_VENDOR));
-    print(c_yellow2, std::string(opengl_version_str) + ": " + gl_text(GL_VERSION));
+    print_command_reply(c_red2, std::string(video_card_str) + ": " + renderer);
+    print_command_reply(c_yellow3, std::string(video_vendor_str) + ": " + gl_text(GL_VENDOR));
+    print_command_reply(c_yellow2, std::string(opengl_version_str) + ": " + gl_text(GL_VERSION));
     const char *context = gl_context_version_string();
-    print(c_yellow2, std::string(context_version_str) + ": " + (context != nullptr ? context : ""));
+    print_command_reply(c_yellow2, std::string(context_version_str) + ": " + (context != nullptr ? context : ""));
     char *extensions = get_extensions_string();
-    print(c_grey1, std::string(supported_extensions_str) + ": " + (extensions != nullptr ? extensions : ""));
+    print_command_reply(c_grey1, std::string(supported_extensions_str) + ": " + (extensions != nullptr ? extensions : ""));
     std::free(extensions);
     return 1;
 }
@@ -325,73 +191,36 @@ int command_show_res(char *, int)
 {
     char line[100];
     safe_snprintf(line, sizeof line, "%s %dx%d", show_res_str, window_width, window_height);
-    print(c_yellow1, line);
+    print_command_reply(c_yellow1, line);
     return 1;
 }
 
 int command_set_res(char *text, int len)
 {
-    const std::string arg = text_of(text, len);
+    const std::string arg = command_text(text, len);
     char *end = nullptr;
     const long width = std::strtol(arg.c_str(), &end, 10);
     const long height = std::strtol(end, nullptr, 10);
     if (width > 0 && height > 0 && width <= 65535 && height <= 65535) {
         set_client_window_size(static_cast<int>(width), static_cast<int>(height));
-        print(c_yellow1, set_res_str);
+        print_command_reply(c_yellow1, set_res_str);
     } else {
-        print(c_red1, um_invalid_command_str);
+        print_command_reply(c_red1, um_invalid_command_str);
     }
     return 1;
 }
 
 int command_save_res(char *, int)
 {
-    console_hooks.set_user_defined_video_mode();
-    print(c_yellow1, save_res_str);
+    set_user_defined_video_mode(window_width, window_height);
+    print_command_reply(c_yellow1, save_res_str);
     return 1;
 }
 
 int command_reset_res(char *, int)
 {
-    console_hooks.restore_starting_video_mode();
-    print(c_yellow1, reset_res_str);
-    return 1;
-}
-
-int command_ckdata(char *text, int len)
-{
-    char map_file[FILE_LONGEST_NAME + 1] = {};
-    console_hooks.current_map_file(map_file, sizeof map_file);
-    if (map_file[0] == '\0') {
-        print(c_red1, "Invalid current map");
-        return 1;
-    }
-    const std::string arg = argument(text_of(text, len));
-    std::string file = map_file;
-    std::string expected;
-    if (!arg.empty()) {
-        const size_t blank = arg.find(' ');
-        if (blank == 32) {
-            expected = arg.substr(0, 32);
-            file = skip_blanks(arg.substr(blank));
-        } else {
-            file = arg.substr(0, FILE_LONGEST_NAME);
-        }
-    }
-    uint8_t digest[MD5_DIGEST_SIZE] = {};
-    if (file.empty() || !qd_file_exists(file.c_str()) || !get_file_digest(file.c_str(), digest)) {
-        ckdata_help();
-        return 1;
-    }
-    char hex[2 * MD5_DIGEST_SIZE + 1];
-    for (int i = 0; i < MD5_DIGEST_SIZE; ++i)
-        std::snprintf(hex + 2 * i, 3, "%02x", digest[i]);
-    if (expected.empty())
-        print(c_grey1, std::string("#ckdata ") + hex + " " + file);
-    else if (strcasecmp(expected.c_str(), hex) == 0)
-        print(c_green2, "ckdata: File matches expected checksum");
-    else
-        print(c_red2, "ckdata: File does not match expected checksum");
+    restore_starting_video_mode();
+    print_command_reply(c_yellow1, reset_res_str);
     return 1;
 }
 
@@ -406,7 +235,7 @@ int knowledge_command(char *text, int len)
         compared[0] = compared[1] = compared[2] = 2;
 
     knowledge_search search;
-    const std::string arg = argument(text_of(text, len));
+    const std::string arg = after_first_word(command_text(text, len));
     const knowledge_search::mode_kind modes[3] = {knowledge_search::read, knowledge_search::unread,
                                                   knowledge_search::total};
     search.text = arg;
@@ -418,12 +247,12 @@ int knowledge_command(char *text, int len)
             break;
         }
     }
-    print(c_green2, knowledge_cmd_str);
+    print_command_reply(c_green2, knowledge_cmd_str);
     console_hooks.for_each_knowledge(visit_knowledge, &search);
     char line[100];
     safe_snprintf(line, sizeof line, book_count_str, search.known, search.matching);
-    print(c_grey1, line);
+    print_command_reply(c_grey1, line);
     if (arg.empty())
-        print(c_grey1, know_help_str);
+        print_command_reply(c_grey1, know_help_str);
     return 1;
 }

@@ -2,7 +2,6 @@
 // chat log's hourly stamp and the player's warnings before the next hour, sunrise, sunset or day.
 #include "chat/console.h"
 #include "chat/console_commands.h"
-#include "chat/console_hooks.h"
 
 #include "chat/chat_hooks.h"
 #include "chat/text.h"
@@ -32,10 +31,10 @@ void warn(const char *format, int minutes, size_t cut)
 
 time_t (*console_calendar_time)() = system_time;
 
-void auto_save_local_and_server()
+void auto_save_local_and_server(int fighting)
 {
     const time_t now = console_calendar_time();
-    if (now < last_save_time + AUTO_SAVE_SECONDS || chat_hooks.is_disconnected() || console_hooks.self_is_fighting())
+    if (now < last_save_time + AUTO_SAVE_SECONDS || chat_hooks.is_disconnected() || fighting)
         return;
     last_save_time = now;
     save_local_data();

@@ -2,6 +2,7 @@
 // server text on its way in (the recognisers of fixed server texts, the ignore and away handling, the
 // word filters) and typed text on its way out.
 #pragma once
+#include "core/signal.h"
 #include "core/print_sink.h"   // the colour indices and CHAT_SERVER; the sink start-up points at this
 #include "ui/font.h"           // text_message
 
@@ -57,6 +58,18 @@ void close_chat_log();       // at shutdown; the next line opens the logs again
 
 // Server text in. `text` holds `len` bytes in a buffer of `size`; the length to print, or 0 to drop it.
 int filter_or_ignore_text(char *text, int len, int size, uint8_t channel);
+
+// What the server's texts tell the subsystems above the chat, emitted as filter_or_ignore_text meets
+// them. TODO(character), TODO(items), TODO(sky): their owners subscribe once they exist.
+extern quenvar_dovri::event_signal<const char *> counter_text;       // every line, from its second byte
+extern quenvar_dovri::event_signal<int> harvest_found;               // the amount the harvest counter loses
+extern quenvar_dovri::event_signal<const char *> summon_text;        // a local "(*) " line, from its sixth byte
+extern quenvar_dovri::event_signal<const char *, int> player_seen;   // "You see: " and the name's bytes
+extern quenvar_dovri::event_signal<> food_poisoned;
+extern quenvar_dovri::event_signal<int> item_uids_told;              // "Send Item UIDs 0/1"
+extern quenvar_dovri::event_signal<> server_aborted_trade;
+// A complaint of the rate-limit table: the own tile (x, y) gets a highlight of that kind.
+extern quenvar_dovri::event_signal<int, int, int> tile_highlight;
 // Typed text out: a private message ("/name text") or a chat line. What the connection's send returns.
 int send_input_text_line(const char *line, int len);
 // A client message of a text (SEND_RAW_TEXT, SEND_PM): the type byte, the text and a NUL, whose count is

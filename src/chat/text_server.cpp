@@ -218,7 +218,7 @@ bool rate_limited_shown(int index)
     chat_hooks.clear_now_harvesting();
     int x = 0, y = 0;
     if (chat_hooks.self_tile_position(&x, &y))
-        chat_hooks.add_highlight(x, y, HIGHLIGHT_MOVE_TO_TARGET);
+        tile_highlight.emit(x, y, HIGHLIGHT_MOVE_TO_TARGET);
     const uint32_t now = SDL_GetTicks();
     if (rate_limit_done_one[index] && now - rate_limit_last_time[index] < RATE_LIMIT_MS)
         return false;
@@ -253,20 +253,20 @@ bool server_text(const char *text, int len)
     } else if (server_says(text, len, "You found ") && contains(text, " coins.")) {
         long coins = 0;
         if (number_at(text, len, COINS_AT, coins))
-            chat_hooks.decrement_harvest_counter(static_cast<int>(std::min(coins, 1000000000L)));
+            harvest_found.emit(static_cast<int>(std::min(coins, 1000000000L)));
     } else if (server_says(text, len, "Send Item UIDs ")) {
         if (len > ITEM_UIDS_AT && (text[ITEM_UIDS_AT] == '0' || text[ITEM_UIDS_AT] == '1'))
-            chat_hooks.set_item_uid_enabled(text[ITEM_UIDS_AT] == '1');
+            item_uids_told.emit(text[ITEM_UIDS_AT] == '1');
     } else if (server_says(text, len, "You are in ") && chat_hooks.copy_next_locate_me() > 0) {
         located(text, len, chat_hooks.copy_next_locate_me());
         return false;
     } else if (server_says(text, len, "You see: ")) {
-        chat_hooks.achievements_player_name(text + SEEN_NAME_AT, len - SEEN_NAME_AT);
+        player_seen.emit(text + SEEN_NAME_AT, len - SEEN_NAME_AT);
     } else if (server_says(text, len, "You just got food poisoned!") ||
                server_says(text, len, "Oh well, no invisibility, but we got poisoned.")) {
-        chat_hooks.increment_poison_incidence();
+        food_poisoned.emit();
     } else if (contains(text, "aborted the trade.") || contains(text, "Trade session failed")) {
-        chat_hooks.trade_aborted();
+        server_aborted_trade.emit();
     } else if (contains(text, "You have been saved!")) {
         last_save_time = std::time(nullptr);
     } else if (contains(text, "Day ends:") || contains(text, "This day was removed by ") ||
@@ -307,9 +307,9 @@ bool own_harvest_find(const char *text, int len)
         if (starts(text, len, rest, "bag of gold, getting ")) {
             long gold = 0;
             if (number_at(text, len, rest + 21, gold))
-                chat_hooks.decrement_harvest_counter(static_cast<int>(std::min(gold, 1000000000L)));
+                harvest_found.emit(static_cast<int>(std::min(gold, 1000000000L)));
         } else if (std::strstr(text + rest, " could not carry ") == nullptr) {
-            chat_hooks.decrement_harvest_counter(1);
+            harvest_found.emit(1);
         }
     }
     return true;
@@ -409,6 +409,15 @@ int private_message(char *text, int len, int size, uint8_t channel)
 
 } // namespace
 
+quenvar_dovri::event_signal<const char *> counter_text;
+quenvar_dovri::event_signal<int> harvest_found;
+quenvar_dovri::event_signal<const char *> summon_text;
+quenvar_dovri::event_signal<const char *, int> player_seen;
+quenvar_dovri::event_signal<> food_poisoned;
+quenvar_dovri::event_signal<int> item_uids_told;
+quenvar_dovri::event_signal<> server_aborted_trade;
+quenvar_dovri::event_signal<int, int, int> tile_highlight;
+
 int filter_or_ignore_text(char *text, int len, int size, uint8_t channel)
 {
     if (text == nullptr || len <= 0 || size <= 1)
@@ -431,21 +440,21 @@ int filter_or_ignore_text(char *text, int len, int size, uint8_t channel)
         if (parse_text_for_emote_commands(text, len))
             return 0;
         if (!own_harvest_find(text, len) && server_says(text, len, "(*) ")) {
-            chat_hooks.increment_summon_counter(text + 5);
+            summon_text.emit(text + 5);
             if (summoning_filter)
                 return 0;
         }
-        chat_hooks.catch_counters_text(text + 1);
+        counter_text.emit(text + 1);
         return common_end(text, len, size, channel);
     case CHAT_SERVER:
         if (!server_text(text, len))
             return 0;
-        chat_hooks.catch_counters_text(text + 1);
+        counter_text.emit(text + 1);
         if (chat_hooks.is_astrology_message(text + 1))
             return 0;
         return common_end(text, len, size, channel);
     default:
-        chat_hooks.catch_counters_text(text + 1);
+        counter_text.emit(text + 1);
         if (channel == CHAT_PERSONAL || channel == CHAT_SPECIAL_PM)
             return private_message(text, len, size, channel);
         return common_end(text, len, size, channel);

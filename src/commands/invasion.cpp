@@ -1,5 +1,6 @@
 #include "commands/invasion.h"
 
+#include "chat/console.h"
 #include "options/json_io.h"
 
 #include <climits>
@@ -70,3 +71,16 @@ void destroy_invasion_window() {}
 void update_play_invasion_window() {}
 
 void enable_invasion_window() {}
+
+// TODO(commands): the invasion window opens, and its sequence stops, once the server enabled the tool
+// (enable_invasion_window sets invasion_window_enabled); until then the lines go to the server as typed.
+int command_invasion_window(char *, int) { return 0; }
+int command_stop_invasion_sequence(char *, int) { return 0; }
+
+void init_invasion()
+{
+    add_command("invasion_win", command_invasion_window);
+    add_command("iwin", command_invasion_window);
+    add_command("stop_invasion_seq", command_stop_invasion_sequence);
+    add_command("istop", command_stop_invasion_sequence);
+}

@@ -1,8 +1,13 @@
 #include "commands/user_menus.h"
 
+#include "chat/console.h"
 #include "options/json_io.h"
+#include "options/translate.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <iterator>
+#include <string>
 
 // TODO(commands): the user menus, their files, window and command queue. Until then only the window's
 // settings are kept.
@@ -67,3 +72,16 @@ void toggle_user_menus(int *enable)
 
 // Option variables; registration sets them to their defaults again.
 int enable_user_menus = 0;
+
+// TODO(commands): the command queue's wait between user-menu commands; until then the value is read and
+// nothing changes.
+void set_command_queue_wait_time_ms(uint32_t) {}
+
+int command_set_user_menu_wait_time_ms(char *text, int len)
+{
+    const std::string argument(text, static_cast<size_t>(std::max(len, 0)));
+    set_command_queue_wait_time_ms(static_cast<uint32_t>(std::strtoul(argument.c_str(), nullptr, 10)));
+    return 1;
+}
+
+void init_user_menus() { add_command(cmd_user_menu_wait_time_ms, command_set_user_menu_wait_time_ms); }

@@ -1,5 +1,6 @@
 #include "game/hud.h"
 
+#include "chat/console.h"
 #include "chat/consolewin.h"
 #include "chat/text.h"
 #include "core/asc.h"
@@ -245,6 +246,32 @@ int stats_bar_win = -1;
 
 
 void hide_hud_windows() {}   // TODO(game): the HUD windows
+
+// TODO(game): the help window at its help tab, and the icon bar read again; until then the two commands
+// do nothing and send nothing.
+void open_help_window() {}
+void reload_icon_window() {}
+
+// While a help request or moderator chat has not turned the encyclopedia off, "help" opens the help
+// window; afterwards it does nothing and sends nothing.
+int command_help(char *, int)
+{
+    if (auto_open_encyclopedia)
+        open_help_window();
+    return 1;
+}
+
+int command_reload_icons(char *, int)
+{
+    reload_icon_window();
+    return 1;
+}
+
+void init_hud()
+{
+    add_command(help_cmd_str, command_help);
+    add_command(cmd_reload_icons, command_reload_icons);
+}
 void show_hud_windows() {}   // TODO(game): the HUD windows
 
 int hud_mouse_over(window_info *, int mx, int my)

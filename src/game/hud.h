@@ -10,6 +10,12 @@ extern int hud_timer_keep_state;      // the HUD timer keeps its state between s
 
 void build_levels_table();
 void cleanup_hud();
+// Binds the console's "help" and "reload_icons"; both return 1.
+void init_hud();
+int command_help(char *text, int len);
+int command_reload_icons(char *text, int len);
+void open_help_window();
+void reload_icon_window();
 void init_quickbar();
 void init_quickspell();
 void init_stats_display();

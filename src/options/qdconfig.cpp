@@ -1060,6 +1060,13 @@ void restore_starting_video_mode()
     set_var_OPT_BOOL("full_screen", initial("full_screen"));
 }
 
+void set_user_defined_video_mode(int width, int height)
+{
+    set_var_OPT_INT("video_width", width);
+    set_var_OPT_INT("video_height", height);
+    set_var_OPT_MULTI("video_mode", 0);
+}
+
 void change_language(const char *new_lang)
 {
     option_var *o = find_option_record("language", INI_FILE_VAR);

@@ -180,6 +180,8 @@ void options_loaded();
 void check_deferred_options();
 void check_options();
 void restore_starting_video_mode();
+// The window's size becomes the user-defined video mode (video_mode 0 with that width and height).
+void set_user_defined_video_mode(int width, int height);
 void change_language(const char *new_lang);
 void reapply_option(const char *name);
 // The low-end preset's switch "poor_man" and the chat-log rotation switch "rotate_chat_log".

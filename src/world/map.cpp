@@ -1,7 +1,10 @@
 #include "world/map.h"
 
 #include "chat/console.h"
+#include "chat/console_args.h"
 #include "core/asc.h"
+#include "core/md5.h"
+#include "core/qdfilewrapper.h"
 #include "core/print_sink.h"
 #include "core/qdloggingwrapper.h"
 #include "eye_candy/eye_candy_wrapper.h"
@@ -31,6 +34,8 @@
 #include "world/pathfinder.h"
 
 #include <cstring>
+#include <string>
+#include <strings.h>
 
 std::atomic<int> have_a_map{0};
 int cur_map = -1;
@@ -293,3 +298,64 @@ void remove_3d_object_from_server(int id)
     destroy_3d_object(id);
 }
 
+// The console's "#ckdata": the digest of a data file, the current map's by default, shown or compared.
+
+namespace {
+
+constexpr size_t FILE_LONGEST_NAME = 255;
+
+void reply(uint8_t colour, const std::string &text)
+{
+    print_to_player(colour, CHAT_SERVER, reinterpret_cast<const unsigned char *>(text.c_str()),
+                    static_cast<int>(text.size()));
+}
+
+void ckdata_help()
+{
+    reply(c_red2, "ckdata: invalid file or command syntax.");
+    reply(c_red1, "Show current map (qdm): #ckdata");
+    reply(c_red1, "Show specified file:    #ckdata file_name");
+    reply(c_red1, "Check specified file:   #ckdata expected_checksum file_name");
+}
+
+} // namespace
+
+int command_ckdata(char *text, int len)
+{
+    const bool listed = cur_map >= 0 && static_cast<size_t>(cur_map) < continent_maps.size();
+    const std::string map_file = listed ? continent_maps[static_cast<size_t>(cur_map)].name : std::string();
+    const std::string map_file_cut = map_file.substr(0, FILE_LONGEST_NAME);
+    if (map_file.empty()) {
+        reply(c_red1, "Invalid current map");
+        return 1;
+    }
+    const std::string arg = after_first_word(command_text(text, len));
+    std::string file = map_file_cut;
+    std::string expected;
+    if (!arg.empty()) {
+        const size_t blank = arg.find(' ');
+        if (blank == 32) {
+            expected = arg.substr(0, 32);
+            file = skip_blanks(arg.substr(blank));
+        } else {
+            file = arg.substr(0, FILE_LONGEST_NAME);
+        }
+    }
+    uint8_t digest[MD5_DIGEST_SIZE] = {};
+    if (file.empty() || !qd_file_exists(file.c_str()) || !get_file_digest(file.c_str(), digest)) {
+        ckdata_help();
+        return 1;
+    }
+    char hex[2 * MD5_DIGEST_SIZE + 1];
+    for (int i = 0; i < MD5_DIGEST_SIZE; ++i)
+        std::snprintf(hex + 2 * i, 3, "%02x", digest[i]);
+    if (expected.empty())
+        reply(c_grey1, std::string("#ckdata ") + hex + " " + file);
+    else if (strcasecmp(expected.c_str(), hex) == 0)
+        reply(c_green2, "ckdata: File matches expected checksum");
+    else
+        reply(c_red2, "ckdata: File does not match expected checksum");
+    return 1;
+}
+
+void init_map() { add_command("ckdata", command_ckdata); }

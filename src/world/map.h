@@ -41,6 +41,10 @@ extern map_switch_hook_table map_switch_hooks;
 // Whether a map name from the server may reach the file layer: relative, without "..", ":" or "\".
 bool map_name_is_safe(const char *file_name);
 // Switches to the named map (the fallback map when it cannot be loaded); the minimap's result.
+void init_map();   // binds the console's "ckdata"
+// "#ckdata [[expected_digest] file]": the MD5 digest of a data file (the current map's without a file
+// name), printed, or compared with the expected one; 1.
+int command_ckdata(char *text, int len);
 int change_map(const char *file_name);
 void destroy_map();
 int get_cur_map(const char *file_name);

@@ -1,6 +1,8 @@
 #include "world/marks.h"
 
 #include "actors/actors.h"
+#include "chat/console.h"
+#include "chat/console_args.h"
 #include "core/asc.h"
 #include "core/hash.h"
 #include "core/loop_state.h"
@@ -25,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <string>
 
 map_mark marks[MAX_MARKINGS];
@@ -584,6 +587,137 @@ void display_map_markers()
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
     glDepthFunc(GL_LESS);
+}
+
+// The first mark in use whose text equals `text` ignoring case goes, with the server's marker it copies;
+// then the marks are saved and read again.
+int remove_mark_by_text(const char *text, char *removed, size_t size)
+{
+    if (max_mark <= 0)
+        return 0;
+    for (int i = 0; i < max_mark; ++i) {
+        map_mark &m = marks[i];
+        if (m.x == -1 || strcasecmp(m.text, text) != 0)
+            continue;
+        safe_strncpy(removed, m.text, size);
+        m.x = m.y = -1;
+        if (m.server_side) {
+            if (server_marks != nullptr)
+                hash_delete(server_marks, static_cast<hash_key>(static_cast<uint32_t>(m.server_id)));
+            save_server_markings();
+        }
+        save_markings();
+        load_map_marks();
+        return 1;
+    }
+    return 0;
+}
+
+// The mark commands of the console.
+
+namespace {
+
+void reply(uint8_t colour, const std::string &text)
+{
+    print_to_player(colour, CHAT_SERVER, reinterpret_cast<const unsigned char *>(text.c_str()),
+                    static_cast<int>(text.size()));
+}
+
+} // namespace
+
+int command_mark(char *text, int len)
+{
+    const std::string typed = command_text(text, len);
+    if (typed.size() <= 1)
+        return 1;
+    const std::string name = skip_blanks(typed);
+    if (!name.empty() && put_mark_on_current_position(name.c_str()))
+        reply(c_orange1, formatted_reply(marked_str, name, 99));
+    return 1;
+}
+
+int command_markpos(char *text, int len)
+{
+    const std::string arg = skip_blanks(command_text(text, len));
+    int x = 0, y = 0;
+    std::string name;
+    const bool both = std::sscanf(arg.c_str(), "%d,%d ", &x, &y) == 2;
+    if (both) {
+        const size_t blank = arg.find(' ');
+        if (blank != std::string::npos)
+            name = skip_blanks(arg.substr(blank));
+    }
+    if (!both || name.empty()) {
+        reply(c_red2, help_cmd_markpos_str);
+        return 1;
+    }
+    char line[128];
+    if (put_mark_on_position(x, y, name.c_str())) {
+        safe_snprintf(line, sizeof line, location_info_str, x, y, name.c_str());
+        reply(c_orange1, line);
+    } else {
+        safe_snprintf(line, sizeof line, invalid_location_str, x, y);
+        reply(c_red2, line);
+    }
+    return 1;
+}
+
+int command_unmark(char *text, int len)
+{
+    command_unmark_special(text, len, 1);
+    return 1;
+}
+
+int command_unmark_special(char *text, int len, int report)
+{
+    const std::string name = skip_blanks(command_text(text, len));
+    if (name.empty())
+        return 1;
+    char removed[256] = {};
+    if (remove_mark_by_text(name.c_str(), removed, sizeof removed) && report)
+        reply(c_orange1, formatted_reply(unmarked_str, removed, 99));
+    return 1;
+}
+
+int command_mark_color(char *text, int len)
+{
+    const std::string arg = skip_blanks(command_text(text, len));
+    if (!arg.empty()) {
+        int r = 0, g = 0, b = 0;
+        if (std::sscanf(arg.c_str(), "%d %d %d", &r, &g, &b) == 3) {
+            if (r >= 0 && r <= 255 && g >= 0 && g <= 255 && b >= 0 && b <= 255) {
+                curmark_r = r;
+                curmark_g = g;
+                curmark_b = b;
+            }
+        } else {
+            static const struct {
+                const char *name;
+                int r, g, b;
+            } colours[] = {{"red", 255, 0, 0},     {"blue", 0, 0, 255},      {"green", 0, 255, 0},
+                           {"yellow", 255, 255, 0}, {"cyan", 0, 255, 255},   {"magenta", 255, 0, 255},
+                           {"white", 255, 255, 255}};
+            for (const auto &c : colours) {
+                if (strcasecmp(arg.c_str(), c.name) == 0) {
+                    curmark_r = c.r;
+                    curmark_g = c.g;
+                    curmark_b = c.b;
+                }
+            }
+        }
+    }
+    char line[80];
+    safe_snprintf(line, sizeof line, "Current marker color is (RGB): %d %d %d", curmark_r, curmark_g, curmark_b);
+    reply(c_orange1, line);
+    return 1;
+}
+
+void init_marks()
+{
+    add_command(cmd_markpos, command_markpos);
+    add_command(cmd_mark, command_mark);
+    add_command(cmd_unmark, command_unmark);
+    add_command("marker_color", command_mark_color);
 }
 
 // Option variables; registration sets them to their defaults again.

@@ -3,6 +3,7 @@
 // the current map's marks on every reload; the mark commands of the full-screen map; and the marks as
 // glowing columns with labels in the 3D world.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 struct hash_table;
@@ -49,10 +50,22 @@ void load_server_markings();  // the user's server markers file, then the merge
 void save_markings();
 void save_server_markings();
 
+// The first mark in use whose text equals `text` ignoring case goes, with the server's marker it copies;
+// then the marks are saved and read again. 1 with the removed mark's text in `removed`.
+int remove_mark_by_text(const char *text, char *removed, size_t size);
 int put_mark_on_position(int x, int y, const char *text);
 int put_mark_on_current_position(const char *text);
 int put_mark_on_map_on_mouse_position();
 void delete_mark_on_map_on_mouse_position();
+
+// The console's mark commands (markpos, mark, unmark, marker_color), bound at init_marks. Each gets the
+// text after its command word and returns 1.
+void init_marks();
+int command_mark(char *text, int len);
+int command_markpos(char *text, int len);
+int command_unmark(char *text, int len);
+int command_unmark_special(char *text, int len, int report);   // report 0: nothing printed
+int command_mark_color(char *text, int len);
 
 // Whether the text passes the mark filter while it is active (contained, without regard to case).
 bool mark_text_passes_filter(const char *text);

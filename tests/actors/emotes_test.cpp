@@ -4,10 +4,15 @@
 
 #include <libxml/parser.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "actors/actor_defs.h"
 #include "actors_env.h"
+#include "chat/console.h"
+#include "core/print_sink.h"
+#include "support/printed_lines.h"
 #include "core/hash.h"
 
 namespace {
@@ -70,6 +75,34 @@ TEST_F(SampleEmotes, ReadsEmotesWordsAndFrames)
     EXPECT_EQ(emotes, nullptr);
     EXPECT_EQ(emote_cmds, nullptr);
     EXPECT_EQ(actors_defs[qd_actors_test::human_type].emote_frames, nullptr);
+}
+
+// "#emotes", bound when the definitions are read, lists every emote word under its heading.
+TEST_F(SampleEmotes, TheEmotesCommandListsTheWords)
+{
+    ASSERT_EQ(init_actor_defs(), 1);
+    command_cleanup();
+    ASSERT_EQ(read_emotes_defs(), 1);
+    init_commands(nullptr);
+    ASSERT_NE(find_command("emotes"), nullptr);
+    EXPECT_EQ(find_command("emotes")->handler, &print_emotes);
+
+    qd_test::PrintedLines printed;
+    char line[] = "#emotes";
+    EXPECT_EQ(test_for_console_command(line, static_cast<int>(sizeof line - 1)), 1);
+    std::vector<std::string> texts;
+    for (const qd_test::printed_line &l : printed.lines()) {
+        texts.push_back(l.text);
+        EXPECT_EQ(l.colour, c_orange1);
+    }
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[0], "EMOTES");
+    EXPECT_EQ(texts[1], "--------------------");
+    std::vector<std::string> words(texts.begin() + 2, texts.end());
+    std::sort(words.begin(), words.end());
+    EXPECT_EQ(words, (std::vector<std::string>{"look", "peer", "wave"}));
+    command_cleanup();
+    free_emotes();
 }
 
 // Emote files parsed from memory; the actor tables are those of the sample data.

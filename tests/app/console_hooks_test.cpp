@@ -1,4 +1,5 @@
-// The console's hooks as the client's top installs them: the unmark command reaches the current map's
+// The console's commands as their owners bind them and the hooks as the client's top installs them: each
+// owner's init binds its commands; the unmark command reaches the current map's
 // marks, removes the named one, saves the marks file and reads it back; the player's popup replies tell
 // the console the summons' attack mode; the window-size commands resize the client's window and keep or
 // bring back its video mode.
@@ -13,6 +14,13 @@
 #include "world/map.h"
 #include "world/map_io.h"
 #include "world/marks.h"
+#include "character/counters.h"
+#include "character/spells.h"
+#include "character/stats.h"
+#include "commands/invasion.h"
+#include "commands/user_menus.h"
+#include "game/hud.h"
+#include "options/translate.h"
 
 #include <gtest/gtest.h>
 
@@ -41,16 +49,58 @@ TEST_F(ConsoleMarks, UnmarkRemovesTheNamedMarkAndSavesTheRest)
     marks[1] = map_mark{7, 8, "Mine", 0, -1, 255, 0, 0};
 
     char removed[64] = {};
-    ASSERT_EQ(console_hooks.remove_mark("hOME", removed, sizeof removed), 1);
+    ASSERT_EQ(remove_mark_by_text("hOME", removed, sizeof removed), 1);
     EXPECT_STREQ(removed, "Home");
     ASSERT_EQ(max_mark, 1) << "read back from the saved file";
     EXPECT_STREQ(marks[0].text, "Mine");
     EXPECT_EQ(marks[0].x, 7);
-    EXPECT_EQ(console_hooks.remove_mark("Home", removed, sizeof removed), 0);
+    EXPECT_EQ(remove_mark_by_text("Home", removed, sizeof removed), 0);
 
     std::filesystem::remove(file);
     max_mark = 0;
     map_file_name[0] = '\0';
+}
+
+// Every owner binds its commands at its init, under the names of the console's list; a command whose
+// work is still to come answers as before: handled, or (0) sent to the server as typed.
+TEST(ConsoleOwners, EachOwnerBindsItsCommandsAtItsInit)
+{
+    static const bool texts = (init_translatables(), true);
+    (void)texts;
+    command_cleanup();
+    const struct {
+        void (*init)();
+        const char *name;
+        console_handler handler;
+        const char *line;
+        int handled;
+    } rows[] = {
+        {init_marks, cmd_markpos, command_markpos, "#markpos", 1},
+        {init_marks, cmd_unmark, command_unmark, "#unmark nothing", 1},
+        {init_map, "ckdata", command_ckdata, nullptr, 1},
+        {init_counters, cmd_session_counters, command_session_counters, "#session_counters Kills", 1},
+        {init_invasion, "iwin", command_invasion_window, "#iwin", 0},
+        {init_invasion, "istop", command_stop_invasion_sequence, "#istop", 0},
+        {init_user_menus, cmd_user_menu_wait_time_ms, command_set_user_menu_wait_time_ms,
+         "#user_menu_wait_time_ms 250", 1},
+        {init_hud, help_cmd_str, command_help, "#help", 1},
+        {init_hud, cmd_reload_icons, command_reload_icons, "#reload_icons", 1},
+        {init_attribf, "exp", command_show_exp, "#exp", 1},
+        {init_spells, cmd_show_spell, command_show_spell, "#show_spell", 0},
+    };
+    for (const auto &row : rows)
+        row.init();
+    init_commands(nullptr);
+    for (const auto &row : rows) {
+        const console_command *command = find_command(row.name);
+        ASSERT_NE(command, nullptr) << row.name;
+        EXPECT_EQ(command->handler, row.handler) << row.name;
+        if (row.line != nullptr) {
+            std::string line = row.line;
+            EXPECT_EQ(test_for_console_command(line.data(), static_cast<int>(line.size())), row.handled) << row.line;
+        }
+    }
+    command_cleanup();
 }
 
 TEST(ConsolePopupReplies, TheModePopupsAnswerSetsTheSummonsAttackMode)

@@ -8,29 +8,28 @@
 
 #include "chat/buddy.h"
 #include "chat/buddy_window.h"
-#include "chat/console_hooks.h"
 #include "chat_fixtures.h"
-#include "support/scoped_override.h"
 
 namespace {
 
 using namespace chat_test;
 
-std::vector<std::string> &flashes()
+int &notices()
 {
-    static std::vector<std::string> f;
-    return f;
+    static int n = 0;
+    return n;
 }
 
 class Buddies : public ChatTest {
 protected:
+    static void count_notice(void *) { ++notices(); }
     void SetUp() override
     {
         ChatTest::SetUp();
         if (IsSkipped())
             return;
-        flashes().clear();
-        console_hooks.flash_icon = [](const char *tip, int n) { flashes().push_back(std::string(tip) + "*" + std::to_string(n)); };
+        notices() = 0;
+        buddy_notice_printed.subscribe(count_notice);
         buddy_log_notice = 1;
         init_buddy();
         lines_before_ = last_message;
@@ -39,6 +38,7 @@ protected:
     {
         if (!IsSkipped()) {
             destroy_buddy_queue();
+            buddy_notice_printed.unsubscribe(count_notice);
         }
         ChatTest::TearDown();
     }
@@ -68,7 +68,6 @@ protected:
         return lines;
     }
 
-    qd_test::scoped_override<console_hook_table> saved_{console_hooks};
     int lines_before_ = -1;
 };
 
@@ -80,7 +79,7 @@ TEST_F(Buddies, OfflineBuddyLogsOnAndOff)
     ASSERT_NE(find("Bob"), nullptr);
     EXPECT_EQ(find("Bob")->type, BUDDY_OFFLINE);
     EXPECT_TRUE(printed().empty());
-    EXPECT_TRUE(flashes().empty());
+    EXPECT_EQ(notices(), 0);
 
     event(1, 0, "Bob");
     EXPECT_EQ(find("Bob")->type, 0);
@@ -91,7 +90,7 @@ TEST_F(Buddies, OfflineBuddyLogsOnAndOff)
     event(1, BUDDY_OFFLINE, "BOB");
     EXPECT_EQ(printed(), (std::vector<std::string>{green1 + "Bob has logged on.", green1 + "BOB has logged off."}))
         << "only the changes from and to offline are told, with the event's name";
-    EXPECT_EQ(flashes(), (std::vector<std::string>{"View buddy*5", "View buddy*5"}));
+    EXPECT_EQ(notices(), 2);
     EXPECT_EQ(count_buddies(), 1);
 }
 
@@ -104,7 +103,7 @@ TEST_F(Buddies, NewOnlineBuddyIsAnnouncedUnlessNoticesAreOff)
     event(1, 1, "Dave");
     event(1, BUDDY_OFFLINE, "Carol");
     EXPECT_EQ(printed().size(), 1u);
-    EXPECT_EQ(flashes().size(), 1u);
+    EXPECT_EQ(notices(), 1);
     EXPECT_EQ(find("Carol")->type, BUDDY_OFFLINE) << "the table changes the same way";
     EXPECT_EQ(find("Dave")->type, 1);
 }

@@ -11,18 +11,27 @@ namespace {
 
 using namespace console_test;
 
-// Level i starts at 100 i² experience: 0, 100, 400, 900, ... 3,204,100 for level 179.
-uint32_t test_level(int i) { return static_cast<uint32_t>(100 * i * i); }
-uint32_t test_exp(int skill) { return 1000u + static_cast<uint32_t>(skill); }
-uint32_t test_next(int skill) { return 2000u + 2u * static_cast<uint32_t>(skill); }
-uint32_t test_last(int skill) { return 10u + static_cast<uint32_t>(skill); }
+// Level i starts at 100 i² experience: 0, 100, 400, 900, ... 3,204,100 for level 179; skill s has 1000 + s,
+// its next level at 2000 + 2 s and its last gain 10 + s.
+calc_experience test_experience()
+{
+    calc_experience xp{};
+    for (int i = 0; i <= MAX_EXP_LEVEL; ++i)
+        xp.exp_level[i] = static_cast<uint32_t>(100 * i * i);
+    for (int s = 0; s < NUM_CALC_SKILLS; ++s) {
+        xp.skill_exp[s] = 1000u + static_cast<uint32_t>(s);
+        xp.skill_next_exp[s] = 2000u + 2u * static_cast<uint32_t>(s);
+        xp.skill_last_exp[s] = 10u + static_cast<uint32_t>(s);
+    }
+    return xp;
+}
 
 class Calculator : public ConsoleTest {
 protected:
     void SetUp() override
     {
         ConsoleTest::SetUp();
-        calc_hooks = {test_level, test_exp, test_next, test_last};
+        calc_xp = test_experience();
     }
     void TearDown() override
     {
@@ -38,7 +47,7 @@ protected:
         return newest_line();
     }
 
-    qd_test::scoped_override<calc_hook_table> saved_{calc_hooks};
+    qd_test::scoped_override<calc_experience> saved_{calc_xp};
 };
 
 TEST_F(Calculator, ValuesAndTheirPrintedForm)
@@ -173,7 +182,7 @@ TEST_F(Calculator, TheLineIsCutToNinetyNineBytes)
 
 TEST_F(Calculator, WithoutTheCharacterEveryTermIsZero)
 {
-    calc_hooks = saved_.saved();
+    calc_xp = saved_.saved();
     int error = -1;
     EXPECT_EQ(calc_exp("L5+Eatt+Natt+Zatt", &error), 0.0);
     EXPECT_EQ(error, CALCERR_OK);

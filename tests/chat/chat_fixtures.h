@@ -50,7 +50,7 @@ struct recorded {
     std::vector<std::string> sent;            // whole client messages: type byte and data
     std::vector<std::string> overtext;        // "name|text"
     std::vector<int> emotes_sent;
-    std::vector<std::string> counters;        // texts handed to catch_counters_text
+    std::vector<std::string> counters;        // texts counter_text told
     std::vector<int> harvest_decrements;
     std::vector<std::string> summons;
     std::string harvest_name;
@@ -114,24 +114,31 @@ inline void install_recorders()
     };
     chat_hooks.you_sit = [] { return rec().you_sit; };
     chat_hooks.set_sky_time = [](double t) { rec().sky_time = t; };
-    chat_hooks.add_highlight = [](int, int, int kind) { rec().highlights += kind == 5 ? 1 : 100; };
-    chat_hooks.catch_counters_text = [](const char *t) { rec().counters.emplace_back(t); };
-    chat_hooks.decrement_harvest_counter = [](int n) { rec().harvest_decrements.push_back(n); };
-    chat_hooks.increment_summon_counter = [](const char *t) { rec().summons.emplace_back(t); };
-    chat_hooks.increment_poison_incidence = [] { ++rec().poisonings; };
+    // The server texts' notifications: only the recorders listen (an earlier install's are dropped).
+    tile_highlight.clear();
+    tile_highlight.subscribe([](void *, int, int, int kind) { rec().highlights += kind == 5 ? 1 : 100; });
+    counter_text.clear();
+    counter_text.subscribe([](void *, const char *t) { rec().counters.emplace_back(t); });
+    harvest_found.clear();
+    harvest_found.subscribe([](void *, int n) { rec().harvest_decrements.push_back(n); });
+    summon_text.clear();
+    summon_text.subscribe([](void *, const char *t) { rec().summons.emplace_back(t); });
+    food_poisoned.clear();
+    food_poisoned.subscribe([](void *) { ++rec().poisonings; });
     chat_hooks.now_harvesting = [] { return rec().harvesting; };
     chat_hooks.set_now_harvesting = [] { rec().harvesting = 1; };
     chat_hooks.clear_now_harvesting = [] { rec().harvesting = 0; };
     chat_hooks.set_harvest_name = [](const char *n) { rec().harvest_name = n; };
-    chat_hooks.set_item_uid_enabled = [](int on) { rec().item_uids = on; };
-    chat_hooks.trade_aborted = [] { ++rec().trades_aborted; };
+    item_uids_told.clear();
+    item_uids_told.subscribe([](void *, int on) { rec().item_uids = on; });
+    server_aborted_trade.clear();
+    server_aborted_trade.subscribe([](void *) { ++rec().trades_aborted; });
     chat_hooks.book_window_is_open = [] { return rec().book_open; };
     chat_hooks.copy_next_locate_me = [] { return rec().locate_me; };
     chat_hooks.clear_copy_next_locate_me = [] { rec().locate_me = 0; };
     chat_hooks.check_move_to_attacked = [] { return rec().move_to_attacked; };
-    chat_hooks.achievements_player_name = [](const char *name, int len) {
-        rec().seen_name.assign(name, static_cast<size_t>(len));
-    };
+    player_seen.clear();
+    player_seen.subscribe([](void *, const char *name, int len) { rec().seen_name.assign(name, static_cast<size_t>(len)); });
     chat_hooks.is_death_message = [](const char *t) {
         rec().death_texts.emplace_back(t);
         return rec().death_recognised;
@@ -212,6 +219,15 @@ protected:
 
     font_test::FontFolder fonts_;
     qd_test::scoped_override<chat_hook_table> saved_hooks_{chat_hooks};
+    // The recorders' subscriptions end with the test.
+    qd_test::scoped_override<quenvar_dovri::event_signal<int, int, int>> tile_highlight_{tile_highlight};
+    qd_test::scoped_override<quenvar_dovri::event_signal<const char *>> counter_text_{counter_text};
+    qd_test::scoped_override<quenvar_dovri::event_signal<int>> harvest_found_{harvest_found};
+    qd_test::scoped_override<quenvar_dovri::event_signal<const char *>> summon_text_{summon_text};
+    qd_test::scoped_override<quenvar_dovri::event_signal<>> food_poisoned_{food_poisoned};
+    qd_test::scoped_override<quenvar_dovri::event_signal<int>> item_uids_told_{item_uids_told};
+    qd_test::scoped_override<quenvar_dovri::event_signal<>> server_aborted_trade_{server_aborted_trade};
+    qd_test::scoped_override<quenvar_dovri::event_signal<const char *, int>> player_seen_{player_seen};
     qd_test::scoped_override<screen_layout> saved_layout_{layout};
     qd_test::message_tap_reset tap_reset_;
 };

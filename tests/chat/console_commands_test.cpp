@@ -33,12 +33,9 @@ const std::string red1 = "\x7f", orange1 = "\x80", yellow1 = "\x81", green1 = "\
 // What the fakes behind console_hooks and options_hooks saw.
 struct fakes {
     std::vector<std::string> spells;
-    std::vector<std::string> marks;   // "x,y name" or "here name"
     std::vector<std::pair<uint32_t, uint32_t>> keypresses;   // (key code, modifiers) the game window got
     std::vector<int> quantities;
     int saves = 0;
-    int mark_answer = 1;
-    std::string map_file;
     struct knowledge {
         const char *name;
         int known, researched;
@@ -66,28 +63,11 @@ protected:
         console_hooks.send_spell = [](const unsigned char *b, int n) {
             fake().spells.emplace_back(reinterpret_cast<const char *>(b), static_cast<size_t>(n));
         };
-        console_hooks.put_mark_on_current_position = [](const char *name) {
-            fake().marks.push_back(std::string("here ") + name);
-            return fake().mark_answer;
-        };
-        console_hooks.put_mark_on_position = [](int x, int y, const char *name) {
-            fake().marks.push_back(std::to_string(x) + "," + std::to_string(y) + " " + name);
-            return fake().mark_answer;
-        };
-        console_hooks.remove_mark = [](const char *text, char *removed, size_t size) {
-            fake().marks.push_back(std::string("remove ") + text);
-            std::snprintf(removed, size, "%s", "Home");
-            return fake().mark_answer;
-        };
         console_hooks.set_item_quantity = [](int q) { fake().quantities.push_back(q); };
-        console_hooks.current_map_file = [](char *name, size_t size) {
-            std::snprintf(name, size, "%s", fake().map_file.c_str());
-        };
         console_hooks.for_each_knowledge = [](void (*visit)(const char *, int, int, void *), void *arg) {
             for (const auto &k : fake().known)
                 visit(k.name, k.known, k.researched, arg);
         };
-        console_hooks.self_is_fighting = [] { return fake().fighting; };
         options_hooks.save_local_data = [] { ++fake().saves; };
         console_calendar_time = [] { return fake().now; };
         summon_attack_mode_state = -1;
@@ -367,73 +347,6 @@ TEST_F(ConsoleCommands, FilterWords)
                          }));
 }
 
-TEST_F(ConsoleCommands, MapMarks)
-{
-    run(command_markpos, " 10,20 Home base");
-    run(command_markpos, " 10,20");
-    run(command_markpos, " ten,20 Home");
-    run(command_mark, " Camp");
-    run(command_mark, " ");
-    run(command_unmark, " home");
-    fake().mark_answer = 0;
-    run(command_markpos, " 999,5 Far");
-    run(command_mark, " Nowhere");
-    EXPECT_EQ(fake().marks, (lines{"10,20 Home base", "here Camp", "remove home", "999,5 Far", "here Nowhere"}));
-    EXPECT_EQ(printed(), (lines{orange1 + "Location 10,20 marked with Home base",
-                                red2 + "Usage: #markpos <x-coord>,<y-coord> <name>",
-                                red2 + "Usage: #markpos <x-coord>,<y-coord> <name>", orange1 + "Camp marked",
-                                orange1 + "Home unmarked", red2 + "Invalid location 999,5"}));
-}
-
-TEST_F(ConsoleCommands, MarkerColour)
-{
-    struct {
-        const char *arg;
-        const char *shown;
-    } cases[] = {
-        {"", "0 255 0"},        {" 300 0 0", "0 255 0"}, {" CYAN", "0 255 255"}, {" 1 2", "0 255 255"},
-        {" 10 20 30", "10 20 30"}, {" mauve", "10 20 30"}, {" white", "255 255 255"},
-    };
-    console_hooks.set_marker_colour(0, 255, 0);
-    for (const auto &c : cases) {
-        run(command_mark_color, c.arg);
-        EXPECT_EQ(printed(), lines{orange1 + "Current marker color is (RGB): " + c.shown}) << c.arg;
-    }
-    int r = 0, g = 0, b = 0;
-    console_hooks.get_marker_colour(&r, &g, &b);
-    EXPECT_EQ(r + g + b, 3 * 255);
-    console_hooks.set_marker_colour(0, 255, 0);
-}
-
-TEST_F(ConsoleCommands, DataFileDigest)
-{
-    run(command_ckdata, "");
-    EXPECT_EQ(printed(), lines{red1 + "Invalid current map"});
-
-    qd_test::DataFolder data;
-    data.write("maps/start.qdm", "abc");
-    data.write("other.txt", "message digest");
-    data.write("empty.txt", "");
-    fake().map_file = "maps/start.qdm";
-    const std::string abc = "900150983cd24fb0d6963f7d28e17f72", other = "f96b697d7cb7938d525a2f31aaf161d0";
-    run(command_ckdata, "");
-    run(command_ckdata, " other.txt");
-    run(command_ckdata, " " + abc + " maps/start.qdm");
-    run(command_ckdata, " 900150983CD24FB0D6963F7D28E17F72 maps/start.qdm");
-    run(command_ckdata, " " + other + " maps/start.qdm");
-    EXPECT_EQ(printed(), (lines{grey1 + "#ckdata " + abc + " maps/start.qdm", grey1 + "#ckdata " + other + " other.txt",
-                                green2 + "ckdata: File matches expected checksum",
-                                green2 + "ckdata: File matches expected checksum",
-                                red2 + "ckdata: File does not match expected checksum"}));
-    const lines help = {red2 + "ckdata: invalid file or command syntax.", red1 + "Show current map (qdm): #ckdata",
-                        red1 + "Show specified file:    #ckdata file_name",
-                        red1 + "Check specified file:   #ckdata expected_checksum file_name"};
-    for (const std::string &bad : {" " + abc + " ", std::string(" missing.txt"), std::string(" empty.txt")}) {
-        run(command_ckdata, bad);
-        EXPECT_EQ(printed(), help) << bad;
-    }
-}
-
 TEST_F(ConsoleCommands, KnowledgeSearch)
 {
     fake().known = {{"Book of Fire", 1, 0}, {"Book of Ice", 0, 1}, {"Stone lore\nsecond line", 0, 0},
@@ -470,26 +383,26 @@ TEST_F(ConsoleCommands, AutomaticSaveEveryNinetyMinutesWhenConnectedAndNotFighti
 {
     last_save_time = fake().now;
     fake().now += 90 * 60 - 1;
-    auto_save_local_and_server();
+    auto_save_local_and_server(fake().fighting);
     EXPECT_EQ(fake().saves, 0);
 
     fake().now += 1;
     fake().fighting = 1;
-    auto_save_local_and_server();
+    auto_save_local_and_server(fake().fighting);
     EXPECT_EQ(fake().saves, 0) << "postponed while fighting";
     fake().fighting = 0;
-    auto_save_local_and_server();
+    auto_save_local_and_server(fake().fighting);
     EXPECT_EQ(fake().saves, 1);
     EXPECT_EQ(last_save_time, fake().now);
     EXPECT_EQ(printed(), lines{green1 + "Local files saved, asking server to save too..."});
     EXPECT_EQ(take_sent(), lines{std::string("\0#save\0", 7).substr(0, 6)});
 
-    auto_save_local_and_server();
+    auto_save_local_and_server(fake().fighting);
     EXPECT_EQ(fake().saves, 1);
 
     rec().disconnected = 1;
     fake().now += 24 * 3600;
-    auto_save_local_and_server();
+    auto_save_local_and_server(fake().fighting);
     EXPECT_EQ(fake().saves, 1) << "never while disconnected";
 }
 
@@ -550,9 +463,7 @@ TEST_F(ConsoleCommands, TypedLinesRunTheRegisteredHandlers)
     EXPECT_EQ(take_sent(), lines{std::string("\x32\0\0\x01\x05", 5)});
     EXPECT_EQ(summon_attack_is_active(), 1);
 
-    EXPECT_EQ(type("#markpos 10,20 Old well"), 1);
     EXPECT_EQ(type("#q 3*4"), 1);
-    EXPECT_EQ(fake().marks, lines{"10,20 Old well"});
     EXPECT_EQ(fake().quantities, std::vector<int>{12});
     const auto shown = printed();
     ASSERT_FALSE(shown.empty());

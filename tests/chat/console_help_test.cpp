@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console_env.h"
+#include "support/scoped_override.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ TEST_F(CommandHelp, TheListOfEveryCommandLeavesOutTheInvasionToolWhileItIsOff)
     EXPECT_EQ(list.find("istop"), std::string::npos);
     EXPECT_NE(list.find("  .  log conn data  .  "), std::string::npos);
 
-    console_hooks.invasion_window_enabled = [] { return 1; };
+    const qd_test::scoped_override invasion_on{invasion_window_enabled, 1};
     clear_display_text_buffer();
     EXPECT_EQ(type("##"), 1);
     lines = printed_lines();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console_env.h"
+#include "support/scoped_override.h"
 
 namespace {
 
@@ -141,7 +142,7 @@ TEST_F(Completion, TheInvasionCommandsOnlyWhileTheToolIsOn)
 {
     std::string line = "#iw";
     EXPECT_EQ(tab(line), "#iw");
-    console_hooks.invasion_window_enabled = [] { return 1; };
+    const qd_test::scoped_override invasion_on{invasion_window_enabled, 1};
     reset_tab_completer();
     EXPECT_EQ(tab(line), "#iwin");
 }

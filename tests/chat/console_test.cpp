@@ -92,6 +92,33 @@ TEST_F(CommandTable, AddCommandReplacesTheHandlerOfANameIgnoringCaseAndCutsLongN
     EXPECT_EQ(get_command(-1), nullptr);
 }
 
+// An owner binds its command at its init, before or after the table is built; the binding holds over a
+// rebuild, takes the list's row of that name (ignoring case) or a row of its own, and ends with the cleanup.
+TEST_F(CommandTable, OwnersBindingsHoldOverARebuildUntilTheCleanup)
+{
+    const console_handler mine = [](char *, int) { return 1; };
+    const console_handler later = [](char *, int) { return 0; };
+    init_commands(nullptr);
+    EXPECT_EQ(find_command("markpos")->handler, nullptr) << "listed, but no owner bound it";
+    add_command("MARKPOS", mine);
+    EXPECT_EQ(find_command("markpos")->handler, mine);
+    add_command("owners_own", later);
+    EXPECT_EQ(get_command_count(), 74);
+
+    write_data("commands.lst", "Markpos\n");
+    init_commands("commands.lst");
+    EXPECT_EQ(find_command("markpos"), nullptr) << "the server's spelling names the row";
+    EXPECT_EQ(find_command("Markpos")->handler, mine);
+    ASSERT_NE(find_command("owners_own"), nullptr);
+    EXPECT_EQ(find_command("owners_own")->handler, later);
+    EXPECT_EQ(get_command_count(), 74);
+
+    command_cleanup();
+    init_commands(nullptr);
+    EXPECT_EQ(find_command("markpos")->handler, nullptr);
+    EXPECT_EQ(find_command("owners_own"), nullptr);
+}
+
 class Dispatch : public ConsoleTest {
 protected:
     void SetUp() override
@@ -193,68 +220,15 @@ TEST_F(Dispatch, TheLocalCommandsOfTheChat)
     put_text_in_buffer(CHAT_SERVER, chat_test::ubytes("old line"), -1);
     EXPECT_EQ(type("#cls"), 1);
     EXPECT_TRUE(printed_lines().empty());
-
-    EXPECT_EQ(type("#emotes"), 1);
-    const std::vector<std::string> lines = printed_lines();
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[0], "EMOTES");
-    EXPECT_EQ(lines[1], "--------------------");
-    EXPECT_EQ(newest_colour(), c_orange1);
-
-    static std::string category = "unset";
-    console_hooks.print_session_counters = [](const char *c) { category = c; };
-    EXPECT_EQ(type("#session_counters   Kills"), 1);
-    EXPECT_EQ(category, "Kills");
-    EXPECT_EQ(type("#session_counters"), 1);
-    EXPECT_EQ(category, "");
-
-    static uint32_t wait_ms = 1;
-    console_hooks.set_command_queue_wait_time_ms = [](uint32_t ms) { wait_ms = ms; };
-    EXPECT_EQ(type("#user_menu_wait_time_ms 250"), 1);
-    EXPECT_EQ(wait_ms, 250u);
-    EXPECT_EQ(type("#user_menu_wait_time_ms"), 1);
-    EXPECT_EQ(wait_ms, 0u);
 }
 
-TEST_F(Dispatch, VersionAndEmoteWords)
+TEST_F(Dispatch, Version)
 {
     EXPECT_EQ(type("#ver"), 1);
     char version[250];
     get_version_string(version, sizeof version);
     EXPECT_EQ(newest_line(), version);
     EXPECT_EQ(newest_colour(), c_green1);
-
-    console_hooks.list_emote_words = [](void (*print_word)(const char *)) {
-        print_word("wave");
-        print_word("bow");
-    };
-    clear_display_text_buffer();
-    EXPECT_EQ(type("#emotes"), 1);
-    EXPECT_EQ(printed_lines(), (std::vector<std::string>{"EMOTES", "--------------------", "wave", "bow"}));
-}
-
-TEST_F(Dispatch, HelpOpensTheHelpWindowOnlyWhileTheEncyclopediaOpensAutomatically)
-{
-    static int opened = 0;
-    opened = 0;
-    console_hooks.open_help_window = [] { ++opened; };
-    auto_open_encyclopedia = 1;
-    EXPECT_EQ(type("#help"), 1);
-    EXPECT_EQ(opened, 1);
-    auto_open_encyclopedia = 0;
-    EXPECT_EQ(type("#help"), 1);
-    EXPECT_EQ(opened, 1);
-    EXPECT_TRUE(sent_texts().empty());
-    auto_open_encyclopedia = 1;
-}
-
-TEST_F(Dispatch, InvasionCommandsAreSentWhileTheToolIsOff)
-{
-    EXPECT_EQ(type("#iwin"), 0);
-    EXPECT_EQ(type("#istop"), 0);
-    console_hooks.open_invasion_window = [] { return 1; };
-    EXPECT_EQ(type("#invasion_win"), 1);
-    EXPECT_EQ(sent_texts().size(), 2u);
 }
 
 } // namespace

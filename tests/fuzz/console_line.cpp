@@ -58,7 +58,12 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     log_chat = 0;
     set_client_message_tap([](const unsigned char *, int n) { return n; });
     chat_hooks.is_disconnected = [] { return 1; };
-    calc_hooks = {level, skill, next_level, skill};
+    for (int i = 0; i <= MAX_EXP_LEVEL; ++i)
+        calc_xp.exp_level[i] = level(i);
+    for (int s = 0; s < NUM_CALC_SKILLS; ++s) {
+        calc_xp.skill_exp[s] = calc_xp.skill_last_exp[s] = skill(s);
+        calc_xp.skill_next_exp[s] = next_level(s);
+    }
     init_commands("commands.lst");
     for (const char *name : {"open_url", "url", "relogin"})
         add_command(name, does_nothing);

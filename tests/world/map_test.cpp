@@ -10,7 +10,11 @@
 
 #include "app/hooks.h"
 #include "core/print_sink.h"
+#include "support/data_folder.h"
 #include "support/log_capture.h"
+#include "support/printed_lines.h"
+#include "support/scoped_override.h"
+#include "world/mapwin.h"
 #include "world/map.h"
 #include "world/pathfinder.h"
 #include "world_env.h"
@@ -308,4 +312,48 @@ TEST_F(MapSwitch, ServerShowsHidesAndSetsStates)
     next_obj_3d = 5;
     set_3d_object(1, reinterpret_cast<const uint8_t *>(last.data()), 4);
     EXPECT_EQ(objects_list[5]->display, 0);
+}
+
+// "#ckdata" shows or checks a data file's MD5 digest, the current map's by default; a missing or empty
+// file or a digest without a file gets the command's help.
+TEST(MapDataDigest, ShowsOrChecksTheDigestOfAFileOrOfTheCurrentMap)
+{
+    using lines = std::vector<std::string>;
+    qd_test::DataFolder data;
+    qd_test::PrintedLines printed;
+    const auto run = [&](const std::string &arg) {
+        std::string text = arg;
+        qd_test::PrintedLines::clear();
+        command_ckdata(text.data(), static_cast<int>(text.size()));
+        lines out;
+        for (const qd_test::printed_line &l : qd_test::PrintedLines::lines())
+            out.push_back(l.text);
+        return out;
+    };
+    const qd_test::scoped_override no_map{cur_map, -1};
+    EXPECT_EQ(run(""), lines{"Invalid current map"});
+
+    data.write("maps/start.qdm", "abc");
+    data.write("other.txt", "message digest");
+    data.write("empty.txt", "");
+    const qd_test::scoped_override maps{continent_maps, std::vector<continent_map>{{0, 0, 0, 1, 1, "maps/start.qdm", 0}}};
+    cur_map = 0;
+    const std::string abc = "900150983cd24fb0d6963f7d28e17f72", other = "f96b697d7cb7938d525a2f31aaf161d0";
+    EXPECT_EQ(run(""), lines{"#ckdata " + abc + " maps/start.qdm"});
+    EXPECT_EQ(run(" other.txt"), lines{"#ckdata " + other + " other.txt"});
+    const struct {
+        std::string arg;
+        const char *answer;
+    } checks[] = {
+        {" " + abc + " maps/start.qdm", "ckdata: File matches expected checksum"},
+        {" 900150983CD24FB0D6963F7D28E17F72 maps/start.qdm", "ckdata: File matches expected checksum"},
+        {" " + other + " maps/start.qdm", "ckdata: File does not match expected checksum"},
+    };
+    for (const auto &c : checks)
+        EXPECT_EQ(run(c.arg), lines{c.answer}) << c.arg;
+    const lines help = {"ckdata: invalid file or command syntax.", "Show current map (qdm): #ckdata",
+                        "Show specified file:    #ckdata file_name",
+                        "Check specified file:   #ckdata expected_checksum file_name"};
+    for (const std::string &bad : {" " + abc + " ", std::string(" missing.txt"), std::string(" empty.txt")})
+        EXPECT_EQ(run(bad), help) << bad;
 }

@@ -7,8 +7,10 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "chat/console.h"
 #include "core/asc.h"
 #include "core/hash.h"
 #include "core/loop_state.h"
@@ -431,4 +433,74 @@ TEST_F(Marks, AMarkAtTheMouseWaitsForItsText)
     mouse_x = 96;
     EXPECT_EQ(put_mark_on_map_on_mouse_position(), 0);
     EXPECT_EQ(adding_mark, 0);
+}
+
+// The console's mark commands as the player types them, once the marks bound them.
+class MarkCommands : public Marks {
+protected:
+    void SetUp() override
+    {
+        Marks::SetUp();
+        if (IsSkipped())
+            return;
+        init_commands(nullptr);
+        init_marks();
+    }
+    void TearDown() override
+    {
+        command_cleanup();
+        curmark_r = 0;
+        curmark_g = 255;
+        curmark_b = 0;
+        Marks::TearDown();
+    }
+    static int type(const std::string &line)
+    {
+        std::vector<char> copy(line.begin(), line.end());
+        copy.push_back('\0');
+        return test_for_console_command(copy.data(), static_cast<int>(line.size()));
+    }
+    static std::vector<std::string> take_printed() { return std::exchange(printed, {}); }
+};
+
+TEST_F(MarkCommands, PlaceAndRemoveMarksOfTheCurrentMap)
+{
+    using lines = std::vector<std::string>;
+    EXPECT_EQ(type("#markpos 10,12 Home base"), 1);
+    EXPECT_EQ(type("#markpos 10,12"), 1);
+    EXPECT_EQ(type("#markpos ten,12 Home"), 1);
+    EXPECT_EQ(type("#markpos 999,5 Far"), 1);
+    EXPECT_EQ(type("#mark Camp"), 1);   // no own actor: no cell to mark
+    EXPECT_EQ(take_printed(), (lines{"Location 10,12 marked with Home base", "Usage: #markpos <x-coord>,<y-coord> <name>",
+                                     "Usage: #markpos <x-coord>,<y-coord> <name>", "Invalid location 999,5"}));
+    ASSERT_EQ(live().size(), 1u);
+    EXPECT_STREQ(live()[0]->text, "Home base");
+    EXPECT_EQ(live()[0]->x, 10);
+    EXPECT_EQ(live()[0]->y, 12);
+
+    EXPECT_EQ(type("#unmark HOME BASE"), 1);
+    EXPECT_EQ(type("#unmark Home base"), 1);   // gone: nothing to say
+    EXPECT_EQ(take_printed(), lines{"Home base unmarked"});
+    EXPECT_TRUE(live().empty()) << "read back from the saved file";
+}
+
+TEST_F(MarkCommands, MarkerColourTakesThreeValuesOrANameAndColoursNewMarks)
+{
+    const struct {
+        const char *arg;
+        const char *shown;
+    } cases[] = {
+        {"", "0 255 0"},           {" 300 0 0", "0 255 0"}, {" CYAN", "0 255 255"}, {" 1 2", "0 255 255"},
+        {" 10 20 30", "10 20 30"}, {" mauve", "10 20 30"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(type(std::string("#marker_color") + c.arg), 1);
+        EXPECT_EQ(take_printed(), std::vector<std::string>{std::string("Current marker color is (RGB): ") + c.shown})
+            << c.arg;
+    }
+    type("#markpos 3,4 Tinted");
+    ASSERT_EQ(live().size(), 1u);
+    EXPECT_EQ(live()[0]->r, 10);
+    EXPECT_EQ(live()[0]->g, 20);
+    EXPECT_EQ(live()[0]->b, 30);
 }
