@@ -316,8 +316,15 @@ public:
 
 Backend &gl_backend()
 {
-    static GlBackend backend;
-    return backend;
+    // Never destroyed: the interface's engine is a static too and hands its lights back to the back-end as
+    // it goes at exit, which may be after any other static is gone.
+    union never_destroyed {
+        GlBackend backend;
+        never_destroyed() : backend() {}
+        ~never_destroyed() {}
+    };
+    static never_destroyed holder;
+    return holder.backend;
 }
 
 } // namespace ec
