@@ -546,7 +546,7 @@ void draw_actor_banner(actor *a, actor *self, float offset_z)
     glEnable(GL_TEXTURE_2D);
     leave_window_coordinates();
     if (floatingmessages_enabled && actor_hooks.draw_floating_messages != nullptr)
-        actor_hooks.draw_floating_messages(a->actor_id, self, offset_z);
+        actor_hooks.draw_floating_messages(a->actor_id, a, offset_z);
     if (own)
         note_mouse_over(b);
     glColor3f(1.0f, 1.0f, 1.0f);

@@ -107,3 +107,11 @@ int command_session_counters(char *text, int len)
 void init_counters() { add_command(cmd_session_counters, command_session_counters); }
 
 int fill_counters_win(int window) { return window; }
+
+void increment_alchemy_counter() {}
+void increment_crafting_counter() {}
+void increment_engineering_counter() {}
+void increment_tailoring_counter() {}
+void increment_potions_counter() {}
+void increment_manufacturing_counter() {}
+void increment_summon_manu_counter() {}

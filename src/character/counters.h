@@ -35,3 +35,13 @@ void clear_now_harvesting();
 
 // TODO(character): the counters tab of the statistics window; until then it is empty. Returns the window.
 int fill_counters_win(int window);
+
+// The experience of the matching skill changed: the product just made is counted.
+// TODO(character): the product counts; until then they count nothing.
+void increment_alchemy_counter();
+void increment_crafting_counter();
+void increment_engineering_counter();
+void increment_tailoring_counter();
+void increment_potions_counter();
+void increment_manufacturing_counter();
+void increment_summon_manu_counter();

@@ -13,3 +13,5 @@ void update_research_rate() {}
 void request_true_knowledge_info() {}
 
 int fill_knowledge_win(int window) { return window; }
+
+void check_book_known() {}

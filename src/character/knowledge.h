@@ -22,3 +22,6 @@ void request_true_knowledge_info();
 
 // TODO(character): the knowledge tab of the statistics window; until then it is empty. Returns the window.
 int fill_knowledge_win(int window);
+
+// TODO(character): the notice of a researched book the client does not know; until then nothing is said.
+void check_book_known();

@@ -27,3 +27,6 @@ void get_active_spell_list(const unsigned char *data);   // 10 bytes
 void remove_active_spell(int spell);
 void process_network_spell(const unsigned char *data, int len);
 void here_is_a_buff_duration(unsigned char duration);
+
+// TODO(character): which spells can be cast with the stats and sigils we have; until then nothing changes.
+void check_castability();

@@ -13,8 +13,8 @@ enum calc_error {
 };
 
 // What the calculator reads of the character: the level table and each skill's experience, skills in
-// calculator order. The calculator is their lowest reader, so they live here and the character writes
-// them. TODO(character): filled from the level table and the stats messages; until then all 0.
+// calculator order (the order of statsinfo). The calculator is their lowest reader, so they live here: the
+// HUD fills the level table at start-up, the stats messages the experience, the session the last gains.
 struct calc_experience {
     uint32_t exp_level[MAX_EXP_LEVEL + 1];        // total experience at which level 0..179 starts
     uint32_t skill_exp[NUM_CALC_SKILLS];          // current experience

@@ -1,10 +1,13 @@
 #include "game/hud.h"
 
+#include "character/stats.h"
+#include "chat/calc.h"
 #include "chat/console.h"
 #include "chat/consolewin.h"
 #include "chat/text.h"
 #include "core/asc.h"
 #include "core/loop_state.h"
+#include "core/print_sink.h"
 #include "core/qdloggingwrapper.h"
 #include "core/qdpathwrapper.h"
 #include "game/gamewin.h"
@@ -19,7 +22,9 @@
 #include "ui/widgets.h"
 #include "world/mapwin.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <cstring>
 
 // TODO(game): the HUD windows and their drawing. Until then only the saved settings are kept, so that
@@ -39,7 +44,40 @@ unsigned indicators_options = 0, indicators_position = 0;
 unsigned quickspell_options = 1;   // vertical, fixed
 }
 
-void build_levels_table() {}
+void build_levels_table()
+{
+    static constexpr uint32_t first_levels[] = {0, 140, 196, 274, 383, 536, 750, 1050, 1470, 2058, 2881};
+    struct growth {
+        int last_level;
+        int percent;
+    };
+    static constexpr growth steps[] = {{20, 30}, {30, 20}, {40, 14}, {90, 7}, {MAX_EXP_LEVEL, 5}};
+    uint32_t *levels = calc_xp.exp_level;
+    int level = 0;
+    for (uint32_t value : first_levels)
+        levels[level++] = value;
+    uint64_t value = first_levels[std::size(first_levels) - 1];
+    for (const growth &g : steps)
+        for (; level <= g.last_level; ++level) {
+            value += value * static_cast<uint64_t>(g.percent) / 100;
+            levels[level] = static_cast<uint32_t>(value);
+        }
+}
+
+int show_exp(char *, int)
+{
+    for (const skill_stat_info &s : statsinfo) {
+        if (s.exp == nullptr)
+            continue;
+        char line[128];
+        const int n = safe_snprintf(line, sizeof(line), "%s: level %u, %u/%u exp (%u to go)", s.skillnames->name,
+                                    static_cast<unsigned>(s.skillattr->base), *s.exp, *s.next_exp,
+                                    *s.next_exp - *s.exp);
+        print_to_player(c_green1, CHAT_SERVER, reinterpret_cast<const unsigned char *>(line),
+                        std::min(n, static_cast<int>(sizeof(line)) - 1));
+    }
+    return 1;
+}
 void cleanup_hud() {}
 void init_quickbar() {}
 void init_quickspell() {}
@@ -246,6 +284,7 @@ void init_hud()
 {
     add_command(help_cmd_str, command_help);
     add_command(cmd_reload_icons, command_reload_icons);
+    add_command("exp", show_exp);
 }
 void show_hud_windows() {}   // TODO(game): the HUD windows
 

@@ -8,7 +8,11 @@ extern int quickbar_relocatable;
 extern int quickspells_relocatable;
 extern int hud_timer_keep_state;      // the HUD timer keeps its state between sessions
 
+// The experience at which each level 0-179 starts, into the table the calculator reads (calc_xp.exp_level
+// in chat/calc.h), its lowest reader.
 void build_levels_table();
+// The console's "exp": every skill's level, experience and what is left to the next level; 1.
+int show_exp(char *text, int len);
 void cleanup_hud();
 // Binds the console's "help" and "reload_icons"; both return 1.
 void init_hud();
