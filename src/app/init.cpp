@@ -204,6 +204,7 @@ uint32_t compact_q3d(void *object)
 
 void create_root_windows()
 {
+    init_hud_strips();
     create_game_root_window(window_width, window_height);
     create_console_root_window(window_width, window_height);
     create_map_root_window(window_width, window_height);

@@ -5,6 +5,7 @@
 #include "chat/console.h"
 #include "chat/consolewin.h"
 #include "chat/text.h"
+#include "chat/url.h"
 #include "commands/user_menus.h"
 #include "core/asc.h"
 #include "core/loop_state.h"
@@ -18,10 +19,15 @@
 #include "options/json_io.h"
 #include "options/translate.h"
 #include "render/gl_init.h"
+#include "render/textures.h"
 #include "sky/cursors.h"
 #include "ui/qdwindows.h"
 #include "ui/widgets.h"
 #include "world/mapwin.h"
+#include "world/minimap.h"
+
+#include <GL/gl.h>
+#include <SDL.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -38,9 +44,6 @@ int quickbar_relocatable = 0;
 int quickspells_relocatable = 0;
 
 namespace {
-constexpr int watched_count = 5;
-constexpr int max_watched_stat = 13;
-int watched_stats[watched_count] = {max_watched_stat, 0, 0, 0, 0};
 unsigned indicators_options = 0, indicators_position = 0;
 unsigned quickspell_options = 1;   // vertical, fixed
 }
@@ -79,10 +82,22 @@ int show_exp(char *, int)
     }
     return 1;
 }
-void cleanup_hud() {}
+void cleanup_hud()
+{
+    destroy_window(statsbar.stats_bar_win);
+    statsbar.stats_bar_win = -1;
+}
+
+int enlarge_text()
+{
+    if (always_enlarge_text)
+        return 1;
+    return (SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)) != 0;
+}
+
+int last_interface = HUD_INTERFACE_GAME;
 void init_quickbar() {}
 void init_quickspell() {}
-void init_stats_display() {}
 void hide_moved_hud_windows() {}
 void update_hud_timer() {}
 
@@ -90,24 +105,6 @@ void toggle_hud_indicators_window(int *show)
 {
     if (show != nullptr)
         *show = !*show;
-}
-
-void get_statsbar_watched_stats(int *values)
-{
-    if (values == nullptr)
-        return;
-    for (int i = 0; i < watched_count; ++i)
-        values[i] = watched_stats[i];
-}
-
-void set_statsbar_watched_stats(const int *values)
-{
-    if (values == nullptr)
-        return;
-    for (int i = 0; i < watched_count; ++i)
-        watched_stats[i] = (values[i] < 0 || values[i] > max_watched_stat) ? 0 : values[i];
-    if (watched_stats[0] == 0)
-        watched_stats[0] = max_watched_stat;
 }
 
 namespace {
@@ -257,10 +254,11 @@ int view_knowledge_bar = 1;
 int view_hud_timer = 1;
 int always_enlarge_text = 1;
 
-int stats_bar_win = -1;
 
 
-void hide_hud_windows() {}   // TODO(game): the HUD windows
+// TODO(game): the icon bar, misc window, quickbar, quick-spell window and indicators join these sets as
+// they are built; until then the stats bar alone.
+void hide_hud_windows() { hide_window(statsbar.stats_bar_win); }
 
 void open_help_window() { view_tab(MW_HELP, tabbed.tab_help_collection_id, 0); }
 // TODO(game): the icon bar read again; until then the command does nothing and sends nothing.
@@ -281,17 +279,45 @@ int command_reload_icons(char *, int)
     return 1;
 }
 
+void init_hud_strips()
+{
+    layout.hud_x = 64;
+    layout.hud_y = 48;
+}
+
 void init_hud()
 {
     add_command(help_cmd_str, command_help);
     add_command(cmd_reload_icons, command_reload_icons);
     add_command("exp", show_exp);
 }
-void show_hud_windows() {}   // TODO(game): the HUD windows
-
-int hud_mouse_over(window_info *, int mx, int my)
+void show_hud_windows()
 {
-    // TODO(game): the logo and its help text.
+    if (statsbar.stats_bar_win >= 0)
+        show_window(statsbar.stats_bar_win);
+}
+
+namespace {
+// The logo's corner, a little inside the logo drawn.
+bool in_logo(const window_info *win, int mx, int my)
+{
+    const float scale = win != nullptr ? win->current_scale : 1.0f;
+    const int size = layout.HUD_MARGIN_X - static_cast<int>(10.0f * scale + 0.5f);
+    return mx > window_width - size && my < size;
+}
+bool minimap_opened_at_start = false;
+} // namespace
+
+int hud_mouse_over(window_info *win, int mx, int my)
+{
+    if (layout.hud_x == 0)
+        return 0;
+    if (logo_click_to_url && in_logo(win, mx, my)) {
+        qdwin_mouse = CURSOR_USE;
+        return 1;
+    }
+    if (layout.hud_y == 0)
+        return 0;
     if (mx > window_width - layout.hud_x || my > window_height - layout.hud_y) {
         qdwin_mouse = CURSOR_ARROW;
         return 1;
@@ -299,15 +325,63 @@ int hud_mouse_over(window_info *, int mx, int my)
     return 0;
 }
 
-int hud_click(window_info *, int, int, uint32_t) { return 0; }   // TODO(game): the logo's click
-void draw_hud_interface(window_info *) {}                         // TODO(game): the HUD frame
-// TODO(game): the HUD windows
-void init_hud_interface()
+int hud_click(window_info *win, int mx, int my, uint32_t)
 {
-    ready_for_user_menus = 1;
-    if (enable_user_menus)
-        display_user_menus();
+    if (layout.hud_x == 0 || !in_logo(win, mx, my))
+        return 0;
+    if (logo_click_to_url)
+        open_web_link(LOGO_URL_LINK);
+    return 1;
 }
+
+int get_hud_logo_size() { return layout.HUD_MARGIN_X; }
+
+void draw_hud_interface(window_info *)
+{
+    const int w = window_width, h = window_height;
+    glColor3f(1.0f, 1.0f, 1.0f);
+    bind_texture(hud_text);
+    glBegin(GL_QUADS);
+    draw_2d_thing_r(0.5625f, static_cast<float>(w - layout.hud_x) / 256.0f, 0.74609375f, 0.0f, 0, h, w,
+                    h - layout.hud_y);
+    if (last_interface == HUD_INTERFACE_GAME) {
+        draw_2d_thing(0.75f, 0.0f, 1.0f, static_cast<float>(h) / 256.0f, w - layout.hud_x, 0, w, h);
+        if (layout.hud_x != 0)
+            draw_2d_thing(0.25f, 0.5f, 0.49609375f, 0.74609375f, w - layout.HUD_MARGIN_X, 0, w,
+                          layout.HUD_MARGIN_X);
+    }
+    glEnd();
+}
+
+void init_hud_interface(int kind)
+{
+    if (kind == HUD_INTERFACE_LAST)
+        kind = last_interface;
+    if (kind == HUD_INTERFACE_GAME) {
+        if (layout.hud_x > 0)
+            layout.hud_x = layout.HUD_MARGIN_X;
+        resize_root_window(layout.hud_x, layout.hud_y);
+        // TODO(game): the icon bar, the misc window and the indicators, built here in this order around
+        // the stats bar, the quickbar and the quick spells.
+        init_stats_display();
+        init_quickbar();
+        init_quickspell();
+        ready_for_user_menus = 1;
+        if (enable_user_menus)
+            display_user_menus();
+        if (!minimap_opened_at_start && get_id_MW(MW_MINIMAP) < 0 && open_minimap_on_start) {
+            minimap_opened_at_start = true;
+            call_display_MW(MW_MINIMAP);
+        }
+    } else if (const window_info *creation = window_from_id(layout.newchar_root_win)) {
+        layout.hud_x = static_cast<int>(270.0f * creation->current_scale + 0.5f);
+        resize_root_window(layout.hud_x, layout.hud_y);
+        // TODO(game): the creation screen's icon bar and its HUD window.
+    }
+    last_interface = kind;
+}
+
+void init_hud_interface() { init_hud_interface(HUD_INTERFACE_LAST); }
 
 void view_window(int i)
 {

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "game/hud_statsbar_window.h"   // the stats bar, its window and its watched skills
+
 extern int quickbar_dir;           // 1 vertical, 2 horizontal
 extern int quickbar_draggable;
 extern int quickbar_relocatable;
@@ -16,19 +18,17 @@ int show_exp(char *text, int len);
 void cleanup_hud();
 // Binds the console's "help" and "reload_icons"; both return 1.
 void init_hud();
+void init_hud_strips();   // the strips' start sizes, before the game window is made
 int command_help(char *text, int len);
 int command_reload_icons(char *text, int len);
 void open_help_window();
 void reload_icon_window();
 void init_quickbar();
 void init_quickspell();
-void init_stats_display();
 void hide_moved_hud_windows();
 void update_hud_timer();
 void toggle_hud_indicators_window(int *show);
 
-void get_statsbar_watched_stats(int *values);   // five values
-void set_statsbar_watched_stats(const int *values);
 void get_settings_hud_indicators(unsigned *options, unsigned *position);
 void set_settings_hud_indicators(unsigned options, unsigned position);
 void read_settings_hud_indicators(const char *section);
@@ -59,8 +59,6 @@ extern int view_knowledge_bar;
 extern int view_hud_timer;
 extern int always_enlarge_text;
 
-// Id of the "Stats Bar" window, -1 while it does not exist.
-extern int stats_bar_win;
 
 
 void hide_hud_windows();   // TODO(game): the HUD windows hidden
@@ -70,7 +68,16 @@ struct window_info;
 int hud_mouse_over(window_info *win, int mx, int my);
 int hud_click(window_info *win, int mx, int my, uint32_t flags);
 void draw_hud_interface(window_info *win);
-void init_hud_interface();
+// The HUD kinds: character creation, the game, or the kind last built.
+constexpr int HUD_INTERFACE_NEW_CHAR = 0;
+constexpr int HUD_INTERFACE_GAME = 1;
+constexpr int HUD_INTERFACE_LAST = 2;
+extern int last_interface;
+void init_hud_interface(int kind);
+void init_hud_interface();   // the kind last built
+int get_hud_logo_size();
+// 1 when texts are to be drawn larger: always with always_enlarge_text, else while ctrl or alt is held.
+int enlarge_text();
 
 // Opens, closes or toggles managed window i (the map and console views switch the root window shown); i
 // above 24 does nothing.

@@ -111,13 +111,14 @@ private:
 // ---------------------------------------------------------------- where the client draws it
 
 // The camera of the client state written below. The client's default is the isometric view: an
-// orthographic box of half height `zoom_level` and half width aspect x `zoom_level` over the whole window
-// (no HUD strips), looking at the focus 0.25 units into our actor's cell and 1 unit above the flat ground,
+// orthographic box of half height `zoom_level` and half width aspect x `zoom_level` over the 3D view, the
+// window less the HUD's strips (64 pixels at the right, 48 at the bottom), looking at the focus 0.25 units into our actor's cell and 1 unit above the flat ground,
 // turned by rz about the vertical axis and then tilted by rx. Chosen so that the guard's whole square with
 // the bubble over it, the archer and the merchant stay in view.
 constexpr double zoom = 4.0, tilt_rx = -60.0, turn_rz = 265.0;
 constexpr cell our_cell = local_server::world::player_start;
 constexpr int16_t guard_id = 1, merchant_id = 2;
+constexpr int hud_right = 64, hud_bottom = 48;
 
 struct screen_point {
     double x, y;   // pixels, y from the top
@@ -130,8 +131,9 @@ screen_point project(double wx, double wy, double wz, int width, int height)
     const double z = turn_rz * pi / 180.0, x = tilt_rx * pi / 180.0;
     const double ex = std::cos(z) * dx - std::sin(z) * dy, ey1 = std::sin(z) * dx + std::cos(z) * dy;
     const double ey = std::cos(x) * ey1 - std::sin(x) * dz;
-    const double aspect = double(width) / double(height);
-    return {(ex / (aspect * zoom) + 1.0) / 2.0 * width, height - (ey / zoom + 1.0) / 2.0 * height};
+    const double view_w = width - hud_right, view_h = height - hud_bottom;
+    const double aspect = view_w / view_h;
+    return {(ex / (aspect * zoom) + 1.0) / 2.0 * view_w, view_h - (ey / zoom + 1.0) / 2.0 * view_h};
 }
 
 struct box {

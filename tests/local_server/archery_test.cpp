@@ -60,15 +60,16 @@ TEST(Archery, AimsThenFiresMissingHittingAndShootingTheGround)
         std::vector<int> types;
     };
     // Shot 0 misses (56), shot 1 is critical (59), a harm spell (79), and hurts, shot 2 hits, with a bolt
-    // from the tower (88), shot 3 hits, shot 4 misses at the ground (85, 87); every shot is heard (14).
+    // from the tower (88), shot 3 hits, shot 4 misses at the ground (85, 87); every shot is heard (14); each
+    // hit trains the watching players' attack and overall experience (49).
     const step steps[] = {{2000, {84}},
                           {3200, {2, 86, 14}},
                           {5000, {84}},
-                          {6200, {2, 86, 79, 47, 58, 14}},
+                          {6200, {2, 86, 79, 47, 58, 49, 14}},
                           {8000, {84}},
-                          {9200, {86, 47, 58, 14, 88}},
+                          {9200, {86, 47, 58, 49, 14, 88}},
                           {11000, {84}},
-                          {12200, {86, 47, 58, 14}},
+                          {12200, {86, 47, 58, 49, 14}},
                           {14000, {85}},
                           {15200, {2, 87, 14}}};
     for (const step &s : steps) {

@@ -98,6 +98,15 @@ TEST_F(LocalServer, WelcomesAPlayerIntoTheWorld)
     msg map = c.next();
     EXPECT_EQ(map.type, 7);
     EXPECT_EQ(map.data, text_bytes(std::string("./maps/sample.qdm") + '\0'));
+    msg stats = c.next();
+    EXPECT_EQ(stats.type, 18);
+    ASSERT_EQ(stats.data.size(), 226u) << "HERE_YOUR_STATS without action points";
+    const auto word = [&stats](size_t at) { return int(int16_t(stats.data[at] | stats.data[at + 1] << 8)); };
+    EXPECT_EQ(word(84), 40) << "material points, current";
+    EXPECT_EQ(word(86), 50) << "material points, base";
+    EXPECT_EQ(word(88), 15) << "ethereal points, current";
+    EXPECT_EQ(word(92), 30) << "food";
+    EXPECT_EQ(word(130), 1200) << "attack experience, low word";
 
     std::vector<std::string> names;
     msg actor;

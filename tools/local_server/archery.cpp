@@ -65,6 +65,7 @@ void archery_range::fire(bytes &frames)
             actor_damage(frames, target_id, damage);
             target_health_ -= damage;
             npc_say_overtext(frames, target_id, kind == 1 ? "That one hurt!" : "Ouch!");
+            watch_a_hit(frames, damage);
             if (target_health_ < worn_down) {
                 actor_heal(frames, target_id, heal_amount);
                 special_effect(frames, heal_effect, target_id);
@@ -76,6 +77,28 @@ void archery_range::fire(bytes &frames)
     if (shots_ % 3 == 2)
         missile_fire_from_point(frames, bolt_target_id, tower_x, tower_y, tower_z);
     ++shots_;
+}
+
+void archery_range::watch_a_hit(bytes &frames, uint16_t damage)
+{
+    player_stats &w = watcher_;
+    w.attack_exp += damage;
+    w.overall_exp += 1;
+    std::vector<std::pair<uint8_t, int32_t>> records = {{stat_attack_exp, int32_t(w.attack_exp)},
+                                                        {stat_overall_exp, int32_t(w.overall_exp)}};
+    if (w.attack_exp >= w.attack_next) {
+        ++w.attack_level;
+        w.attack_next += 300;
+        records.push_back({stat_attack_next, int32_t(w.attack_next)});
+        records.push_back({stat_attack_level, w.attack_level});
+    }
+    if (w.overall_exp >= w.overall_next) {
+        ++w.overall_level;
+        w.overall_next += 150;
+        records.push_back({stat_overall_next, int32_t(w.overall_next)});
+        records.push_back({stat_overall_level, w.overall_level});
+    }
+    partial_stats(frames, records);
 }
 
 void archery_range::advance(std::chrono::steady_clock::time_point now, bytes &frames)

@@ -1,5 +1,6 @@
 // The archery range of the living world: an archer who stands by the guard's square and shoots at the
-// guard as it walks (aim, then fire; a miss, a critical hit or a plain hit with its damage), now and then
+// guard as it walks (aim, then fire; a miss, a critical hit or a plain hit with its damage; each hit trains
+// the watching players' attack and overall experience), now and then
 // at a point on the ground, while a bolt now and then flies from a tower at the wanderer. The guard complains
 // when hit and is healed when worn down.
 #pragma once
@@ -24,16 +25,24 @@ public:
     void advance(std::chrono::steady_clock::time_point now, bytes &frames);
     std::chrono::steady_clock::time_point next_event() const { return next_; }
     int shots() const { return shots_; }
+    // The players' own record: watching the range trains attack, each hit a little, and overall.
+    const player_stats &watcher() const { return watcher_; }
 
 private:
     void aim(bytes &frames);
     void fire(bytes &frames);
+    void watch_a_hit(bytes &frames, uint16_t damage);
+
+    // The partial-stat numbers of the skills it trains.
+    static constexpr uint8_t stat_overall_level = 31, stat_attack_level = 35, stat_overall_exp = 55,
+                             stat_overall_next = 56, stat_attack_exp = 59, stat_attack_next = 60;
 
     enhanced_actor_info archer_;
     std::chrono::steady_clock::time_point next_;
     bool aimed_ = false;
     int shots_ = 0;
     int target_health_ = 50;
+    player_stats watcher_;
 };
 
 } // namespace local_server

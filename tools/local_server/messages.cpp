@@ -93,6 +93,62 @@ void actor_and_point(bytes &out, uint8_t type, int16_t actor, float x, float y, 
 void actor_damage(bytes &out, int16_t actor, uint16_t damage) { actor_and_value(out, server_msg::GET_ACTOR_DAMAGE, actor, damage); }
 void actor_heal(bytes &out, int16_t actor, uint16_t amount) { actor_and_value(out, server_msg::GET_ACTOR_HEAL, actor, amount); }
 
+void your_stats(bytes &out, const player_stats &s)
+{
+    bytes data;
+    const auto pair = [&data](int cur, int base) {
+        put_u16(data, uint16_t(cur));
+        put_u16(data, uint16_t(base));
+    };
+    for (int attribute = 0; attribute < 6; ++attribute)
+        pair(10, 10);                      // physique .. vitality
+    for (int nexus = 0; nexus < 6; ++nexus)
+        pair(1, 1);                        // the six nexuses
+    pair(2, 2);                            // manufacturing
+    pair(3, 3);                            // harvesting
+    pair(1, 1);                            // alchemy
+    pair(s.overall_level, s.overall_level);
+    pair(s.attack_level, s.attack_level);
+    pair(4, 4);                            // defense
+    pair(1, 1);                            // magic
+    pair(1, 1);                            // potion
+    pair(s.carry_cur, s.carry_base);
+    pair(s.material_cur, s.material_base);
+    pair(s.ethereal_cur, s.ethereal_base);
+    put_u16(data, s.food);
+    put_u16(data, 0);                      // research completed
+    put_u16(data, 0);                      // not read
+    const auto exp = [&data](uint32_t now, uint32_t next) {
+        put_u32(data, now);
+        put_u32(data, next);
+    };
+    exp(200, 274);                         // manufacturing
+    exp(300, 383);                         // harvesting
+    exp(0, 140);                           // alchemy
+    exp(s.overall_exp, s.overall_next);
+    exp(s.attack_exp, s.attack_next);
+    exp(400, 536);                         // defense
+    exp(0, 140);                           // magic
+    exp(0, 140);                           // potion
+    put_u16(data, 65535);                  // researching nothing
+    put_u16(data, 0);                      // research total
+    for (int later = 0; later < 5; ++later) {   // summoning, crafting, engineering, tailoring, ranging
+        pair(1, 1);
+        exp(0, 140);
+    }
+    append_frame(out, server_msg::HERE_YOUR_STATS, data.data(), data.size());
+}
+
+void partial_stats(bytes &out, const std::vector<std::pair<uint8_t, int32_t>> &records)
+{
+    bytes data;
+    for (const auto &[stat, value] : records) {
+        put_u8(data, stat);
+        put_u32(data, uint32_t(value));
+    }
+    append_frame(out, server_msg::SEND_PARTIAL_STAT, data.data(), data.size());
+}
+
 void special_effect(bytes &out, uint8_t code, int16_t caster, int16_t target)
 {
     bytes data;

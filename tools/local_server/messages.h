@@ -63,6 +63,19 @@ void raw_text(bytes &out, uint8_t channel, std::string_view text);
 void add_new_enhanced_actor(bytes &out, const enhanced_actor_info &actor);
 void actor_damage(bytes &out, int16_t actor, uint16_t damage);
 void actor_heal(bytes &out, int16_t actor, uint16_t amount);
+// The player's whole record: 226 bytes, no action points.
+struct player_stats {
+    int16_t material_cur = 40, material_base = 50;
+    int16_t ethereal_cur = 15, ethereal_base = 30;
+    int16_t carry_cur = 60, carry_base = 240;   // the room left, and the most one can carry
+    uint8_t food = 30;
+    int16_t overall_level = 5, attack_level = 8;
+    uint32_t overall_exp = 600, overall_next = 750;
+    uint32_t attack_exp = 1200, attack_next = 1470;
+};
+void your_stats(bytes &out, const player_stats &stats);
+// Single values as they change: (stat number, value) records.
+void partial_stats(bytes &out, const std::vector<std::pair<uint8_t, int32_t>> &records);
 // SEND_SPECIAL_EFFECT: the effect's code, the acting actor and, for a spell on another actor, its target.
 void special_effect(bytes &out, uint8_t code, int16_t caster, int16_t target = -1);
 void npc_say_overtext(bytes &out, int16_t actor, std::string_view text);

@@ -591,6 +591,7 @@ void game_server::welcome(session &s, steady::time_point now)
     new_minute(out, int16_t(world_->clock().minute_of_day(now)));
     you_are(out, s.actor);
     change_map(out, world_->map_name());
+    your_stats(out, archery_->watcher());
     send_all_actors(out);
     active_channels(out, 0, welcome_channels);
     raw_text(out, channel::SERVER, std::string(1, colour::green1) + "Welcome to the local game server, " + s.name + "!");

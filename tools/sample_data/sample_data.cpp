@@ -55,6 +55,35 @@ dds_writer::Image icon_sheet(uint32_t size, int hue_shift)
     });
 }
 
+// The HUD's sheet: the icon cells, with the frame's pieces where the HUD takes them: the bottom strip at
+// x 144-191 (drawn turned a quarter), the right strip at x 192-255 and the logo at x 64-127, y 128-191.
+dds_writer::Image hud_sheet()
+{
+    dds_writer::Image sheet = icon_sheet(256, 90);
+    const dds_writer::Image frame = picture(256, 256, [](uint32_t x, uint32_t y, uint8_t *p) {
+        const int grain = int((x * 7 + y * 13) % 16);
+        if (x >= 144 && x < 192)
+            set(p, 96 + grain, 74 + grain, 52, 255);
+        else if (x >= 192)
+            set(p, 84 + grain, 66 + grain, 46, 255);
+        else if (x >= 64 && x < 128 && y >= 128 && y < 192) {
+            const int dx = int(x) - 96, dy = int(y) - 160;
+            if (dx * dx + dy * dy < 26 * 26)
+                set(p, 230, 190, 60, 255);
+            else
+                set(p, 30, 40, 90, 255);
+        } else
+            set(p, 0, 0, 0, 0);
+    });
+    for (uint32_t y = 0; y < 256; ++y)
+        for (uint32_t x = 0; x < 256; ++x) {
+            const size_t at = (size_t(y) * 256 + x) * 4;
+            if (frame.rgba[at + 3] != 0)
+                std::copy_n(&frame.rgba[at], 4, &sheet.rgba[at]);
+        }
+    return sheet;
+}
+
 dds_writer::Image console_sheet()
 {
     return picture(256, 256, [](uint32_t x, uint32_t y, uint8_t *p) {
@@ -152,7 +181,7 @@ const char *const encyclopedia_index =
 SAMPLE_DATA_PART(core_textures)
 {
     using dds_writer::Format;
-    out.bytes("textures/gamebuttons2.dds", dds_writer::write_dds(Format::DXT5, icon_sheet(256, 90)));
+    out.bytes("textures/gamebuttons2.dds", dds_writer::write_dds(Format::DXT5, hud_sheet()));
     out.bytes("textures/console.dds", dds_writer::write_dds(Format::DXT5, console_sheet()));
     out.bytes("textures/items1.dds", dds_writer::write_dds(Format::DXT5, icon_sheet(256, 30)));
     out.bytes("textures/items2.dds", dds_writer::write_dds(Format::DXT5, icon_sheet(256, 60)));
