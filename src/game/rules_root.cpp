@@ -242,6 +242,7 @@ int create_rules_root_window(int width, int height, int next_window, int seconds
 
 void accept_rules()
 {
+    log_info(__FILE__, __LINE__, "The rules were accepted");
     has_accepted = 1;
     show_window(rr.next_win_id);
     show_hud_windows();
