@@ -14,6 +14,7 @@
 
 #include "render/textures.h"
 #include "ui/context_menu.h"
+#include "ui/font.h"
 
 struct window_info;
 
@@ -85,6 +86,12 @@ int common_encyclopedia_click_handler(window_info *window, int mx, int my, uint3
 // Window pixels of a page position in the window's font metrics with its scroll bar at scroll_pos.
 int encyc_window_x(const window_info *win, int x, int x_big, int x_small);
 int encyc_window_top(const window_info *win, int y, int scroll_pos);
+// What every page window does alike: its minimum size from its font metrics, its scroll bar at its right
+// edge, and its UI-scale and font-change handlers (which set the minimum size).
+void set_page_window_min_size(const window_info *win);
+void place_page_scrollbar(const window_info *win, int scroll_id);
+int ui_scale_page_handler(window_info *win);
+int change_page_font_handler(window_info *win, font_cat cat);
 // The scroll length of a page, 0 for an index outside the pages.
 int encyc_scroll_length(int page);
 

@@ -169,37 +169,6 @@ bool is_web_link(const std::string &ref)
     return strncasecmp(ref.c_str(), "http://", 7) == 0 || strncasecmp(ref.c_str(), "https://", 8) == 0;
 }
 
-// ---- Window size, shared by both tabs ----
-
-void set_page_window_min_size(const window_info *win)
-{
-    const int width = std::max(46 * win->default_font_max_len_x, 63 * win->small_font_max_len_x);
-    const int height = std::max(20 * win->default_font_len_y, 24 * win->small_font_len_y);
-    set_window_min_size(win->window_id, width, height);
-}
-
-void place_scrollbar(const window_info *win, int scroll_id)
-{
-    widget_resize(win->window_id, static_cast<uint32_t>(scroll_id), static_cast<uint16_t>(win->box_size),
-                  static_cast<uint16_t>(std::max(0, win->len_y)));
-    widget_move(win->window_id, static_cast<uint32_t>(scroll_id),
-                static_cast<uint16_t>(std::max(0, win->len_x - win->box_size)), 0);
-}
-
-int ui_scale_page_handler(window_info *win)
-{
-    set_page_window_min_size(win);
-    return 1;
-}
-
-int change_page_font_handler(window_info *win, font_cat cat)
-{
-    if (cat != win->font_category)
-        return 0;
-    set_page_window_min_size(win);
-    return 1;
-}
-
 // ---- The encyclopedia tab ----
 
 int display_encyclopedia_handler(window_info *win)
@@ -234,7 +203,7 @@ int mouseover_encyclopedia_handler(window_info *win, int mx, int my)
 
 int resize_encyclopedia_handler(window_info *win, int, int)
 {
-    place_scrollbar(win, ew.encyclopedia_scroll_id);
+    place_page_scrollbar(win, ew.encyclopedia_scroll_id);
     return 0;
 }
 
@@ -300,11 +269,40 @@ int click_help_handler(window_info *win, int mx, int my, uint32_t flags)
 
 int resize_help_handler(window_info *win, int, int)
 {
-    place_scrollbar(win, ew.help_menu_scroll_id);
+    place_page_scrollbar(win, ew.help_menu_scroll_id);
     return 0;
 }
 
 } // namespace
+
+void set_page_window_min_size(const window_info *win)
+{
+    const int width = std::max(46 * win->default_font_max_len_x, 63 * win->small_font_max_len_x);
+    const int height = std::max(20 * win->default_font_len_y, 24 * win->small_font_len_y);
+    set_window_min_size(win->window_id, width, height);
+}
+
+void place_page_scrollbar(const window_info *win, int scroll_id)
+{
+    widget_resize(win->window_id, static_cast<uint32_t>(scroll_id), static_cast<uint16_t>(win->box_size),
+                  static_cast<uint16_t>(std::max(0, win->len_y)));
+    widget_move(win->window_id, static_cast<uint32_t>(scroll_id),
+                static_cast<uint16_t>(std::max(0, win->len_x - win->box_size)), 0);
+}
+
+int ui_scale_page_handler(window_info *win)
+{
+    set_page_window_min_size(win);
+    return 1;
+}
+
+int change_page_font_handler(window_info *win, font_cat cat)
+{
+    if (cat != win->font_category)
+        return 0;
+    set_page_window_min_size(win);
+    return 1;
+}
 
 int encyc_window_x(const window_info *win, int x, int x_big, int x_small)
 {
@@ -496,7 +494,7 @@ void fill_encyclopedia_win(int window)
         window, next_widget_id(), nullptr, 0, 0, 0, 0, 0, 1.0f, 0, scroll_step, encyc_scroll_length(ew.currentpage)));
     if (const window_info *win = window_from_id(window)) {
         set_page_window_min_size(win);
-        place_scrollbar(win, ew.encyclopedia_scroll_id);
+        place_page_scrollbar(win, ew.encyclopedia_scroll_id);
     }
     if (numpage() < 1) {
         print_to_player(c_red1, CHAT_SERVER, reinterpret_cast<const unsigned char *>(cant_load_encycl), -1);

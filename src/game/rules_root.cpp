@@ -16,6 +16,7 @@
 #include "game/gamewin.h"
 #include "game/hud.h"
 #include "game/opening.h"
+#include "game/tabs.h"
 #include "net/connection.h"
 #include "options/translate.h"
 #include "render/camera.h"
@@ -281,9 +282,9 @@ void highlight_rule(int kind, const unsigned char *data, int length)
         length = 0;
     if (kind == 1) {
         const int help = get_id_MW(MW_HELP);
-        // TODO(game): also when the help window is shown on another tab, once its tab collection tells it.
-        if (help < 0 || !get_show_window(help))
-            view_tab(MW_HELP, rules_tab);
+        const auto collection = static_cast<uint32_t>(tabbed.tab_help_collection_id);
+        if (help < 0 || !get_show_window(help) || tab_collection_get_tab(help, collection) != rules_tab)
+            view_tab(MW_HELP, tabbed.tab_help_collection_id, rules_tab);
         rr.last_display = 1;
         prepare_rules_tab();
         highlight_rules(data, length);

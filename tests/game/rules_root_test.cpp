@@ -12,6 +12,7 @@
 #include "chat/consolewin.h"
 #include "game/gamewin.h"
 #include "game/rules_root.h"
+#include "game/tabs.h"
 #include "session/login.h"
 #include "ui/screen_layout.h"
 #include "ui/widgets.h"
@@ -172,13 +173,23 @@ TEST_F(RulesRoot, AForcedRequestMarksTheRulesAfterItsThirdByteAndAKindOneMarksTh
     EXPECT_EQ(marked(), (std::vector<int>{2}));
     accept_rules();
 
-    const int tab = create_window("rules tab", -1, 0, 0, 0, 500, 300, WINDOW_SHOW);
-    fill_rules_window(tab);
     const unsigned char numbers[] = {3};
     highlight_rule(1, numbers, sizeof numbers);
+    const int help = get_id_MW(MW_HELP);
+    ASSERT_GE(help, 0) << "the help window is made";
+    EXPECT_EQ(get_show_window(help), 1);
+    EXPECT_EQ(tab_collection_get_tab(help, static_cast<uint32_t>(tabbed.tab_help_collection_id)), 3) << "on the rules tab";
     EXPECT_EQ(marked(), (std::vector<int>{3}));
     EXPECT_EQ(rules_root.last_display, 1);
-    EXPECT_TRUE(display_rules_built_for(static_cast<int>(500 - 70 * window_from_id(tab)->current_scale),
-                                        0.8f * window_from_id(tab)->current_scale))
+    const window_info *tab = window_from_id(rules.rules_win);
+    ASSERT_NE(tab, nullptr);
+    EXPECT_TRUE(display_rules_built_for(static_cast<int>(static_cast<float>(tab->len_x) - 70.0f * tab->current_scale),
+                                        0.8f * tab->current_scale))
         << "marked in the list as the tab wraps it";
+    tab_collection_select_tab(help, static_cast<uint32_t>(tabbed.tab_help_collection_id), 2);
+    highlight_rule(1, numbers, sizeof numbers);
+    EXPECT_EQ(get_show_window(help), 1) << "shown on another tab: switched, not closed";
+    EXPECT_EQ(tab_collection_get_tab(help, static_cast<uint32_t>(tabbed.tab_help_collection_id)), 3);
+    highlight_rule(1, numbers, sizeof numbers);
+    EXPECT_EQ(get_show_window(help), 1) << "already on the rules tab: left open";
 }
