@@ -338,6 +338,8 @@ int get_hud_logo_size() { return layout.HUD_MARGIN_X; }
 
 void draw_hud_interface(window_info *)
 {
+    if (hud_text == TEXTURE_HANDLE_NONE)
+        return;
     const int w = window_width, h = window_height;
     glColor3f(1.0f, 1.0f, 1.0f);
     bind_texture(hud_text);
@@ -358,9 +360,12 @@ void init_hud_interface(int kind)
     if (kind == HUD_INTERFACE_LAST)
         kind = last_interface;
     if (kind == HUD_INTERFACE_GAME) {
-        if (layout.hud_x > 0)
+        // The 3D projection follows the strips only when they change: the console's layout calls this
+        // while it draws in 2D, where a new projection would replace the one it draws with.
+        if (layout.hud_x > 0 && layout.hud_x != layout.HUD_MARGIN_X) {
             layout.hud_x = layout.HUD_MARGIN_X;
-        resize_root_window(layout.hud_x, layout.hud_y);
+            resize_root_window(layout.hud_x, layout.hud_y);
+        }
         // TODO(game): the icon bar, the misc window and the indicators, built here in this order around
         // the stats bar, the quickbar and the quick spells.
         init_stats_display();
@@ -374,8 +379,11 @@ void init_hud_interface(int kind)
             call_display_MW(MW_MINIMAP);
         }
     } else if (const window_info *creation = window_from_id(layout.newchar_root_win)) {
-        layout.hud_x = static_cast<int>(270.0f * creation->current_scale + 0.5f);
-        resize_root_window(layout.hud_x, layout.hud_y);
+        const int width = static_cast<int>(270.0f * creation->current_scale + 0.5f);
+        if (width != layout.hud_x) {
+            layout.hud_x = width;
+            resize_root_window(layout.hud_x, layout.hud_y);
+        }
         // TODO(game): the creation screen's icon bar and its HUD window.
     }
     last_interface = kind;

@@ -195,12 +195,14 @@ TEST(GameWindow, TypingClickingAndTheViewKeysInARealRun)
     ASSERT_TRUE(keys({"Alt_L+g"}, why)) << why;
     keep(grabbed, "e2e_game_window_grab.png");
 
-    // Our own actor stands at the centre of the view: with the pointer resting on it the cursor becomes the
-    // eye, and a click looks at it.
-    ASSERT_TRUE(keys({}, why)) << why;   // the pointer to the centre
+    // Our own actor stands at the centre of the view, the window less the HUD's strips (64 at the right, 48
+    // at the bottom): with the pointer resting on it (a first click brings the pointer there) the cursor
+    // becomes the eye, and a click looks at it.
+    const int view_x = (walked.width - 64) / 2, view_y = (walked.height - 48) / 2;
+    ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), logged_in_title, view_x, view_y, why)) << why;
     std::this_thread::sleep_for(1500ms);
     const size_t before_look = qd_test::read_file(server_log).size();
-    ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), logged_in_title, walked.width / 2, walked.height / 2, why))
+    ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), logged_in_title, view_x, view_y, why))
         << why;
     EXPECT_TRUE(wait_for_text(server_log, "LOOK_AT_ACTOR 100", 20s))
         << qd_test::read_file(server_log).substr(before_look);

@@ -1,0 +1,182 @@
+// The HUD in a real run: the client logs in to the local server, which sends our stats (material points
+// 40 of 50, ethereal points 15 of 30, food 30 of 45); the window read back from the X server shows the
+// right and bottom strips and the logo, the stats bar's gauges filled in proportion to those values with
+// their numbers left of them, and the statistics window that its key (ctrl+a) opens at the statistics tab.
+#include "client_env.h"
+#include "x_capture.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace qd_e2e;
+using namespace std::chrono_literals;
+using steady = std::chrono::steady_clock;
+
+const char *const logged_in_title = "(tester on local) Quenvar Dovri";
+
+bool wait_for_text(const std::string &file, const std::string &needle, std::chrono::seconds within)
+{
+    const auto until = steady::now() + within;
+    while (steady::now() < until) {
+        if (qd_test::read_file(file).find(needle) != std::string::npos)
+            return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
+struct rgb {
+    int r, g, b;
+};
+rgb at(const rgb_picture &p, int x, int y)
+{
+    const uint8_t *px = &p.rgb[static_cast<size_t>((y * p.width + x) * 3)];
+    return {px[0], px[1], px[2]};
+}
+
+using colour_test = bool (*)(rgb);
+bool reddish(rgb c) { return c.r > 140 && c.g < 90 && c.b < 90; }
+bool bluish(rgb c) { return c.b > 140 && c.r < 90 && c.g < 90; }
+bool yellowish(rgb c) { return c.r > 140 && c.g > 140 && c.b < 90; }
+bool light_grey(rgb c) { return c.r > 150 && c.g > 150 && c.b > 150; }
+bool strip_brown(rgb c) { return c.r > c.b + 25 && c.g > c.b + 10 && c.r < 160; }
+bool gold(rgb c) { return c.r > 180 && c.g > 140 && c.b < 120; }
+bool text_yellow(rgb c) { return c.r > 200 && c.g > 200 && c.b < 80; }
+bool text_orange(rgb c) { return c.r > 200 && c.g > 90 && c.g < 170 && c.b < 90; }
+
+// The first run of pixels of the colour along row y: its start and length, length 0 for none.
+struct pixel_run {
+    int start = 0, length = 0;
+};
+pixel_run first_run(const rgb_picture &p, int y, colour_test is)
+{
+    pixel_run r;
+    for (int x = 0; x < p.width; ++x) {
+        if (is(at(p, x, y))) {
+            if (r.length == 0)
+                r.start = x;
+            ++r.length;
+        } else if (r.length > 0) {
+            break;
+        }
+    }
+    return r;
+}
+
+int count(const rgb_picture &p, int x0, int y0, int x1, int y1, colour_test is)
+{
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min(p.height, y1); ++y)
+        for (int x = std::max(0, x0); x < std::min(p.width, x1); ++x)
+            n += is(at(p, x, y)) ? 1 : 0;
+    return n;
+}
+
+void keep(const rgb_picture &p, const std::string &name)
+{
+    const std::string folder = qd_test::binary_dir() + "/test_output";
+    std::filesystem::create_directories(folder);
+    SDL_Surface *surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t *>(p.rgb.data()), p.width, p.height,
+                                                              24, p.width * 3, SDL_PIXELFORMAT_RGB24);
+    if (surface == nullptr)
+        return;
+    IMG_SavePNG(surface, (folder + "/" + name).c_str());
+    SDL_FreeSurface(surface);
+}
+
+bool capture(rgb_picture &p, std::string &why) { return capture_window(std::getenv("DISPLAY"), logged_in_title, p, why); }
+
+} // namespace
+
+TEST(Hud, StripsStatsBarAndStatisticsTabInARealRun)
+{
+    if (!qd_test::ensure_display())
+        GTEST_SKIP() << "no X display can be had";
+    qd_test::TempDir home;
+    const std::string data = home.path() + "/data";
+    ASSERT_EQ(write_sample_data(data), "");
+    server_process server;
+    ASSERT_TRUE(start_server(data, home, server)) << qd_test::read_file(home.file("server_err.txt"));
+    use_port_for_local_profile(data, server.port);
+    const std::string folder = home.path() + "/Documents/Quenvar Dovri/local";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/client_state.json") << R"({"login": {"rules_accepted": true, "have_language": true}})";
+    client_process run = start_client_on(data, home, {"-u", "tester", "-p", "sample", "local"}, std::getenv("DISPLAY"));
+    ASSERT_GT(run.pid, 0);
+    ASSERT_NE(wait_for_main_loop(run), "") << qd_test::read_file(run.stderr_file);
+    const std::string main_log = find_thread_log(run.documents, "main");
+    ASSERT_NE(main_log, "");
+    ASSERT_TRUE(wait_for_text(main_log, "Connected to 127.0.0.1", 60s));
+    std::this_thread::sleep_for(500ms);
+    std::string why;
+    ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), "Quenvar Dovri", {"Return"}, why)) << why;
+    ASSERT_TRUE(wait_for_text(home.file("server_err.txt"), "tester logged in", 60s));
+    ASSERT_TRUE(wait_for_text(main_log, "LOG_IN_OK", 60s));
+    std::this_thread::sleep_for(3s);
+
+    rgb_picture world;
+    ASSERT_TRUE(capture(world, why)) << why;
+    keep(world, "e2e_hud_world.png");
+    const int w = world.width, h = world.height;
+    // The strips: 64 pixels at the right, 48 at the bottom; the logo in the top right corner.
+    EXPECT_GT(count(world, w - 60, h / 3, w - 4, 2 * h / 3, strip_brown), 40 * 40) << "the right strip";
+    EXPECT_GT(count(world, 10, h - 12, w - 80, h - 2, strip_brown), (w - 90) * 8) << "the bottom strip under the bar";
+    EXPECT_GT(count(world, w - 44, 20, w - 20, 44, gold), 400) << "the logo";
+
+    // The stats bar sits 48 pixels above the bottom, 16 high (the icon bar's 32 below it); its gauges are 8
+    // high in its middle, so their middle row is 8 below its top.
+    const int bar_row = h - 48 + 8;
+    const pixel_run mana = first_run(world, bar_row, bluish), food = first_run(world, bar_row, yellowish),
+              health = first_run(world, bar_row, reddish);
+    ASSERT_GT(mana.length, 10) << "the ethereal points' gauge";
+    ASSERT_GT(food.length, 10) << "the food gauge";
+    ASSERT_GT(health.length, 10) << "the material points' gauge";
+    EXPECT_LT(mana.start, food.start);
+    EXPECT_LT(food.start, health.start);
+    // All gauges have one length L: the fills stand as 15/30 : 30/45 : 40/50.
+    const double unit = mana.length / 0.5;
+    EXPECT_NEAR(food.length, unit * 30.0 / 45.0, 3.0) << "food";
+    EXPECT_NEAR(health.length, unit * 40.0 / 50.0, 3.0) << "material points";
+    // Each number is written just left of its gauge.
+    for (const pixel_run &g : {mana, food, health})
+        EXPECT_GT(count(world, g.start - 30, bar_row - 6, g.start - 2, bar_row + 6, light_grey), 6)
+            << "digits left of the gauge at x " << g.start;
+
+    // The statistics key opens the statistics window at its statistics tab: yellow cross attributes, the
+    // skills in orange.
+    const int yellow_before = count(world, 0, 0, w - 64, h - 48, text_yellow);
+    const int orange_before = count(world, 0, 0, w - 64, h - 48, text_orange);
+    ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), logged_in_title, {"Control_L+a"}, why)) << why;
+    rgb_picture stats;
+    int yellow_after = 0, orange_after = 0;
+    for (const auto until = steady::now() + 10s; steady::now() < until;) {
+        std::this_thread::sleep_for(300ms);
+        ASSERT_TRUE(capture(stats, why)) << why;
+        yellow_after = count(stats, 0, 0, w - 64, h - 48, text_yellow);
+        orange_after = count(stats, 0, 0, w - 64, h - 48, text_orange);
+        if (yellow_after > yellow_before + 100 && orange_after > orange_before + 100)
+            break;
+    }
+    keep(stats, "e2e_hud_statistics.png");
+    EXPECT_GT(yellow_after, yellow_before + 100) << "the cross attributes' rows";
+    EXPECT_GT(orange_after, orange_before + 100) << "the skills' rows";
+
+    kill(run.pid, SIGTERM);
+    int status = 0;
+    ASSERT_TRUE(wait_for_exit(run.pid, status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << qd_test::read_file(run.stderr_file);
+}
