@@ -152,9 +152,10 @@ void make_exp_menu()
 {
     if (cm_valid(statsbar.cm_id))
         return;
-    statsbar.cm_id = cm_create(statsinfo[0].skillnames->name, cm_statsbar_handler);
+    const auto name = [](int i) { return statsinfo[i].skillnames != nullptr ? statsinfo[i].skillnames->name : "-"; };
+    statsbar.cm_id = cm_create(name(0), cm_statsbar_handler);
     for (int i = 1; i < NUM_WATCH_STAT; ++i)
-        cm_add(statsbar.cm_id, statsinfo[i].skillnames->name, nullptr);
+        cm_add(statsbar.cm_id, name(i), nullptr);
     cm_add(statsbar.cm_id, cm_stats_bar_base_str, nullptr);
     cm_bool_line(statsbar.cm_id, CM_CLICK_LOCK, &lock_skills_selection, nullptr);
     cm_set_pre_show_handler(statsbar.cm_id, cm_statsbar_pre_show_handler);
@@ -373,6 +374,8 @@ int display_stats_bar_handler(window_info *win)
     }
     for (int i = 0; i < statsbar.actual_num_disp_stats && valid_stat(statsbar.watch_this_stats[i]); ++i) {
         const skill_stat_info &s = info_of(statsbar.watch_this_stats[i]);
+        if (s.exp == nullptr || s.skillnames == nullptr)
+            break;   // the skills' table is filled at start-up, before any frame
         const int x = first_gauge_x() + i * gauge_step();
         draw_stats_bar(*win, x, static_cast<int>(*s.next_exp - *s.exp), {0.1f, 0.8f, 0.1f}, exp_fill(s),
                        {0.1f, 0.4f, 0.1f});
