@@ -555,6 +555,9 @@ inline map_description island_map()
         {"./3dobjects/cube.q3d", {40.0f, 16.0f, 0}, {0, 0, 0}, 1, 1, {1.0f, 0.8f, 0.3f}},
         // Object 7: the library, whose use the local server answers with its book.
         {"./3dobjects/library.q3d", {6.0f, 20.0f, 0}, {0, 0, 90}},
+        // Object 8: a flower bed of the harvestable list; object 9: a hut of the enterable list.
+        {"./3dobjects/flowers1.q3d", {9.0f, 12.5f, 0}, {0, 0, 0}},
+        {"./3dobjects/hut1.q3d", {17.0f, 15.0f, 0}, {0, 0, 0}},
     };
     m.objects2d = {
         {"./2dobjects/ground/path.2d0", {24.0f, 30.0f, 0}, {0, 0, 0}},
