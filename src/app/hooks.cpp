@@ -18,6 +18,7 @@
 #include "character/buffs.h"
 #include "character/counters.h"
 #include "character/new_character.h"
+#include "character/session.h"
 #include "character/stats.h"
 #include "chat/buddy.h"
 #include "chat/chat.h"
@@ -37,6 +38,8 @@
 #include "game/hud_statsbar_window.h"
 #include "options/keys.h"
 #include "game/loading_win.h"
+#include "game/tabs.h"
+#include "items/bag_window.h"
 #include "items/item_lists.h"
 #include "items/items.h"
 #include "items/manufacture.h"
@@ -63,7 +66,6 @@
 #include "ui/qdwindows.h"
 #include "ui/screen_layout.h"
 #include "ui/ui_hooks.h"
-#include "world/bags.h"
 #include "world/map.h"
 #include "world/mapwin.h"
 #include "world/marks.h"
@@ -104,11 +106,11 @@ void sky_follows_the_sun()
     sun_moved.subscribe([](void *) {
         skybox_update_positions();
         if (skybox_update_delay > 0)
-            skybox_update_colors();
+            skybox_request_colors();
     });
     second_between_sky_steps.subscribe([](void *) {
         if (weather_get_intensity() > 0.0f)
-            skybox_update_colors();
+            skybox_request_colors();
     });
 }
 
@@ -220,10 +222,13 @@ const ui_hook_table toolkit_hooks = {
 };
 
 // The managed windows' openers, which belong to the windows' own modules. TODO(items), TODO(character),
-// TODO(books), TODO(commands), TODO(game): the openers of the other rows (trade, inventory, sigils, storage,
-// manufacture, quest log, information, stats, help, invasion) once their windows exist.
+// TODO(books), TODO(commands): the openers of the other rows (trade, inventory, sigils, storage,
+// manufacture, quest log, invasion) once their windows exist.
 void install_managed_window_functions()
 {
+    managed_windows[MW_STATS].display = display_tab_stats;
+    managed_windows[MW_HELP].display = display_tab_help;
+    managed_windows[MW_INFO].display = display_tab_info;
     managed_windows[MW_BUDDY].display = display_buddy;
     managed_windows[MW_EMOTEWIN].display = display_emotes_menu;
     managed_windows[MW_RANGE].display = display_range_win;
@@ -417,12 +422,6 @@ map_view_hook_table map_view_owners()
 bag_hook_table bag_owners()
 {
     bag_hook_table t = bag_hooks;
-    t.items_auto_get_all = [] { return items_auto_get_all; };
-    t.item_window_on_drop = [] { return item_window_on_drop; };
-    t.show_item_desc_text = [] { return show_item_desc_text; };
-    t.item_dragged = [] { return item_dragged; };
-    t.cancel_item_drag = [] { item_dragged = -1; };
-    t.item_quantity = [] { return quantities.quantity[quantities.selected % 6].val; };
     t.enlarge_text = [] { return always_enlarge_text || (SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)) ? 1 : 0; };
     return t;
 }
