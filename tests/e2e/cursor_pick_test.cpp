@@ -1,7 +1,7 @@
 // The pointer on the world in a real run, with either way of picking: logged in to the local server, the
-// pointer rests on the sample map's flower bed (a harvestable object), on our own actor and on open ground,
-// and the X server's cursor shows the harvest, eye and walk cursors of the sheet (told apart by their hot
-// spots); a click on the flower bed sends HARVEST with the object's id.
+// pointer rests on the sample map's flower bed (a harvestable object), its hut (an enterable one), our own
+// actor and open ground, and the X server's cursor shows the harvest, enter, eye and walk cursors of the
+// sheet (told apart by their hot spots); a click on the flower bed sends HARVEST with the object's id.
 #include "client_env.h"
 #include "x_capture.h"
 #include "support/test_support.h"
@@ -39,7 +39,8 @@ struct hot_spot {
     int x, y;
     const char *name;
 };
-constexpr hot_spot harvest_cursor = {8, 7, "harvest"}, eye_cursor = {7, 7, "eye"}, walk_cursor = {7, 3, "walk"};
+constexpr hot_spot harvest_cursor = {8, 7, "harvest"}, enter_cursor = {4, 4, "enter"}, eye_cursor = {7, 7, "eye"},
+                   walk_cursor = {7, 3, "walk"};
 
 // Rests the pointer at (x, y) until the cursor's hot spot is the one wanted, for at most ten seconds.
 bool cursor_becomes(int x, int y, const hot_spot &wanted, std::string &why)
@@ -61,25 +62,28 @@ bool cursor_becomes(int x, int y, const hot_spot &wanted, std::string &why)
     return false;
 }
 
-// The middle of the flower bed's purple pixels; false when too few show.
-bool find_flower_bed(const rgb_picture &p, int &x, int &y)
+// The middle of the pixels that `colour` picks out (the flower bed's purple, the hut's teal); false when
+// too few show.
+template <class Colour>
+bool find_colour(const rgb_picture &p, Colour colour, int &x, int &y)
 {
     long sx = 0, sy = 0, n = 0;
     for (int py = 0; py < p.height; ++py)
-        for (int px = 0; px < p.width; ++px) {
-            const uint8_t *c = &p.rgb[static_cast<size_t>((py * p.width + px) * 3)];
-            if (c[0] > 90 && c[2] > 90 && c[1] * 2 < c[0] && c[1] * 2 < c[2]) {
+        for (int px = 0; px < p.width; ++px)
+            if (colour(&p.rgb[static_cast<size_t>((py * p.width + px) * 3)])) {
                 sx += px;
                 sy += py;
                 ++n;
             }
-        }
     if (n < 30)
         return false;
     x = static_cast<int>(sx / n);
     y = static_cast<int>(sy / n);
     return true;
 }
+
+bool purple(const uint8_t *c) { return c[0] > 90 && c[2] > 90 && c[1] * 2 < c[0] && c[1] * 2 < c[2]; }
+bool teal(const uint8_t *c) { return c[1] > 90 && c[2] > 90 && c[0] * 2 < c[1] && std::abs(c[1] - c[2]) < 30; }
 
 class CursorPick : public ::testing::TestWithParam<int> {};
 
@@ -114,8 +118,10 @@ TEST_P(CursorPick, TheCursorFollowsWhatIsUnderThePointerAndAClickHarvests)
 
     rgb_picture world;
     ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), logged_in_title, world, why)) << why;
-    int fx = 0, fy = 0;
-    ASSERT_TRUE(find_flower_bed(world, fx, fy)) << "the flower bed is in view";
+    int fx = 0, fy = 0, hx = 0, hy = 0;
+    ASSERT_TRUE(find_colour(world, purple, fx, fy)) << "the flower bed is in view";
+    ASSERT_TRUE(find_colour(world, teal, hx, hy)) << "the hut is in view";
+    EXPECT_TRUE(cursor_becomes(hx, hy, enter_cursor, why)) << why;
     EXPECT_TRUE(cursor_becomes(fx, fy, harvest_cursor, why)) << why;
     const size_t before = qd_test::read_file(server_log).size();
     ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), logged_in_title, fx, fy, why)) << why;
