@@ -128,8 +128,9 @@ TEST_P(CursorPick, TheCursorFollowsWhatIsUnderThePointerAndAClickHarvests)
     EXPECT_TRUE(wait_for_text(server_log, "HARVEST " + std::to_string(flower_bed_id), 20s))
         << qd_test::read_file(server_log).substr(before);
 
-    // Our own actor stands at the middle of the view; the ground near the bottom edge is open.
-    EXPECT_TRUE(cursor_becomes(world.width / 2, world.height / 2, eye_cursor, why)) << why;
+    // Our own actor stands at the middle of the view (the window less the HUD's strips, 64 at the right and
+    // 48 at the bottom); the ground near the bottom edge is open.
+    EXPECT_TRUE(cursor_becomes((world.width - 64) / 2, (world.height - 48) / 2, eye_cursor, why)) << why;
     EXPECT_TRUE(cursor_becomes(world.width / 2 + 60, world.height * 3 / 4, walk_cursor, why)) << why;
 
     kill(run.pid, SIGTERM);
