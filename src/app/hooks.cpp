@@ -220,11 +220,12 @@ const ui_hook_table toolkit_hooks = {
 };
 
 // The managed windows' openers, which belong to the windows' own modules. TODO(items), TODO(character),
-// TODO(books), TODO(commands), TODO(game): the openers of the other rows (trade, inventory, sigils, storage,
+// TODO(books), TODO(commands), TODO(game): the openers of the other rows (trade, sigils, storage,
 // manufacture, quest log, information, stats, help, invasion) once their windows exist.
 void install_managed_window_functions()
 {
     managed_windows[MW_BUDDY].display = display_buddy;
+    managed_windows[MW_INVENT].display = display_items_menu;
     managed_windows[MW_EMOTEWIN].display = display_emotes_menu;
     managed_windows[MW_RANGE].display = display_range_win;
     managed_windows[MW_OPTS].display = display_qdconfig_win;
@@ -444,6 +445,7 @@ void subscribe_listeners()
     init_death_counter();
     init_hud_statsbar_window();
     init_ranging_lock();
+    init_item_action_modes();
 }
 
 void install_hooks()

@@ -40,7 +40,6 @@ unsigned quickspell_options = 1;   // vertical, fixed
 
 void build_levels_table() {}
 void cleanup_hud() {}
-void init_quickbar() {}
 void init_quickspell() {}
 void init_stats_display() {}
 void hide_moved_hud_windows() {}
@@ -286,7 +285,7 @@ int hud_mouse_over(window_info *, int mx, int my)
 
 int hud_click(window_info *, int, int, uint32_t) { return 0; }   // TODO(game): the logo's click
 void draw_hud_interface(window_info *) {}                         // TODO(game): the HUD frame
-void init_hud_interface() {}                                      // TODO(game): the HUD windows
+void init_hud_interface() { init_quickbar(); }                    // TODO(game): the other HUD windows
 
 void view_window(int i)
 {

@@ -77,7 +77,7 @@ char inventory_item_string[300] = "";
 int inventory_item_string_id = 0;
 int item_uid_enabled = 0;
 
-quenvar_dovri::event_signal<int> item_window_sets_action_mode;
+quenvar_dovri::event_signal<> item_window_picks_use_with;
 
 void set_shown_string(char colour, const char *text)
 {

@@ -116,8 +116,8 @@ void used_item_counter_timer();             // once a frame
 
 // The game window's action-mode switch offers its mode to the inventory.
 void set_items_action_mode(int mode);
-// The inventory's use-with pick asks the game window to show the use-with cursor over the world.
-extern quenvar_dovri::event_signal<int> item_window_sets_action_mode;
+// A use-with click in the inventory: the game window's mode becomes use-with as well.
+extern quenvar_dovri::event_signal<> item_window_picks_use_with;
 
 void do_alert1_sound();
 void do_drag_item_sound();
@@ -143,3 +143,6 @@ int get_mouse_pos_in_grid(int mx, int my, int columns, int rows, int left, int t
 void drag_item(int index, int from_storage, int small);
 // The number drag_item shows beside the carried item, -1 for none; an empty slot ends the carry.
 int dragged_item_number(int index);
+// The cooldown clock over a cell while now is before the item's cooldown end: the cleared part grows
+// clockwise from 12 o'clock as the cooldown runs out.
+void draw_cooldown_clock(int x, int y, int size, const inventory_item &item, uint32_t now);

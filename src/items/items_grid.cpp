@@ -11,6 +11,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 void get_item_uv(int cell, float *u_start, float *v_start, float *u_end, float *v_end)
@@ -128,4 +129,48 @@ void drag_item(int index, int from_storage, int small)
     const int line = get_line_height(UI_FONT, zoom);
     draw_text(mouse_x - width / 2, mouse_y - half - line, bytes, static_cast<size_t>(len), UI_FONT, TDO_MAX_LINES, 1,
               TDO_ZOOM, static_cast<double>(zoom), TDO_END);
+}
+
+void draw_cooldown_clock(int x, int y, int size, const inventory_item &item, uint32_t now)
+{
+    if (now >= item.cooldown_end)
+        return;
+    const float f = item.cooldown_length == 0
+                        ? 1.0f
+                        : std::min(static_cast<float>(item.cooldown_end - now) / static_cast<float>(item.cooldown_length), 1.0f);
+    float r = 0.14f, g = 0.35f, b = 0.82f, a = 0.48f;
+    if (f < 1.0f) {
+        const float k = std::sin(60.0f * static_cast<float>(M_PI) * std::pow(1.0f - f, 4.0f));
+        r -= 0.05f * k;
+        g -= 0.05f * k;
+        b += 0.125f * k;
+        a += 0.0667f * k;
+    }
+    const float cx = static_cast<float>(x) + static_cast<float>(size) / 2.0f;
+    const float cy = static_cast<float>(y) + static_cast<float>(size) / 2.0f;
+    const float half = static_cast<float>(size) / 2.0f;
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(r, g, b, a);
+    glBegin(GL_TRIANGLE_FAN);
+    glVertex2f(cx, cy);
+    // The edge ray, then the cell's corners clockwise on to 12 o'clock, each point pushed out onto the border.
+    const float start = (1.0f - f) * 2.0f * static_cast<float>(M_PI);
+    auto border_point = [&](float angle) {
+        const float sx = std::sin(angle), sy = -std::cos(angle);
+        const float scale = half / std::max(std::fabs(sx), std::fabs(sy));
+        glVertex2f(cx + sx * scale, cy + sy * scale);
+    };
+    border_point(start);
+    for (float corner = 0.125f; corner < 1.0f; corner += 0.25f) {
+        const float angle = corner * 2.0f * static_cast<float>(M_PI);
+        if (angle > start)
+            border_point(angle);
+    }
+    border_point(2.0f * static_cast<float>(M_PI));
+    glEnd();
+    glDisable(GL_BLEND);
+    glEnable(GL_TEXTURE_2D);
+    glColor3f(1.0f, 1.0f, 1.0f);
 }
