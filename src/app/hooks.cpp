@@ -37,6 +37,7 @@
 #include "game/hud_statsbar_window.h"
 #include "options/keys.h"
 #include "game/loading_win.h"
+#include "items/bag_window.h"
 #include "items/item_lists.h"
 #include "items/items.h"
 #include "items/manufacture.h"
@@ -63,7 +64,6 @@
 #include "ui/qdwindows.h"
 #include "ui/screen_layout.h"
 #include "ui/ui_hooks.h"
-#include "world/bags.h"
 #include "world/map.h"
 #include "world/mapwin.h"
 #include "world/marks.h"
@@ -104,11 +104,11 @@ void sky_follows_the_sun()
     sun_moved.subscribe([](void *) {
         skybox_update_positions();
         if (skybox_update_delay > 0)
-            skybox_update_colors();
+            skybox_request_colors();
     });
     second_between_sky_steps.subscribe([](void *) {
         if (weather_get_intensity() > 0.0f)
-            skybox_update_colors();
+            skybox_request_colors();
     });
 }
 
@@ -418,12 +418,6 @@ map_view_hook_table map_view_owners()
 bag_hook_table bag_owners()
 {
     bag_hook_table t = bag_hooks;
-    t.items_auto_get_all = [] { return items_auto_get_all; };
-    t.item_window_on_drop = [] { return item_window_on_drop; };
-    t.show_item_desc_text = [] { return show_item_desc_text; };
-    t.item_dragged = [] { return item_dragged; };
-    t.cancel_item_drag = [] { item_dragged = -1; };
-    t.item_quantity = [] { return quantities.quantity[quantities.selected % 6].val; };
     t.enlarge_text = [] { return always_enlarge_text || (SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)) ? 1 : 0; };
     return t;
 }

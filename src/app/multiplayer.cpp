@@ -29,6 +29,7 @@
 #include "core/qdloggingwrapper.h"
 #include "game/gamewin.h"
 #include "game/hud.h"
+#include "items/bag_window.h"
 #include "items/items.h"
 #include "items/manufacture.h"
 #include "items/storage.h"

@@ -12,6 +12,7 @@
 #include "core/qdpathwrapper.h"
 #include "game/hud.h"
 #include "game/opening.h"
+#include "items/bag_window.h"
 #include "items/item_lists.h"
 #include "items/items.h"
 #include "options/character_options.h"
@@ -21,7 +22,6 @@
 #include "render/gl_init.h"
 #include "ui/qdwindows.h"
 #include "ui/screen_layout.h"
-#include "world/bags.h"
 #include "world/minimap.h"
 
 #include <bit>

@@ -7,115 +7,34 @@
 #include "eye_candy/eye_candy_wrapper.h"
 #include "net/connection.h"
 #include "options/qdconfig.h"
-#include "options/translate.h"
-#include "render/textures.h"
-#include "sky/cursors.h"
 #include "sky/particles.h"
 #include "sound/sound.h"
-#include "ui/font.h"
-#include "ui/qdwindows.h"
-#include "ui/screen_layout.h"
 #include "world/byte_view.h"
 #include "world/map_io.h"
 #include "world/objects.h"
 #include "world/tiles.h"
 
-#include <SDL.h>
-#include <GL/gl.h>
-
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
-#include <vector>
 
 bag bag_list[NUM_BAGS];
-ground_item ground_item_list[ITEMS_PER_BAG];
-int view_ground_items = 0;
-uint32_t ground_items_empty_next_bag = 0;
-int ground_items_win = -1;
-
-int GRIDSIZE = 33;
-int grid_sep_x = 2, grid_sep_y = 2;
-int ground_items_grid_cols = 6, ground_items_grid_rows = 9;
-int ground_items_visible_grid_cols = 0, ground_items_visible_grid_rows = 0;
-int mouseover_ground_item_pos = -1;
-const char *item_desc_str = nullptr;
-
-bag_hook_table bag_hooks = {
-    .items_auto_get_all = [] { return 0; },
-    .item_window_on_drop = [] { return 0; },
-    .show_item_desc_text = [] { return 0; },
-    .display_items_menu = [] {},
-    .item_dragged = [] { return -1; },
-    .cancel_item_drag = [] {},
-    .item_quantity = [] { return 1; },
-    .item_description = [](int, uint16_t) -> const char * { return nullptr; },
-    .item_icon_uv =
-        [](int icon, float *u0, float *v0, float *u1, float *v1) {
-            *u0 = static_cast<float>(icon % 5) / 5.0f;
-            *v0 = static_cast<float>(icon / 5) / 5.0f;
-            *u1 = *u0 + 0.2f;
-            *v1 = *v0 + 0.2f;
-        },
-    .look_mode = [] { return 0; },
-    .set_walk_mode = [] {},
-    .enlarge_text = [] { return 0; },
-    .ticks = [] { return static_cast<uint32_t>(SDL_GetTicks()); },
-};
 
 namespace {
 
-constexpr uint8_t DROP_ITEM = 22;
-constexpr uint8_t PICK_UP_ITEM = 23;
-constexpr uint8_t LOOK_AT_GROUND_ITEM = 24;
 constexpr uint8_t INSPECT_BAG = 25;
-constexpr uint8_t LEAVE_BAG = 26;
 constexpr size_t bag_entry = 5;      // x u16, y u16, bag id u8
-constexpr size_t item_entry = 7;     // image id u16, quantity u32, position u8
-constexpr uint32_t auto_get_window_ms = 1000;
 constexpr float bag_max_distance = 50.0f;
 constexpr const char bag_model[] = "./3dobjects/bag1.q3d";
 constexpr const char bag_in[] = "./particles/bag_in.part";
 constexpr const char bag_out[] = "./particles/bag_out.part";
-constexpr uint16_t ctrl_bits = KMOD_LCTRL | KMOD_RCTRL;
 
 struct free_slots {
-    free_slots()
-    {
-        remove_all_bags();
-        for (ground_item &item : ground_item_list)
-            item = ground_item{0, 0, 0, unset_item_uid};
-    }
+    free_slots() { remove_all_bags(); }
 } const initially_free;
 
 bool slot_used(int id) { return bag_list[id].obj_3d_id != -1; }
 int effect_lod() { return poor_man ? 6 : 10; }
-
-void send(std::initializer_list<uint8_t> bytes)
-{
-    const std::vector<uint8_t> message(bytes);
-    my_tcp_send(message.data(), static_cast<int>(message.size()));
-}
-void send_inspect(int bag_id) { send({INSPECT_BAG, static_cast<uint8_t>(bag_id)}); }
-void send_with_quantity(uint8_t type, int pos, uint32_t quantity)
-{
-    send({type, static_cast<uint8_t>(pos), static_cast<uint8_t>(quantity & 0xFF), static_cast<uint8_t>((quantity >> 8) & 0xFF),
-          static_cast<uint8_t>((quantity >> 16) & 0xFF), static_cast<uint8_t>(quantity >> 24)});
-}
-void pick_up_all()
-{
-    for (const ground_item &item : ground_item_list)
-        if (item.quantity > 0)
-            send_with_quantity(PICK_UP_ITEM, item.pos, static_cast<uint32_t>(item.quantity));
-}
-void play(const char *sound_type)
-{
-    const int index = get_index_for_sound_type_name(sound_type);
-    if (index >= 0)
-        add_sound_object(index, 0, 0, 1);
-}
 
 bool own_actor_on(int x, int y)
 {
@@ -162,302 +81,9 @@ void digest_of_place(int bag_id, int map_width, int map_height, int x, int y, ui
     MD5Close(&context, digest);
 }
 
-void empty_slots()
-{
-    for (ground_item &item : ground_item_list)
-        item.quantity = 0;
-}
-
-void fill_slot(int pos, int image_id, int quantity)
-{
-    ground_item_list[pos] = ground_item{pos, image_id, quantity, unset_item_uid};
-}
-
 byte_view view_of(const uint8_t *data, int length)
 {
     return byte_view{data, data != nullptr && length > 0 ? static_cast<size_t>(length) : 0};
-}
-
-// ---- the Bag window ----
-
-window_info *bag_window() { return window_from_id(ground_items_win); }
-
-int rows_needed() { return (ITEMS_PER_BAG + ground_items_grid_cols - 1) / ground_items_grid_cols; }
-
-int scrolled(int my) { return my + get_window_scroll_pos(ground_items_win); }
-
-// The slot under a point of the grid's content (scrolled) coordinates, or -1.
-int slot_at(int mx, int content_y)
-{
-    if (mx < grid_sep_x || content_y < grid_sep_y || GRIDSIZE <= 0)
-        return -1;
-    const int col = (mx - grid_sep_x) / GRIDSIZE, row = (content_y - grid_sep_y) / GRIDSIZE;
-    if (col >= ground_items_grid_cols || row >= ground_items_grid_rows)
-        return -1;
-    return row * ground_items_grid_cols + col;
-}
-
-// The "Get All" box in window coordinates: at the right edge, below the close box.
-bool in_get_all_box(const window_info *win, int mx, int my)
-{
-    return mx >= win->len_x - GRIDSIZE && mx < win->len_x && my >= win->box_size && my < win->box_size + GRIDSIZE;
-}
-
-void draw_item(const window_info *win, int pos)
-{
-    const ground_item &item = ground_item_list[pos];
-    const int sheet = item.image_id / 25;
-    if (sheet < 0 || sheet >= ITEMS_TEXT_COUNT)
-        return;
-    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
-    bag_hooks.item_icon_uv(item.image_id % 25, &u0, &v0, &u1, &v1);
-    const int x = grid_sep_x + (pos % ground_items_grid_cols) * GRIDSIZE;
-    const int y = grid_sep_y + (pos / ground_items_grid_cols) * GRIDSIZE;
-    glEnable(GL_TEXTURE_2D);
-    glColor3f(1.0f, 1.0f, 1.0f);
-    bind_texture(items_text[sheet]);
-    glBegin(GL_QUADS);
-    glTexCoord2f(u0, v1);
-    glVertex2i(x, y + GRIDSIZE);
-    glTexCoord2f(u0, v0);
-    glVertex2i(x, y);
-    glTexCoord2f(u1, v0);
-    glVertex2i(x + GRIDSIZE, y);
-    glTexCoord2f(u1, v1);
-    glVertex2i(x + GRIDSIZE, y + GRIDSIZE);
-    glEnd();
-
-    char text[16];
-    safe_snprintf(text, sizeof text, "%i", item.quantity);
-    const bool enlarged = pos == mouseover_ground_item_pos && bag_hooks.enlarge_text();
-    const float zoom = enlarged ? win->current_scale : win->current_scale_small;
-    const int text_y = (pos & 1) ? y + 1 : y + GRIDSIZE - get_line_height(UI_FONT, zoom);
-    draw_text(x + 1, text_y, reinterpret_cast<const unsigned char *>(text), std::strlen(text), UI_FONT, TDO_ZOOM,
-              static_cast<double>(zoom), TDO_SHADOW, 1, TDO_FOREGROUND, 1.0, 1.0, 1.0, TDO_END);
-}
-
-void draw_grid(const window_info *win)
-{
-    glDisable(GL_TEXTURE_2D);
-    glColor3fv(win->border_color);
-    glBegin(GL_LINES);
-    for (int pos = 0; pos < ITEMS_PER_BAG; ++pos) {
-        const int x = grid_sep_x + (pos % ground_items_grid_cols) * GRIDSIZE;
-        const int y = grid_sep_y + (pos / ground_items_grid_cols) * GRIDSIZE;
-        const int edges[4][4] = {{x, y, x + GRIDSIZE, y}, {x + GRIDSIZE, y, x + GRIDSIZE, y + GRIDSIZE},
-                                 {x + GRIDSIZE, y + GRIDSIZE, x, y + GRIDSIZE}, {x, y + GRIDSIZE, x, y}};
-        for (const auto &e : edges) {
-            glVertex2i(e[0], e[1]);
-            glVertex2i(e[2], e[3]);
-        }
-    }
-    glEnd();
-}
-
-void draw_get_all(const window_info *win)
-{
-    const int top = win->box_size + get_window_scroll_pos(win->window_id);
-    const int left = win->len_x - GRIDSIZE;
-    char label[8];
-    strap_word(get_all_str, label);
-    const float zoom = win->current_scale_small;
-    int width = 0, height = 0;
-    const auto *text = reinterpret_cast<const unsigned char *>(label);
-    get_buf_dimensions(text, std::strlen(label), UI_FONT, zoom, &width, &height);
-    glEnable(GL_TEXTURE_2D);
-    draw_text(left + GRIDSIZE / 2, top + (GRIDSIZE - height) / 2, text, std::strlen(label), UI_FONT, TDO_ZOOM,
-              static_cast<double>(zoom), TDO_ALIGNMENT, static_cast<int>(quenvar_dovri::CENTER), TDO_FOREGROUND,
-              static_cast<double>(win->border_color[0]), static_cast<double>(win->border_color[1]),
-              static_cast<double>(win->border_color[2]), TDO_END);
-    glDisable(GL_TEXTURE_2D);
-    glColor3fv(win->border_color);
-    glBegin(GL_LINE_LOOP);
-    glVertex2i(left, top);
-    glVertex2i(win->len_x, top);
-    glVertex2i(win->len_x, top + GRIDSIZE);
-    glVertex2i(left, top + GRIDSIZE);
-    glEnd();
-    glEnable(GL_TEXTURE_2D);
-}
-
-bool was_resizing = false;
-
-void snap_to_grid(window_info *win)
-{
-    const int rows_shown = static_cast<int>(
-        std::lround(static_cast<float>(win->len_y - 2 * grid_sep_y) / static_cast<float>(std::max(1, GRIDSIZE))));
-    const int rows = std::clamp(rows_shown, 1, rows_needed());
-    resize_window(win->window_id, GRIDSIZE * (ground_items_grid_cols + 1) + grid_sep_x, 2 * grid_sep_y + GRIDSIZE * rows);
-}
-
-int display_ground_items_handler(window_info *win)
-{
-    if (win->resized) {
-        was_resizing = true;
-    } else if (was_resizing) {
-        was_resizing = false;
-        snap_to_grid(win);
-    }
-    draw_get_all(win);
-    for (int pos = ITEMS_PER_BAG - 1; pos >= 0; --pos)
-        if (ground_item_list[pos].quantity > 0)
-            draw_item(win, pos);
-    mouseover_ground_item_pos = -1;
-    draw_grid(win);
-    glEnable(GL_TEXTURE_2D);
-    return 1;
-}
-
-int pre_display_ground_items_handler(window_info *win)
-{
-    if (item_desc_str != nullptr) {
-        const auto *text = reinterpret_cast<const unsigned char *>(item_desc_str);
-        draw_text(0, win->len_y + 10, text, std::strlen(item_desc_str), UI_FONT, TDO_ZOOM,
-                  static_cast<double>(win->current_scale_small), TDO_END);
-        item_desc_str = nullptr;
-    }
-    return 1;
-}
-
-int mouseover_ground_items_handler(window_info *, int mx, int my)
-{
-    const int pos = slot_at(mx, my);
-    if (pos < 0 || pos >= ITEMS_PER_BAG || ground_item_list[pos].quantity <= 0)
-        return 0;
-    mouseover_ground_item_pos = pos;
-    if (bag_hooks.show_item_desc_text())
-        if (const char *text = bag_hooks.item_description(ground_item_list[pos].image_id, ground_item_list[pos].id))
-            item_desc_str = text;
-    qdwin_mouse = bag_hooks.look_mode() ? CURSOR_EYE : CURSOR_PICK;
-    return 1;
-}
-
-int click_ground_items_handler(window_info *win, int mx, int my, uint32_t flags)
-{
-    if (!(flags & (CLICK_LEFT | CLICK_MIDDLE | CLICK_RIGHT)))
-        return 0;
-    const bool right = (flags & CLICK_RIGHT) != 0;
-    if (right) {
-        if (bag_hooks.item_dragged() != -1) {
-            bag_hooks.cancel_item_drag();
-            return 1;
-        }
-        if (bag_hooks.look_mode()) {
-            bag_hooks.set_walk_mode();
-            return 1;
-        }
-    }
-    if (in_get_all_box(win, mx, my)) {
-        pick_up_all();
-        play("Get Item");
-        return 1;
-    }
-    if (my < 0)
-        return 1;
-    const int pos = slot_at(mx, scrolled(my));
-    if (pos < 0 || pos >= ITEMS_PER_BAG)
-        return 1;
-    const ground_item &item = ground_item_list[pos];
-    if (item.quantity > 0) {
-        if (right || bag_hooks.look_mode()) {
-            send({LOOK_AT_GROUND_ITEM, static_cast<uint8_t>(pos)});
-        } else {
-            const int wanted = (flags & ctrl_bits) ? item.quantity : std::min(bag_hooks.item_quantity(), item.quantity);
-            send_with_quantity(PICK_UP_ITEM, pos, static_cast<uint32_t>(wanted));
-            play("Get Item");
-        }
-    } else if (bag_hooks.item_dragged() != -1) {
-        send_with_quantity(DROP_ITEM, bag_hooks.item_dragged(), static_cast<uint32_t>(bag_hooks.item_quantity()));
-        play("Drop Item");
-    }
-    return 1;
-}
-
-int resize_ground_items_handler(window_info *win, int width, int height)
-{
-    int cols = (width - grid_sep_x) / std::max(1, GRIDSIZE) - 1;
-    ground_items_visible_grid_cols = cols;
-    ground_items_visible_grid_rows = (height - 2 * grid_sep_y) / std::max(1, GRIDSIZE);
-    int rows = 0;
-    // One column or none: the division below needs at least one.
-    if (cols <= 1) {
-        cols = 2;
-        rows = 25;
-    } else {
-        rows = (ITEMS_PER_BAG + cols - 1) / cols;
-        if (rows <= 4) {
-            cols = 13;
-            rows = 4;
-        }
-    }
-    ground_items_grid_cols = cols;
-    ground_items_grid_rows = rows;
-    set_window_scroll_len(win->window_id, 2 * grid_sep_y + GRIDSIZE * rows - height);
-    return 1;
-}
-
-int close_ground_items_handler(window_info *)
-{
-    client_close_bag();
-    return 1;
-}
-
-int ui_scale_ground_items_handler(window_info *win)
-{
-    const int old_step = std::max(1, GRIDSIZE / 3);
-    const int steps = get_window_scroll_pos(win->window_id) / old_step;
-    if (ground_items_visible_grid_cols < 2 || ground_items_visible_grid_cols > 49 ||
-        ground_items_visible_grid_rows < 4 || ground_items_visible_grid_rows > 49) {
-        ground_items_visible_grid_cols = 5;
-        ground_items_visible_grid_rows = 10;
-    }
-    grid_sep_x = grid_sep_y = static_cast<int>(std::lround(2.0f * win->current_scale));
-    GRIDSIZE = static_cast<int>(std::lround(33.0f * win->current_scale));
-    set_window_min_size(win->window_id, grid_sep_x + 3 * GRIDSIZE, 4 * GRIDSIZE + 2 * grid_sep_y);
-    set_window_scroll_inc(win->window_id, GRIDSIZE / 3);
-    set_window_scroll_yoffset(win->window_id, GRIDSIZE);
-    set_window_scroll_pos(win->window_id, steps * (GRIDSIZE / 3));
-    resize_window(win->window_id, GRIDSIZE * (ground_items_visible_grid_cols + 1) + grid_sep_x,
-                  GRIDSIZE * ground_items_visible_grid_rows + 2 * grid_sep_y);
-    return 1;
-}
-
-void show_bag_window()
-{
-    if (bag_window() == nullptr) {
-        const int parent = not_on_top_now(MW_BAGS) ? layout.game_root_win : -1;
-        ground_items_win = create_window(win_bag, parent, 0, get_pos_x_MW(MW_BAGS), get_pos_y_MW(MW_BAGS), 0, 0,
-                                         WINDOW_TITLE_BAR | WINDOW_SHOW_NAME | WINDOW_CLOSE_BOX | WINDOW_USE_BACKGROUND |
-                                             WINDOW_USE_BORDER | WINDOW_ALPHA_BORDER | WINDOW_SWITCHABLE_OPAQUE |
-                                             WINDOW_DRAGGABLE | WINDOW_RESIZEABLE | WINDOW_SCROLLABLE |
-                                             WINDOW_USE_UI_SCALE | WINDOW_SHOW);
-        window_info *win = bag_window();
-        if (win == nullptr) {
-            log_error(__FILE__, __LINE__, "The Bag window could not be made");
-            return;
-        }
-        set_id_MW(MW_BAGS, ground_items_win);
-        set_window_custom_scale(ground_items_win, MW_BAGS);
-        set_window_handler(ground_items_win, HANDLER_DISPLAY, display_ground_items_handler);
-        set_window_handler(ground_items_win, HANDLER_PRE_DISPLAY, pre_display_ground_items_handler);
-        set_window_handler(ground_items_win, HANDLER_CLICK, click_ground_items_handler);
-        set_window_handler(ground_items_win, HANDLER_MOUSEOVER, mouseover_ground_items_handler);
-        set_window_handler(ground_items_win, HANDLER_RESIZE, resize_ground_items_handler);
-        set_window_handler(ground_items_win, HANDLER_CLOSE, close_ground_items_handler);
-        set_window_handler(ground_items_win, HANDLER_UI_SCALE, ui_scale_ground_items_handler);
-        ui_scale_ground_items_handler(win);
-        check_proportional_move(MW_BAGS);
-    } else {
-        show_window(ground_items_win);
-        select_window(ground_items_win);
-    }
-    set_window_scroll_pos(ground_items_win, 0);
-}
-
-void close_bag_window()
-{
-    hide_window(ground_items_win);
-    empty_slots();
 }
 
 } // namespace
@@ -573,7 +199,7 @@ int find_and_open_closest_bag(int tile_x, int tile_y, float range)
     }
     if (nearest < 0)
         return 0;
-    send_inspect(nearest);
+    inspect_bag(nearest);
     return 1;
 }
 
@@ -583,112 +209,21 @@ void open_bag(int object_id)
         return;
     for (int i = 0; i < NUM_BAGS; ++i)
         if (bag_list[i].obj_3d_id == object_id) {
-            send_inspect(i);
+            inspect_bag(i);
             return;
         }
 }
 
-void items_get_bag(int x, int y)
+int bag_at_cell(int x, int y)
 {
-    for (int i = 0; i < NUM_BAGS; ++i) {
-        if (!slot_used(i) || bag_list[i].x != x || bag_list[i].y != y)
-            continue;
-        if (get_show_window(ground_items_win)) {
-            pick_up_all();
-        } else {
-            ground_items_empty_next_bag = bag_hooks.items_auto_get_all() ? bag_hooks.ticks() : 0;
-            send_inspect(i);
-        }
-        return;
-    }
+    for (int i = 0; i < NUM_BAGS; ++i)
+        if (slot_used(i) && bag_list[i].x == x && bag_list[i].y == y)
+            return i;
+    return -1;
 }
 
-void get_bag_item(const uint8_t *data, int length)
+void inspect_bag(int bag_id)
 {
-    const byte_view m = view_of(data, length);
-    if (!m.has(0, item_entry))
-        return;
-    const int pos = m.u8(6);
-    if (pos >= ITEMS_PER_BAG)
-        return;
-    fill_slot(pos, m.u16(0), static_cast<int>(m.u32(2)));
-}
-
-void remove_item_from_ground(int pos)
-{
-    if (pos < 0 || pos >= ITEMS_PER_BAG)
-        return;
-    ground_item_list[pos].quantity = 0;
-}
-
-void get_bags_items_list(const uint8_t *data, int length)
-{
-    const byte_view m = view_of(data, length);
-    view_ground_items = 1;
-    empty_slots();
-    if (!m.has(0, 1))
-        return;
-    const int count = m.u8(0);
-    if (count > ITEMS_PER_BAG)
-        return;
-    if (!m.has_records(1, count, item_entry)) {
-        log_warning(__FILE__, __LINE__, "CAUTION: Possibly forged HERE_YOUR_GROUND_ITEMS packet received.\n");
-        return;
-    }
-    for (int i = 0; i < count; ++i) {
-        const size_t at = 1 + static_cast<size_t>(i) * item_entry;
-        const int pos = m.u8(at + 6);
-        if (pos < ITEMS_PER_BAG)
-            fill_slot(pos, m.u16(at), static_cast<int>(m.u32(at + 2)));
-    }
-    if (ground_items_empty_next_bag != 0) {
-        if (bag_hooks.ticks() - ground_items_empty_next_bag < auto_get_window_ms)
-            pick_up_all();
-        ground_items_empty_next_bag = 0;
-    }
-    show_bag_window();
-    if (bag_hooks.item_window_on_drop())
-        bag_hooks.display_items_menu();
-}
-
-void server_close_bag() { close_bag_window(); }
-
-void client_close_bag()
-{
-    send({LEAVE_BAG});
-    close_bag_window();
-}
-
-void revalidate_ground_bag_window()
-{
-    if (get_show_window(ground_items_win)) {
-        actor *me = nullptr;
-        locked_list_token *token = lock_and_get_self(&me);
-        if (me != nullptr) {
-            const int x = me->x_tile_pos, y = me->y_tile_pos;
-            release_locked_actors_list(token);
-            for (int i = 0; i < NUM_BAGS; ++i)
-                if (slot_used(i) && bag_list[i].x == x && bag_list[i].y == y) {
-                    send_inspect(i);
-                    return;
-                }
-        }
-    }
-    client_close_bag();
-}
-
-void strap_word(const char *text, char *out)
-{
-    if (text == nullptr)
-        text = "";
-    size_t n = 0;
-    size_t i = 0;
-    for (; i < 3 && text[i] != '\0'; ++i)
-        out[n++] = text[i];
-    out[n++] = '\n';
-    while (text[i] == ' ')
-        ++i;
-    for (int k = 0; k < 3 && text[i] != '\0'; ++k, ++i)
-        out[n++] = text[i];
-    out[n] = '\0';
+    const uint8_t message[] = {INSPECT_BAG, static_cast<uint8_t>(bag_id)};
+    my_tcp_send(message, static_cast<int>(sizeof message));
 }

@@ -31,6 +31,7 @@
 #include "ui/font.h"
 #include "ui/popup.h"
 #include "ui/qdwindows.h"
+#include "items/bag_window.h"
 #include "world/bags.h"
 #include "world/map.h"
 #include "world/marks.h"

@@ -17,7 +17,7 @@
 #include "support/fuzz_seeds.h"
 #include "support/test_support.h"
 #include "ui/qdwindows.h"
-#include "world/bags.h"
+#include "items/bag_window.h"
 #include "world/minimap.h"
 
 #include <gtest/gtest.h>

@@ -12,6 +12,7 @@
 #include "popups_clean.h"
 #include "ui/font.h"
 #include "ui/qdwindows.h"
+#include "items/bag_window.h"
 #include "world/bags.h"
 #include "world/mines.h"
 #include "world_fuzz.h"

@@ -9,6 +9,7 @@
 #include "core/hash.h"
 #include "dispatcher_world.h"
 #include "ui/qdwindows.h"
+#include "items/bag_window.h"
 #include "world/bags.h"
 #include "world/map.h"
 #include "world/marks.h"

@@ -1,6 +1,7 @@
-// Bags on the ground: the look of a bag from the MD5 of its place (against values worked out from the rule
-// by hand), the server's bag messages and their list edge cases, the ground-items messages, the Bag
-// window's layout rules and clicks, and the client's bag requests, byte by byte.
+// Bags on the ground and the Bag window (items/bag_window) that shows what one holds: the look of a bag from
+// the MD5 of its place (against values worked out from the rule by hand), the server's bag messages and
+// their list edge cases, the ground-items messages, the Bag window's layout rules and clicks, and the
+// client's bag requests, byte by byte.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -19,6 +20,8 @@
 #include "support/log_capture.h"
 #include "support/scoped_override.h"
 #include "ui/qdwindows.h"
+#include "items/bag_window.h"
+#include "items/items.h"
 #include "world/bags.h"
 #include "world/objects.h"
 #include "world_env.h"
@@ -28,28 +31,14 @@ namespace {
 using namespace world_test;
 
 struct hook_state {
-    int dragged = -1;
-    int quantity = 1;
     int look = 0;
-    int auto_get_all = 0;
-    int on_drop = 0;
     int items_menus = 0;
-    int cancels = 0;
     int walk_modes = 0;
     uint32_t ticks = 100000;
 } state;
 
 const bag_hook_table test_hooks = {
-    .items_auto_get_all = [] { return state.auto_get_all; },
-    .item_window_on_drop = [] { return state.on_drop; },
-    .show_item_desc_text = [] { return 0; },
     .display_items_menu = [] { ++state.items_menus; },
-    .item_dragged = [] { return state.dragged; },
-    .cancel_item_drag = [] {
-        ++state.cancels;
-        state.dragged = -1;
-    },
-    .item_quantity = [] { return state.quantity; },
     .item_description = [](int, uint16_t) -> const char * { return nullptr; },
     .item_icon_uv = [](int, float *u0, float *v0, float *u1, float *v1) { *u0 = *v0 = 0, *u1 = *v1 = 1; },
     .look_mode = [] { return state.look; },
@@ -100,6 +89,10 @@ protected:
         tile_map.assign(16, sw::grass_tile);
         state = hook_state{};
         bag_hooks = test_hooks;
+        item_dragged = -1;
+        items_auto_get_all = item_window_on_drop = show_item_desc_text = 0;
+        quantities = {};
+        quantities.quantity[0].val = 1;
         use_eye_candy = 0;
         window_width = 800;
         window_height = 600;
@@ -150,6 +143,9 @@ protected:
     }
 
     qd_test::scoped_override<bag_hook_table> saved_hooks_{bag_hooks};
+    qd_test::scoped_override<int> saved_dragged_{item_dragged}, saved_auto_get_all_{items_auto_get_all},
+        saved_on_drop_{item_window_on_drop}, saved_desc_text_{show_item_desc_text};
+    qd_test::scoped_override<quantities_def> saved_quantities_{quantities};
 };
 
 } // namespace
@@ -251,7 +247,7 @@ TEST_F(Bags, GroundItemsFillTheirSlotsAndOpenTheWindow)
     item(m, 25 * 2 + 7, 500, 4);
     item(m, 1, 70000, 49);
     item(m, 2, 9, 50);   // beyond the last slot
-    state.on_drop = 1;
+    item_window_on_drop = 1;
     items(m);
     EXPECT_EQ(view_ground_items, 1);
     EXPECT_EQ(ground_item_list[4].quantity, 500);
@@ -289,7 +285,7 @@ TEST_F(Bags, GroundItemsFillTheirSlotsAndOpenTheWindow)
 TEST_F(Bags, TheInventoryButtonEmptiesTheNextBagWhenItComesWithinASecond)
 {
     put_bag_on_ground(8, 9, 33);
-    state.auto_get_all = 1;
+    items_auto_get_all = 1;
     items_get_bag(8, 9);
     ASSERT_EQ(sent(), std::vector<std::vector<uint8_t>>{bytes({25, 33})}) << "INSPECT_BAG";
     EXPECT_EQ(ground_items_empty_next_bag, state.ticks);
@@ -328,7 +324,7 @@ TEST_F(Bags, TheWindowsClicks)
     items(m);
     ASSERT_NE(win(), nullptr);
     clear_recorded_client_messages();
-    state.quantity = 10;
+    quantities.quantity[0].val = 10;
 
     struct row {
         const char *name;
@@ -351,11 +347,14 @@ TEST_F(Bags, TheWindowsClicks)
     for (const row &r : rows) {
         SCOPED_TRACE(r.name);
         clear_recorded_client_messages();
-        state.dragged = r.dragged;
+        item_dragged = r.dragged;
         state.look = r.look;
-        state.cancels = state.walk_modes = 0;
+        state.walk_modes = 0;
         EXPECT_EQ(click_slot(r.pos, r.flags), 1);
         EXPECT_EQ(sent(), r.expected);
+        if (r.dragged != -1 && (r.flags & CLICK_RIGHT)) {
+            EXPECT_EQ(item_dragged, -1) << "the drag ended";
+        }
     }
     EXPECT_EQ(state.walk_modes, 0);
     state.look = 1;
