@@ -39,6 +39,7 @@
 #include "game/loading_win.h"
 #include "items/bag_window.h"
 #include "items/item_lists.h"
+#include "items/item_info.h"
 #include "items/items.h"
 #include "items/manufacture.h"
 #include "items/storage.h"
@@ -413,11 +414,14 @@ map_view_hook_table map_view_owners()
     return t;
 }
 
-// TODO(items): the item descriptions and the item icons' texture rectangles; until the item data has them
-// no description is shown and the bags use their own icon grid.
 bag_hook_table bag_owners()
 {
     bag_hook_table t = bag_hooks;
+    t.display_items_menu = display_items_menu;
+    t.item_description = [](int image_id, uint16_t uid) -> const char * {
+        return get_item_count(uid, image_id) == 1 ? get_item_description(uid, image_id) : nullptr;
+    };
+    t.item_icon_uv = get_item_uv;
     t.enlarge_text = [] { return always_enlarge_text || (SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)) ? 1 : 0; };
     return t;
 }

@@ -6,7 +6,7 @@
 #include "core/qdpathwrapper.h"
 #include "items/items.h"
 #include "options/translate.h"
-#include "world/bags.h"
+#include "items/bag_window.h"
 
 #include <algorithm>
 #include <cctype>

@@ -17,7 +17,7 @@
 #include "ui/qdwindows.h"
 #include "ui/screen_layout.h"
 #include "ui/widgets.h"
-#include "world/bags.h"
+#include "items/bag_window.h"
 
 #include <SDL.h>
 #include <GL/gl.h>

@@ -2,7 +2,7 @@
 
 #include "character/knowledge.h"
 #include "items/items.h"
-#include "world/bags.h"
+#include "items/bag_window.h"
 #include "support/log_capture.h"
 #include "support/printed_lines.h"
 #include "support/test_support.h"
