@@ -34,3 +34,6 @@ void increment_spell_counter(int spell_id);
 void increment_used_item_counter(const char *name, int quantity);   // Used Items[name] += quantity
 void increment_harvest_counter(int quantity);                       // Harvests[the harvest name] += quantity
 void clear_now_harvesting();
+
+// TODO(character): the counters tab of the statistics window; until then it is empty. Returns the window.
+int fill_counters_win(int window);

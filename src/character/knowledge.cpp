@@ -26,3 +26,4 @@ const char *get_knowledge_state_tag(int id)
         return knowledge_reading_book_tag;
     return knowledge_unread_book_tag;
 }
+int fill_knowledge_win(int window) { return window; }

@@ -25,3 +25,5 @@ void request_true_knowledge_info();
 const char *get_knowledge_state_tag(int id);
 // TODO(character): research; until then no knowledge is being researched.
 extern int researching;
+// TODO(character): the knowledge tab of the statistics window; until then it is empty. Returns the window.
+int fill_knowledge_win(int window);
