@@ -28,5 +28,6 @@ void remove_active_spell(int spell);
 void process_network_spell(const unsigned char *data, int len);
 void here_is_a_buff_duration(unsigned char duration);
 
-// TODO(character): which spells can be cast with the stats and sigils we have; until then nothing changes.
+// Recomputes which spells can be cast after the stats or the inventory changed.
+// TODO(character): castability; until then nothing is recomputed.
 void check_castability();

@@ -96,7 +96,6 @@ int enlarge_text()
 }
 
 int last_interface = HUD_INTERFACE_GAME;
-void init_quickbar() {}
 void init_quickspell() {}
 void hide_moved_hud_windows() {}
 void update_hud_timer() {}
