@@ -178,13 +178,6 @@ void install_chat_hooks()
 // exists its entry keeps the console window's default answer.
 void install_console_hooks()
 {
-    consolewin_hooks.is_console_key = [](uint32_t key, uint16_t mods) {
-        return key == SDLK_BACKQUOTE || key_def_matches(K_CONSOLE, key, mods) ? 1 : 0;
-    };
-    consolewin_hooks.is_map_key = [](uint32_t key, uint16_t mods, int *mark_filter) {
-        *mark_filter = key_def_matches(K_MARKFILTER, key, mods);
-        return *mark_filter || key_def_matches(K_MAP, key, mods) ? 1 : 0;
-    };
     consolewin_hooks.switch_to_game_map = [](int mark_filter) {
         if (!switch_to_game_map())
             return 0;
@@ -260,7 +253,6 @@ const actor_hook_table actor_owners = {
     .draw_floating_messages = drawactor_floatingmessages,
     .own_mana = own_mana,
     .own_food = own_food,
-    .view_names_key = [](char *text, size_t size) { get_key_string(K_VIEWNAMES, text, size); },
     .add_floating_message = add_floating_message,
     .session_exp_ranging = get_session_exp_ranging,
 };
@@ -335,11 +327,6 @@ void listen_to_connection()
     });
 }
 
-const map_switch_hook_table map_switch_owners = {
-    .show_game_window = [] { show_window(layout.game_root_win); },
-    .hide_game_window = [] { hide_window(layout.game_root_win); },
-};
-
 // The new-character button: the rules come first when they were not shown yet this run.
 void open_new_character(int width, int height)
 {
@@ -388,16 +375,6 @@ map_view_hook_table map_view_owners()
     map_view_hook_table t = map_view_hooks;
     t.enter_2d_mode = Enter2DMode;
     t.leave_2d_mode = Leave2DMode;
-    t.key_is_map = [](uint32_t key, uint16_t mods) { return key_def_matches(K_MAP, key, mods); };
-    t.key_is_markfilter = [](uint32_t key, uint16_t mods) { return key_def_matches(K_MARKFILTER, key, mods); };
-    t.key_is_console = [](uint32_t key, uint16_t mods) { return key_def_matches(K_CONSOLE, key, mods); };
-    t.markfilter_is_escape = [] { return K_MARKFILTER.key_code == SDLK_ESCAPE ? 1 : 0; };
-    t.key_string_minimap = [](char *buffer, int size) { get_key_string(K_MINIMAP, buffer, size); };
-    t.key_string_markfilter = [](char *buffer, int size) { get_key_string(K_MARKFILTER, buffer, size); };
-    t.show_console = [] {
-        hide_window(layout.map_root_win);
-        show_window(layout.console_root_win);
-    };
     t.return_to_gamewin = return_to_gamewin_common;
     t.display_handling_common = [](int win_id) { display_handling_common(window_from_id(win_id)); };
     t.keypress_root_common = keypress_root_common;
@@ -456,7 +433,6 @@ void install_hooks()
     actor_hooks = actor_owners;
     connection_hooks = connection_owners;
     listen_to_connection();
-    map_switch_hooks = map_switch_owners;
     login_hooks = login_owners;
     map_view_hooks = map_view_owners();
     bag_hooks = bag_owners();
