@@ -104,11 +104,11 @@ void sky_follows_the_sun()
     sun_moved.subscribe([](void *) {
         skybox_update_positions();
         if (skybox_update_delay > 0)
-            skybox_update_colors();
+            skybox_request_colors();
     });
     second_between_sky_steps.subscribe([](void *) {
         if (weather_get_intensity() > 0.0f)
-            skybox_update_colors();
+            skybox_request_colors();
     });
 }
 

@@ -177,6 +177,8 @@ void draw_3d_view()
         draw_global_light();
     if (skybox_update_delay < 1)
         skybox_update_colors();
+    else
+        skybox_update_requested_colors();
     if (skybox_show_sky)
         draw_sky();
     if (!is_day)

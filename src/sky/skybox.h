@@ -69,6 +69,11 @@ void skybox_init_gl();
 void skybox_build_geometry();   // the domes and the moon mesh, without GL
 void free_skybox();
 void skybox_update_colors();
+// The sky's colours are asked for again at the next frame: the server may move the sun far more often
+// than the client draws, and each update walks every vertex of the domes.
+void skybox_request_colors();
+// Brings the colours up to date if they were asked for since the last update.
+void skybox_update_requested_colors();
 void skybox_update_positions();
 // The cloudy sky's colours for a rain ratio and weather colour (skybox_update_colors passes the weather's).
 void skybox_update_cloudy_colors(float rain, const float weather_colour[4]);

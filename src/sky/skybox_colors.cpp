@@ -251,8 +251,24 @@ void skybox_update_cloudy_colors(float r, const float tint[4])
     }
 }
 
+namespace {
+bool colors_requested = false;
+} // namespace
+
+void skybox_request_colors()
+{
+    colors_requested = true;
+}
+
+void skybox_update_requested_colors()
+{
+    if (colors_requested)
+        skybox_update_colors();
+}
+
 void skybox_update_colors()
 {
+    colors_requested = false;
     switch (skybox_get_type()) {
     case SKY_CLOUDY:
         skybox_update_cloudy_colors(weather_get_density(), weather_color);

@@ -29,6 +29,13 @@ std::vector<int> ping_echoes(const std::string &server_log)
     return times;
 }
 
+// The last lines of a long log, enough to say what the server saw last.
+std::string log_tail(const std::string &text)
+{
+    const size_t keep = 6000;
+    return text.size() <= keep ? text : text.substr(text.size() - keep);
+}
+
 // The client's resident memory in kB, from the system's view of the process.
 long resident_kb(pid_t pid)
 {
@@ -83,7 +90,8 @@ TEST(Flood, ThePingsAreAnsweredInTimeAndSigtermEndsTheClient)
         if (std::regex_search(text, found, quick))
             measured_from = size_t(found.position(0) + found.length(0));
     }
-    ASSERT_NE(measured_from, std::string::npos) << "no ping was answered within a second";
+    ASSERT_NE(measured_from, std::string::npos) << "no ping was answered within a second; the server's log ends:\n"
+                                                 << log_tail(qd_test::read_file(server_log));
     // Twelve seconds of the flood, a ping each second.
     const long memory_before = resident_kb(run.pid);
     std::this_thread::sleep_for(std::chrono::seconds(12));
