@@ -195,6 +195,7 @@ void free_scene_and_sdl()
         step("free_reflection_framebuffer()");
         free_reflection_framebuffer();
     }
+    free_water_buffers();
     step("cursors_cleanup()");
     cursors_cleanup();
     step("free_shaders()");

@@ -146,7 +146,7 @@ void draw_lightning_bolt()
 void draw_scene_without_shadow_map(int reflection)
 {
     if (reflection != 0) {
-        // TODO(sky): blend_reflection_fog over the water of the view.
+        blend_reflection_fog();
         draw_lake_tiles();
     }
     setup_cloud_texturing();
@@ -169,7 +169,7 @@ void draw_3d_view()
     save_scene_matrix();
     CalculateFrustum();
     set_click_line();
-    const int reflection = 0;   // TODO(sky): find_reflection, the water in view
+    const int reflection = find_reflection();
     reset_under_the_mouse();
     if (dungeon)
         draw_dungeon_light();
@@ -185,6 +185,11 @@ void draw_3d_view()
         weather_init_lightning_light();
     if (use_fog)
         weather_render_fog();
+    if (reflection == 2) {
+        draw_water_background();
+        if (show_reflection)
+            display_3d_reflection();
+    }
     if (dungeon || !is_day) {
         update_scene_lights();
         draw_lights();

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,6 +54,8 @@ const shader_data shader_data_list[water_shader_variant_count] = {
 };
 
 GLhandleARB shader[water_shader_variant_count] = {};
+bool shader_tried[water_shader_variant_count] = {};
+bool water_shaders_usable = false;
 GLuint noise_tex = 0;
 GLuint filter_lut = 0;
 int use_150_water_shader = 0;
@@ -123,6 +126,9 @@ private:
 
     std::map<std::string, std::optional<std::string>> texts_;
 };
+
+// The sources read so far since the GL started: each file is read once however many variants use it.
+std::unique_ptr<shader_sources> sources_read;
 
 // Compiles one stage and attaches it; false (with the program deleted) on any failure.
 bool add_shader_stage(GLhandleARB program, GLenum kind, const char *file_name, const char *defines,
@@ -208,27 +214,51 @@ bool is_shader_supported()
     return supports_gl_version(1, 3);
 }
 
+namespace {
+
+int variant_index(int reflection, int shadow, int fog, int noise)
+{
+    const int n = noise < 0 ? 0 : (noise > 1 ? 1 : noise);
+    return (shadow ? 1 : 0) + 2 * (fog ? 1 : 0) + 4 * (reflection ? 1 : 0) + 8 * n + 16 * (use_150_water_shader ? 1 : 0);
+}
+
+} // namespace
+
+// The programs wait for their first use: most sessions draw the water with one or two variants, or none.
 void init_shaders()
 {
-    for (GLhandleARB &program : shader)
-        program = 0;
-    if (!is_shader_supported())
+    for (int i = 0; i < water_shader_variant_count; i++) {
+        shader[i] = 0;
+        shader_tried[i] = false;
+    }
+    sources_read.reset();
+    water_shaders_usable = is_shader_supported();
+    if (!water_shaders_usable)
         return;
     enter_debug_mark(__FILE__, __LINE__, "init shaders");
     noise_tex = build_3d_noise_texture(64, 3, 2);
     build_filter_lut();
-    shader_sources sources;
-    for (int i = 0; i < water_shader_variant_count; i++)
-        shader[i] = build_program(shader_data_list[i], sources);
     leave_debug_mark(__FILE__, __LINE__, "init shaders");
 }
 
 GLhandleARB get_shader(int reflection, int shadow, int fog, int noise)
 {
-    const int n = noise < 0 ? 0 : (noise > 1 ? 1 : noise);
-    const int index = (shadow ? 1 : 0) + 2 * (fog ? 1 : 0) + 4 * (reflection ? 1 : 0) + 8 * n +
-                      16 * (use_150_water_shader ? 1 : 0);
+    const int index = variant_index(reflection, shadow, fog, noise);
+    if (!shader_tried[index]) {
+        shader_tried[index] = true;
+        if (water_shaders_usable) {
+            if (!sources_read)
+                sources_read = std::make_unique<shader_sources>();
+            shader[index] = build_program(shader_data_list[index], *sources_read);
+        }
+    }
     return shader[index];
+}
+
+bool water_shader_missing(int reflection, int shadow, int fog, int noise)
+{
+    const int index = variant_index(reflection, shadow, fog, noise);
+    return !water_shaders_usable || (shader_tried[index] && shader[index] == 0);
 }
 
 void free_shaders()
@@ -241,11 +271,12 @@ void free_shaders()
         glDeleteTextures(1, &filter_lut);
         filter_lut = 0;
     }
-    if (!is_shader_supported())
-        return;
-    for (GLhandleARB &program : shader) {
-        if (program)
-            QDglDeleteObjectARB(program);
-        program = 0;
+    sources_read.reset();
+    for (int i = 0; i < water_shader_variant_count; i++) {
+        if (shader[i] && water_shaders_usable)
+            QDglDeleteObjectARB(shader[i]);
+        shader[i] = 0;
+        shader_tried[i] = false;
     }
+    water_shaders_usable = false;
 }

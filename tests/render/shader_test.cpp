@@ -198,6 +198,18 @@ TEST(Noise, UnsupportedShapesGiveNothing)
     EXPECT_EQ(generate_3d_noise(8, 1, 3).size(), 8u * 8u * 8u * 3u);
 }
 
+// Asks for every variant of both sets, which builds each on its first request.
+void request_every_variant()
+{
+    const int saved = use_150_water_shader;
+    for (int set = 0; set < 2; ++set) {
+        use_150_water_shader = set;
+        for (int i = 0; i < 16; ++i)
+            get_shader(i & 4, i & 1, i & 2, i >> 3);
+    }
+    use_150_water_shader = saved;
+}
+
 class ShaderGlTest : public ::testing::Test {
 protected:
     void TearDown() override
@@ -212,6 +224,9 @@ TEST_F(ShaderGlTest, EveryWaterVariantCompilesFromTheSampleShaders)
     if (!qd_gl_test::open_window_with_extensions())
         GTEST_SKIP() << "no display";
     ASSERT_TRUE(is_shader_supported());
+    for (int i = 0; i < water_shader_variant_count; i++)
+        EXPECT_EQ(shader[i], 0u) << "variant " << i << " is built only when first asked for";
+    request_every_variant();
     for (int i = 0; i < water_shader_variant_count; i++)
         EXPECT_NE(shader[i], 0u) << "variant " << i << " (see the log for the compiler's text)";
     EXPECT_NE(noise_tex, 0u);
@@ -228,10 +243,14 @@ TEST_F(ShaderGlTest, MissingNewFragmentShaderLosesOnlyTheNewerSet)
         GTEST_SKIP() << "no display";
     safe_snprintf(datadir, sizeof(datadir), "%s/", data.path().c_str());
     init_gl_extensions();
+    request_every_variant();
     for (int i = 0; i < 16; i++)
         EXPECT_NE(shader[i], 0u) << i;
     for (int i = 16; i < 32; i++)
         EXPECT_EQ(shader[i], 0u) << i;
+    use_150_water_shader = 1;
+    EXPECT_TRUE(water_shader_missing(0, 0, 0, 0)) << "a variant that failed is known missing";
+    use_150_water_shader = 0;
     qd_gl_test::use_sample_data_folder();
 }
 
@@ -249,6 +268,7 @@ TEST_F(ShaderGlTest, OversizedSourceIsRefusedOnceAndTheOtherSetsStillBuild)
     safe_snprintf(datadir, sizeof(datadir), "%s/", data.path().c_str());
     tex_test::LogCapture log;
     init_gl_extensions();
+    request_every_variant();
     for (int i = 0; i < 16; i++)
         EXPECT_NE(shader[i], 0u) << i;
     for (int i = 16; i < 32; i++)

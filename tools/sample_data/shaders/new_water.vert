@@ -1,32 +1,32 @@
 // Vertex stage of the newer water. The client puts "#version 150" and the variant's defines
-// (USE_NOISE, USE_REFLECTION, USE_CUBIC_FILTER, USE_FOG, USE_SHADOW) in front of this text.
+// (USE_NOISE, USE_REFLECTION, USE_CUBIC_FILTER, USE_FOG, USE_SHADOW) in front of this text. Attribute 0
+// is a tile corner on the ground (x, y); the water lies at water_depth_offset.
 
-in vec3 position;
-in vec2 tex_coord;
+in vec2 position;
 
-uniform mat4 projection_matrix;
-uniform mat4 modelview_matrix;
+uniform mat4 projection;
+uniform mat4 model_view;
+uniform float water_depth_offset;
+uniform vec2 water_movement;
 #ifdef USE_SHADOW
 uniform mat4 shadow_texgen_mat;
 out vec4 shadow_coord;
 #endif
-#ifdef USE_REFLECTION
-out vec4 clip_position;
-#endif
 
-out vec2 uv;
-out float eye_depth;
+out vec2 tile_uv;
+out vec2 ground;
+out vec3 eye_position;
 
 void main()
 {
-    vec4 eye = modelview_matrix * vec4(position, 1.0);
-    uv = tex_coord;
-    eye_depth = -eye.z;
+    vec4 world = vec4(position, water_depth_offset, 1.0);
+    vec4 eye = model_view * world;
+    // The tile texture repeats every 16.67 units and drifts with the water's movement.
+    tile_uv = position * 0.06 + water_movement;
+    ground = position;
+    eye_position = eye.xyz;
 #ifdef USE_SHADOW
     shadow_coord = shadow_texgen_mat * eye;
 #endif
-    gl_Position = projection_matrix * eye;
-#ifdef USE_REFLECTION
-    clip_position = gl_Position;
-#endif
+    gl_Position = projection * eye;
 }
