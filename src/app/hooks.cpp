@@ -97,21 +97,6 @@ const render_hook_table renderer_hooks = {
     .scene_window_shown = [] { return get_show_window(layout.game_root_win) || get_show_window(layout.newchar_root_win) ? 1 : 0; },
 };
 
-// The sky follows the sun's steps (render/lights.h): its positions at each, its colours too unless they
-// are updated every frame, and on a second between two steps only while the weather may change them.
-void sky_follows_the_sun()
-{
-    sun_moved.subscribe([](void *) {
-        skybox_update_positions();
-        if (skybox_update_delay > 0)
-            skybox_request_colors();
-    });
-    second_between_sky_steps.subscribe([](void *) {
-        if (weather_get_intensity() > 0.0f)
-            skybox_request_colors();
-    });
-}
-
 int emote_of_word(const char *word)
 {
     hash_node *node = emote_cmds != nullptr ? hash_get(emote_cmds, reinterpret_cast<hash_key>(word)) : nullptr;
@@ -402,12 +387,11 @@ bag_hook_table bag_owners()
 
 void subscribe_listeners()
 {
-    sky_follows_the_sun();
-    water_noise_failed.subscribe([](void *) { disable_water_ripples(); });
-    effect_light_ready.subscribe([](void *, GLenum light) { ec_add_light(light); });
-    window_resized_proportionally.subscribe(
-        [](void *, float x_factor, float y_factor) { move_windows_proportionally(x_factor, y_factor); });
-    highdpi_scale_changed.subscribe([](void *) { update_highdpi_auto_scaling(); });
+    init_skybox_timing();
+    init_water_ripples();
+    init_ec_lights();
+    init_proportional_moves();
+    init_highdpi_scaling();
     init_loading_win();
     init_dialogues();   // before the storage window: the map switch closed them in this order
     init_storage_window();
