@@ -11,6 +11,7 @@
 #include "books/rules.h"
 #include "character/achievements.h"
 #include "character/buffs.h"
+#include "character/quickspells.h"
 #include "character/counters.h"
 #include "character/knowledge.h"
 #include "character/new_character.h"

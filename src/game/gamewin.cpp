@@ -412,6 +412,7 @@ int create_game_root_window(int width, int height)
     set_window_handler(layout.game_root_win, HANDLER_FONT_CHANGE, change_game_root_font_handler);
     create_game_console_input(width, height);
     set_console_input_onkey();
+    follow_spell_target_mode();
     resize_root_window(layout.hud_x, layout.hud_y);
     cursors_tex = load_texture_cached("textures/cursors2.dds", TEXTURE_KIND_UI);
     if (!sdl_cursors)

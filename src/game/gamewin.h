@@ -60,6 +60,7 @@ int set_gamewin_action_mode(int mode);
 int get_gamewin_action_mode();
 void save_gamewin_action_mode();
 int retrieve_gamewin_action_mode();
+void follow_spell_target_mode();   // the cast results switch the cast mode on and off
 void switch_action_mode(int mode);
 int ranging_lock_is_on();
 int mouseover_game_handler(window_info *win, int mx, int my);

@@ -6,6 +6,7 @@
 #include "actors/actor_scripts.h"
 #include "actors/actors.h"
 #include "actors/actors_list.h"
+#include "character/spells.h"
 #include "chat/chat.h"
 #include "chat/console.h"
 #include "chat/consolewin.h"
@@ -200,7 +201,9 @@ int root_binding(uint32_t key, uint16_t mod)
     else if (is(K_OPAQUEWIN))
         flip_top_opacity();
     else if (is(K_REPEATSPELL)) {
-        // TODO(character): repeat_spell, unless the trade window is shown.
+        // A trade in progress takes the key for itself.
+        if (!get_show_window(get_id_MW(MW_TRADE)))
+            repeat_spell();
     } else
         return 0;
     return 1;
