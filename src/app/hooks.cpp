@@ -15,11 +15,13 @@
 #include "app/qdconfig_handlers.h"
 #include "books/questlog.h"
 #include "books/rules.h"
+#include "game/rules_root.h"
 #include "character/buffs.h"
 #include "character/counters.h"
 #include "character/new_character.h"
 #include "character/session.h"
 #include "character/stats.h"
+#include "commands/invasion.h"
 #include "chat/buddy.h"
 #include "chat/chat.h"
 #include "chat/buddy_window.h"
@@ -224,8 +226,8 @@ const ui_hook_table toolkit_hooks = {
 };
 
 // The managed windows' openers, which belong to the windows' own modules. TODO(items), TODO(character),
-// TODO(books), TODO(commands): the openers of the other rows (trade, inventory, sigils, storage,
-// manufacture, quest log, invasion) once their windows exist.
+// TODO(books): the openers of the other rows (trade, inventory, sigils, storage, manufacture, quest log) once
+// their windows exist.
 void install_managed_window_functions()
 {
     managed_windows[MW_STATS].display = display_tab_stats;
@@ -239,6 +241,7 @@ void install_managed_window_functions()
     managed_windows[MW_CHAT].display = open_chat;
     managed_windows[MW_CHAT].toggle = toggle_chat;
     managed_windows[MW_CHAT].showable = is_chat_shown;
+    managed_windows[MW_INVASION].display = display_invasion_win;
 }
 
 const shadow_scene_passes scene_owners = {
