@@ -399,7 +399,9 @@ void display_client_window(const message &m)
 void spell_cast(const message &m)
 {
     const uint8_t code = m.u8(0);
-    if ((code == 1 || code == 6) && m.size < 2)
+    // Every answer but the failures and the name carries the spell's id and icon.
+    const bool names_spell = code != 2 && code != 3 && code != 6;
+    if ((code == 6 && m.size < 2) || (names_spell && m.size < 3))
         return caution2("SPELL_CAST");
     process_network_spell(m.data, m.size);
     if (code == 1)

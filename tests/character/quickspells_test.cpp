@@ -10,6 +10,7 @@
 #include "character/spells.h"
 #include "core/qdpathwrapper.h"
 #include "options/character_options.h"
+#include "options/translate.h"
 #include "session/login.h"
 #include "support/data_folder.h"
 #include "support/log_capture.h"
@@ -48,6 +49,8 @@ protected:
     void SetUp() override
     {
         qd_test::xml_input_registered();
+        static const bool texts = (init_translatables(), true);
+        (void)texts;
         folder.write("spells.xml", spell_list);
         ASSERT_TRUE(read_spells_file("./spells.xml"));
         for (auto &slot : mqb_data)

@@ -63,6 +63,8 @@ protected:
     void SetUp() override
     {
         qd_test::xml_input_registered();
+        static const bool texts = (init_translatables(), true);
+        (void)texts;
         spells = {};
         spell_result = SPELL_RESULT_NONE;
         for (auto &slot : mqb_data)
