@@ -16,6 +16,7 @@
 #include "character/counters.h"
 #include "character/knowledge.h"
 #include "character/new_character.h"
+#include "character/active_spells.h"
 #include "character/spells.h"
 #include "character/stats.h"
 #include "chat/buddy.h"

@@ -101,7 +101,6 @@ void check_castability();
 const attrib_pair *spell_level_attribute(const char *short_name);
 
 int command_show_spell(char *text, int len);   // the last spell's message; always 1
-void check_then_do_buff_duration_request();    // a half-second task
 
 // The sigils window's cast row into quick-spell record 0; the number of sigils, 0 after an error.
 int prepare_for_cast();
@@ -117,9 +116,3 @@ void process_network_spell(const unsigned char *data, int len);
 
 // A quick-spell record of a spell of the list (its name, icon and cast message); null for an unknown id.
 std::unique_ptr<mqb_entry> build_quickspell_data(int spell_id);
-
-// TODO(character): the active spells and buff durations; until then they change nothing.
-void get_active_spell(int pos, int spell);
-void get_active_spell_list(const unsigned char *data);   // 10 bytes
-void remove_active_spell(int spell);
-void here_is_a_buff_duration(unsigned char duration);

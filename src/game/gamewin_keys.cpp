@@ -15,6 +15,7 @@
 #include "chat/url.h"
 #include "core/loop_state.h"
 #include "game/hud.h"
+#include "game/hud_quickspells_window.h"
 #include "game/tabs.h"
 #include "items/bag_window.h"
 #include "net/connection.h"
@@ -400,7 +401,9 @@ int keypress_root_common(uint32_t key_code, uint32_t key_unicode, uint16_t key_m
         start_paste(nullptr);
         return 1;
     }
-    // TODO(game): the quickbar's item keys and the quick-spell keys come here, once those windows exist.
+    // TODO(game): the quickbar's item keys come here, once that window exists.
+    if (action_spell_keys(key_code, key_mod))
+        return 1;
     if (root_binding(key_code, mod))
         return 1;
     (void)key_unicode;

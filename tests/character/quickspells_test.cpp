@@ -57,7 +57,8 @@ protected:
             slot.reset();
         saved_json = use_json_user_files;
         saved_slots = num_quickspell_slots;
-        set_username("QuickTester");
+        // Tests run side by side in one configuration folder: each has files of its own.
+        set_username(::testing::UnitTest::GetInstance()->current_test_info()->name());
         quickspells_loaded = 0;
         remove_files();
         std::filesystem::create_directories(get_path_config());
@@ -71,8 +72,8 @@ protected:
         num_quickspell_slots = saved_slots;
         quickspells_loaded = 0;
     }
-    static std::string dat_path() { return std::string(get_path_config()) + "spells_quicktester.dat"; }
-    static std::string json_path() { return std::string(get_path_config()) + "spells_quicktester.json"; }
+    static std::string dat_path() { return std::string(get_path_config()) + "spells_" + get_lowercase_username() + ".dat"; }
+    static std::string json_path() { return std::string(get_path_config()) + "spells_" + get_lowercase_username() + ".json"; }
     static void remove_files()
     {
         std::filesystem::remove(dat_path());
@@ -126,7 +127,7 @@ TEST_F(QuickSpells, TheRecordFileCountByte)
         {"zero", 0, 0, {}, ""},
         {"one", 1, 0, {}, ""},
         {"twenty records", 21, 20, {5, 7, 9, 11, 5, 7, 9, 11, 5, 7, 9, 11}, "Too many spells (20), only 12 spells allowed"},
-        {"short of its count", 4, 1, {5}, "Failed reading spell 1 from file 'spells_quicktester.dat'"},
+        {"short of its count", 4, 1, {5}, "Failed reading spell 1 from file 'spells_"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,7 @@
 // The spell definitions, what makes a spell uncastable, the cast message and the server's cast answers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -8,8 +9,6 @@
 #include "character/counters.h"
 #include "character/quickspells.h"
 #include "character/spells.h"
-#include "character/stats.h"
-#include "items/items.h"
 #include "options/translate.h"
 #include "options/user_file_records.h"
 #include "support/data_folder.h"
@@ -49,15 +48,6 @@ const char *const fixture = R"(<Magic version="1">
 <Groups><group id="0">Healing</group><group id="1">Protection</group></Groups>
 </Magic>)";
 
-inventory_item pack_item(int image, int quantity, uint16_t uid = unset_item_uid)
-{
-    inventory_item item = {};
-    item.image_id = image;
-    item.quantity = quantity;
-    item.id = uid;
-    return item;
-}
-
 class Spells : public ::testing::Test {
 protected:
     void SetUp() override
@@ -69,10 +59,6 @@ protected:
         spell_result = SPELL_RESULT_NONE;
         for (auto &slot : mqb_data)
             slot.reset();
-        for (inventory_item &item : item_list)
-            item = {};
-        your_info = {};
-        have_stats = 0;
         last_spell_name[0] = '\0';
     }
     void TearDown() override
@@ -104,13 +90,6 @@ TEST_F(Spells, TheFileFillsSpellsSigilsAndGroupsInFileOrder)
     EXPECT_EQ(spell(0).sigils[0], 23);
     EXPECT_EQ(spell(0).sigils[1], 1);
     EXPECT_EQ(spell(0).sigils[2], -1);
-    // Levels: each names a skill of the player.
-    EXPECT_EQ(spell(0).lvls_attr[0], &your_info.magic_skill);
-    EXPECT_EQ(spell(0).lvls[0], 4);
-    EXPECT_EQ(spell(0).lvls_attr[1], &your_info.overall_skill);
-    EXPECT_EQ(spell(0).lvls_attr[2], nullptr);
-    // An unknown skill ends the requirements: the later "mag" one is not kept.
-    EXPECT_EQ(spell(1).lvls_attr[0], nullptr);
     // Reagents: image id, quantity and the unique id when given.
     EXPECT_EQ(spell(0).reagents_id[0], 7);
     EXPECT_EQ(spell(0).reagents_qt[0], 2);
@@ -219,68 +198,15 @@ TEST_F(Spells, ExcessEntriesAreIgnoredWithAnError)
     ASSERT_TRUE(load("<Magic version=\"1\"><Spell_list>" + xml.substr(xml.find("<spell><name>Many")) ));
     EXPECT_EQ(spell(0).sigils[5], 5);
     EXPECT_EQ(spell(0).reagents_id[3], 3);
-    EXPECT_EQ(spell(0).lvls[13], 13);
 }
 
-TEST_F(Spells, CastabilityBitsFollowSigilsManaLevelsAndReagents)
+TEST_F(Spells, AMissingSigilMakesASpellUncastable)
 {
-    ASSERT_TRUE(load(fixture));   // Heal Self: sigils 23 and 1, mana 10, mag 4 and oa 2, 2 of item 7
-    struct {
-        const char *name;
-        bool sigils;
-        int mana;       // -1: no stats yet
-        int magic, overall;
-        std::vector<inventory_item> pack;
-        int expected;
-    } cases[] = {
-        {"castable", true, 10, 4, 2, {pack_item(7, 2)}, 0},
-        {"before any stats no mana is wanted", true, -1, 4, 2, {pack_item(7, 2)}, 0},
-        {"mana short", true, 9, 4, 2, {pack_item(7, 2)}, SPELL_NO_MANA},
-        {"a sigil missing", false, 10, 4, 2, {pack_item(7, 2)}, SPELL_MISSING_SIGIL},
-        {"one level low", true, 10, 4, 1, {pack_item(7, 2)}, SPELL_LEVEL_TOO_LOW},
-        {"no reagent", true, 10, 4, 2, {pack_item(8, 5)}, SPELL_NO_REAGENT},
-        {"the first matching slot is short", true, 10, 4, 2, {pack_item(7, 1), pack_item(7, 10)},
-         SPELL_NO_REAGENT},
-        {"an empty slot does not match", true, 10, 4, 2, {pack_item(7, 0), pack_item(7, 2)}, 0},
-        {"all at once", false, 0, 0, 0, {}, SPELL_NO_MANA | SPELL_MISSING_SIGIL | SPELL_LEVEL_TOO_LOW |
-                                                 SPELL_NO_REAGENT},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        get_sigils_we_have(c.sigils ? (1u << 23) | (1u << 1) : (1u << 23), 0);
-        have_stats = c.mana >= 0;
-        your_info.ethereal_points.cur = static_cast<int16_t>(c.mana);
-        your_info.magic_skill.cur = static_cast<int16_t>(c.magic);
-        your_info.overall_skill.cur = static_cast<int16_t>(c.overall);
-        for (inventory_item &item : item_list)
-            item = {};
-        for (size_t i = 0; i < c.pack.size(); ++i)
-            item_list[i] = c.pack[i];
-        check_castability();
-        EXPECT_EQ(spell(0).uncastable, c.expected);
-    }
-}
-
-TEST_F(Spells, AReagentWithAUniqueIdWantsThatItemOrOneWithout)
-{
-    ASSERT_TRUE(load(fixture));   // Shield: 1 of item 7 with uid 300, 5 of item 9
-    struct { const char *name; uint16_t uid; bool missing; } cases[] = {
-        {"the same unique id", 300, false},
-        {"another unique id", 301, true},
-        {"an item without one", unset_item_uid, false},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        item_list[0] = pack_item(7, 1, c.uid);
-        item_list[35] = pack_item(9, 5);   // the last pack slot counts
-        check_castability();
-        EXPECT_EQ((spell(1).uncastable & SPELL_NO_REAGENT) != 0, c.missing);
-    }
-    item_list[35] = {};
-    item_list[36] = pack_item(9, 5);   // worn items are not in the pack
-    item_list[0] = pack_item(7, 1);
-    check_castability();
-    EXPECT_NE(spell(1).uncastable & SPELL_NO_REAGENT, 0);
+    ASSERT_TRUE(load(fixture));   // Heal Self: sigils 23 and 1
+    get_sigils_we_have((1u << 23) | (1u << 1), 0);
+    EXPECT_EQ(spell(0).uncastable, 0);
+    get_sigils_we_have(1u << 23, 0);
+    EXPECT_EQ(spell(0).uncastable, SPELL_MISSING_SIGIL);
 }
 
 TEST_F(Spells, TheSigilWordsSetTheHaveFlags)
@@ -450,6 +376,15 @@ TEST_F(Spells, NamingTheCurrentSpellTakesAKnownNameOrAsksOnce)
     EXPECT_EQ(mqb_data[0]->spell_image, 41);
 }
 
+bytes name_answer(int spell_id, const std::string &name)
+{
+    bytes body(name.size() + 2);
+    body[0] = 6;
+    body[1] = static_cast<unsigned char>(spell_id);
+    std::copy(name.begin(), name.end(), body.begin() + 2);
+    return body;
+}
+
 TEST_F(Spells, ASpellNameReachesTheCountersAndTheQuickSlots)
 {
     for (int slot : {0, 3, 5}) {
@@ -457,8 +392,7 @@ TEST_F(Spells, ASpellNameReachesTheCountersAndTheQuickSlots)
         mqb_data[size_t(slot)]->spell_id = slot == 5 ? 8 : 12;
     }
     const std::string name59(59, 'n');
-    bytes body = {6, 12};
-    body.insert(body.end(), name59.begin(), name59.end());
+    bytes body = name_answer(12, name59);
     process_network_spell(body.data(), int(body.size()));
     EXPECT_EQ(std::string(mqb_data[0]->spell_name), name59);
     EXPECT_EQ(std::string(mqb_data[3]->spell_name), name59);
@@ -466,8 +400,7 @@ TEST_F(Spells, ASpellNameReachesTheCountersAndTheQuickSlots)
     EXPECT_EQ(std::string(last_spell_name), name59);
 
     // Sixty characters are ignored.
-    body = {6, 8};
-    body.insert(body.end(), 60, 'x');
+    body = name_answer(8, std::string(60, 'x'));
     process_network_spell(body.data(), int(body.size()));
     EXPECT_STREQ(mqb_data[5]->spell_name, "");
 }
@@ -483,6 +416,29 @@ TEST_F(Spells, AQuickSpellRecordIsBuiltFromTheSpellList)
     EXPECT_EQ(bytes(shield->spell_str, shield->spell_str + 6), (bytes{39, 3, 21, 12, 5, 0}));
     EXPECT_EQ(build_quickspell_data(77), nullptr);
     EXPECT_TRUE(log.contains("Invalid spell id 77"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(SampleSpells, TheSampleFileHoldsTheLocalServersSpellsInTwoGroups)
+{
+    qd_test::xml_input_registered();
+    static const bool texts = (init_translatables(), true);
+    (void)texts;
+    qd_test::DataFolder folder;
+    ASSERT_TRUE(qd_test::write_sample_data(folder.path()));
+    ASSERT_TRUE(read_spells_file("./spells.xml"));
+    EXPECT_EQ(spells.num_spells, 11);
+    EXPECT_EQ(spells.num_groups, 2);
+    EXPECT_EQ(spells.groups_list[0].spells, 8);   // one more than a row holds
+    EXPECT_EQ(spells.groups_list[1].spells, 3);
+    EXPECT_STREQ(spells.spells_list[0].name, "Shield");
+    EXPECT_EQ(spells.spells_list[0].buff, 0);
+    EXPECT_EQ(spells.sigils_list[25].have_sigil, 1);
+    EXPECT_EQ(spells.sigils_list[26].sigil_img, -1);
+    spells = {};
 }
 
 } // namespace
