@@ -146,8 +146,8 @@ bool own_actor_name(char *name, size_t size)
     return me != nullptr;
 }
 
-// TODO(sky): tile highlights. TODO(character): counters, kill and death
-// texts, harvesting, the harvest name, summons, achievements, poisoning, research and astrology.
+// TODO(character): counters, kill and death texts, harvesting, the harvest name, summons, achievements,
+// poisoning, research and astrology.
 
 // TODO(character): the knowledge list; TODO(items): item_quantity and the free quantity slot 6 (the quantities hold only the
 // six quick slots); once they exist.
