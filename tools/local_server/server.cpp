@@ -636,9 +636,9 @@ void game_server::welcome(session &s, steady::time_point now)
     // What lies on the ground, after the welcome.
     bags_list(out, ground_.bags());
     mines_list(out, ground_.mines());
-    s.spells.log_in(out);
     for (const marker_info &marker : ground_.markers())
         map_marker(out, marker, world_->map_name());
+    s.spells.log_in(out);
     if (rules_at_first_log_in_ > 0 &&
         std::find(logged_in_before_.begin(), logged_in_before_.end(), s.name) == logged_in_before_.end()) {
         logged_in_before_.push_back(s.name);

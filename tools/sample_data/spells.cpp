@@ -19,8 +19,8 @@ std::string spell_xml(const local_server::known_spell &s)
                       std::to_string(s.group) + "</group>";
     for (int sigil : s.sigils)
         xml += "<sigil>" + std::to_string(sigil) + "</sigil>";
-    if (s.reagent_image >= 0)
-        xml += "<reagent id=\"" + std::to_string(s.reagent_image) + "\">1</reagent>";
+    // Every spell names a reagent, as the client expects; the local server asks only for the marked ones.
+    xml += "<reagent id=\"" + std::to_string(s.reagent_image >= 0 ? s.reagent_image : 1) + "\">1</reagent>";
     if (s.buff_bit != 0)
         xml += "<buff>" + std::to_string(s.id) + "</buff>";
     return xml + "</spell>\n";
