@@ -26,6 +26,7 @@
 #include "chat/chat.h"
 #include "chat/buddy_window.h"
 #include "chat/chat_hooks.h"
+#include "character/spells.h"
 #include "chat/console_hooks.h"
 #include "chat/console.h"
 #include "chat/console_commands.h"
@@ -134,7 +135,7 @@ bool own_actor_name(char *name, size_t size)
 // TODO(character): counters, kill and death texts, harvesting, the harvest name, summons, achievements,
 // poisoning, research and astrology.
 
-// TODO(character): send_spell and the knowledge list; TODO(items): item_quantity and the free quantity slot 6 (the quantities hold only the
+// TODO(character): the knowledge list; TODO(items): item_quantity and the free quantity slot 6 (the quantities hold only the
 // six quick slots); once they exist.
 void highlight_tile(void *, int x, int y, int kind)
 {
@@ -144,6 +145,7 @@ void highlight_tile(void *, int x, int y, int kind)
 void install_console_command_hooks()
 {
     buddy_window_parent_hook = [] { return layout.game_root_win; };
+    console_hooks.send_spell = send_spell;
 }
 
 // TODO(items): item ids and the trade log. TODO(game): the "locate me" answer. Until each exists its entry
