@@ -36,6 +36,8 @@
 #include "app/frame.h"
 #include "app/multiplayer.h"
 #include "app/hooks.h"
+#include "game/gamewin.h"
+#include "ui/qdwindows.h"
 #include "core/cache.h"
 #include "core/loop_state.h"
 #include "core/qdpathwrapper.h"
@@ -197,6 +199,12 @@ struct live_scene {
             return;
         }
         load_map_tiles();
+        // The game window draws the world of a frame, as in the client once logged in.
+        if (create_game_root_window(window_width, window_height) < 0) {
+            why = "no game window";
+            return;
+        }
+        show_window(layout.game_root_win);
         change_map("./maps/sample.qdm");
         if (!have_a_map || locked_to_console) {
             why = "the sample map did not load";
