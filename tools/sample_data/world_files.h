@@ -522,7 +522,7 @@ constexpr uint8_t water_tile = 0, sand_tile = 1, grass_tile = 2, rock_tile = 3;
 constexpr uint8_t ground_height = 11;   // 11 · 0.2 - 2.2 = 0: the ground at z = 0, walkable
 
 // The island the local server's world walks on: 16 x 16 tiles, sea around the edge, a sand shore, grass
-// and a patch of rock; cubes, trees, a placeholder record, a glowing blended cube, a path decal and
+// and a patch of rock, a lake of two by two tiles; cubes, trees, a placeholder record, a glowing blended cube, a path decal and
 // bushes, two lights, a campfire, a fountain and fireflies, a particle system, and a stored cluster grid (the island 1,
 // the sea 0).
 inline map_description island_map()
@@ -537,13 +537,17 @@ inline map_description island_map()
                 tile = sand_tile;
             else if (tx >= 10 && tx <= 11 && ty >= 2 && ty <= 3)
                 tile = rock_tile;
+            else if (tx >= 12 && tx <= 13 && ty >= 6 && ty <= 7)
+                tile = water_tile;   // the lake, away from the characters' rounds
         }
     m.clusters.assign(m.heights.size(), 1);
     for (int cy = 0; cy < 96; ++cy)
         for (int cx = 0; cx < 96; ++cx)
             if (m.tiles[static_cast<size_t>(cy / 6) * 16 + static_cast<size_t>(cx / 6)] == water_tile) {
+                const bool sea = cx < 6 || cy < 6 || cx >= 90 || cy >= 90;
                 m.heights[static_cast<size_t>(cy) * 96 + static_cast<size_t>(cx)] = 0;
-                m.clusters[static_cast<size_t>(cy) * 96 + static_cast<size_t>(cx)] = 0;
+                if (sea)
+                    m.clusters[static_cast<size_t>(cy) * 96 + static_cast<size_t>(cx)] = 0;
             }
     m.objects3d = {
         {"./3dobjects/cube.q3d", {30.5f, 9.5f, 0}, {0, 0, 0}},
@@ -555,6 +559,8 @@ inline map_description island_map()
         {"./3dobjects/cube.q3d", {40.0f, 16.0f, 0}, {0, 0, 0}, 1, 1, {1.0f, 0.8f, 0.3f}},
         // Object 7: the library, whose use the local server answers with its book.
         {"./3dobjects/library.q3d", {6.0f, 20.0f, 0}, {0, 0, 90}},
+        // Object 8: a cube on the lake's north shore, which the lake mirrors.
+        {"./3dobjects/cube.q3d", {39.0f, 25.0f, 0}, {0, 0, 0}},
     };
     m.objects2d = {
         {"./2dobjects/ground/path.2d0", {24.0f, 30.0f, 0}, {0, 0, 0}},
