@@ -2,6 +2,7 @@
 // mode cycle, wheel zoom, control-right walking, the ranging lock and the walk back to an attacked creature.
 #include "game/gamewin.h"
 
+#include "actors/actor_banner.h"
 #include "actors/actor_scripts.h"
 #include "actors/actors.h"
 #include "actors/actors_list.h"
@@ -17,6 +18,7 @@
 #include "render/gl_init.h"
 #include "sky/cursors.h"
 #include "sky/highlight.h"
+#include "ui/context_menu.h"
 #include "ui/qdwindows.h"
 #include "world/bags.h"
 #include "world/map_io.h"
@@ -150,9 +152,66 @@ int next_action_mode(bool ranging)
     }
 }
 
+// The menu a right click on our own banner opens: created at its first opening, kept until shutdown.
+struct banner_menu_state {
+    size_t id = CM_INIT_VALUE;
+    int activate_when_cursor_is = -1;   // the cursor it opened with, for repeated clicks
+    uint32_t reset_cursor_time = 0;     // when it last opened
+    bool opened = false;
+};
+banner_menu_state banner_menu;
+
+void create_banner_menu()
+{
+    struct check_line {
+        int *variable;
+        const char *option;   // saved as this option, or not saved
+    };
+    const check_line lines[] = {
+        {&view_names, nullptr},
+        {&view_health_bar, nullptr},
+        {&view_hp, nullptr},
+        {&view_ether_bar, nullptr},
+        {&view_ether, nullptr},
+        {&view_food_bar, nullptr},
+        {&view_food, nullptr},
+        {&view_mode_instance, "use_view_mode_instance"},
+        {&view_chat_text_as_overtext, nullptr},
+        {&use_alpha_banner, "use_alpha_banner"},
+        {&sit_lock, "sit_lock"},
+        {&ranging_lock, nullptr},
+        {nullptr, nullptr},   // the separator
+        {&cm_banner_disabled, "cm_banner_disabled"},
+    };
+    banner_menu.id = cm_create(cm_banner_menu_str, nullptr);
+    for (size_t line = 0; line < std::size(lines); ++line)
+        if (lines[line].variable != nullptr)
+            cm_bool_line(banner_menu.id, line, lines[line].variable, lines[line].option);
+}
+
+// Within two seconds of its last opening, the menu opens again only with the cursor it opened with, so
+// clicks meant for what lies under the banner do not keep bringing it back.
+void open_banner_menu_if_over_banner()
+{
+    if (cm_banner_disabled)
+        return;
+    const uint32_t now = SDL_GetTicks();
+    if (!banner_menu.opened || now - banner_menu.reset_cursor_time > 2000)
+        banner_menu.activate_when_cursor_is = current_cursor;
+    else if (current_cursor != banner_menu.activate_when_cursor_is)
+        return;
+    if (!cm_mouse_over_banner)
+        return;
+    if (!cm_valid(banner_menu.id))
+        create_banner_menu();
+    cm_show_direct(banner_menu.id, -1, -1);
+    banner_menu.reset_cursor_time = now;
+    banner_menu.opened = true;
+}
+
 void right_button_click(bool ranging)
 {
-    // TODO(game): the banner menu over our own actor's banner.
+    open_banner_menu_if_over_banner();
     if (object_under_mouse >= 0 && item_dragged == -1 && use_item == -1 && storage_item_dragged == -1) {
         action_mode = next_action_mode(ranging);
         return;

@@ -15,6 +15,8 @@
 #include "render/click_line.h"
 #include "render/gl_init.h"
 #include "sky/cursors.h"
+#include "actors/actor_banner.h"
+#include "ui/context_menu.h"
 #include "support/recorded_messages.h"
 #include "support/scoped_override.h"
 #include "ui/window_fixtures.h"
@@ -154,6 +156,55 @@ TEST_F(GameInput, RightClicksCycleTheActionMode)
     click_game_handler(nullptr, 10, 10, CLICK_RIGHT);
     EXPECT_EQ(action_mode, ACTION_MODE_WALK) << "nothing under the mouse";
     EXPECT_EQ(use_item, -1) << "the pending use-with item is dropped";
+    EXPECT_TRUE(sent().empty());
+}
+
+TEST_F(GameInput, ARightClickOnOurBannerOpensTheBannerMenu)
+{
+    qd_test::scoped_override<int> over{cm_mouse_over_banner, 1}, disabled{cm_banner_disabled, 0};
+    qd_test::scoped_override<int> names{view_names, 1}, sitting{sit_lock, 1}, ranging{ranging_lock, 0};
+    current_cursor = CURSOR_WALK;
+    action_mode = ACTION_MODE_LOOK;
+    click_game_handler(nullptr, 10, 10, CLICK_RIGHT);
+    const size_t menu = cm_window_shown();
+    ASSERT_NE(menu, CM_INIT_VALUE);
+    EXPECT_EQ(action_mode, ACTION_MODE_WALK) << "the click goes on after the menu";
+    testing::internal::CaptureStdout();
+    cm_showinfo();
+    const std::string listing = testing::internal::GetCapturedStdout();
+    const std::string id = "menu_id=" + std::to_string(menu) + " has_bools=1\n";
+    // Each line shows the variable it is bound to.
+    EXPECT_NE(listing.find(id + "    [Show Names] value=1 ungreyed normal\n    [Show Health Bars] value=0"),
+              std::string::npos)
+        << listing;
+    EXPECT_NE(listing.find("    [Sit Lock] value=1  config name=[sit_lock] ungreyed normal\n"
+                           "    [Ranging Lock] value=0 ungreyed normal\n    [--] ungreyed separator\n"
+                           "    [Disable This Menu] value=0  config name=[cm_banner_disabled] ungreyed normal\n"),
+              std::string::npos)
+        << listing;
+    cm_post_show_check(1);
+    ASSERT_EQ(cm_window_shown(), CM_INIT_VALUE);
+
+    struct case_row {
+        int cursor, over_banner, disabled;
+        bool opens;
+        const char *why;
+    };
+    // Within two seconds of the last opening, only with the cursor it opened with.
+    const case_row rows[] = {
+        {CURSOR_ATTACK, 1, 0, false, "another cursor soon after"},
+        {CURSOR_WALK, 1, 0, true, "the same cursor"},
+        {CURSOR_WALK, 0, 0, false, "not over the banner"},
+        {CURSOR_WALK, 1, 1, false, "the menu disabled"},
+    };
+    for (const case_row &row : rows) {
+        current_cursor = row.cursor;
+        cm_mouse_over_banner = row.over_banner;
+        cm_banner_disabled = row.disabled;
+        click_game_handler(nullptr, 10, 10, CLICK_RIGHT);
+        EXPECT_EQ(cm_window_shown() == menu, row.opens) << row.why;
+        cm_post_show_check(1);
+    }
     EXPECT_TRUE(sent().empty());
 }
 
