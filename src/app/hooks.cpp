@@ -18,6 +18,7 @@
 #include "character/buffs.h"
 #include "character/counters.h"
 #include "character/new_character.h"
+#include "character/session.h"
 #include "character/stats.h"
 #include "chat/buddy.h"
 #include "chat/chat.h"
@@ -37,6 +38,7 @@
 #include "game/hud_statsbar_window.h"
 #include "options/keys.h"
 #include "game/loading_win.h"
+#include "game/tabs.h"
 #include "items/bag_window.h"
 #include "items/item_lists.h"
 #include "items/items.h"
@@ -220,10 +222,13 @@ const ui_hook_table toolkit_hooks = {
 };
 
 // The managed windows' openers, which belong to the windows' own modules. TODO(items), TODO(character),
-// TODO(books), TODO(commands), TODO(game): the openers of the other rows (trade, inventory, sigils, storage,
-// manufacture, quest log, information, stats, help, invasion) once their windows exist.
+// TODO(books), TODO(commands): the openers of the other rows (trade, inventory, sigils, storage,
+// manufacture, quest log, invasion) once their windows exist.
 void install_managed_window_functions()
 {
+    managed_windows[MW_STATS].display = display_tab_stats;
+    managed_windows[MW_HELP].display = display_tab_help;
+    managed_windows[MW_INFO].display = display_tab_info;
     managed_windows[MW_BUDDY].display = display_buddy;
     managed_windows[MW_EMOTEWIN].display = display_emotes_menu;
     managed_windows[MW_RANGE].display = display_range_win;

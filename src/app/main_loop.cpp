@@ -7,6 +7,7 @@
 #include "app/multiplayer.h"
 #include "app/shutdown.h"
 #include "character/new_character.h"
+#include "character/session.h"
 #include "character/stats.h"
 #include "chat/chat.h"
 #include "chat/console.h"

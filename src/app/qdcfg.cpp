@@ -12,6 +12,7 @@
 #include "core/qdpathwrapper.h"
 #include "game/hud.h"
 #include "game/opening.h"
+#include "game/tabs.h"
 #include "items/bag_window.h"
 #include "items/item_lists.h"
 #include "items/items.h"

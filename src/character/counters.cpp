@@ -105,3 +105,5 @@ int command_session_counters(char *text, int len)
 }
 
 void init_counters() { add_command(cmd_session_counters, command_session_counters); }
+
+int fill_counters_win(int window) { return window; }

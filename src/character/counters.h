@@ -32,3 +32,6 @@ void counters_set_product_info(const char *name, int quantity);
 void increment_critfail_counter(const char *name);
 void increment_spell_counter(int spell_id);
 void clear_now_harvesting();
+
+// TODO(character): the counters tab of the statistics window; until then it is empty. Returns the window.
+int fill_counters_win(int window);

@@ -11,3 +11,5 @@ void get_new_knowledge(int) {}
 void set_knowledge_string(const unsigned char *, int) {}
 void update_research_rate() {}
 void request_true_knowledge_info() {}
+
+int fill_knowledge_win(int window) { return window; }

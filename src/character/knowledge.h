@@ -19,3 +19,6 @@ void get_new_knowledge(int idx);
 void set_knowledge_string(const unsigned char *text, int len);
 void update_research_rate();
 void request_true_knowledge_info();
+
+// TODO(character): the knowledge tab of the statistics window; until then it is empty. Returns the window.
+int fill_knowledge_win(int window);

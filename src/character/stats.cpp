@@ -10,9 +10,7 @@ player_attribs your_info = {};
 
 void add_floating_message(int, const char *, int, float, float, float, int) {}
 void drawactor_floatingmessages(int, actor *, float) {}
-uint32_t get_session_exp_ranging() { return 0; }
 
-void update_session_distance() {}
 // TODO(character): "#exp" prints every skill's level and experience; until then it prints nothing.
 int command_show_exp(char *, int) { return 1; }
 
@@ -27,3 +25,4 @@ int exp_log_threshold = 5000;
 
 void get_the_stats(const unsigned char *, int) {}
 void get_partial_stat(unsigned char, int) {}
+int fill_stats_win(int window) { return window; }

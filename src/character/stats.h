@@ -25,9 +25,7 @@ extern player_attribs your_info;
 // TODO(character): floating messages are not drawn yet, and no experience is counted.
 void add_floating_message(int actor_id, const char *text, int direction, float r, float g, float b, int duration);
 void drawactor_floatingmessages(int actor_id, actor *a, float height);
-uint32_t get_session_exp_ranging();
 
-void update_session_distance();   // counts a step each time the player's tile changes
 void init_attribf();   // binds the console's "exp"
 int command_show_exp(char *text, int len);   // every skill's level and experience; 1
 void init_statsinfo_array();
@@ -42,3 +40,4 @@ extern int exp_log_threshold;
 // TODO(character): the stats messages; until then they change nothing.
 void get_the_stats(const unsigned char *stats, int len);
 void get_partial_stat(unsigned char name, int value);
+int fill_stats_win(int window);   // the statistics tab; returns the window

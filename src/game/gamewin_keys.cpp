@@ -14,6 +14,7 @@
 #include "chat/url.h"
 #include "core/loop_state.h"
 #include "game/hud.h"
+#include "game/tabs.h"
 #include "items/bag_window.h"
 #include "net/connection.h"
 #include "net/protocol.h"
@@ -132,13 +133,17 @@ int root_binding(uint32_t key, uint16_t mod)
     };
     struct tab_key {
         const key_def *binding;
-        int window, tab;
+        int window;
+        const int *collection;
+        int tab;
     };
+    const int *stats = &tabbed.tab_stats_collection_id, *help = &tabbed.tab_help_collection_id,
+              *info = &tabbed.tab_info_collection_id;
     const tab_key tab_keys[] = {
-        {&K_STATS, MW_STATS, 0},   {&K_SESSION, MW_STATS, 3}, {&K_COUNTERS, MW_STATS, 2},
-        {&K_KNOWLEDGE, MW_STATS, 1}, {&K_ENCYCLOPEDIA, MW_HELP, 2}, {&K_HELP, MW_HELP, 0},
-        {&K_HELPSKILLS, MW_HELP, 1}, {&K_RULES, MW_HELP, 3},        {&K_NOTEPAD, MW_INFO, 0},
-        {&K_BROWSERWIN, MW_INFO, 1},
+        {&K_STATS, MW_STATS, stats, 0},     {&K_SESSION, MW_STATS, stats, 3}, {&K_COUNTERS, MW_STATS, stats, 2},
+        {&K_KNOWLEDGE, MW_STATS, stats, 1}, {&K_ENCYCLOPEDIA, MW_HELP, help, 2}, {&K_HELP, MW_HELP, help, 0},
+        {&K_HELPSKILLS, MW_HELP, help, 1},  {&K_RULES, MW_HELP, help, 3},     {&K_NOTEPAD, MW_INFO, info, 0},
+        {&K_BROWSERWIN, MW_INFO, info, 1},
     };
     const auto is = [key, mod](const key_def &binding) { return key_def_matches(binding, key, mod) != 0; };
 
@@ -160,7 +165,7 @@ int root_binding(uint32_t key, uint16_t mod)
     }
     for (const tab_key &t : tab_keys)
         if (is(*t.binding)) {
-            view_tab(t.window, t.tab);
+            view_tab(t.window, *t.collection, t.tab);
             return 1;
         }
     struct mode_key {

@@ -8,6 +8,7 @@
 #include "core/qdloggingwrapper.h"
 #include "core/qdpathwrapper.h"
 #include "game/gamewin.h"
+#include "game/tabs.h"
 #include "session/login.h"
 #include "options/character_options.h"
 #include "options/json_io.h"
@@ -15,6 +16,7 @@
 #include "render/gl_init.h"
 #include "sky/cursors.h"
 #include "ui/qdwindows.h"
+#include "ui/widgets.h"
 #include "world/mapwin.h"
 
 #include <cstdint>
@@ -33,7 +35,6 @@ namespace {
 constexpr int watched_count = 5;
 constexpr int max_watched_stat = 13;
 int watched_stats[watched_count] = {max_watched_stat, 0, 0, 0, 0};
-unsigned tab_selected = 0;
 unsigned indicators_options = 0, indicators_position = 0;
 unsigned quickspell_options = 1;   // vertical, fixed
 }
@@ -71,37 +72,12 @@ void set_statsbar_watched_stats(const int *values)
 }
 
 namespace {
-// The tabbed windows' sections and the bits of their tab in the word of get_tab_selected.
-struct tab_section {
-    const char *section;
-    unsigned shift;
-};
-constexpr tab_section tab_sections[] = {{"stats_window", 0}, {"help_window", 4}, {"info_window", 8}};
-
 constexpr unsigned indicators_relocated_bit = 1u << 24;
 constexpr unsigned indicators_background_bit = 1u << 25;
 constexpr unsigned indicators_border_bit = 1u << 26;
 constexpr unsigned indicators_disabled_bits = (1u << 24) - 1;
 constexpr int quickspells_window = 17;
 } // namespace
-
-unsigned get_tab_selected() { return tab_selected; }
-void set_tab_selected(unsigned tabs) { tab_selected = tabs; }
-
-void read_tab_selected()
-{
-    unsigned tabs = 0;
-    for (const tab_section &t : tab_sections)
-        tabs |= (json_cstate_get_unsigned_int(t.section, "selected_tab", 0) & 0xFu) << t.shift;
-    set_tab_selected(tabs);
-}
-
-void write_tab_selected()
-{
-    const unsigned tabs = get_tab_selected();
-    for (const tab_section &t : tab_sections)
-        json_cstate_set_unsigned_int(t.section, "selected_tab", (tabs >> t.shift) & 0xFu);
-}
 
 void get_settings_hud_indicators(unsigned *options, unsigned *position)
 {
@@ -247,9 +223,8 @@ int stats_bar_win = -1;
 
 void hide_hud_windows() {}   // TODO(game): the HUD windows
 
-// TODO(game): the help window at its help tab, and the icon bar read again; until then the two commands
-// do nothing and send nothing.
-void open_help_window() {}
+void open_help_window() { view_tab(MW_HELP, tabbed.tab_help_collection_id, 0); }
+// TODO(game): the icon bar read again; until then the command does nothing and sends nothing.
 void reload_icon_window() {}
 
 // While a help request or moderator chat has not turned the encyclopedia off, "help" opens the help
@@ -325,6 +300,16 @@ void view_window(int i)
         toggle_window_MW(i);
 }
 
-// TODO(game): the tab collections of the stats, help and info windows; until they exist a tab key only
-// toggles its window.
-void view_tab(int i, int) { view_window(i); }
+void view_tab(int i, int collection_id, int tab)
+{
+    const int win_id = get_id_MW(i);
+    const uint32_t collection = static_cast<uint32_t>(collection_id);
+    if (!get_show_window(win_id)) {
+        view_window(i);
+        tab_collection_select_tab(get_id_MW(i), collection, tab);
+    } else if (tab_collection_get_tab(win_id, collection) == tab) {
+        hide_window(win_id);
+    } else {
+        tab_collection_select_tab(win_id, collection, tab);
+    }
+}

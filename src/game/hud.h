@@ -25,10 +25,6 @@ void toggle_hud_indicators_window(int *show);
 
 void get_statsbar_watched_stats(int *values);   // five values
 void set_statsbar_watched_stats(const int *values);
-unsigned get_tab_selected();
-void set_tab_selected(unsigned tabs);
-void read_tab_selected();
-void write_tab_selected();
 void get_settings_hud_indicators(unsigned *options, unsigned *position);
 void set_settings_hud_indicators(unsigned options, unsigned position);
 void read_settings_hud_indicators(const char *section);
@@ -75,5 +71,6 @@ void init_hud_interface();
 // Opens, closes or toggles managed window i (the map and console views switch the root window shown); i
 // above 24 does nothing.
 void view_window(int i);
-// Opens managed window i at a tab, switches the tab, or closes it when that tab is shown.
-void view_tab(int i, int tab);
+// Opens managed window i at a tab of its collection, switches the tab, or closes it when that tab is shown
+// (the collections are those of game/tabs.h).
+void view_tab(int i, int collection_id, int tab);

@@ -9,6 +9,7 @@
 #include "chat/console.h"
 #include "chat/console_commands.h"
 #include "chat/console_hooks.h"
+#include "chat/text.h"
 #include "options/qdconfig.h"
 #include "ui/ui_hooks.h"
 #include "world/map.h"
@@ -68,6 +69,10 @@ TEST(ConsoleOwners, EachOwnerBindsItsCommandsAtItsInit)
     static const bool texts = (init_translatables(), true);
     (void)texts;
     command_cleanup();
+    // "#help" would open the help window, which needs the fonts this test does not load; the window's own
+    // tests open it.
+    const uint8_t saved_auto_open = auto_open_encyclopedia;
+    auto_open_encyclopedia = 0;
     const struct {
         void (*init)();
         const char *name;
@@ -100,6 +105,7 @@ TEST(ConsoleOwners, EachOwnerBindsItsCommandsAtItsInit)
             EXPECT_EQ(test_for_console_command(line.data(), static_cast<int>(line.size())), row.handled) << row.line;
         }
     }
+    auto_open_encyclopedia = saved_auto_open;
     command_cleanup();
 }
 

@@ -1,0 +1,3 @@
+#include "character/skills.h"
+
+int fill_skills_win(int window) { return window; }
