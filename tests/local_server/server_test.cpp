@@ -207,6 +207,37 @@ TEST_F(LocalServer, MoveToWalksTheOwnActorCellByCell)
     }
 }
 
+TEST_F(LocalServer, AWalkOntoAMineSetsItOffOnce)
+{
+    client c(server.port());
+    log_in(c);
+    ASSERT_TRUE(c.send(1, {20, 0, 30, 0}));   // MOVE_TO the mine of type 1 at (20, 30)
+    msg effect = c.next_of(79, 8000);
+    EXPECT_EQ(effect.data, (bytes{62, 100, 0})) << "the second detonation code, at our actor";
+    EXPECT_EQ(c.next_of(80).data, bytes{0}) << "REMOVE_MINE 0";
+    // A step off the cell and back onto it: the mine is gone.
+    const auto own_step_without_a_detonation = [&c] {
+        for (;;) {
+            msg m = c.next();
+            ASSERT_NE(m.type, -1) << "nothing came";
+            ASSERT_NE(m.type, 79) << "a mine that went off goes off no more";
+            if (m.type == 2 && m.data.size() == 3 && m.data[0] == 100 && m.data[1] == 0)
+                return;
+        }
+    };
+    ASSERT_TRUE(c.send(1, {21, 0, 30, 0}));
+    own_step_without_a_detonation();
+    ASSERT_TRUE(c.send(1, {20, 0, 30, 0}));
+    own_step_without_a_detonation();
+}
+
+TEST(LocalServerMines, DetonationCodesByMineType)
+{
+    const std::pair<uint8_t, uint8_t> rows[] = {{0, 61}, {5, 66}, {6, 0}, {7, 67}, {10, 70}, {11, 0}, {255, 0}};
+    for (auto [type, code] : rows)
+        EXPECT_EQ(local_server::mine_detonation_code(type), code) << "type " << int(type);
+}
+
 TEST_F(LocalServer, TheGroundAfterTheWelcomeAndItsBags)
 {
     client c(server.port());

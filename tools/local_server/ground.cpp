@@ -15,6 +15,16 @@ ground::ground()
     markers_ = {{1, 24, 36, "Wanderer's path"}, {2, 40, 16, "Lantern"}};
 }
 
+std::optional<mine_info> ground::set_off_mine(uint16_t x, uint16_t y)
+{
+    const auto at = std::find_if(mines_.begin(), mines_.end(), [&](const mine_info &m) { return m.x == x && m.y == y; });
+    if (at == mines_.end())
+        return std::nullopt;
+    const mine_info mine = *at;
+    mines_.erase(at);
+    return mine;
+}
+
 const bag_info *ground::find_bag(uint8_t id) const
 {
     auto found = std::find_if(bags_.begin(), bags_.end(), [id](const bag_info &b) { return b.id == id; });

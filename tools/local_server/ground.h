@@ -1,11 +1,12 @@
 // What lies on the local server's ground: a few bags of items near the players' start, two mines and two
-// map markers on the sample map. Taking items empties slots and, at the last one, the bag, which then
+// map markers on the sample map. A player who steps on a mine sets it off. Taking items empties slots and, at the last one, the bag, which then
 // goes from the ground.
 #pragma once
 #include "messages.h"
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ public:
     const bag_info *find_bag(uint8_t id) const;
     const std::vector<mine_info> &mines() const { return mines_; }
     const std::vector<marker_info> &markers() const { return markers_; }
+    // The mine at the cell goes off: it is taken from the ground and returned. Empty when none lies there.
+    std::optional<mine_info> set_off_mine(uint16_t x, uint16_t y);
 
     struct taken {
         uint32_t quantity = 0;   // what was taken, 0 for nothing (no such bag or slot)

@@ -310,6 +310,18 @@ void play_sound(bytes &out, int16_t sound, int16_t x, int16_t y)
 
 void close_bag(bytes &out) { append_frame(out, server_msg::CLOSE_BAG, nullptr, 0); }
 
+void remove_mine(bytes &out, uint8_t id) { append_frame(out, server_msg::REMOVE_MINE, &id, 1); }
+
+uint8_t mine_detonation_code(uint8_t type)
+{
+    // Codes 61 to 70 stand for these mine types in order; type 6 has no effect of its own.
+    static constexpr uint8_t types[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 10};
+    for (uint8_t i = 0; i < sizeof types; ++i)
+        if (types[i] == type)
+            return uint8_t(61 + i);
+    return 0;
+}
+
 void mines_list(bytes &out, const std::vector<mine_info> &mines)
 {
     const size_t count = std::min<size_t>(mines.size(), 200);

@@ -101,6 +101,9 @@ void new_bag(bytes &out, const bag_info &bag);
 void play_sound(bytes &out, int16_t sound, int16_t x, int16_t y);
 void close_bag(bytes &out);
 void mines_list(bytes &out, const std::vector<mine_info> &mines);   // at most 200 mines
+void remove_mine(bytes &out, uint8_t id);
+// The special effect of a mine of this type going off (61-70), 0 for a type that has none.
+uint8_t mine_detonation_code(uint8_t type);
 // The marker with the map's name and its text, each ended by a zero byte.
 void map_marker(bytes &out, const marker_info &marker, std::string_view map_name);
 

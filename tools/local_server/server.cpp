@@ -192,6 +192,21 @@ void game_server::accept_all()
     }
 }
 
+// A player who steps on a mine sets it off: everyone sees its effect at the player, and the mine is gone.
+void game_server::set_off_mine_under(int16_t actor, bytes &frames)
+{
+    const actor_info *a = world_->find(actor);
+    if (a == nullptr || a->kind != 1)
+        return;
+    const std::optional<mine_info> mine = ground_.set_off_mine(a->x, a->y);
+    if (!mine)
+        return;
+    if (const uint8_t code = mine_detonation_code(mine->type))
+        special_effect(frames, code, actor);
+    remove_mine(frames, mine->id);
+    log_line("mine %u goes off under actor %d at %u,%u", mine->id, actor, a->x, a->y);
+}
+
 void game_server::tick(steady::time_point now)
 {
     std::vector<std::pair<int16_t, uint8_t>> moves;
@@ -200,6 +215,8 @@ void game_server::tick(steady::time_point now)
         bytes frames;
         for (auto [actor, command] : moves)
             add_actor_command(frames, actor, command);
+        for (auto [actor, command] : moves)
+            set_off_mine_under(actor, frames);
         send_to_players(frames);
     }
     bytes shots;

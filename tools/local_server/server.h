@@ -46,6 +46,7 @@ public:
 private:
     struct session;
     void tick(steady::time_point now);
+    void set_off_mine_under(int16_t actor, bytes &frames);
     void service(session &s, steady::time_point now);
     void read_all(session &s, steady::time_point now);
     void flush(session &s);
