@@ -3,6 +3,7 @@
 #include "chat/console.h"
 #include "chat/consolewin.h"
 #include "chat/text.h"
+#include "commands/user_menus.h"
 #include "core/asc.h"
 #include "core/loop_state.h"
 #include "core/qdloggingwrapper.h"
@@ -261,7 +262,13 @@ int hud_mouse_over(window_info *, int mx, int my)
 
 int hud_click(window_info *, int, int, uint32_t) { return 0; }   // TODO(game): the logo's click
 void draw_hud_interface(window_info *) {}                         // TODO(game): the HUD frame
-void init_hud_interface() {}                                      // TODO(game): the HUD windows
+// TODO(game): the HUD windows
+void init_hud_interface()
+{
+    ready_for_user_menus = 1;
+    if (enable_user_menus)
+        display_user_menus();
+}
 
 void view_window(int i)
 {

@@ -16,6 +16,7 @@
 gui_rgb gui_color = {0.77f, 0.57f, 0.39f};
 gui_rgb gui_invert_color = {0.0f, 0.0f, 0.0f};
 gui_rgb gui_bright_color = {0.95f, 0.76f, 0.52f};
+gui_rgb gui_dull_color = {0.48f, 0.36f, 0.25f};
 
 namespace QDGL_Colour {
 

@@ -11,6 +11,7 @@ struct gui_rgb { float r, g, b; };
 extern gui_rgb gui_color;          // interface text
 extern gui_rgb gui_invert_color;   // selected text
 extern gui_rgb gui_bright_color;   // highlighted interface text
+extern gui_rgb gui_dull_color;     // interface text while the pointer is elsewhere
 
 namespace QDGL_Colour {
 

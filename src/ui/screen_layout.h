@@ -16,5 +16,12 @@ struct screen_layout {
     // The room kept for those strips at the present scale, in pixels.
     int HUD_MARGIN_X = 64;
     int HUD_MARGIN_Y = 49;
+
+    // What windows placed beside the HUD keep clear of, in pixels, 0 while not shown: the FPS readout at
+    // the top right, the icon bar along the bottom strip and the indicators in their default place.
+    // TODO(game): the game window and the HUD write these as they lay themselves out.
+    int fps_default_width = 0;
+    int icons_win_active_len = 0;
+    int hud_indicators_default_width = 0;
 };
 extern screen_layout layout;
