@@ -20,9 +20,7 @@
 #include "core/qdpathwrapper.h"
 #include "core/xmlcallbacks.h"
 
-#ifndef QD_SAMPLE_DATA_GENERATOR
-#error "QD_SAMPLE_DATA_GENERATOR names the sample data generator"
-#endif
+#include "support/bench_world.h"
 
 namespace fs = std::filesystem;
 
@@ -39,17 +37,7 @@ struct sample_world {
 
     sample_world()
     {
-        std::string pattern = (fs::temp_directory_path() / "qd_bench_XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            std::abort();
-        home = pattern;
-        setenv("HOME", home.c_str(), 1);
-        unsetenv("XDG_DOCUMENTS_DIR");
-        const std::string data = home + "/data/";
-        const std::string command = std::string("'") + QD_SAMPLE_DATA_GENERATOR + "' '" + data + "' >/dev/null 2>&1";
-        if (std::system(command.c_str()) != 0)
-            std::abort();
-        std::snprintf(datadir, sizeof(datadir), "%s", data.c_str());
+        home = bench_world::sample_home_or_abort().home;
         xmlInitParser();
         xml_register_qd_input_callbacks();
         use_animation_program = 0;

@@ -36,8 +36,8 @@
 #include "app/frame.h"
 #include "app/multiplayer.h"
 #include "app/hooks.h"
+#include "chat/text.h"
 #include "game/gamewin.h"
-#include "ui/qdwindows.h"
 #include "core/cache.h"
 #include "core/loop_state.h"
 #include "core/qdpathwrapper.h"
@@ -54,6 +54,7 @@
 #include "render/textures.h"
 #include "ui/font.h"
 #include "ui/named_colours.h"
+#include "ui/qdwindows.h"
 #include "ui/screen_layout.h"
 #include "world/map.h"
 #include "world/map_io.h"
@@ -61,11 +62,7 @@
 #include "world/objects.h"
 #include "world/tiles.h"
 
-#ifndef QD_SAMPLE_DATA_GENERATOR
-#error "QD_SAMPLE_DATA_GENERATOR names the sample data generator"
-#endif
-
-namespace fs = std::filesystem;
+#include "support/bench_world.h"
 
 namespace {
 
@@ -146,23 +143,13 @@ struct live_scene {
 
     live_scene()
     {
-        std::string pattern = (fs::temp_directory_path() / "qd_bench_live_XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
+        const std::string data = bench_world::make_sample_home(why).data;
+        if (data.empty())
             return;
-        const std::string home = pattern;
-        setenv("HOME", home.c_str(), 1);
-        unsetenv("XDG_DOCUMENTS_DIR");
-        const std::string data = home + "/data/";
-        const std::string command = std::string("'") + QD_SAMPLE_DATA_GENERATOR + "' '" + data + "' >/dev/null 2>&1";
-        if (std::system(command.c_str()) != 0) {
-            why = "the sample data generator failed";
-            return;
-        }
-        if (!fs::exists(data) || chdir(data.c_str()) != 0) {
+        if (chdir(data.c_str()) != 0) {
             why = "no sample data folder";
             return;
         }
-        std::snprintf(datadir, sizeof(datadir), "%s", data.c_str());
         install_hooks();
         init_translatables();
         xmlInitParser();
@@ -178,33 +165,19 @@ struct live_scene {
         }
         SDL_GL_SetSwapInterval(0);
         init_gl_extensions();   // the anisotropy as the client chooses it
-        init_lights();
-        cache_system_init(32);
-        init_texture_cache();
-        ground_detail_text = load_texture_cached("textures/ground_detail.dds", TEXTURE_KIND_UI);
-        cache_q3d = cache_init("Q3d cache", 1500, nullptr);
-        main_bbox_tree = build_bbox_tree();
+        bench_world::start_world_caches();
         if (!initialize_fonts()) {
             why = "no fonts";
             return;
         }
         init_named_colours();
-        if (!have_extension(arb_vertex_program) || !have_extension(arb_vertex_buffer_object)) {
-            why = "the driver has no ARB vertex programs";
+        if (!bench_world::load_skinned_actor_data(why))
             return;
-        }
-        use_animation_program = 1;
-        if (load_vertex_programs() != 1 || init_actor_defs() != 1 || missiles_init_defs() != 1) {
-            why = "the actor data did not load";
-            return;
-        }
-        load_map_tiles();
-        // The game window draws the world of a frame, as in the client once logged in.
-        if (create_game_root_window(window_width, window_height) < 0) {
-            why = "no game window";
-            return;
-        }
+        // The game window draws the world, as after the log-in.
+        init_text_buffers();
+        create_game_root_window(WIDTH, HEIGHT);
         show_window(layout.game_root_win);
+        load_map_tiles();
         change_map("./maps/sample.qdm");
         if (!have_a_map || locked_to_console) {
             why = "the sample map did not load";
@@ -284,13 +257,7 @@ struct actor_draw {
     bool alpha;
 };
 
-GLuint gl_name_of(texture_handle handle)
-{
-    bind_texture(handle);
-    GLint name = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &name);
-    return GLuint(name);
-}
+using bench_world::gl_name_of;
 
 struct plain_program {
     float projection[16] = {}, view[16] = {};
@@ -441,36 +408,19 @@ struct plain_program {
 
     void draw_objects() const
     {
-        const auto ranged = QDglDrawRangeElements != nullptr ? QDglDrawRangeElements : QDglDrawRangeElementsEXT;
         glEnableClientState(GL_VERTEX_ARRAY);
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
         glEnableClientState(GL_NORMAL_ARRAY);
         for (const object_draw &o : objects) {
-            const q3d_vertex_layout &layout = *o.model->vertex_layout;
-            const auto stride = GLsizei(layout.size);
-            // A model without buffer objects is drawn from its arrays, as the passes draw it.
-            const uint8_t *vertices = o.model->vertex_vbo != 0 ? nullptr : o.model->vertex_data.data();
-            const uint8_t *indices = o.model->indices_vbo != 0 ? nullptr : o.model->index_data.data();
-            // An offset into the bound buffer is an address without one: added as integers, not to a null pointer.
-            const auto at = [vertices](size_t offset) {
-                return reinterpret_cast<const void *>(uintptr_t(vertices) + offset);
-            };
-            QDglBindBufferARB(GL_ARRAY_BUFFER_ARB, o.model->vertex_vbo);
-            QDglBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, o.model->indices_vbo);
-            glVertexPointer(layout.position_count, layout.position_type, stride, at(layout.position_offset));
-            glTexCoordPointer(layout.texture_count, layout.texture_type, stride, at(layout.texture_offset));
-            glNormalPointer(layout.normal_type, stride, at(layout.normal_offset));
+            const uint8_t *indices = bench_world::bind_model_arrays(*o.model);
             if (o.alpha) {
                 glEnable(GL_ALPHA_TEST);
                 glAlphaFunc(GL_GREATER, 0.3f);
             }
             glPushMatrix();
             glMultMatrixf(o.matrix);
-            const q3d_material &m = o.model->materials[o.material];
             glBindTexture(GL_TEXTURE_2D, o.texture);
-            ranged(GL_TRIANGLES, GLuint(m.triangles_min_index), GLuint(m.triangles_max_index),
-                   m.triangles_indices_count, o.model->index_type,
-                   reinterpret_cast<const void *>(uintptr_t(indices) + size_t(m.triangles_indices_index)));
+            bench_world::draw_material(*o.model, o.model->materials[o.material], indices);
             glPopMatrix();
             if (o.alpha)
                 glDisable(GL_ALPHA_TEST);
@@ -485,7 +435,6 @@ struct plain_program {
     void draw_actors() const
     {
         set_actor_animation_program(0, 0);
-        const auto at = [](uintptr_t offset) { return reinterpret_cast<const void *>(offset); };
         const actor_def *bound = nullptr;
         glEnable(GL_CULL_FACE);
         glAlphaFunc(GL_GREATER, 0.4f);   // the actors' alpha threshold
@@ -494,29 +443,14 @@ struct plain_program {
                 glEnable(GL_ALPHA_TEST);
             if (a.def != bound) {
                 bound = a.def;
-                QDglBindBufferARB(GL_ARRAY_BUFFER_ARB, a.def->vertex_buffer);
-                QDglBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, a.def->index_buffer);
-                QDglVertexAttribPointerARB(0, 3, GL_FLOAT, GL_FALSE, HARDWARE_VERTEX_SIZE, at(0));
-                QDglVertexAttribPointerARB(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, HARDWARE_VERTEX_SIZE, at(12));
-                QDglVertexAttribPointerARB(2, 3, GL_FLOAT, GL_FALSE, HARDWARE_VERTEX_SIZE, at(16));
-                QDglEnableVertexAttribArrayARB(2);
-                QDglVertexAttribPointerARB(3, 4, GL_UNSIGNED_BYTE, GL_FALSE, HARDWARE_VERTEX_SIZE, at(28));
-                QDglVertexAttribPointerARB(8, 2, GL_FLOAT, GL_FALSE, HARDWARE_VERTEX_SIZE, at(32));
-                QDglEnableVertexAttribArrayARB(8);
+                bench_world::bind_actor_type_buffers(*a.def);
             }
-            CalHardwareModel &hardware = *a.def->hardware_model;
             glBindTexture(GL_TEXTURE_2D, a.texture);
             glPushMatrix();
             glTranslatef(a.x, a.y, a.z);
             glRotatef(180.0f - a.z_rot, 0.0f, 0.0f, 1.0f);
-            for (const HardwareMeshData *mesh : a.meshes) {
-                hardware.selectHardwareMesh(size_t(mesh->mesh_id));
-                const int rows = std::min(3 * hardware.getBoneCount(), mesh->bone_rows);
-                for (int k = 0; k < rows; ++k)
-                    QDglProgramLocalParameter4fvARB(GL_VERTEX_PROGRAM_ARB, GLuint(k), &mesh->transforms[size_t(k) * 4]);
-                glDrawElements(GL_TRIANGLES, 3 * hardware.getFaceCount(), a.def->index_type,
-                               at(uintptr_t(hardware.getStartIndex()) * uintptr_t(a.def->index_size)));
-            }
+            for (const HardwareMeshData *mesh : a.meshes)
+                bench_world::draw_hardware_mesh(*a.def, *mesh);
             glPopMatrix();
             if (a.alpha)
                 glDisable(GL_ALPHA_TEST);

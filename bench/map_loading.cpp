@@ -21,9 +21,7 @@
 #include "world/objects.h"
 #include "world/objects_2d.h"
 
-#ifndef QD_SAMPLE_DATA_GENERATOR
-#error "QD_SAMPLE_DATA_GENERATOR names the sample data generator"
-#endif
+#include "support/bench_world.h"
 
 namespace fs = std::filesystem;
 
@@ -68,18 +66,10 @@ sw::map_description large_map()
 struct world_folder {
     world_folder()
     {
-        std::string pattern = (fs::temp_directory_path() / "qd_bench_XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            std::abort();
-        home = pattern;
-        setenv("HOME", home.c_str(), 1);
-        unsetenv("XDG_DOCUMENTS_DIR");
-        const std::string data = home + "/data/";
-        const std::string command = std::string("'") + QD_SAMPLE_DATA_GENERATOR + "' '" + data + "' >/dev/null 2>&1";
-        if (std::system(command.c_str()) != 0)
-            std::abort();
+        const bench_world::sample_home made = bench_world::sample_home_or_abort();
+        home = made.home;
+        const std::string &data = made.data;
         std::ofstream(data + "maps/large.qdm", std::ios::binary) << sw::write_map(large_map());
-        std::snprintf(datadir, sizeof(datadir), "%s", data.c_str());
         init_translatables();
         cache_system_init(32);
         init_texture_cache();

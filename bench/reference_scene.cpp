@@ -47,11 +47,7 @@
 #include "world/objects_2d.h"
 #include "world/tiles.h"
 
-#ifndef QD_SAMPLE_DATA_GENERATOR
-#error "QD_SAMPLE_DATA_GENERATOR names the sample data generator"
-#endif
-
-namespace fs = std::filesystem;
+#include "support/bench_world.h"
 
 namespace {
 
@@ -88,7 +84,7 @@ void add_dummy(int id, int x, int y)
 struct scene {
     SDL_Window *window = nullptr;
     SDL_GLContext context = nullptr;
-    std::string home;
+    std::string data;   // the sample data folder
     bool ok = false;
     std::string why;
 
@@ -105,44 +101,22 @@ struct scene {
             why = "no GL context";
             return;
         }
-        std::string pattern = (fs::temp_directory_path() / "qd_bench_scene_XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
+        data = bench_world::make_sample_home(why).data;
+        if (data.empty())
             return;
-        home = pattern;
-        setenv("HOME", home.c_str(), 1);
-        unsetenv("XDG_DOCUMENTS_DIR");
-        const std::string data = home + "/data/";
-        const std::string command = std::string("'") + QD_SAMPLE_DATA_GENERATOR + "' '" + data + "' >/dev/null 2>&1";
-        if (std::system(command.c_str()) != 0) {
-            why = "the sample data generator failed";
-            return;
-        }
-        std::snprintf(datadir, sizeof(datadir), "%s", data.c_str());
         install_hooks();
         xmlInitParser();
         xml_register_qd_input_callbacks();
         window_width = window_height = SIZE;
         init_opengl_extensions();
-        init_lights();
-        cache_system_init(32);
-        init_texture_cache();
-        ground_detail_text = load_texture_cached("textures/ground_detail.dds", TEXTURE_KIND_UI);   // as start-up
-        cache_q3d = cache_init("Q3d cache", 1500, nullptr);
-        main_bbox_tree = build_bbox_tree();
+        bench_world::start_world_caches();
         use_ttf = 0;
         if (!initialize_fonts()) {
             why = "no fonts";
             return;
         }
-        if (!have_extension(arb_vertex_program) || !have_extension(arb_vertex_buffer_object)) {
-            why = "the driver has no ARB vertex programs";
+        if (!bench_world::load_skinned_actor_data(why))
             return;
-        }
-        use_animation_program = 1;
-        if (load_vertex_programs() != 1 || init_actor_defs() != 1 || missiles_init_defs() != 1) {
-            why = "the actor data did not load";
-            return;
-        }
         change_map("./maps/reference.qdm");
         if (locked_to_console) {
             why = "the reference map did not load";
@@ -220,13 +194,7 @@ struct actor_draw {
     CalModel *calmodel;
 };
 
-GLuint gl_name_of(texture_handle handle)
-{
-    bind_texture(handle);
-    GLint name = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &name);
-    return GLuint(name);
-}
+using bench_world::gl_name_of;
 
 // What the passes draw, gathered once: the vertex arrays with their matrices and textures.
 struct baseline {
@@ -291,34 +259,17 @@ struct baseline {
     // The models' own buffer objects and ranged draws, as the object passes draw them.
     void draw_objects() const
     {
-        const auto ranged = QDglDrawRangeElements != nullptr ? QDglDrawRangeElements : QDglDrawRangeElementsEXT;
         glEnableClientState(GL_VERTEX_ARRAY);
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
         glEnableClientState(GL_NORMAL_ARRAY);
         for (const object_draw &o : objects) {
             const model_draw &m = models[o.model];
-            // A model without buffer objects is drawn from its arrays, as the passes draw it.
-            const uint8_t *vertices = m.model->vertex_vbo != 0 ? nullptr : m.model->vertex_data.data();
-            const uint8_t *indices = m.model->indices_vbo != 0 ? nullptr : m.model->index_data.data();
-            // An offset into the bound buffer is an address without one: added as integers, not to a null pointer.
-            const auto at = [vertices](size_t offset) {
-                return reinterpret_cast<const void *>(uintptr_t(vertices) + offset);
-            };
-            const q3d_vertex_layout &layout = *m.model->vertex_layout;
-            const auto stride = GLsizei(layout.size);
-            QDglBindBufferARB(GL_ARRAY_BUFFER_ARB, m.model->vertex_vbo);
-            QDglBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, m.model->indices_vbo);
-            glVertexPointer(layout.position_count, layout.position_type, stride, at(layout.position_offset));
-            glTexCoordPointer(layout.texture_count, layout.texture_type, stride, at(layout.texture_offset));
-            glNormalPointer(layout.normal_type, stride, at(layout.normal_offset));
+            const uint8_t *indices = bench_world::bind_model_arrays(*m.model);
             glPushMatrix();
             glMultMatrixf(o.matrix);
             for (size_t k = 0; k < m.model->materials.size(); ++k) {
-                const q3d_material &material = m.model->materials[k];
                 glBindTexture(GL_TEXTURE_2D, m.textures[k]);
-                ranged(GL_TRIANGLES, GLuint(material.triangles_min_index), GLuint(material.triangles_max_index),
-                       material.triangles_indices_count, m.model->index_type,
-                       reinterpret_cast<const void *>(uintptr_t(indices) + size_t(material.triangles_indices_index)));
+                bench_world::draw_material(*m.model, m.model->materials[k], indices);
             }
             glPopMatrix();
         }
@@ -332,29 +283,14 @@ struct baseline {
     void draw_actors() const
     {
         set_actor_animation_program(0, 0);
-        const auto at = [](uintptr_t offset) { return reinterpret_cast<const void *>(offset); };
-        QDglBindBufferARB(GL_ARRAY_BUFFER_ARB, dummy->vertex_buffer);
-        QDglBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, dummy->index_buffer);
-        QDglVertexAttribPointerARB(0, 3, GL_FLOAT, GL_FALSE, HARDWARE_VERTEX_SIZE, at(0));
-        QDglVertexAttribPointerARB(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, HARDWARE_VERTEX_SIZE, at(12));
-        QDglVertexAttribPointerARB(2, 3, GL_FLOAT, GL_FALSE, HARDWARE_VERTEX_SIZE, at(16));
-        QDglEnableVertexAttribArrayARB(2);
-        QDglVertexAttribPointerARB(3, 4, GL_UNSIGNED_BYTE, GL_FALSE, HARDWARE_VERTEX_SIZE, at(28));
-        QDglVertexAttribPointerARB(8, 2, GL_FLOAT, GL_FALSE, HARDWARE_VERTEX_SIZE, at(32));
-        QDglEnableVertexAttribArrayARB(8);
-        CalHardwareModel &hardware = *dummy->hardware_model;
+        bench_world::bind_actor_type_buffers(*dummy);
         for (const actor_draw &a : actors) {
             glBindTexture(GL_TEXTURE_2D, a.texture);
             glPushMatrix();
             glTranslatef(a.x, a.y, a.z);
             glRotatef(180.0f - a.z_rot, 0.0f, 0.0f, 1.0f);
-            for (const HardwareMeshData *mesh : a.meshes) {
-                hardware.selectHardwareMesh(size_t(mesh->mesh_id));
-                for (int k = 0; k < mesh->bone_rows; ++k)
-                    QDglProgramLocalParameter4fvARB(GL_VERTEX_PROGRAM_ARB, GLuint(k), &mesh->transforms[size_t(k) * 4]);
-                glDrawElements(GL_TRIANGLES, 3 * hardware.getFaceCount(), dummy->index_type,
-                               at(uintptr_t(hardware.getStartIndex()) * uintptr_t(dummy->index_size)));
-            }
+            for (const HardwareMeshData *mesh : a.meshes)
+                bench_world::draw_hardware_mesh(*dummy, *mesh);
             glPopMatrix();
         }
         disable_actor_animation_program();
