@@ -8,6 +8,7 @@
 #include "books/dialogues.h"
 #include "books/encyclopedia.h"
 #include "books/rules.h"
+#include "game/rules_root.h"
 #include "character/knowledge.h"
 #include "character/spells.h"
 #include "character/stats.h"
@@ -100,7 +101,7 @@ constexpr uint32_t cache_system_size = 32;
 constexpr uint8_t c_grey_startup = 24;   // the colour of the two folder lines
 constexpr uint8_t server_channel = 3;
 constexpr int first_cursor = 7;
-constexpr int rules_countdown_half_seconds = 15;
+constexpr int rules_countdown_seconds = 15;
 
 // Fixed texts of the stages that have no translatable text.
 constexpr const char *init_particles_text = "init particles";
@@ -505,7 +506,8 @@ void show_first_screen()
         switch_to_login();
         break;
     case FIRST_SCREEN_RULES:
-        create_rules_root_window(window_width, window_height, opening_root_win, rules_countdown_half_seconds);
+        // The opening window is where acceptance leads; while it is a stand-in, the login window.
+        create_rules_root_window(window_width, window_height, rules_follow_up_window(4), rules_countdown_seconds);
         show_window(rules_root_win);
         break;
     }

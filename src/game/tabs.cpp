@@ -1,5 +1,7 @@
 #include "game/tabs.h"
 
+#include "books/encyclopedia.h"
+#include "books/rules.h"
 #include "character/counters.h"
 #include "character/knowledge.h"
 #include "character/session.h"
@@ -73,13 +75,28 @@ const tabbed_window stats_window = {
      {tab_session, fill_session_win}},
 };
 
-// TODO(books): the fillers of the help, encyclopedia and rules panels (fill_help_win, fill_encyclopedia_win,
-// fill_rules_window); until then those tabs are empty.
+int fill_help_tab(int window)
+{
+    fill_help_win(window);
+    return window;
+}
+int fill_encyclopedia_tab(int window)
+{
+    fill_encyclopedia_win(window);
+    return window;
+}
+int fill_rules_tab(int window)
+{
+    fill_rules_window(window);
+    return window;
+}
+
 const tabbed_window help_window = {
     MW_HELP, win_help, &tabs_state::tab_help_collection_id, &tabs_state::tab_help_selected,
     &tabs_state::tab_help_scale_changed, 4, parenting::never, sizing::largest_panel,
     display_help_handler, ui_scale_help_handler, change_help_font_handler, 4,
-    {{tab_help, nullptr}, {tab_skills, fill_skills_win}, {tab_encyclopedia, nullptr}, {tab_rules, nullptr}},
+    {{tab_help, fill_help_tab}, {tab_skills, fill_skills_win}, {tab_encyclopedia, fill_encyclopedia_tab},
+     {tab_rules, fill_rules_tab}},
 };
 
 const tabbed_window info_window = {

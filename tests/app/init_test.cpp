@@ -2,6 +2,9 @@
 #include "app/frame.h"
 #include "app/init.h"
 #include "books/rules.h"
+#include "game/rules_root.h"
+#include "../ui/font_fixtures.h"
+#include "ui/qdwindows.h"
 #include "core/cache.h"
 #include "game/opening.h"
 #include "options/translate.h"
@@ -41,7 +44,7 @@ TEST(StartUp, LoadingStagesFillTheBarToExactlyOneHundred)
 }
 
 // Every combination of a language chosen in the client state, a language named in qd.ini or on the command
-// line, and the rules accepted; the rules window starts its countdown of 15 half-seconds.
+// line, and the rules accepted; the rules window starts its countdown of 15 seconds (30 half-seconds).
 TEST(StartUp, FirstScreenIsLanguageThenOpeningOrRules)
 {
     const struct {
@@ -52,6 +55,10 @@ TEST(StartUp, FirstScreenIsLanguageThenOpeningOrRules)
         {0, 1, 1, FIRST_SCREEN_LANGUAGE}, {1, 1, 0, FIRST_SCREEN_LANGUAGE}, {1, 1, 1, FIRST_SCREEN_LANGUAGE},
         {1, 0, 1, FIRST_SCREEN_OPENING},  {1, 0, 0, FIRST_SCREEN_RULES},
     };
+    // The rules window measures its texts in the fonts.
+    font_test::FontFolder fonts;
+    ASSERT_TRUE(font_test::start_fonts(false));
+    rules.rules = {rule_entry{"A rule.", "", true, false, RULE_RULE}};
     for (const auto &c : cases) {
         have_saved_langsel = c.saved_langsel;
         no_lang_in_config = c.no_lang;
@@ -59,9 +66,13 @@ TEST(StartUp, FirstScreenIsLanguageThenOpeningOrRules)
         EXPECT_EQ(choose_first_screen(), c.expected) << c.saved_langsel << c.no_lang << c.accepted;
         countdown = 0;
         show_first_screen();
-        EXPECT_EQ(countdown.load(), c.expected == FIRST_SCREEN_RULES ? 15 : 0);
+        EXPECT_EQ(countdown.load(), c.expected == FIRST_SCREEN_RULES ? 30 : 0);
     }
     have_saved_langsel = no_lang_in_config = has_accepted = 0;
+    rules.rules.clear();
+    destroy_window(rules_root_win);
+    rules_root_win = -1;
+    font_test::stop_fonts();
 }
 
 // The half-second tasks: the first frame only notes the time, then a frame more than 500 ms after the last

@@ -2,6 +2,9 @@
 #include "app/multiplayer.h"
 #include "app/timers.h"
 #include "books/rules.h"
+#include "game/rules_root.h"
+#include "../ui/font_fixtures.h"
+#include "ui/qdwindows.h"
 #include "core/queue.h"
 #include "net/connection.h"
 #include "session/update.h"
@@ -373,7 +376,11 @@ TEST(TimerThread, SharesOnlyAtomicStateWithTheMainThread)
     reset_timer_state();
     water_movement_u = 0.0f;
     have_a_map = 1;
+    font_test::FontFolder fonts;   // the rules window measures its texts in the fonts
+    ASSERT_TRUE(font_test::start_fonts(false));
+    rules.rules = {rule_entry{"A rule.", "", true, false, RULE_RULE}};
     create_rules_root_window(800, 600, -1, 2);
+    ASSERT_EQ(countdown.load(), 4) << "two seconds in half-seconds";
     const SDL_TimerID fast = SDL_AddTimer(FAST_TIMER_FIRST_MS, my_timer, nullptr);
     const SDL_TimerID slow = SDL_AddTimer(MISC_TIMER_MS, check_misc, nullptr);
     ASSERT_NE(fast, 0);
@@ -395,6 +402,10 @@ TEST(TimerThread, SharesOnlyAtomicStateWithTheMainThread)
     have_a_map = 0;
     EXPECT_EQ(countdown.load(), 0) << "the half-second timer counts the rules window's countdown down";
     EXPECT_GT(seen, 0.0f) << "the fast timer moved the water while a map was loaded";
+    rules.rules.clear();
+    destroy_window(rules_root_win);
+    rules_root_win = -1;
+    font_test::stop_fonts();
 }
 
 TEST(SlowTimer, CountsBothCountdownsDownToZeroAndReturns500)

@@ -138,8 +138,12 @@ TEST_F(TabbedWindows, WindowFitsItsLargestPanelAtTheNextDraw)
     window_info &help = managed(MW_HELP);
     tab_collection_data *d = collection(MW_HELP, tabbed.tab_help_collection_id);
     ASSERT_NE(d, nullptr);
-    set_window_min_size(tab_window(*d, 1), 300, 200);
-    set_window_min_size(tab_window(*d, 3), 250, 260);
+    // The widest and the tallest panel, past the encyclopedia's own minimum.
+    const window_info *pages = window_from_id(tab_window(*d, 2));
+    ASSERT_NE(pages, nullptr);
+    const int wide = pages->min_len_x + 20, tall = pages->min_len_y + 20;
+    set_window_min_size(tab_window(*d, 1), wide, 200);
+    set_window_min_size(tab_window(*d, 3), 250, tall);
 
     ASSERT_NE(help.ui_scale_handler, nullptr);
     ASSERT_NE(help.display_handler, nullptr);
@@ -149,13 +153,13 @@ TEST_F(TabbedWindows, WindowFitsItsLargestPanelAtTheNextDraw)
     EXPECT_EQ(help.display_handler(&help), 1);
 
     const int tag = tab_collection_calc_tab_height(help.font_category, help.current_scale_small);
-    EXPECT_EQ(help.len_x, 300 + 10) << "the widest panel and the border";
-    EXPECT_EQ(help.len_y, 260 + tag + 10) << "the tallest panel under the tags";
+    EXPECT_EQ(help.len_x, wide + 10) << "the widest panel and the border";
+    EXPECT_EQ(help.len_y, tall + tag + 10) << "the tallest panel under the tags";
     for (int i = 0; i < d->nr_tabs; ++i) {
         const window_info *tab = window_from_id(tab_window(*d, i));
         ASSERT_NE(tab, nullptr);
-        EXPECT_EQ(tab->len_x, 300) << "tab " << i;
-        EXPECT_EQ(tab->len_y, 260) << "tab " << i;
+        EXPECT_EQ(tab->len_x, wide) << "tab " << i;
+        EXPECT_EQ(tab->len_y, tall) << "tab " << i;
         EXPECT_EQ(tab->cur_x, help.cur_x + 5) << "tab " << i;
         EXPECT_EQ(tab->cur_y, help.cur_y + tag + 5) << "tab " << i;
     }

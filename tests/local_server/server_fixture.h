@@ -29,6 +29,7 @@ public:
         local_server::server_settings settings;
         settings.random = random;
         settings.book_at_log_in = book_at_log_in;
+        settings.rules_at_first_log_in = rules_at_first_log_in;
         settings.ping_interval_ms = ping_interval_ms;
         settings.accounts_file = folder_.write("accounts.txt", tester_account());
         settings.certificate_file = certificate;
@@ -49,6 +50,8 @@ public:
         }
     }
     uint16_t port() const { return server_.port(); }
+
+    int rules_at_first_log_in = 0;   // set before start
 
 private:
     qd_test::TempDir folder_;

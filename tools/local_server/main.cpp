@@ -22,6 +22,7 @@ using namespace local_server;
 const char usage[] =
     "usage: qd_local_server [--data DIR] [--port N] [--accounts FILE] [--cert FILE --key FILE]\n"
     "                       [--map NAME] [--game-second-ms MS] [--ping-ms MS] [--book-at-log-in 0|1]\n"
+    "                       [--rules-at-first-log-in SECONDS]\n"
     "                       [--showers-every MINUTES]\n"
     "                       [--random SEED [--random-rate N] [--random-disconnect-ms MS]\n"
     "                                      [--random-stream mix|text|actors|commands]]\n"
@@ -37,6 +38,7 @@ struct options {
     random_stream stream = random_stream::mix;
     long random_seed = -1, random_rate = 50, random_disconnect_ms = 0;
     long book_at_log_in = 0;
+    long rules_at_first_log_in = 0;
     long showers_every = 10;
 };
 
@@ -90,6 +92,9 @@ bool parse(int argc, char **argv, options &o)
                 return false;
         } else if (name == "--showers-every") {
             if (!number(value, 100000, o.showers_every))
+                return false;
+        } else if (name == "--rules-at-first-log-in") {
+            if (!number(value, 65535, o.rules_at_first_log_in))
                 return false;
         } else if (name == "--book-at-log-in") {
             if (!number(value, 1, o.book_at_log_in))
@@ -156,6 +161,7 @@ int main(int argc, char **argv)
     settings.game_second_ms = int(o.game_second_ms);
     settings.showers_every = int(o.showers_every);
     settings.book_at_log_in = o.book_at_log_in == 1;
+    settings.rules_at_first_log_in = int(o.rules_at_first_log_in);
     settings.random.on = o.random_seed >= 0;
     settings.random.seed = uint32_t(o.random_seed);
     settings.random.messages_per_second = int(o.random_rate);

@@ -224,6 +224,15 @@ void char_doesnt_exist(bytes &out) { append_frame(out, server_msg::CHAR_DOESNT_E
 
 void log_in_ok(bytes &out) { append_frame(out, server_msg::LOG_IN_OK, nullptr, 0); }
 
+void force_rules_window(bytes &out, uint16_t seconds)
+{
+    bytes data;
+    put_u8(data, 2);   // the rules window, forced
+    put_u16(data, seconds);
+    put_u8(data, 0);   // then the game window
+    append_frame(out, server_msg::DISPLAY_CLIENT_WINDOW, data.data(), data.size());
+}
+
 void log_in_not_ok(bytes &out, std::string_view reason)
 {
     append_frame(out, server_msg::LOG_IN_NOT_OK, reason.substr(0, MAX_CLIENT_FRAME_DATA));

@@ -89,6 +89,8 @@ void lets_encrypt(bytes &out, bool agreed);
 void client_version_not_supported(bytes &out);
 void char_doesnt_exist(bytes &out);
 void log_in_ok(bytes &out);
+// DISPLAY_CLIENT_WINDOW kind 2: the rules window for `seconds`, then the game window; no rule marked.
+void force_rules_window(bytes &out, uint16_t seconds);
 void log_in_not_ok(bytes &out, std::string_view reason);
 
 void bags_list(bytes &out, const std::vector<bag_info> &bags);   // at most 200 bags

@@ -36,6 +36,7 @@ constexpr uint8_t ACTOR_WEAR_ITEM = 52;
 constexpr uint8_t ACTOR_UNWEAR_ITEM = 53;
 constexpr uint8_t NPC_SAY_OVERTEXT = 58;
 constexpr uint8_t PING_REQUEST = 60;
+constexpr uint8_t DISPLAY_CLIENT_WINDOW = 63;
 constexpr uint8_t READ_BOOK = 65;
 constexpr uint8_t GET_ACTIVE_CHANNELS = 71;
 constexpr uint8_t GET_ACTOR_HEALTH = 73;

@@ -95,6 +95,7 @@ bool game_server::open(const server_settings &settings, uint16_t port, std::stri
     random_ = settings.random;
     ping_interval_ = std::chrono::milliseconds(std::max(1, settings.ping_interval_ms));
     book_at_log_in_ = settings.book_at_log_in;
+    rules_at_first_log_in_ = settings.rules_at_first_log_in;
     showers_every_ = settings.showers_every;
     next_minute_ = world_->clock().next_minute(now);
     if (random_.on)
@@ -603,6 +604,13 @@ void game_server::welcome(session &s, steady::time_point now)
     mines_list(out, ground_.mines());
     for (const marker_info &marker : ground_.markers())
         map_marker(out, marker, world_->map_name());
+    if (rules_at_first_log_in_ > 0 &&
+        std::find(logged_in_before_.begin(), logged_in_before_.end(), s.name) == logged_in_before_.end()) {
+        logged_in_before_.push_back(s.name);
+        force_rules_window(out, uint16_t(rules_at_first_log_in_));
+        log_line("connection %d: first log-in of %s, the rules window for %d s", s.id, s.name.c_str(),
+                 rules_at_first_log_in_);
+    }
     if (book_at_log_in_) {
         library_book_page(out, 0);
         log_line("connection %d: the library's book opens at log-in", s.id);

@@ -25,6 +25,7 @@ struct server_settings {
     int ping_interval_ms = 30000;                    // between two PING_REQUESTs to a player
     random_settings random;                          // the randomising mode, off by default
     bool book_at_log_in = false;                     // the library's book opens for each player at log-in
+    int rules_at_first_log_in = 0;                   // seconds of the rules window at each account's first log-in, 0 off
     int showers_every = 10;                          // game minutes between the rain showers, 0 none
 };
 
@@ -72,6 +73,8 @@ private:
     std::unique_ptr<archery_range> archery_;
     random_settings random_;
     bool book_at_log_in_ = false;
+    int rules_at_first_log_in_ = 0;
+    std::vector<std::string> logged_in_before_;   // the accounts that had their first log-in in this run
     int showers_every_ = 10;
     ground ground_;
     std::vector<std::unique_ptr<session>> sessions_;

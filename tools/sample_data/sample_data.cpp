@@ -116,6 +116,8 @@ const char *const rules_xml =
     "  <rule><short>Be kind to other players.</short>"
     "<long>Insults and harassment are not allowed on the sample server.</long></rule>\n"
     "  <rule><short>Play fair.</short><long>Do not use programs that play for you.</long></rule>\n"
+    "  <rule><short>Keep your password to yourself.</short>"
+    "<long>Nobody of the staff ever asks for it.</long></rule>\n"
     "  <info><short>This is test data.</short><long>The sample server exists only for tests.</long></info>\n"
     "</rules>\n";
 
@@ -144,11 +146,6 @@ std::string empty_strings_file(const std::string &root)
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + root + ">\n</" + root + ">\n";
 }
 
-const char *const encyclopedia_index =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<Encyclopedia>\n"
-    "</Encyclopedia>\n";
-
 SAMPLE_DATA_PART(core_textures)
 {
     using dds_writer::Format;
@@ -168,7 +165,6 @@ SAMPLE_DATA_PART(core_texts)
     out.text("extentions.xml", extentions_xml);
     out.text("client_state.json", client_state_json);
     out.text("languages/en/rules.xml", rules_xml);
-    out.text("languages/en/Encyclopedia/index.xml", encyclopedia_index);
     for (const char *name : string_files)
         out.text(std::string("languages/en/strings/") + name + ".xml", empty_strings_file(name));
 }

@@ -1,0 +1,169 @@
+// The help window end to end, on the login window as the player finds it: F5, as the login window's text
+// says, opens the help window on its rules tab (read back from the X server: the rules' title in its
+// orange); ctrl+e switches it to the encyclopedia tab, whose first page shows the sample picture (a
+// yellow sky over a red field, one above the other and as wide) under the page's lines of text. The frames
+// are kept as test_output/e2e_help_*.png.
+#include "client_env.h"
+#include "x_capture.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace qd_e2e;
+
+struct rgb {
+    int r, g, b;
+};
+
+rgb at(const rgb_picture &p, int x, int y)
+{
+    const uint8_t *c = &p.rgb[(size_t(y) * size_t(p.width) + size_t(x)) * 3];
+    return {c[0], c[1], c[2]};
+}
+
+bool near(rgb a, rgb b, int tolerance)
+{
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+bool is_title(rgb c) { return c.r > 220 && c.g > 120 && c.g < 185 && c.b < 50; }
+bool is_sky(rgb c) { return near(c, {230, 200, 40}, 30); }
+bool is_field(rgb c) { return near(c, {150, 30, 40}, 30); }
+bool is_bright(rgb c) { return c.r + c.g + c.b > 450; }
+
+template <typename F> int count(const rgb_picture &p, int x0, int y0, int x1, int y1, F want)
+{
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min(p.height, y1); ++y)
+        for (int x = std::max(0, x0); x < std::min(p.width, x1); ++x)
+            n += want(at(p, x, y)) ? 1 : 0;
+    return n;
+}
+
+struct box {
+    int x0 = INT_MAX, y0 = INT_MAX, x1 = -1, y1 = -1;
+    int pixels = 0;
+};
+
+template <typename F> box bounds(const rgb_picture &p, F want)
+{
+    box b;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            if (want(at(p, x, y))) {
+                b.x0 = std::min(b.x0, x);
+                b.y0 = std::min(b.y0, y);
+                b.x1 = std::max(b.x1, x + 1);
+                b.y1 = std::max(b.y1, y + 1);
+                ++b.pixels;
+            }
+    return b;
+}
+
+void keep(const rgb_picture &p, const std::string &name)
+{
+    const std::string folder = qd_test::binary_dir() + "/test_output";
+    std::filesystem::create_directories(folder);
+    SDL_Surface *surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t *>(p.rgb.data()), p.width, p.height,
+                                                              24, p.width * 3, SDL_PIXELFORMAT_RGB24);
+    if (surface == nullptr)
+        return;
+    IMG_SavePNG(surface, (folder + "/" + name).c_str());
+    SDL_FreeSurface(surface);
+}
+
+void write_client_state(const std::string &documents)
+{
+    const std::string folder = documents + "/Quenvar Dovri/local";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/client_state.json") << R"({"login": {"rules_accepted": true, "have_language": true}})";
+}
+
+template <typename F> bool wait_for_frame(const std::string &title, rgb_picture &shot, int seconds, F done)
+{
+    std::string why;
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+         std::chrono::steady_clock::now() < until;) {
+        if (capture_window(std::getenv("DISPLAY"), title, shot, why) && shot.width >= 800 && done(shot))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(HelpWindowEndToEnd, F5OnTheLoginWindowOpensTheRulesAndTheEncyclopediaTabShowsItsPicture)
+{
+    if (!qd_test::ensure_display())
+        GTEST_SKIP() << "no X display can be had";
+    qd_test::TempDir home;
+    const std::string data = home.path() + "/data";
+    ASSERT_EQ(write_sample_data(data), "");
+    server_process server;
+    ASSERT_TRUE(start_server(data, home, server, {})) << qd_test::read_file(home.file("server_err.txt"));
+    use_port_for_local_profile(data, server.port);
+    write_client_state(home.path() + "/Documents");
+
+    client_process run = start_client_on(data, home, {"-u", "tester", "-p", "sample", "--use_json_user_files_v1=1", "local"},
+                                         std::getenv("DISPLAY"));
+    ASSERT_GT(run.pid, 0);
+    ASSERT_NE(wait_for_main_loop(run), "") << qd_test::read_file(run.stderr_file);
+    const std::string main_log = find_thread_log(run.documents, "main");
+    ASSERT_NE(main_log, "");
+    for (int i = 0; i < 600 && qd_test::read_file(main_log).find("Connected to 127.0.0.1") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+    const std::string title = "Quenvar Dovri";
+    rgb_picture login;
+    ASSERT_TRUE(wait_for_frame(title, login, 20, [](const rgb_picture &) { return true; }));
+    EXPECT_LT(count(login, 0, 0, login.width, login.height, is_title), 10) << "no rules before F5";
+
+    std::string why;
+    rgb_picture shot;
+    bool rules = false;
+    for (int attempt = 0; attempt < 3 && !rules; ++attempt) {
+        ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), title, {"F5"}, why)) << why;
+        rules = wait_for_frame(title, shot, 10, [](const rgb_picture &p) {
+            return count(p, 0, 0, p.width, p.height, is_title) > 40;
+        });
+    }
+    if (shot.width > 0)
+        keep(shot, "e2e_help_rules.png");
+    ASSERT_TRUE(rules) << "F5 never showed the rules tab\n" << qd_test::read_file(main_log).substr(0, 20000);
+
+    ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), title, {"Control_L+e"}, why)) << why;
+    const bool picture = wait_for_frame(title, shot, 20, [](const rgb_picture &p) {
+        return bounds(p, is_sky).pixels > 200 && bounds(p, is_field).pixels > 200;
+    });
+    if (shot.width > 0)
+        keep(shot, "e2e_help_encyclopedia.png");
+    ASSERT_TRUE(picture) << "the encyclopedia tab's picture never showed";
+    EXPECT_LT(count(shot, 0, 0, shot.width, shot.height, is_title), 10) << "the rules tab is no longer shown";
+    const box sky = bounds(shot, is_sky), field = bounds(shot, is_field);
+    EXPECT_NEAR(sky.x0, field.x0, 2) << "one picture: the sky over the field";
+    EXPECT_NEAR(sky.x1, field.x1, 2);
+    EXPECT_NEAR(sky.y1, field.y0, 3);
+    EXPECT_NEAR(sky.x1 - sky.x0, field.y1 - sky.y0, 4) << "a square picture";
+    // The page's first lines stand above the picture, from its left edge.
+    EXPECT_GT(count(shot, sky.x0, sky.y0 - 60, sky.x0 + 250, sky.y0, is_bright), 30);
+
+    kill(run.pid, SIGTERM);
+    int status = 0;
+    ASSERT_TRUE(wait_for_exit(run.pid, status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << qd_test::read_file(run.stderr_file);
+}

@@ -1,0 +1,146 @@
+// The rules window end to end: the local game server, asked to force the rules window at an account's
+// first log-in, sends DISPLAY_CLIENT_WINDOW kind 2 with a countdown of 3 seconds after the welcome; the
+// client, logged in through its login window, shows the full-screen rules (read back from the X server:
+// the title in its orange, the rules' text), takes no Return while the countdown runs, and after it
+// accepts on Return and shows the game window. The frames are kept as test_output/e2e_rules_*.png.
+#include "client_env.h"
+#include "x_capture.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace qd_e2e;
+
+struct rgb {
+    int r, g, b;
+};
+
+rgb at(const rgb_picture &p, int x, int y)
+{
+    const uint8_t *c = &p.rgb[(size_t(y) * size_t(p.width) + size_t(x)) * 3];
+    return {c[0], c[1], c[2]};
+}
+
+// The title's colour (1.0, 0.6, 0.0), over the console picture.
+bool is_title(rgb c) { return c.r > 220 && c.g > 120 && c.g < 185 && c.b < 50; }
+
+int title_pixels(const rgb_picture &p)
+{
+    int n = 0;
+    for (int y = 0; y < p.height / 3; ++y)
+        for (int x = 0; x < p.width; ++x)
+            n += is_title(at(p, x, y)) ? 1 : 0;
+    return n;
+}
+
+void keep(const rgb_picture &p, const std::string &name)
+{
+    const std::string folder = qd_test::binary_dir() + "/test_output";
+    std::filesystem::create_directories(folder);
+    SDL_Surface *surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t *>(p.rgb.data()), p.width, p.height,
+                                                              24, p.width * 3, SDL_PIXELFORMAT_RGB24);
+    if (surface == nullptr)
+        return;
+    IMG_SavePNG(surface, (folder + "/" + name).c_str());
+    SDL_FreeSurface(surface);
+}
+
+void write_client_state(const std::string &documents)
+{
+    const std::string folder = documents + "/Quenvar Dovri/local";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/client_state.json") << R"({"login": {"rules_accepted": true, "have_language": true}})";
+}
+
+// Captures until `done` holds for a frame or the time is up; the last frame in `shot`.
+template <typename F> bool wait_for_frame(const std::string &title, rgb_picture &shot, int seconds, F done)
+{
+    std::string why;
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+         std::chrono::steady_clock::now() < until;) {
+        if (capture_window(std::getenv("DISPLAY"), title, shot, why) && shot.width >= 800 && done(shot))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(RulesWindowEndToEnd, TheServerForcesTheRulesWhichAcceptOnlyAfterTheCountdown)
+{
+    if (!qd_test::ensure_display())
+        GTEST_SKIP() << "no X display can be had";
+    qd_test::TempDir home;
+    const std::string data = home.path() + "/data";
+    ASSERT_EQ(write_sample_data(data), "");
+    server_process server;
+    ASSERT_TRUE(start_server(data, home, server, {"--rules-at-first-log-in", "3"}))
+        << qd_test::read_file(home.file("server_err.txt"));
+    use_port_for_local_profile(data, server.port);
+    write_client_state(home.path() + "/Documents");
+
+    client_process run = start_client_on(data, home, {"-u", "tester", "-p", "sample", "--use_json_user_files_v1=1", "local"},
+                                         std::getenv("DISPLAY"));
+    ASSERT_GT(run.pid, 0);
+    ASSERT_NE(wait_for_main_loop(run), "") << qd_test::read_file(run.stderr_file);
+    const std::string main_log = find_thread_log(run.documents, "main");
+    ASSERT_NE(main_log, "");
+    for (int i = 0; i < 600 && qd_test::read_file(main_log).find("Connected to 127.0.0.1") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::string why;
+    ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), "Quenvar Dovri", {"Return"}, why)) << why;
+
+    const std::string title = "(tester on local) Quenvar Dovri";
+    rgb_picture shot;
+    const bool shown = wait_for_frame(title, shot, 60, [](const rgb_picture &p) { return title_pixels(p) > 40; });
+    if (shot.width > 0)
+        keep(shot, "e2e_rules_shown.png");
+    ASSERT_TRUE(shown) << "the rules window never showed\n"
+                       << qd_test::read_file(home.file("server_err.txt")) << qd_test::read_file(main_log).substr(0, 20000);
+    const auto shown_at = std::chrono::steady_clock::now();
+    EXPECT_NE(qd_test::read_file(home.file("server_err.txt")).find("the rules window for 3 s"), std::string::npos);
+
+    ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), title, {"Return"}, why)) << why;
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    rgb_picture early;
+    ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), title, early, why)) << why;
+    ASSERT_LT(std::chrono::steady_clock::now() - shown_at, std::chrono::milliseconds(2500))
+        << "too slow a machine to look within the countdown";
+    EXPECT_GT(title_pixels(early), 40) << "Return before the countdown's end does nothing";
+    EXPECT_EQ(qd_test::read_file(main_log).find("The rules were accepted"), std::string::npos);
+
+    std::this_thread::sleep_until(shown_at + std::chrono::milliseconds(3600));
+    bool gone = false;
+    for (int attempt = 0; attempt < 10 && !gone; ++attempt) {
+        ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), title, {"Return"}, why)) << why;
+        for (int i = 0; i < 20 && !gone; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            gone = qd_test::read_file(main_log).find("The rules were accepted") != std::string::npos;
+        }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    capture_window(std::getenv("DISPLAY"), title, shot, why);
+    if (shot.width > 0)
+        keep(shot, "e2e_rules_accepted.png");
+    EXPECT_TRUE(gone) << "Return after the countdown accepts";
+    EXPECT_LT(title_pixels(shot), 40) << "and the game window follows";
+
+    kill(run.pid, SIGTERM);
+    int status = 0;
+    ASSERT_TRUE(wait_for_exit(run.pid, status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << qd_test::read_file(run.stderr_file);
+}
