@@ -156,7 +156,6 @@ void run_half_second_tasks()
     check_minimised_or_restore_window();
     check_for_windows_autoscale();
     check_for_config_window_scale();
-    update_play_invasion_window();
 }
 
 void turn_after_mouse_look(const frame_view &view)
@@ -215,6 +214,7 @@ void draw_scene()
     }
     if (qd_gl_window != nullptr)
         SDL_GL_SwapWindow(qd_gl_window);
+    update_play_invasion_window();
     run_half_second_tasks();
     if (draw_delay != 0) {
         SDL_Delay(static_cast<uint32_t>(draw_delay));

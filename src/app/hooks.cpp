@@ -21,6 +21,7 @@
 #include "character/new_character.h"
 #include "character/session.h"
 #include "character/stats.h"
+#include "commands/invasion.h"
 #include "chat/buddy.h"
 #include "chat/chat.h"
 #include "chat/buddy_window.h"
@@ -144,8 +145,8 @@ bool own_actor_name(char *name, size_t size)
     return me != nullptr;
 }
 
-// TODO(sky): tile highlights. TODO(character): counters, kill and death
-// texts, harvesting, the harvest name, summons, achievements, poisoning, research and astrology.
+// TODO(character): counters, kill and death texts, harvesting, the harvest name, summons, achievements,
+// poisoning, research and astrology.
 
 // TODO(character): send_spell and the knowledge list; TODO(items): item_quantity and the free quantity slot 6 (the quantities hold only the
 // six quick slots); once they exist.
@@ -223,8 +224,8 @@ const ui_hook_table toolkit_hooks = {
 };
 
 // The managed windows' openers, which belong to the windows' own modules. TODO(items), TODO(character),
-// TODO(books), TODO(commands): the openers of the other rows (trade, inventory, sigils, storage,
-// manufacture, quest log, invasion) once their windows exist.
+// TODO(books): the openers of the other rows (trade, inventory, sigils, storage, manufacture, quest log) once
+// their windows exist.
 void install_managed_window_functions()
 {
     managed_windows[MW_STATS].display = display_tab_stats;
@@ -238,6 +239,7 @@ void install_managed_window_functions()
     managed_windows[MW_CHAT].display = open_chat;
     managed_windows[MW_CHAT].toggle = toggle_chat;
     managed_windows[MW_CHAT].showable = is_chat_shown;
+    managed_windows[MW_INVASION].display = display_invasion_win;
 }
 
 const shadow_scene_passes scene_owners = {

@@ -31,7 +31,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-uint32_t last_time = 0;
 uint32_t last_frame_and_command_update = 0;
 int in_main_event_loop = 0;
 

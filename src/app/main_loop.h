@@ -5,7 +5,6 @@
 
 #include <cstdint>
 
-extern uint32_t last_time;    // tick of the last drawn frame
 extern uint32_t last_frame_and_command_update;
 extern int in_main_event_loop;      // 1 while events are polled and dispatched
 

@@ -525,7 +525,7 @@ table build_table()
     add(t, server_msg::DESTROY_ALL_ACTORS, "DESTROY_ALL_ACTORS", C::none, 0, [](const message &) { destroy_all_actors(); });
     add(t, server_msg::GET_TELEPORTERS_LIST, "GET_TELEPORTERS_LIST", C::minimum, 2, [](const message &m) {
         if (count_check(m, "GET_TELEPORTERS_LIST", m.u16(0), 5, 2))
-            add_teleporters_from_list(m.data);
+            add_teleporters_from_list(m.data, m.size);
     });
     add(t, server_msg::PONG, "PONG", C::minimum, 4, pong);
     add(t, server_msg::TELEPORT_IN, "TELEPORT_IN", C::minimum, 4, [](const message &m) {
@@ -635,8 +635,10 @@ table build_table()
     // The echo carries the server's length field and payload back under a frame header of its own.
     add(t, server_msg::PING_REQUEST, "PING_REQUEST", C::none, 0,
         [](const message &m) { my_tcp_send(m.frame, m.length); });
-    add(t, server_msg::FIRE_PARTICLES, "FIRE_PARTICLES", C::minimum, 6,
-        [](const message &m) { add_fire_at_tile(m.u16(4), m.u16(0), m.u16(2), 0); });
+    // Without its kind a fire is a small one.
+    add(t, server_msg::FIRE_PARTICLES, "FIRE_PARTICLES", C::minimum, 4, [](const message &m) {
+        add_fire_at_tile(m.size >= 6 ? m.u16(4) : 0, m.u16(0), m.u16(2), 0.0f);
+    });
     add(t, server_msg::REMOVE_FIRE_AT, "REMOVE_FIRE_AT", C::minimum, 4,
         [](const message &m) { remove_fire_at_tile(m.u16(0), m.u16(2)); });
     add(t, server_msg::DISPLAY_CLIENT_WINDOW, "DISPLAY_CLIENT_WINDOW", C::minimum, 2, display_client_window);

@@ -1,6 +1,7 @@
 #include "core/loop_state.h"
 
 uint32_t cur_time = 0;
+uint32_t last_time = 0;
 uint32_t next_second_time = 0;
 int exit_now = 0;
 int max_fps = 0;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 extern uint32_t cur_time;           // SDL tick taken once per main-loop pass, after event dispatch
+extern uint32_t last_time;          // cur_time of the last drawn frame
 extern uint32_t next_second_time;   // tick at which the next game second falls due
 extern int exit_now;                // 1 ends the main loop after the current pass
 extern int max_fps;                 // frame cap, 0 none; 3 while hidden or minimised

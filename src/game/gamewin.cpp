@@ -214,10 +214,10 @@ void draw_3d_view()
     if (marks_3d)
         draw_3d_marks();
     draw_lightning_bolt();
-    // TODO(sky): the particles.
     ec_idle();
     if (show_weather)
         weather_render();
+    display_particles();
     ec_draw();
     last_texture = -1;
 }
@@ -295,6 +295,27 @@ int mouse_read_divisor(int newest_sample, int limit)
 
 int get_fps_default_width() { return fps_default_width; }
 
+bool pick_due(const pick_cadence &c, int x, int y, bool button_down, uint32_t now)
+{
+    return x != c.x || y != c.y || button_down || now - c.time >= PICK_REFRESH_MS;
+}
+
+namespace {
+
+pick_cadence last_pick = {-1, -1, 0};
+
+// A still pointer over a still scene keeps its result: the frame reads pixels back only when the pointer
+// moved, a button is down, or the last look is old enough that the scene may have moved under it.
+bool pick_wanted(uint32_t now)
+{
+    if (!pick_due(last_pick, mouse_x, mouse_y, left_click > 0 || right_click > 0, now))
+        return false;
+    last_pick = {mouse_x, mouse_y, now};
+    return true;
+}
+
+} // namespace
+
 int display_game_handler(window_info *win)
 {
     if (!have_a_map || yourself == -1 || !have_self())
@@ -302,7 +323,7 @@ int display_game_handler(window_info *win)
     current_cluster = static_cast<int16_t>(current_frame_view().self_cluster);
     ++frame_rate.last_count;
     ++main_count;
-    read_mouse_now = main_count % mouse_read_divisor(frame_rate.fps[0], mouse_limit) == 0 ? 1 : 0;
+    read_mouse_now = main_count % mouse_read_divisor(frame_rate.fps[0], mouse_limit) == 0 && pick_wanted(cur_time) ? 1 : 0;
     Leave2DMode();
     glPushMatrix();
     draw_3d_view();

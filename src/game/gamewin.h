@@ -40,6 +40,14 @@ void measure_frame_rate(frame_rate_state &state, unsigned now);
 void adjust_for_frame_rate(frame_rate_state &state, bool minimised);
 // Every how many frames the mouse is read afresh, for the newest sample and the mouse_limit option.
 int mouse_read_divisor(int newest_sample, int limit);
+// Where and when the frame last looked under the pointer; a picking frame falls due only when the pointer
+// moved, a button is down, or PICK_REFRESH_MS have passed since.
+struct pick_cadence {
+    int x, y;
+    uint32_t time;
+};
+constexpr uint32_t PICK_REFRESH_MS = 500;
+bool pick_due(const pick_cadence &last, int x, int y, bool button_down, uint32_t now);
 
 // ---- The mouse on the world ----
 

@@ -1,5 +1,7 @@
-// sky/highlight.h: the short-lived markers that flash on the ground at a clicked tile.
+// sky/highlight.h: the short-lived markers that flash on the ground at a clicked tile: four arrowheads
+// that close in on the tile's centre, sink to the ground and fade within half a second.
 #pragma once
+#include <cstdint>
 
 enum highlight_type : int {
     HIGHLIGHT_WALK = 1,
@@ -9,7 +11,22 @@ enum highlight_type : int {
     HIGHLIGHT_MOVE_TO_TARGET = 5,
 };
 
-// TODO(sky): the markers themselves (up to ten, closing in and fading within half a second); until then
-// a marker is asked for and nothing flashes.
-void add_highlight(short x, short y, int kind);
+inline constexpr int NUMBER_OF_HIGHLIGHT_MARKERS = 10;
+inline constexpr int HIGHLIGHT_MARKER_LIFESPAN = 500;   // ms
+
+struct highlight_marker {
+    int16_t x, y;     // tile
+    int32_t timeleft;   // ms
+    int32_t type;       // a highlight_type
+    int32_t active;
+};
+
+extern highlight_marker markers[NUMBER_OF_HIGHLIGHT_MARKERS];
+extern int highlighting_enabled;
+
+// Places a marker at a tile or restarts the one already there; with all ten shown elsewhere it is dropped.
+void add_highlight(short x, short y, int type);
+// Ages the markers by the time since the last frame and draws those still alive (world coordinates).
 void display_highlight_markers();
+// The ageing alone: a marker whose time runs out ends; the alive ones are handed to `draw`.
+void age_highlight_markers(uint32_t elapsed_ms, void (*draw)(const highlight_marker &));

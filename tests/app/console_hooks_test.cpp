@@ -85,7 +85,7 @@ TEST(ConsoleOwners, EachOwnerBindsItsCommandsAtItsInit)
         {init_map, "ckdata", command_ckdata, nullptr, 1},
         {init_counters, cmd_session_counters, command_session_counters, "#session_counters Kills", 1},
         {init_invasion, "iwin", command_invasion_window, "#iwin", 0},
-        {init_invasion, "istop", command_stop_invasion_sequence, "#istop", 0},
+        {init_invasion, "istop", stop_invasion_sequence, "#istop", 0},
         {init_user_menus, cmd_user_menu_wait_time_ms, command_set_user_menu_wait_time_ms,
          "#user_menu_wait_time_ms 250", 1},
         {init_hud, help_cmd_str, command_help, "#help", 1},

@@ -210,7 +210,7 @@ const std::vector<catalogue_row> &catalogue()
         {58, "NPC_SAY_OVERTEXT", {0, 0, 'x'}, warns::forged},
         {59, "BUDDY_EVENT", {2, 0, 'x'}, warns::forged},
         {60, "PING_REQUEST", {}, warns::none},
-        {61, "FIRE_PARTICLES", zeros(6), warns::forged},
+        {61, "FIRE_PARTICLES", zeros(4), warns::forged},
         {62, "REMOVE_FIRE_AT", zeros(4), warns::forged},
         {63, "DISPLAY_CLIENT_WINDOW", zeros(2), warns::forged},
         {64, "OPEN_BOOK", zeros(2), warns::forged},

@@ -231,4 +231,63 @@ bool click_in_window(const std::string &display_name, const std::string &title, 
     return ok;
 }
 
+bool move_pointer_in_window(const std::string &display_name, const std::string &title, int x, int y, std::string &why)
+{
+    x_library lib;
+    if (!lib.usable() || !lib.warp_pointer || !lib.sync) {
+        why = "libX11 cannot be opened";
+        return false;
+    }
+    Display *display = lib.open_display(display_name.c_str());
+    if (display == nullptr) {
+        why = "cannot open display " + display_name;
+        return false;
+    }
+    const Window window = find_titled_window(lib, display, DefaultRootWindow(display), title);
+    if (window != 0) {
+        lib.warp_pointer(display, 0, window, 0, 0, 0, 0, x, y);
+        lib.sync(display, False);
+    } else {
+        why = "no window titled " + title;
+    }
+    lib.close_display(display);
+    return window != 0;
+}
+
+bool current_cursor_shape(const std::string &display_name, cursor_shape &out, std::string &why)
+{
+    // The part of XFixesCursorImage read here; the library's own layout begins the same way.
+    struct fixes_cursor_image {
+        short x, y;
+        unsigned short width, height;
+        unsigned short xhot, yhot;
+    };
+    x_library lib;
+    void *fixes = dlopen("libXfixes.so.3", RTLD_NOW | RTLD_LOCAL);
+    using get_image_fn = fixes_cursor_image *(*)(Display *);
+    get_image_fn get_image =
+        fixes != nullptr ? reinterpret_cast<get_image_fn>(dlsym(fixes, "XFixesGetCursorImage")) : nullptr;
+    if (!lib.usable() || get_image == nullptr) {
+        why = "libX11 or libXfixes cannot be opened";
+        if (fixes != nullptr)
+            dlclose(fixes);
+        return false;
+    }
+    Display *display = lib.open_display(display_name.c_str());
+    bool ok = false;
+    if (display == nullptr) {
+        why = "cannot open display " + display_name;
+    } else if (fixes_cursor_image *image = get_image(display)) {
+        out = {image->width, image->height, image->xhot, image->yhot};
+        lib.x_free(image);
+        ok = true;
+    } else {
+        why = "XFixesGetCursorImage failed";
+    }
+    if (display != nullptr)
+        lib.close_display(display);
+    dlclose(fixes);
+    return ok;
+}
+
 } // namespace qd_e2e

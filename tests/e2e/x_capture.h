@@ -27,4 +27,14 @@ bool type_into_window(const std::string &display_name, const std::string &title,
 // False with `why` set when it cannot be done.
 bool click_in_window(const std::string &display_name, const std::string &title, int x, int y, std::string &why);
 
+// Moves the pointer to (x, y) of the window. False with `why` set when it cannot be done.
+bool move_pointer_in_window(const std::string &display_name, const std::string &title, int x, int y, std::string &why);
+
+// The cursor the X server shows now (through the XFixes extension): its size and hot spot.
+struct cursor_shape {
+    int width = 0, height = 0;
+    int hot_x = -1, hot_y = -1;
+};
+bool current_cursor_shape(const std::string &display_name, cursor_shape &out, std::string &why);
+
 } // namespace qd_e2e

@@ -147,6 +147,7 @@ protected:
         main_bbox_tree = nullptr;
         tile_list[0] = TEXTURE_HANDLE_NONE;
         free_shaders();
+        free_texture_cache();
         qd_gl_test::close_window();
         qd_gl_test::use_sample_data_folder();
     }

@@ -1,5 +1,6 @@
 #include "server.h"
 
+#include "admin.h"
 #include "books.h"
 #include "log.h"
 #include "messages.h"
@@ -90,6 +91,7 @@ bool game_server::open(const server_settings &settings, uint16_t port, std::stri
     if (!listener_.open(port, error))
         return false;
     steady::time_point now = steady::now();
+    started_ = now;
     world_ = std::make_unique<world>(now, settings.map_name, settings.game_second_ms);
     archery_ = std::make_unique<archery_range>(now);
     random_ = settings.random;
@@ -443,8 +445,12 @@ void game_server::handle(session &s, const frame &f, steady::time_point now)
     }
     case client_msg::SEND_RAW_TEXT: {
         std::string text = text_of(d);
-        if (!s.logged_in || text.empty() || text[0] == '#')   // no server commands here
+        if (!s.logged_in || text.empty())
             break;
+        if (text[0] == '#') {
+            answer_command(s, text, out);
+            break;
+        }
         log_line("connection %d: SEND_RAW_TEXT %s", s.id, text.c_str());
         bytes line;
         raw_text(line, channel::LOCAL, std::string(1, colour::grey1) + s.name + ": " + colour::grey1 + text);
@@ -502,6 +508,16 @@ void game_server::handle(session &s, const frame &f, steady::time_point now)
 
 // The actions on the world that a game server answers with a text on the server channel; sitting down is
 // shown to everyone as the player's actor sitting or standing.
+void game_server::answer_command(session &s, const std::string &text, bytes &out)
+{
+    const long long ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(steady::now() - started_).count();
+    log_line("connection %d: COMMAND %s at %lld ms", s.id, text.c_str(), ms);
+    const admin_reply reply = answer_admin_command(text);
+    if (!reply.text.empty())
+        raw_text(out, reply.channel, reply.text);
+}
+
 void game_server::answer_action(session &s, uint8_t type, const bytes &d, bytes &out)
 {
     const auto said = [&out](const std::string &text) {

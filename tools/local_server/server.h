@@ -54,6 +54,8 @@ private:
     void handle(session &s, const frame &f, steady::time_point now);
     void handle_log_in(session &s, const bytes &data, steady::time_point now);
     void answer_action(session &s, uint8_t type, const bytes &d, bytes &out);
+    // A "#" line: logged with the server's milliseconds so that tests see the gaps, and answered.
+    void answer_command(session &s, const std::string &text, bytes &out);
     void handle_encryption_request(session &s);
     void ping_echoed(session &s, uint32_t sequence, steady::time_point now);
     void handle_ground(session &s, const frame &f, steady::time_point now);
@@ -67,6 +69,7 @@ private:
     void accept_all();
 
     listener listener_;
+    steady::time_point started_ = steady::now();
     accounts accounts_;
     ssl_ctx_ptr tls_;
     std::unique_ptr<world> world_;

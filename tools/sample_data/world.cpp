@@ -57,6 +57,8 @@ void textures(data_writer &out)
     out.bytes("3dobjects/leaves.dds", dds_writer::write_dds(Format::RGBA8, leaves()));
     out.bytes("3dobjects/badobject.dds", dds_writer::write_dds(Format::RGB8, solid(255, 0, 255)));
     out.bytes("3dobjects/library.dds", dds_writer::write_dds(Format::RGB8, book_spines()));
+    out.bytes("3dobjects/flowers.dds", dds_writer::write_dds(Format::RGB8, solid(230, 40, 230)));
+    out.bytes("3dobjects/hut.dds", dds_writer::write_dds(Format::RGB8, solid(30, 200, 200)));
     out.bytes("2dobjects/ground/path.dds", dds_writer::write_dds(Format::RGB8, solid(150, 110, 70)));
     out.bytes("2dobjects/plants/bush.dds", dds_writer::write_dds(Format::RGBA8, bush()));
 }
@@ -71,6 +73,16 @@ sample_world::q3d_description bookcase()
     return d;
 }
 
+// A box standing on the ground, `w` wide and deep and `h` high, in one texture.
+sample_world::q3d_description box(float w, float h, const char *texture)
+{
+    sample_world::q3d_description d;
+    d.options = 1;
+    const float lo[3] = {-w / 2, -w / 2, 0}, hi[3] = {w / 2, w / 2, h};
+    sample_world::add_box(d, lo, hi, texture);
+    return d;
+}
+
 void objects(data_writer &out)
 {
     using namespace sample_world;
@@ -82,6 +94,8 @@ void objects(data_writer &out)
     out.bytes("3dobjects/tree_10.q3d", write_prepared_q3d(tree("trunk.dds", "leaves.dds", 0, 1, 0)));
     out.bytes("3dobjects/badobject.q3d", write_prepared_q3d(cube(0.5f, "badobject.dds", 1, 1, 16)));
     out.bytes("3dobjects/library.q3d", write_prepared_q3d(bookcase()));
+    out.bytes("3dobjects/flowers1.q3d", write_prepared_q3d(box(1.2f, 0.6f, "flowers.dds")));
+    out.bytes("3dobjects/hut1.q3d", write_prepared_q3d(box(2.0f, 2.2f, "hut.dds")));
     out.text("2dobjects/ground/path.2d0", write_2d0("path.dds", 16, 2.0f, 6.0f, "ground", 0.0f));
     out.text("2dobjects/plants/bush.2d0", write_2d0("bush.dds", 32, 1.5f, 1.2f, "plant", 0.5f));
 }

@@ -522,7 +522,8 @@ constexpr uint8_t water_tile = 0, sand_tile = 1, grass_tile = 2, rock_tile = 3;
 constexpr uint8_t ground_height = 11;   // 11 · 0.2 - 2.2 = 0: the ground at z = 0, walkable
 
 // The island the local server's world walks on: 16 x 16 tiles, sea around the edge, a sand shore, grass
-// and a patch of rock, a lake of two by two tiles; cubes, trees, a placeholder record, a glowing blended cube, a path decal and
+// and a patch of rock, a lake of two by two tiles; cubes, trees, a placeholder record, a glowing blended cube,
+// the library, a harvestable flower bed and an enterable hut, a cube on the lake's shore, a path decal and
 // bushes, two lights, a campfire, a fountain and fireflies, a particle system, and a stored cluster grid (the island 1,
 // the sea 0).
 inline map_description island_map()
@@ -559,7 +560,10 @@ inline map_description island_map()
         {"./3dobjects/cube.q3d", {40.0f, 16.0f, 0}, {0, 0, 0}, 1, 1, {1.0f, 0.8f, 0.3f}},
         // Object 7: the library, whose use the local server answers with its book.
         {"./3dobjects/library.q3d", {6.0f, 20.0f, 0}, {0, 0, 90}},
-        // Object 8: a cube on the lake's north shore, which the lake mirrors.
+        // Object 8: a flower bed of the harvestable list; object 9: a hut of the enterable list.
+        {"./3dobjects/flowers1.q3d", {9.0f, 12.5f, 0}, {0, 0, 0}},
+        {"./3dobjects/hut1.q3d", {16.5f, 15.0f, 0}, {0, 0, 0}},
+        // Object 10: a cube on the lake's north shore, which the lake mirrors.
         {"./3dobjects/cube.q3d", {39.0f, 25.0f, 0}, {0, 0, 0}},
     };
     m.objects2d = {

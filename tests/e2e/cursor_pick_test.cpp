@@ -1,0 +1,146 @@
+// The pointer on the world in a real run, with either way of picking: logged in to the local server, the
+// pointer rests on the sample map's flower bed (a harvestable object), its hut (an enterable one), our own
+// actor and open ground, and the X server's cursor shows the harvest, enter, eye and walk cursors of the
+// sheet (told apart by their hot spots); a click on the flower bed sends HARVEST with the object's id.
+#include "client_env.h"
+#include "x_capture.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace qd_e2e;
+using namespace std::chrono_literals;
+using steady = std::chrono::steady_clock;
+
+const char *const logged_in_title = "(tester on local) Quenvar Dovri";
+constexpr int flower_bed_id = 8;   // its place among the sample map's 3D objects
+
+bool wait_for_text(const std::string &file, const std::string &needle, std::chrono::seconds within)
+{
+    const auto until = steady::now() + within;
+    while (steady::now() < until) {
+        if (qd_test::read_file(file).find(needle) != std::string::npos)
+            return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
+struct hot_spot {
+    int x, y;
+    const char *name;
+};
+constexpr hot_spot harvest_cursor = {8, 7, "harvest"}, enter_cursor = {4, 4, "enter"}, eye_cursor = {7, 7, "eye"},
+                   walk_cursor = {7, 3, "walk"};
+
+// Rests the pointer at (x, y) until the cursor's hot spot is the one wanted, for at most ten seconds.
+bool cursor_becomes(int x, int y, const hot_spot &wanted, std::string &why)
+{
+    const auto until = steady::now() + 10s;
+    cursor_shape shape;
+    do {
+        if (!move_pointer_in_window(std::getenv("DISPLAY"), logged_in_title, x, y, why))
+            return false;
+        std::this_thread::sleep_for(200ms);
+        if (!current_cursor_shape(std::getenv("DISPLAY"), shape, why))
+            return false;
+        if (shape.width == 16 && shape.hot_x == wanted.x && shape.hot_y == wanted.y)
+            return true;
+        x ^= 1;   // a move, however small, asks for a new look under the pointer
+    } while (steady::now() < until);
+    why = std::string("the cursor stayed ") + std::to_string(shape.width) + " wide with its hot spot at " +
+          std::to_string(shape.hot_x) + "," + std::to_string(shape.hot_y) + ", not the " + wanted.name + " cursor's";
+    return false;
+}
+
+// The middle of the pixels that `colour` picks out (the flower bed's purple, the hut's teal); false when
+// too few show.
+template <class Colour>
+bool find_colour(const rgb_picture &p, Colour colour, int &x, int &y)
+{
+    long sx = 0, sy = 0, n = 0;
+    for (int py = 0; py < p.height; ++py)
+        for (int px = 0; px < p.width; ++px)
+            if (colour(&p.rgb[static_cast<size_t>((py * p.width + px) * 3)])) {
+                sx += px;
+                sy += py;
+                ++n;
+            }
+    if (n < 30)
+        return false;
+    x = static_cast<int>(sx / n);
+    y = static_cast<int>(sy / n);
+    return true;
+}
+
+bool purple(const uint8_t *c) { return c[0] > 90 && c[2] > 90 && c[1] * 2 < c[0] && c[1] * 2 < c[2]; }
+bool teal(const uint8_t *c) { return c[1] > 90 && c[2] > 90 && c[0] * 2 < c[1] && std::abs(c[1] - c[2]) < 30; }
+
+class CursorPick : public ::testing::TestWithParam<int> {};
+
+TEST_P(CursorPick, TheCursorFollowsWhatIsUnderThePointerAndAClickHarvests)
+{
+    if (!qd_test::ensure_display())
+        GTEST_SKIP() << "no X display can be had";
+    qd_test::TempDir home;
+    const std::string data = home.path() + "/data";
+    ASSERT_EQ(write_sample_data(data), "");
+    server_process server;
+    ASSERT_TRUE(start_server(data, home, server)) << qd_test::read_file(home.file("server_err.txt"));
+    use_port_for_local_profile(data, server.port);
+    const std::string folder = home.path() + "/Documents/Quenvar Dovri/local";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/client_state.json") << R"({"login": {"rules_accepted": true, "have_language": true}})";
+    client_process run =
+        start_client_on(data, home,
+                        {"-u", "tester", "-p", "sample", "--use_new_selection=" + std::to_string(GetParam()), "local"},
+                        std::getenv("DISPLAY"));
+    ASSERT_GT(run.pid, 0);
+    ASSERT_NE(wait_for_main_loop(run), "") << qd_test::read_file(run.stderr_file);
+    const std::string main_log = find_thread_log(run.documents, "main");
+    ASSERT_TRUE(wait_for_text(main_log, "Connected to 127.0.0.1", 60s));
+    std::this_thread::sleep_for(500ms);
+    std::string why;
+    ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), "Quenvar Dovri", {"Return"}, why)) << why;
+    const std::string server_log = home.file("server_err.txt");
+    ASSERT_TRUE(wait_for_text(server_log, "tester logged in", 60s)) << qd_test::read_file(server_log);
+    ASSERT_TRUE(wait_for_text(main_log, "LOG_IN_OK", 60s));
+    std::this_thread::sleep_for(3s);   // the map, the actors and a few frames
+
+    rgb_picture world;
+    ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), logged_in_title, world, why)) << why;
+    int fx = 0, fy = 0, hx = 0, hy = 0;
+    ASSERT_TRUE(find_colour(world, purple, fx, fy)) << "the flower bed is in view";
+    ASSERT_TRUE(find_colour(world, teal, hx, hy)) << "the hut is in view";
+    EXPECT_TRUE(cursor_becomes(hx, hy, enter_cursor, why)) << why;
+    EXPECT_TRUE(cursor_becomes(fx, fy, harvest_cursor, why)) << why;
+    const size_t before = qd_test::read_file(server_log).size();
+    ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), logged_in_title, fx, fy, why)) << why;
+    EXPECT_TRUE(wait_for_text(server_log, "HARVEST " + std::to_string(flower_bed_id), 20s))
+        << qd_test::read_file(server_log).substr(before);
+
+    // Our own actor stands at the middle of the view; the ground near the bottom edge is open.
+    EXPECT_TRUE(cursor_becomes(world.width / 2, world.height / 2, eye_cursor, why)) << why;
+    EXPECT_TRUE(cursor_becomes(world.width / 2 + 60, world.height * 3 / 4, walk_cursor, why)) << why;
+
+    kill(run.pid, SIGTERM);
+    int status = 0;
+    ASSERT_TRUE(wait_for_exit(run.pid, status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << qd_test::read_file(run.stderr_file);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothMethods, CursorPick, ::testing::Values(1, 0),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             return info.param ? std::string("ByColour") : std::string("ByPixelChange");
+                         });
+
+} // namespace
