@@ -8,6 +8,7 @@
 #include "core/cache.h"
 #include "game/opening.h"
 #include "options/translate.h"
+#include "session/login.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,8 @@ TEST(StartUp, FirstScreenIsLanguageThenOpeningOrRules)
     rules.rules.clear();
     destroy_window(rules_root_win);
     rules_root_win = -1;
+    destroy_window(login_root_win);   // where the rules lead while the opening is a stand-in
+    login_root_win = -1;
     font_test::stop_fonts();
 }
 

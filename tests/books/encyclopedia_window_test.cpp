@@ -5,6 +5,7 @@
 #include "page_frame.h"
 
 #include "books/encyclopedia.h"
+#include "character/skills.h"
 #include "chat/notepad_popup.h"
 #include "support/printed_lines.h"
 
@@ -204,6 +205,23 @@ TEST_F(EncyclopediaTab, AnEncyclopediaOfOnePageSaysSoAndOffersNoSearch)
     EXPECT_EQ(lines[0].channel, CHAT_SERVER);
     EXPECT_EQ(window_from_id(tab_)->keypress_handler, nullptr);
     EXPECT_FALSE(cm_valid(encyclopedia_window.cm_encycl));
+}
+
+TEST_F(EncyclopediaTab, TheSkillsTabShowsTheNewskillsPageWithItsOwnScrollBar)
+{
+    skills_tab = skills_tab_state{};
+    EXPECT_EQ(fill_skills_win(tab_), tab_);
+    EXPECT_EQ(skills_tab.skillspage, page("newskills"));
+    const window_info *win = window_from_id(tab_);
+    EXPECT_EQ(win->font_category, ENCYCLOPEDIA_FONT);
+    EXPECT_EQ(win->min_len_x, std::max(46 * win->default_font_max_len_x, 63 * win->small_font_max_len_x));
+    EXPECT_EQ(win->min_len_y, std::max(20 * win->default_font_len_y, 24 * win->small_font_len_y));
+    const wl *bar = widget_find(tab_, static_cast<uint32_t>(skills_tab.skills_menu_scroll_id));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->pos_x, win->len_x - win->box_size);
+    EXPECT_EQ(bar->len_y, win->len_y);
+    EXPECT_EQ(encyclopedia_window.currentpage, 0) << "the encyclopedia's own page is not the skills tab's";
+    skills_tab = skills_tab_state{};
 }
 
 namespace {

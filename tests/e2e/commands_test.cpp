@@ -1,0 +1,175 @@
+// The user menus and the invasion tool in a real run: the client logs in to the local server with the user
+// menus on, a click on the bar that sits on top of the HUD's bottom strip and one on the menu's entry run the
+// entry's three commands through the command queue (the server logs them in order, each at least the
+// queue's gap after the one before); then the server puts the player on the moderator channel, the invasion
+// window opens with the sample lists, a double click on a command runs it live against the server, and the
+// play button plays the list from that command on.
+#include "client_env.h"
+#include "x_capture.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace qd_e2e;
+using namespace std::chrono_literals;
+using steady = std::chrono::steady_clock;
+
+const char *const logged_in_title = "(tester on local) Quenvar Dovri";
+
+bool wait_for_text(const std::string &file, const std::string &needle, std::chrono::seconds within)
+{
+    const auto until = steady::now() + within;
+    while (steady::now() < until) {
+        if (qd_test::read_file(file).find(needle) != std::string::npos)
+            return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
+// The server's milliseconds at which it took each of the menu's "#" commands, in order.
+std::vector<std::pair<std::string, long long>> commands_taken(const std::string &server_log)
+{
+    std::vector<std::pair<std::string, long long>> taken;
+    static const std::regex line("COMMAND (#menu[^\\n]*) at ([0-9]+) ms");
+    const std::string text = qd_test::read_file(server_log);
+    for (std::sregex_iterator it(text.begin(), text.end(), line), end; it != end; ++it)
+        taken.emplace_back((*it)[1].str(), std::stoll((*it)[2].str()));
+    return taken;
+}
+
+void write_user_files(const std::string &documents, const std::string &data)
+{
+    const std::string base = documents + "/Quenvar Dovri";
+    const std::string folder = base + "/local";
+    std::filesystem::create_directories(folder);
+    // The bar locked in the bottom-left standard place, without the data folder's menus; the invasion tool
+    // live and without map questions, one second between commands.
+    std::ofstream(folder + "/client_state.json") << R"({"login": {"rules_accepted": true, "have_language": true},
+        "user_menus_window": {"window_used": true, "title_on": false, "border_on": true, "use_small_font": false,
+                              "include_datadir": false, "background_off": false, "standard_window_position": 4,
+                              "pos_x": 0, "pos_y": 0},
+        "invasion_window": {"safe_mode": 0, "map_confirmation": 0, "delay_seconds": 1, "pos_x": 20, "pos_y": 80}})";
+    std::ofstream(folder + "/e2e.menu") << "Queue\nThree commands||#menu_one||#menu_two <answer>||#menu_three\n";
+    std::filesystem::create_directories(base + "/invasion_lists");
+    for (const char *name : {"Goblin raid.txt", "maps.list", "monsters.list"})
+        std::filesystem::copy_file(data + "/invasion_lists/" + name, base + "/invasion_lists/" + name);
+}
+
+bool keys(const std::vector<std::string> &names, std::string &why)
+{
+    return type_into_window(std::getenv("DISPLAY"), logged_in_title, names, why);
+}
+
+void keep(const rgb_picture &p, const std::string &name)
+{
+    const std::string folder = qd_test::binary_dir() + "/test_output";
+    std::filesystem::create_directories(folder);
+    SDL_Surface *surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t *>(p.rgb.data()), p.width, p.height,
+                                                              24, p.width * 3, SDL_PIXELFORMAT_RGB24);
+    if (surface == nullptr)
+        return;
+    IMG_SavePNG(surface, (folder + "/" + name).c_str());
+    SDL_FreeSurface(surface);
+}
+
+} // namespace
+
+TEST(CommandsInARealRun, AMenuLineRunsThroughTheQueueAndTheInvasionToolPlaysAList)
+{
+    if (!qd_test::ensure_display())
+        GTEST_SKIP() << "no X display can be had";
+    qd_test::TempDir home;
+    const std::string data = home.path() + "/data";
+    ASSERT_EQ(write_sample_data(data), "");
+    server_process server;
+    ASSERT_TRUE(start_server(data, home, server)) << qd_test::read_file(home.file("server_err.txt"));
+    use_port_for_local_profile(data, server.port);
+    write_user_files(home.path() + "/Documents", data);
+    client_process run = start_client_on(data, home, {"-u", "tester", "-p", "sample", "--enable_user_menus=1", "local"},
+                                         std::getenv("DISPLAY"));
+    ASSERT_GT(run.pid, 0);
+    ASSERT_NE(wait_for_main_loop(run), "") << qd_test::read_file(run.stderr_file);
+    const std::string main_log = find_thread_log(run.documents, "main");
+    ASSERT_TRUE(wait_for_text(main_log, "Connected to 127.0.0.1", 60s));
+    std::this_thread::sleep_for(500ms);
+    std::string why;
+    ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), "Quenvar Dovri", {"Return"}, why)) << why;
+    const std::string server_log = home.file("server_err.txt");
+    ASSERT_TRUE(wait_for_text(server_log, "tester logged in", 60s)) << qd_test::read_file(server_log);
+    ASSERT_TRUE(wait_for_text(main_log, "LOG_IN_OK", 60s));
+    std::this_thread::sleep_for(3s);
+
+    rgb_picture world;
+    ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), logged_in_title, world, why)) << why;
+    // The bar's bottom edge lies on the HUD's bottom strip (49 pixels at scale 1); its first name starts 8
+    // pixels in. Its context menu opens right below the bar, over the strip.
+    const int bar_bottom = world.height - 49;
+    ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), logged_in_title, 14, bar_bottom - 7, why)) << why;
+    std::this_thread::sleep_for(700ms);
+    ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), logged_in_title, 30, bar_bottom + 9, why)) << why;
+
+    // The second command asks its prompt once the gap after the first has passed; the answer is typed.
+    ASSERT_TRUE(wait_for_text(server_log, "COMMAND #menu_one", 30s)) << qd_test::read_file(server_log);
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_EQ(commands_taken(server_log).size(), 1u) << "the prompt holds the queue";
+    ASSERT_TRUE(keys({"y", "e", "s", "Return"}, why)) << why;
+    ASSERT_TRUE(wait_for_text(server_log, "COMMAND #menu_three", 30s)) << qd_test::read_file(server_log);
+    const auto taken = commands_taken(server_log);
+    ASSERT_EQ(taken.size(), 3u) << qd_test::read_file(server_log);
+    EXPECT_EQ(taken[0].first, "#menu_one");
+    EXPECT_EQ(taken[1].first, "#menu_two yes");
+    EXPECT_EQ(taken[2].first, "#menu_three");
+    // The client keeps 500 ms between two commands; the network may shift each by a little.
+    EXPECT_GE(taken[1].second - taken[0].second, 1400);
+    EXPECT_GE(taken[2].second - taken[1].second, 450);
+
+    // The server puts us on the moderator channel; from then on "#iwin" opens the invasion tool.
+    ASSERT_TRUE(keys({"Shift_L+3", "m", "o", "d", "e", "r", "a", "t", "o", "r", "Return"}, why)) << why;
+    ASSERT_TRUE(wait_for_text(server_log, "COMMAND #moderator", 30s));
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(keys({"Shift_L+3", "i", "w", "i", "n", "Return"}, why)) << why;
+    std::this_thread::sleep_for(2s);
+    rgb_picture tool;
+    ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), logged_in_title, tool, why)) << why;
+    keep(tool, "e2e_invasion_window.png");
+
+    // A double click on the second command of the list runs it once, live.
+    const int row_x = 20 + 250, row_y = 80 + 24;
+    ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), logged_in_title, row_x, row_y, why)) << why;
+    ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), logged_in_title, row_x, row_y, why)) << why;
+    EXPECT_TRUE(wait_for_text(server_log, "COMMAND #invasion 22 30 1 goblin 5", 30s)) << qd_test::read_file(server_log);
+
+    // The play button (">" under the commands list; where the sample data's fonts put it with the window at
+    // 20, 80) plays the list from the selected command on, one command a second, once.
+    std::this_thread::sleep_for(700ms);   // past the double-click time, so the click is a plain one
+    ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), logged_in_title, 307, 300, why)) << why;
+    EXPECT_TRUE(wait_for_text(server_log, "COMMAND #invasion_cap 25 32 1 goblin_chief 1 20", 30s))
+        << qd_test::read_file(server_log);
+    const std::string played = qd_test::read_file(server_log);
+    size_t runs = 0;
+    for (size_t at = played.find("COMMAND #invasion 22 30 1 goblin 5"); at != std::string::npos;
+         at = played.find("COMMAND #invasion 22 30 1 goblin 5", at + 1))
+        ++runs;
+    EXPECT_EQ(runs, 2u) << "the double click's run and the playback's first";
+
+    kill(run.pid, SIGTERM);
+    int status = 0;
+    ASSERT_TRUE(wait_for_exit(run.pid, status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << qd_test::read_file(run.stderr_file);
+}
