@@ -43,6 +43,7 @@
 #include "game/tabs.h"
 #include "items/bag_window.h"
 #include "items/item_lists.h"
+#include "items/item_info.h"
 #include "items/items.h"
 #include "items/manufacture.h"
 #include "items/storage.h"
@@ -224,7 +225,7 @@ const ui_hook_table toolkit_hooks = {
 };
 
 // The managed windows' openers, which belong to the windows' own modules. TODO(items), TODO(character),
-// TODO(books): the openers of the other rows (trade, inventory, sigils, storage, manufacture, quest log) once
+// TODO(books): the openers of the other rows (trade, sigils, storage, manufacture, quest log) once
 // their windows exist.
 void install_managed_window_functions()
 {
@@ -232,6 +233,7 @@ void install_managed_window_functions()
     managed_windows[MW_HELP].display = display_tab_help;
     managed_windows[MW_INFO].display = display_tab_info;
     managed_windows[MW_BUDDY].display = display_buddy;
+    managed_windows[MW_INVENT].display = display_items_menu;
     managed_windows[MW_EMOTEWIN].display = display_emotes_menu;
     managed_windows[MW_RANGE].display = display_range_win;
     managed_windows[MW_OPTS].display = display_qdconfig_win;
@@ -420,11 +422,14 @@ map_view_hook_table map_view_owners()
     return t;
 }
 
-// TODO(items): the item descriptions and the item icons' texture rectangles; until the item data has them
-// no description is shown and the bags use their own icon grid.
 bag_hook_table bag_owners()
 {
     bag_hook_table t = bag_hooks;
+    t.display_items_menu = display_items_menu;
+    t.item_description = [](int image_id, uint16_t uid) -> const char * {
+        return get_item_count(uid, image_id) == 1 ? get_item_description(uid, image_id) : nullptr;
+    };
+    t.item_icon_uv = get_item_uv;
     t.enlarge_text = [] { return always_enlarge_text || (SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)) ? 1 : 0; };
     return t;
 }
@@ -446,6 +451,7 @@ void subscribe_listeners()
     init_death_counter();
     init_hud_statsbar_window();
     init_ranging_lock();
+    init_item_action_modes();
 }
 
 void install_hooks()

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 // TODO(character): the counters window, its events and the counters files.
@@ -84,10 +85,39 @@ void cleanup_counters()
 // Option variables; registration sets them to their defaults again.
 int floating_session_counters = 0;
 
-// TODO(character): the counters fed by server texts and the harvesting flag.
+namespace {
+// Adds n to the entry of name in the category, a new entry at the end when it has none.
+void increment_counter(int category, const char *name, int n)
+{
+    if (name == nullptr || name[0] == '\0' || n <= 0)
+        return;
+    for (int k = 0; k < entries[category]; ++k)
+        if (std::strcmp(counters[category][k].name, name) == 0 && counters[category][k].extra == 0) {
+            counters[category][k].n_session += static_cast<uint32_t>(n);
+            counters[category][k].n_total += static_cast<uint32_t>(n);
+            return;
+        }
+    auto *grown = static_cast<Counter *>(std::realloc(counters[category], sizeof(Counter) * size_t(entries[category] + 1)));
+    char *copy = strdup(name);
+    if (grown == nullptr || copy == nullptr) {
+        std::free(copy);
+        if (grown != nullptr)
+            counters[category] = grown;
+        return;
+    }
+    counters[category] = grown;
+    grown[entries[category]++] = Counter{copy, static_cast<uint32_t>(n), static_cast<uint32_t>(n), 0};
+}
+constexpr int USED_ITEMS = 14;
+} // namespace
+
+void increment_used_item_counter(const char *name, int quantity) { increment_counter(USED_ITEMS, name, quantity); }
+
+// TODO(character): the other counters fed by server texts and the harvesting flag.
 void counters_set_product_info(const char *, int) {}
 void increment_critfail_counter(const char *) {}
 void increment_spell_counter(int) {}
+void increment_harvest_counter(int) {}
 void clear_now_harvesting() {}
 
 // TODO(character): the session's counters of the category (all categories for none) are printed; until

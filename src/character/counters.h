@@ -31,6 +31,8 @@ extern int floating_session_counters;
 void counters_set_product_info(const char *name, int quantity);
 void increment_critfail_counter(const char *name);
 void increment_spell_counter(int spell_id);
+void increment_used_item_counter(const char *name, int quantity);   // Used Items[name] += quantity
+void increment_harvest_counter(int quantity);                       // Harvests[the harvest name] += quantity
 void clear_now_harvesting();
 
 // TODO(character): the counters tab of the statistics window; until then it is empty. Returns the window.

@@ -20,5 +20,10 @@ void set_knowledge_string(const unsigned char *text, int len);
 void update_research_rate();
 void request_true_knowledge_info();
 
+// The text added to the description of an item that teaches knowledge id: " (read)", " (reading)" or
+// " (unread)"; empty above 1023.
+const char *get_knowledge_state_tag(int id);
+// TODO(character): research; until then no knowledge is being researched.
+extern int researching;
 // TODO(character): the knowledge tab of the statistics window; until then it is empty. Returns the window.
 int fill_knowledge_win(int window);

@@ -24,3 +24,4 @@ void get_active_spell_list(const unsigned char *) {}
 void remove_active_spell(int) {}
 void process_network_spell(const unsigned char *, int) {}
 void here_is_a_buff_duration(unsigned char) {}
+void check_castability() {}

@@ -27,3 +27,7 @@ void get_active_spell_list(const unsigned char *data);   // 10 bytes
 void remove_active_spell(int spell);
 void process_network_spell(const unsigned char *data, int len);
 void here_is_a_buff_duration(unsigned char duration);
+
+// Recomputes which spells can be cast after the stats or the inventory changed.
+// TODO(character): castability; until then nothing is recomputed.
+void check_castability();

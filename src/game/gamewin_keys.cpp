@@ -1,6 +1,7 @@
 // The keyboard road of the root windows: the keys every root window shares, the game window's camera,
 // turn and view keys, the chat input line and the hide-all-windows toggle.
 #include "game/gamewin.h"
+#include "game/hud_quickbar_window.h"
 
 #include "actors/actor_banner.h"
 #include "actors/actor_scripts.h"
@@ -397,7 +398,9 @@ int keypress_root_common(uint32_t key_code, uint32_t key_unicode, uint16_t key_m
         start_paste(nullptr);
         return 1;
     }
-    // TODO(game): the quickbar's item keys and the quick-spell keys come here, once those windows exist.
+    if (action_item_keys(key_code, key_mod))
+        return 1;
+    // TODO(game): the quick-spell keys come here, once that window exists.
     if (root_binding(key_code, mod))
         return 1;
     (void)key_unicode;

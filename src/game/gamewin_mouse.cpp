@@ -1,6 +1,7 @@
 // The mouse on the world: the cursor the mouse-over chooses, the click road by that cursor, the right-click
 // mode cycle, wheel zoom, control-right walking, the ranging lock and the walk back to an attacked creature.
 #include "game/gamewin.h"
+#include "game/hud_quickbar_window.h"
 
 #include "actors/actor_banner.h"
 #include "actors/actor_scripts.h"
@@ -82,11 +83,7 @@ void send_use_object(uint32_t id, int32_t position)
 
 void send_drop_item(int slot)
 {
-    // TODO(items): the slot's own position byte once the inventory records exist; until then the slot.
-    unsigned char message[6] = {client_msg::DROP_ITEM, static_cast<unsigned char>(slot)};
-    const uint32_t quantity = static_cast<uint32_t>(quantities.quantity[quantities.selected % 6].val);
-    std::memcpy(message + 2, &quantity, sizeof quantity);
-    my_tcp_send(message, sizeof message);
+    ::send_drop_item(item_list[slot].pos, static_cast<uint32_t>(item_quantity));
 }
 
 void highlight_self()
@@ -306,8 +303,8 @@ int use_click(bool shift)
     }
     int32_t position = -1;
     if (use_item != -1 && current_cursor == CURSOR_USE_WITEM) {
-        // TODO(items): the slot's position byte and the used-item counter once the inventory records exist.
-        position = use_item;
+        position = item_list[use_item].pos;
+        used_item_counter_action_use(use_item);
         if (!shift) {
             use_item = -1;
             action_mode = ACTION_MODE_WALK;
@@ -434,7 +431,13 @@ int retrieve_gamewin_action_mode() { return last_action_mode; }
 void switch_action_mode(int mode)
 {
     action_mode = mode;
-    // TODO(game), TODO(items): the quickbar's and the inventory's own modes follow once those windows exist.
+    set_items_action_mode(mode);
+    set_quickbar_action_mode(mode);
+}
+
+void init_item_action_modes()
+{
+    item_window_picks_use_with.subscribe([](void *) { action_mode = ACTION_MODE_USE_WITEM; });
 }
 
 int ranging_lock_is_on() { return ranging_lock; }

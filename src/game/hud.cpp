@@ -42,7 +42,6 @@ unsigned quickspell_options = 1;   // vertical, fixed
 
 void build_levels_table() {}
 void cleanup_hud() {}
-void init_quickbar() {}
 void init_quickspell() {}
 void init_stats_display() {}
 void hide_moved_hud_windows() {}
@@ -262,9 +261,10 @@ int hud_mouse_over(window_info *, int mx, int my)
 
 int hud_click(window_info *, int, int, uint32_t) { return 0; }   // TODO(game): the logo's click
 void draw_hud_interface(window_info *) {}                         // TODO(game): the HUD frame
-// TODO(game): the HUD windows
+// TODO(game): the other HUD windows
 void init_hud_interface()
 {
+    init_quickbar();
     ready_for_user_menus = 1;
     if (enable_user_menus)
         display_user_menus();

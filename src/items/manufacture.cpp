@@ -88,4 +88,5 @@ void cleanup_manufacture()
     num_recipe_entries = 0;
 }
 
+void build_manufacture_list() {}
 void check_for_recipe_name(const char *) {}   // TODO(items): recipe names

@@ -17,4 +17,6 @@ void load_recipes();
 void save_recipes();
 void cleanup_manufacture();
 
+// The manufacture window's list of reagents, rebuilt after every change of the inventory.
+void build_manufacture_list();   // TODO(items): the manufacture window; until then there is no list
 void check_for_recipe_name(const char *name);   // TODO(items): names the recipe after a successful mix

@@ -1,5 +1,7 @@
 #include "items/storage.h"
 
+int storage_accepts_items = 0;
+
 // TODO(items): the storage window.
 
 void get_storage_categories(const char *, int) {}

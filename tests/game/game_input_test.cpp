@@ -99,6 +99,10 @@ TEST_F(GameInput, ClicksByCursorPickKindAndModifiers)
         {"a carried item drops", CURSOR_WALK, PICK_NOTHING, -1, left, -1, 3, {frame_of({22, 3, 1, 0, 0, 0})}, -1},
         {"the middle button alone", CURSOR_EYE, PICK_PLAYER, 7, CLICK_MIDDLE, -1, -1, {}, -1},
     };
+    // The messages carry the slots' own position bytes.
+    item_list[3] = inventory_item{unset_item_uid, 8, 3, 2, 0, 0, 0, 1, -1, 0, 0, 1};
+    item_list[5] = inventory_item{unset_item_uid, 9, 5, 1, 0, 0, 1, 0, -1, 0, 0, 1};
+    item_quantity = 1;
     for (const click_case &c : cases) {
         SCOPED_TRACE(c.what);
         qd_test::RecordedClientMessages::clear();

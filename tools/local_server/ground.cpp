@@ -40,6 +40,21 @@ const ground_item_info *ground::item(uint8_t id, uint8_t pos) const
     return found == bag->items.end() ? nullptr : &*found;
 }
 
+const bag_info *ground::drop(uint16_t x, uint16_t y, const ground_item_info &item)
+{
+    for (unsigned id = 0; id < 200; ++id) {
+        const bool used = find_bag(uint8_t(id)) != nullptr ||
+                          std::any_of(stock_.begin(), stock_.end(), [id](const bag_info &b) { return b.id == id; });
+        if (used)
+            continue;
+        ground_item_info first = item;
+        first.pos = 0;
+        bags_.push_back({uint8_t(id), x, y, {first}});
+        return &bags_.back();
+    }
+    return nullptr;
+}
+
 ground::taken ground::take(uint8_t id, uint8_t pos, uint32_t quantity)
 {
     taken result;

@@ -29,6 +29,8 @@ public:
         bool bag_empty = false;  // the bag is gone from the ground
         std::string name;
     };
+    // A bag with one item put down at the cell (a player's drop), with a free bag id; null when all are used.
+    const bag_info *drop(uint16_t x, uint16_t y, const ground_item_info &item);
     // Takes up to `quantity` of the item in slot `pos` of bag `id`.
     taken take(uint8_t id, uint8_t pos, uint32_t quantity);
     // The item in slot `pos` of bag `id`, or null.

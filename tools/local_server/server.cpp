@@ -2,6 +2,7 @@
 
 #include "admin.h"
 #include "books.h"
+#include "inventory.h"
 #include "log.h"
 #include "messages.h"
 
@@ -58,6 +59,7 @@ struct game_server::session {
     int16_t actor = -1;
     std::string name;
     int open_bag = -1;   // the bag the player looks into, -1 none
+    inventory items;     // the sample account's, filled afresh at each log-in
     uint32_t ping_sequence = 0;
     // The pings not echoed yet, oldest first, with the time each was queued: a slow client may answer a
     // ping after the next one has gone out.
@@ -481,6 +483,11 @@ void game_server::handle(session &s, const frame &f, steady::time_point now)
         if (s.logged_in)
             handle_ground(s, f, now);
         break;
+    case client_msg::LOOK_AT_INVENTORY_ITEM:
+    case client_msg::MOVE_INVENTORY_ITEM:
+        if (s.logged_in)
+            handle_inventory(s, f);
+        break;
     case client_msg::USE_MAP_OBJECT:
     case client_msg::USE_INVENTORY_ITEM:
     case client_msg::REQUEST_BOOK_PAGE:
@@ -620,6 +627,8 @@ void game_server::welcome(session &s, steady::time_point now)
     mines_list(out, ground_.mines());
     for (const marker_info &marker : ground_.markers())
         map_marker(out, marker, world_->map_name());
+    s.items = inventory{};
+    s.items.send_all(out);
     if (rules_at_first_log_in_ > 0 &&
         std::find(logged_in_before_.begin(), logged_in_before_.end(), s.name) == logged_in_before_.end()) {
         logged_in_before_.push_back(s.name);
@@ -678,11 +687,14 @@ void game_server::handle_ground(session &s, const frame &f, steady::time_point n
         if (d.size() < 5 || s.open_bag < 0)
             break;
         const uint8_t bag = uint8_t(s.open_bag), pos = d[0];
+        const ground_item_info *on_ground = ground_.item(bag, pos);
+        const uint16_t picked_image = on_ground != nullptr ? on_ground->image_id : 0;
         const ground::taken got = ground_.take(bag, pos, get_u32(&d[1]));
         if (got.quantity == 0)
             break;
         raw_text(out, channel::SERVER,
                  std::string(1, colour::green1) + "You picked up " + std::to_string(got.quantity) + " " + got.name + ".");
+        s.items.add({picked_image, got.quantity, item_flag_stackable, got.name}, out);
         if (got.left > 0) {
             new_ground_item(out, *ground_.item(bag, pos));
         } else {
@@ -701,10 +713,43 @@ void game_server::handle_ground(session &s, const frame &f, steady::time_point n
     case client_msg::LEAVE_BAG:
         s.open_bag = -1;
         break;
+    case client_msg::DROP_ITEM:
+        drop_item(s, d, out);
+        break;
     default:
         log_line("connection %d: client message %u (%zu bytes) ignored: this world has no inventory", s.id, f.type,
                  d.size());
         break;
+    }
+}
+
+// A drop puts a bag with the item on the ground under the player, for everyone to see.
+void game_server::drop_item(session &s, const bytes &d, bytes &out)
+{
+    const actor_info *me = world_->find(s.actor);
+    pack_item taken;
+    if (d.size() < 5 || me == nullptr || !s.items.take(d[0], get_u32(&d[1]), taken, out))
+        return;
+    const bag_info *bag = ground_.drop(me->x, me->y, {taken.image_id, taken.quantity, 0, taken.name});
+    log_line("connection %d: DROP_ITEM %u x%u %s", s.id, d[0], taken.quantity, taken.name.c_str());
+    if (bag == nullptr)
+        return;
+    bytes dropped;
+    new_bag(dropped, *bag);
+    send_to_players(dropped);
+}
+
+void game_server::handle_inventory(session &s, const frame &f)
+{
+    const bytes &d = f.data;
+    bytes &out = s.out.buffer();
+    if (f.type == client_msg::LOOK_AT_INVENTORY_ITEM && d.size() >= 1) {
+        s.items.look(d[0], out);
+    } else if (f.type == client_msg::MOVE_INVENTORY_ITEM && d.size() >= 2) {
+        if (s.items.move(d[0], d[1], out))
+            log_line("connection %d: MOVE_INVENTORY_ITEM %u to %u", s.id, d[0], d[1]);
+        else
+            log_line("connection %d: MOVE_INVENTORY_ITEM %u to %u refused", s.id, d[0], d[1]);
     }
 }
 
@@ -731,6 +776,8 @@ void game_server::handle_books(session &s, const frame &f)
         if (d[0] == book_item_slot) {
             log_line("connection %d: USE_INVENTORY_ITEM %u, a book", s.id, d[0]);
             library_book_page(out, 0);
+        } else if (s.items.use(d[0], out)) {
+            log_line("connection %d: USE_INVENTORY_ITEM %u, %s", s.id, d[0], s.items.at(d[0]).name.c_str());
         } else {
             log_line("connection %d: USE_INVENTORY_ITEM %u: nothing to use", s.id, d[0]);
         }

@@ -151,8 +151,6 @@ SAMPLE_DATA_PART(core_textures)
     using dds_writer::Format;
     out.bytes("textures/gamebuttons2.dds", dds_writer::write_dds(Format::DXT5, icon_sheet(256, 90)));
     out.bytes("textures/console.dds", dds_writer::write_dds(Format::DXT5, console_sheet()));
-    out.bytes("textures/items1.dds", dds_writer::write_dds(Format::DXT5, icon_sheet(256, 30)));
-    out.bytes("textures/items2.dds", dds_writer::write_dds(Format::DXT5, icon_sheet(256, 60)));
     out.bytes("textures/ground_detail.dds", dds_writer::write_dds(Format::DXT1, ground_detail()));
     out.bytes("maps/legend.dds", dds_writer::write_dds(Format::DXT1, legend()));
     out.bmp("icon.bmp", window_icon());

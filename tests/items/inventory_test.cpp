@@ -1,0 +1,300 @@
+#include "items/items.h"
+
+#include "app/multiplayer.h"
+#include "character/counters.h"
+#include "core/loop_state.h"
+#include "support/data_folder.h"
+#include "support/log_lines.h"
+#include "support/printed_lines.h"
+#include "support/recorded_messages.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using bytes = std::vector<uint8_t>;
+
+struct wire {
+    int image_id, quantity, pos, flags, id;
+};
+
+bytes record_of(const wire &w, bool with_id)
+{
+    bytes b = {uint8_t(w.image_id), uint8_t(w.image_id >> 8), uint8_t(w.quantity), uint8_t(w.quantity >> 8),
+               uint8_t(w.quantity >> 16), uint8_t(w.quantity >> 24), uint8_t(w.pos), uint8_t(w.flags)};
+    if (with_id) {
+        b.push_back(uint8_t(w.id));
+        b.push_back(uint8_t(w.id >> 8));
+    }
+    return b;
+}
+
+bytes inventory_of(const std::vector<wire> &items, bool with_ids)
+{
+    bytes data = {uint8_t(items.size())};
+    for (const wire &w : items) {
+        const bytes r = record_of(w, with_ids);
+        data.insert(data.end(), r.begin(), r.end());
+    }
+    return data;
+}
+
+void dispatch(uint8_t type, const bytes &data)
+{
+    bytes frame = {type, uint8_t((data.size() + 1) & 0xFF), uint8_t((data.size() + 1) >> 8)};
+    frame.insert(frame.end(), data.begin(), data.end());
+    process_message_from_server(frame.data(), int(frame.size()));
+}
+
+// The frames sent, each as its type and data.
+std::vector<bytes> sent()
+{
+    std::vector<bytes> out;
+    for (const auto &frame : recorded_client_messages_but_keep_alives()) {
+        bytes b = {frame[0]};
+        b.insert(b.end(), frame.begin() + 3, frame.end());
+        out.push_back(b);
+    }
+    return out;
+}
+
+class Inventory : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        item_uid_enabled = 0;
+        swap_complete = {-1, -1, -1, 0, 0};
+        item_dragged = use_item = -1;
+        allow_equip_swap = 0;
+        get_your_items(bytes{0}.data());
+    }
+    void give(const std::vector<wire> &items)
+    {
+        item_uid_enabled = 0;
+        const bytes data = inventory_of(items, false);
+        get_your_items(data.data());
+    }
+    qd_test::RecordedClientMessages recorded;
+};
+
+TEST_F(Inventory, TheInventorySizeTellsTheRecordLength)
+{
+    const std::vector<wire> three = {{5, 10, 0, ITEM_FLAG_STACKABLE, 100}, {6, 1, 7, ITEM_FLAG_USABLE, 101},
+                                     {7, 2, 40, 0, 102}};
+    struct row { int rest; int uid_after; uint16_t id_of_7; } rows[] = {
+        {24, 0, unset_item_uid}, {30, 1, 101}, {25, -1, 0}};
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.rest);
+        give({{9, 1, 7, 0, 0}});
+        item_list[7].id = 0;
+        bytes data = inventory_of(three, r.rest == 30);
+        data.resize(1 + size_t(r.rest), 0);
+        qd_test::LogLines log;
+        dispatch(19, data);
+        if (r.uid_after < 0) {
+            EXPECT_TRUE(log.contains("CAUTION(2): Possibly forged HERE_YOUR_INVENTORY packet received."));
+            EXPECT_EQ(item_list[7].image_id, 9);
+            continue;
+        }
+        EXPECT_EQ(item_uid_enabled, r.uid_after);
+        EXPECT_EQ(item_list[0].quantity, 10);
+        EXPECT_EQ(item_list[0].stackable, 1);
+        EXPECT_EQ(item_list[7].image_id, 6);
+        EXPECT_EQ(item_list[7].usable, 1);
+        EXPECT_EQ(item_list[7].id, r.id_of_7);
+        EXPECT_EQ(item_list[40].quantity, 2);
+    }
+    dispatch(19, bytes{0});
+    for (const inventory_item &item : item_list)
+        EXPECT_EQ(item.quantity, 0);
+}
+
+// A position byte past the 44 slots would write outside the record: that record is skipped, the rest applied.
+TEST_F(Inventory, RecordsForPositionsPastTheSlotsAreSkippedAndLoggedOnce)
+{
+    qd_test::LogLines log;
+    give({{5, 3, 44, 0, 0}, {6, 4, 2, 0, 0}, {7, 5, 255, 0, 0}});
+    EXPECT_EQ(item_list[2].quantity, 4);
+    const bytes added = record_of({8, 9, 200, 0, 0}, false);
+    get_new_inventory_item(added.data());
+    remove_item_from_inventory(44);
+    const uint8_t cooldown[] = {60, 30, 0, 10, 0, 2, 30, 0, 10, 0};
+    get_items_cooldown(cooldown, sizeof cooldown);
+    EXPECT_EQ(item_list[2].cooldown_length, 30000u);
+    EXPECT_EQ(log.count("skipped"), 1u);
+}
+
+TEST_F(Inventory, CooldownRecords)
+{
+    give({{5, 1, 3, 0, 0}});
+    cur_time = 50000;
+    struct row { bytes data; uint32_t end, length; } rows[] = {
+        {{3, 30, 0, 10, 0}, 60000, 30000},
+        {{3, 0x58, 0x02, 0x2c, 0x01}, 350000, 600000},
+        {{3, 30, 0, 10}, 0, 1},
+        {{3}, 0, 1},
+    };
+    for (const row &r : rows) {
+        item_list[3].cooldown_end = 123;
+        get_items_cooldown(r.data.data(), int(r.data.size()));
+        EXPECT_EQ(item_list[3].cooldown_end, r.end);
+        EXPECT_EQ(item_list[3].cooldown_length, r.length);
+    }
+}
+
+TEST_F(Inventory, ANewItemKeepsItsCooldownOnlyWhereTheSameImageStood)
+{
+    give({{5, 1, 3, 0, 0}});
+    struct row { int old_quantity, old_image, new_image; bool kept; } rows[] = {
+        {1, 5, 5, true}, {0, 5, 5, false}, {1, 5, 6, false}};
+    for (const row &r : rows) {
+        item_list[3].quantity = r.old_quantity;
+        item_list[3].image_id = r.old_image;
+        item_list[3].cooldown_end = 777;
+        item_list[3].cooldown_length = 888;
+        const bytes added = record_of({r.new_image, 2, 3, 0, 0}, false);
+        get_new_inventory_item(added.data());
+        EXPECT_EQ(item_list[3].cooldown_end, r.kept ? 777u : 0u);
+        EXPECT_EQ(item_list[3].cooldown_length, r.kept ? 888u : 1u);
+    }
+}
+
+uint32_t used(const char *name)
+{
+    for (int k = 0; k < entries[14]; ++k)
+        if (std::strcmp(counters[14][k].name, name) == 0)
+            return counters[14][k].n_session;
+    return 0;
+}
+
+TEST_F(Inventory, AUseIsCountedWhenTheQuantityDropsWithinASecond)
+{
+    qd_test::DataFolder data;
+    data.write("item_info.txt", "65535|5|1|Healing Potion\n65535|6|1|Bread\n65535|6|1|Bread\n");
+    qd_test::PrintedLines printed;
+    give({{5, 10, 3, ITEM_FLAG_USABLE, 0}, {6, 4, 4, ITEM_FLAG_USABLE, 0}, {9, 4, 5, ITEM_FLAG_USABLE, 0}});
+    used_item_counter_action_use(3);
+    used_item_counter_action_use(3);
+    bytes added = record_of({5, 8, 3, ITEM_FLAG_USABLE, 0}, false);
+    get_new_inventory_item(added.data());
+    EXPECT_EQ(used("Healing Potion"), 2u);
+    added = record_of({5, 7, 3, ITEM_FLAG_USABLE, 0}, false);
+    get_new_inventory_item(added.data());
+    EXPECT_EQ(used("Healing Potion"), 3u) << "the second use was still pending";
+    added = record_of({5, 6, 3, ITEM_FLAG_USABLE, 0}, false);
+    get_new_inventory_item(added.data());
+    EXPECT_EQ(used("Healing Potion"), 3u) << "no use was pending";
+
+    // Not one known item, or several: a warning once each, and nothing counted.
+    for (int round = 0; round < 2; ++round) {
+        used_item_counter_action_use(4);
+        remove_item_from_inventory(4);
+        item_list[4].quantity = 4;
+        used_item_counter_action_use(5);
+        remove_item_from_inventory(5);
+        item_list[5].quantity = 4;
+    }
+    std::vector<std::string> texts;
+    for (const auto &line : printed.lines())
+        texts.push_back(line.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{
+                         "Cannot record item use in counters as item is not unique.",
+                         "Use #item_uid (set to 1) to enable unique item information.",
+                         "Cannot record item use in counters as problem with item:  id=65535 image_id=9"}));
+}
+
+TEST_F(Inventory, MovesFromTheEquipmentFindAPlace)
+{
+    struct row {
+        const char *what;
+        std::vector<wire> items;
+        int from, to;
+        std::vector<bytes> sends;
+        bool stack_message;
+    } rows[] = {
+        {"a pack item onto an empty slot", {{5, 1, 2, 0, 0}}, 2, 9, {{20, 2, 9}}, false},
+        {"a pack item onto a full slot", {{5, 1, 2, 0, 0}, {6, 1, 9, 0, 0}}, 2, 9, {}, false},
+        {"worn, to its empty target", {{5, 1, 36, 0, 0}}, 36, 4, {{20, 36, 4}}, false},
+        {"worn, the target full: the lowest free slot", {{5, 1, 36, 0, 0}, {6, 1, 0, 0, 0}}, 36, 0, {{20, 36, 1}}, false},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.what);
+        give(r.items);
+        clear_recorded_client_messages();
+        const int result = move_item(r.from, r.to, -1);
+        EXPECT_EQ(sent(), r.sends);
+        EXPECT_EQ(result, r.sends.empty() ? 0 : 1);
+    }
+    // A full pack: a stackable worn item goes onto its one stack; with two stacks the client cannot choose.
+    std::vector<wire> full;
+    for (int s = 0; s < 36; ++s)
+        full.push_back({10 + s, 1, s, 0, 0});
+    full.push_back({5, 3, 38, ITEM_FLAG_STACKABLE, 0});
+    full[7] = {5, 9, 7, ITEM_FLAG_STACKABLE, 0};
+    give(full);
+    clear_recorded_client_messages();
+    EXPECT_EQ(move_item(38, 0, -1), 1);
+    EXPECT_EQ(sent(), (std::vector<bytes>{{20, 38, 7}}));
+    full[9] = {5, 9, 9, ITEM_FLAG_STACKABLE, 0};
+    give(full);
+    clear_recorded_client_messages();
+    EXPECT_EQ(move_item(38, 0, -1), 0);
+    EXPECT_TRUE(sent().empty());
+    EXPECT_STREQ(inventory_item_string + 1, "Client can't choose between multiple stacks, make a free slot and let the server do it!");
+    EXPECT_EQ(uint8_t(inventory_item_string[0]), 127 + 7);
+}
+
+TEST_F(Inventory, EquippingABothHandsItemOverTwoWornItemsSendsThreeMoves)
+{
+    qd_test::DataFolder data;
+    data.write("item_info.txt", "65535|20|1|Great Axe\n65535|21|1|Sword\n65535|22|1|Shield\n65535|23|1|Helmet\n");
+    data.write("item_extra_info.txt",
+               "1\n65535|20|BOTH_HANDS|Great Axe\n65535|21|RIGHT_HAND|Sword\n65535|22|LEFT_HAND|Shield\n65535|23|HEAD|Helmet\n");
+    allow_equip_swap = 1;
+    give({{20, 1, 5, 0, 0}, {21, 1, 39, 0, 0}, {22, 1, 40, 0, 0}});
+    clear_recorded_client_messages();
+    item_dragged = 5;
+    try_auto_equip(5);
+    EXPECT_EQ(sent(), (std::vector<bytes>{{20, 40, 0}, {20, 39, 1}, {20, 5, 39}}));
+    EXPECT_EQ(swap_complete.swap_from, 5);
+    EXPECT_EQ(swap_complete.swap_to, 1);
+    EXPECT_TRUE(item_swap_in_progress(1));
+    EXPECT_EQ(item_dragged, -1);
+
+    // The server moves the axe in and the sword out: the swap is complete when the slot the sword went to fills.
+    bytes added = record_of({21, 1, 1, 0, 0}, false);
+    remove_item_from_inventory(39);
+    EXPECT_EQ(swap_complete.swap_to, 1);
+    get_new_inventory_item(added.data());
+
+    // Without the swap option the first free equipment slot takes it.
+    allow_equip_swap = 0;
+    give({{23, 1, 5, 0, 0}, {21, 1, 36, 0, 0}});
+    clear_recorded_client_messages();
+    try_auto_equip(5);
+    EXPECT_EQ(sent(), (std::vector<bytes>{{20, 5, 37}}));
+}
+
+TEST_F(Inventory, TheCarriedItemShowsHowManyGoWithIt)
+{
+    item_quantity = 10;
+    item_uid_enabled = 1;
+    const bytes data = inventory_of({{5, 3, 0, ITEM_FLAG_STACKABLE, 1}, {6, 1, 1, 0, 7}, {6, 1, 2, 0, 7},
+                                     {6, 1, 3, 0, 8}, {7, 1, 37, 0, 9}}, true);
+    get_your_items(data.data());
+    EXPECT_EQ(dragged_item_number(0), 3);
+    EXPECT_EQ(dragged_item_number(1), 2);
+    EXPECT_EQ(dragged_item_number(37), -1);
+    item_dragged = 4;
+    use_item = 4;
+    EXPECT_EQ(dragged_item_number(4), -1);
+    EXPECT_EQ(item_dragged, -1);
+    EXPECT_EQ(use_item, -1);
+    item_uid_enabled = 0;
+}
+
+} // namespace
