@@ -5,6 +5,7 @@
 #include "actors/cal.h"
 #include "core/loop_state.h"
 #include "core/print_sink.h"
+#include "options/keys.h"
 #include "options/translate.h"
 #include "render/camera.h"
 #include "render/gl_init.h"
@@ -608,8 +609,7 @@ void check_for_banner_now_off()
     if (banner_was_on != 1)
         return;
     char key[64] = {};
-    if (actor_hooks.view_names_key != nullptr)
-        actor_hooks.view_names_key(key, sizeof(key));
+    get_key_string(K_VIEWNAMES, key, sizeof(key));
     const std::string line = std::string(banner_off_help_str) + key + "].";
     print_to_player(c_green1, 0, bytes(line), -1);
     banner_was_on = 0;

@@ -3,6 +3,7 @@
 #include "actors/actors.h"
 #include "app/main_loop.h"
 #include "app/qdconfig_handlers.h"
+#include "character/active_spells.h"
 #include "character/spells.h"
 #include "chat/chat_hooks.h"
 #include "chat/console.h"

@@ -26,6 +26,7 @@
 #include "chat/chat.h"
 #include "chat/buddy_window.h"
 #include "chat/chat_hooks.h"
+#include "character/spells.h"
 #include "chat/console_hooks.h"
 #include "chat/console.h"
 #include "chat/console_commands.h"
@@ -102,21 +103,6 @@ const render_hook_table renderer_hooks = {
     .scene_window_shown = [] { return get_show_window(layout.game_root_win) || get_show_window(layout.newchar_root_win) ? 1 : 0; },
 };
 
-// The sky follows the sun's steps (render/lights.h): its positions at each, its colours too unless they
-// are updated every frame, and on a second between two steps only while the weather may change them.
-void sky_follows_the_sun()
-{
-    sun_moved.subscribe([](void *) {
-        skybox_update_positions();
-        if (skybox_update_delay > 0)
-            skybox_request_colors();
-    });
-    second_between_sky_steps.subscribe([](void *) {
-        if (weather_get_intensity() > 0.0f)
-            skybox_request_colors();
-    });
-}
-
 int emote_of_word(const char *word)
 {
     hash_node *node = emote_cmds != nullptr ? hash_get(emote_cmds, reinterpret_cast<hash_key>(word)) : nullptr;
@@ -149,7 +135,7 @@ bool own_actor_name(char *name, size_t size)
 // TODO(character): counters, kill and death texts, harvesting, the harvest name, summons, achievements,
 // poisoning, research and astrology.
 
-// TODO(character): send_spell and the knowledge list; TODO(items): item_quantity and the free quantity slot 6 (the quantities hold only the
+// TODO(character): the knowledge list; TODO(items): item_quantity and the free quantity slot 6 (the quantities hold only the
 // six quick slots); once they exist.
 void highlight_tile(void *, int x, int y, int kind)
 {
@@ -159,6 +145,7 @@ void highlight_tile(void *, int x, int y, int kind)
 void install_console_command_hooks()
 {
     buddy_window_parent_hook = [] { return layout.game_root_win; };
+    console_hooks.send_spell = send_spell;
 }
 
 // TODO(items): item ids and the trade log. TODO(game): the "locate me" answer. Until each exists its entry
@@ -183,13 +170,6 @@ void install_chat_hooks()
 // exists its entry keeps the console window's default answer.
 void install_console_hooks()
 {
-    consolewin_hooks.is_console_key = [](uint32_t key, uint16_t mods) {
-        return key == SDLK_BACKQUOTE || key_def_matches(K_CONSOLE, key, mods) ? 1 : 0;
-    };
-    consolewin_hooks.is_map_key = [](uint32_t key, uint16_t mods, int *mark_filter) {
-        *mark_filter = key_def_matches(K_MARKFILTER, key, mods);
-        return *mark_filter || key_def_matches(K_MAP, key, mods) ? 1 : 0;
-    };
     consolewin_hooks.switch_to_game_map = [](int mark_filter) {
         if (!switch_to_game_map())
             return 0;
@@ -270,7 +250,6 @@ const actor_hook_table actor_owners = {
     .draw_floating_messages = drawactor_floatingmessages,
     .own_mana = own_mana,
     .own_food = own_food,
-    .view_names_key = [](char *text, size_t size) { get_key_string(K_VIEWNAMES, text, size); },
     .add_floating_message = add_floating_message,
     .session_exp_ranging = get_session_exp_ranging,
 };
@@ -345,11 +324,6 @@ void listen_to_connection()
     });
 }
 
-const map_switch_hook_table map_switch_owners = {
-    .show_game_window = [] { show_window(layout.game_root_win); },
-    .hide_game_window = [] { hide_window(layout.game_root_win); },
-};
-
 // The new-character button: the rules come first when they were not shown yet this run.
 void open_new_character(int width, int height)
 {
@@ -398,16 +372,6 @@ map_view_hook_table map_view_owners()
     map_view_hook_table t = map_view_hooks;
     t.enter_2d_mode = Enter2DMode;
     t.leave_2d_mode = Leave2DMode;
-    t.key_is_map = [](uint32_t key, uint16_t mods) { return key_def_matches(K_MAP, key, mods); };
-    t.key_is_markfilter = [](uint32_t key, uint16_t mods) { return key_def_matches(K_MARKFILTER, key, mods); };
-    t.key_is_console = [](uint32_t key, uint16_t mods) { return key_def_matches(K_CONSOLE, key, mods); };
-    t.markfilter_is_escape = [] { return K_MARKFILTER.key_code == SDLK_ESCAPE ? 1 : 0; };
-    t.key_string_minimap = [](char *buffer, int size) { get_key_string(K_MINIMAP, buffer, size); };
-    t.key_string_markfilter = [](char *buffer, int size) { get_key_string(K_MARKFILTER, buffer, size); };
-    t.show_console = [] {
-        hide_window(layout.map_root_win);
-        show_window(layout.console_root_win);
-    };
     t.return_to_gamewin = return_to_gamewin_common;
     t.display_handling_common = [](int win_id) { display_handling_common(window_from_id(win_id)); };
     t.keypress_root_common = keypress_root_common;
@@ -438,12 +402,11 @@ bag_hook_table bag_owners()
 
 void subscribe_listeners()
 {
-    sky_follows_the_sun();
-    water_noise_failed.subscribe([](void *) { disable_water_ripples(); });
-    effect_light_ready.subscribe([](void *, GLenum light) { ec_add_light(light); });
-    window_resized_proportionally.subscribe(
-        [](void *, float x_factor, float y_factor) { move_windows_proportionally(x_factor, y_factor); });
-    highdpi_scale_changed.subscribe([](void *) { update_highdpi_auto_scaling(); });
+    init_skybox_timing();
+    init_water_ripples();
+    init_ec_lights();
+    init_proportional_moves();
+    init_highdpi_scaling();
     init_loading_win();
     init_dialogues();   // before the storage window: the map switch closed them in this order
     init_storage_window();
@@ -470,7 +433,6 @@ void install_hooks()
     actor_hooks = actor_owners;
     connection_hooks = connection_owners;
     listen_to_connection();
-    map_switch_hooks = map_switch_owners;
     login_hooks = login_owners;
     map_view_hooks = map_view_owners();
     bag_hooks = bag_owners();

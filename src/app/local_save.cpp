@@ -3,6 +3,7 @@
 #include "app/qdcfg.h"
 #include "books/questlog.h"
 #include "character/counters.h"
+#include "character/quickspells.h"
 #include "chat/chat.h"
 #include "chat/console.h"
 #include "chat/notepad.h"

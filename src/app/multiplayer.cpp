@@ -12,9 +12,11 @@
 #include "game/rules_root.h"
 #include "character/achievements.h"
 #include "character/buffs.h"
+#include "character/quickspells.h"
 #include "character/counters.h"
 #include "character/knowledge.h"
 #include "character/new_character.h"
+#include "character/active_spells.h"
 #include "character/spells.h"
 #include "character/stats.h"
 #include "chat/buddy.h"
@@ -398,7 +400,9 @@ void display_client_window(const message &m)
 void spell_cast(const message &m)
 {
     const uint8_t code = m.u8(0);
-    if ((code == 1 || code == 6) && m.size < 2)
+    // Every answer but the failures and the name carries the spell's id and icon.
+    const bool names_spell = code != 2 && code != 3 && code != 6;
+    if ((code == 6 && m.size < 2) || (names_spell && m.size < 3))
         return caution2("SPELL_CAST");
     process_network_spell(m.data, m.size);
     if (code == 1)

@@ -760,3 +760,8 @@ void after_qd_ini_read()
             4, {});
     populate_def_server_options(AUTOSET_DEF_SERVER);
 }
+
+void init_highdpi_scaling()
+{
+    highdpi_scale_changed.subscribe([](void *) { update_highdpi_auto_scaling(); });
+}

@@ -119,6 +119,8 @@ void change_dark_channeltext(int *var, int value);
 void change_windows_on_top(int *var);
 void change_windowed_chat(int *var, int value);
 void update_highdpi_auto_scaling();
+// The scaling follows the drawable's high-DPI factors (highdpi_scale_changed); once per process.
+void init_highdpi_scaling();
 void step_win_scale_factor(int up, float *var);
 void reset_win_scale_factor(int use_default, float *var);
 void limit_win_scale_to_default(float *var);

@@ -13,6 +13,7 @@
 #include "app/main_loop.h"
 #include "books/dialogues.h"
 #include "character/counters.h"
+#include "character/quickspells.h"
 #include "character/spells.h"
 #include "character/stats.h"
 #include "chat/buddy.h"

@@ -1,6 +1,8 @@
 #include "character/buffs.h"
 
 #include "actors/actors.h"
+#include "eye_candy/eye_candy_wrapper.h"
+#include "options/qdconfig.h"
 
 void update_actor_buffs(int actor_id, uint32_t buffs)
 {
@@ -12,8 +14,38 @@ void update_actor_buffs(int actor_id, uint32_t buffs)
     release_locked_actors_list(token);
 }
 
-// TODO(character): the shield and magic-protection auras of the bits and their recall; until the effects
-// exist only the step time and the bits change.
+namespace {
+
+constexpr uint32_t BUFF_MAGIC_PROTECTION = 0x4;
+constexpr uint32_t BUFF_SHIELD = 0x40;
+
+// The index of a single bit in the actor's effect references.
+int bit_index(uint32_t bit)
+{
+    int i = 0;
+    while (i < NUM_BUFFS && (1u << i) != bit)
+        i++;
+    return i;
+}
+
+// The two bits that keep an aura on the actor: it is made when the bit arrives and recalled when it goes.
+void keep_auras(actor *a, uint32_t buffs)
+{
+    const unsigned short lod = poor_man ? 6 : 10;
+    const int shield = bit_index(BUFF_SHIELD), protection = bit_index(BUFF_MAGIC_PROTECTION);
+    if ((buffs & BUFF_SHIELD) && a->buff_effects[shield] == nullptr)
+        a->buff_effects[shield] = ec_create_ongoing_shield2(a, 1.0f, 1.0f, lod, 1.0f);
+    if ((buffs & BUFF_MAGIC_PROTECTION) && a->buff_effects[protection] == nullptr)
+        a->buff_effects[protection] = ec_create_ongoing_magic_protection2(a, 1.0f, 1.0f, lod, 1.0f);
+    for (int i = 0; i < NUM_BUFFS; ++i)
+        if (a->buff_effects[i] != nullptr && !(buffs & (1u << i))) {
+            ec_recall_effect(a->buff_effects[i]);
+            a->buff_effects[i] = nullptr;
+        }
+}
+
+} // namespace
+
 void init_buffs()
 {
     actor_buffs_arrived.subscribe(
@@ -32,6 +64,7 @@ void update_actor_buffs_locked(actor *a, actor *attached, uint32_t buffs)
         attached->step_duration = a->step_duration;
     }
     a->buffs = buffs;
+    keep_auras(a, buffs);
 }
 
 void draw_buffs(actor *, int, int, float) {}

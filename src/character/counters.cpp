@@ -118,6 +118,12 @@ void counters_set_product_info(const char *, int) {}
 void increment_critfail_counter(const char *) {}
 void increment_spell_counter(int) {}
 void increment_harvest_counter(int) {}
+char last_spell_name[60] = "";
+void counters_set_spell_name(int, const char *name, int len)
+{
+    if (name != nullptr && len >= 0)
+        safe_snprintf(last_spell_name, sizeof last_spell_name, "%.*s", len, name);
+}
 void clear_now_harvesting() {}
 
 // TODO(character): the session's counters of the category (all categories for none) are printed; until

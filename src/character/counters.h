@@ -33,6 +33,11 @@ void increment_critfail_counter(const char *name);
 void increment_spell_counter(int spell_id);
 void increment_used_item_counter(const char *name, int quantity);   // Used Items[name] += quantity
 void increment_harvest_counter(int quantity);                       // Harvests[the harvest name] += quantity
+// The name of the spell last cast, for the spell counter and "show_spell"; empty when none is known. A
+// SPELL_CAST answer clears it, the server's spell name sets it.
+extern char last_spell_name[60];
+// TODO(character): the names of the spells counted; until then only last_spell_name is kept.
+void counters_set_spell_name(int spell_id, const char *name, int len);
 void clear_now_harvesting();
 
 // TODO(character): the counters tab of the statistics window; until then it is empty. Returns the window.

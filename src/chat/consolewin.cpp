@@ -4,6 +4,7 @@
 #include "chat/text.h"
 #include "core/asc.h"
 #include "core/loop_state.h"
+#include "options/keys.h"
 #include "render/gl_init.h"
 #include "ui/font.h"
 #include "ui/qdwindows.h"
@@ -44,8 +45,6 @@ void nothing() {}
 void nothing_win(window_info *) {}
 int no_key(uint32_t, uint32_t, uint16_t) { return 0; }
 int to_input_field(uint32_t key, uint32_t unicode, uint16_t key_mod) { return root_key_to_input_field(key, unicode, key_mod); }
-int backtick(uint32_t key, uint16_t) { return key == SDLK_BACKQUOTE ? 1 : 0; }
-int no_map_key(uint32_t, uint16_t, int *) { return 0; }
 int no_map(int) { return 0; }
 int no_click(window_info *, int, int, uint32_t) { return 0; }
 int not_over(window_info *, int, int) { return 0; }
@@ -131,7 +130,7 @@ int text_area_height(int height)
 } // namespace
 
 consolewin_hook_table consolewin_hooks = {
-    nothing, nothing_win, nothing_win, no_key, to_input_field, backtick, no_map_key, no_map, nothing, no_click,
+    nothing, nothing_win, nothing_win, no_key, to_input_field, no_map, nothing, no_click,
     not_over, nothing, nothing,
 };
 
@@ -382,13 +381,13 @@ int keypress_console_handler(window_info *, int, int, uint32_t key, uint32_t uni
         return 1;
     if (key == SDLK_PAGEDOWN && console_scroll_page_down(alt))
         return 1;
-    int mark_filter = 0;
-    if (consolewin_hooks.is_map_key(key, key_mod, &mark_filter)) {
+    const int mark_filter = key_def_matches(K_MARKFILTER, key, key_mod);
+    if (mark_filter || key_def_matches(K_MAP, key, key_mod)) {
         if (!locked_to_console && consolewin_hooks.switch_to_game_map(mark_filter))
             hide_window(layout.console_root_win);
         return 1;
     }
-    if (consolewin_hooks.is_console_key(key, key_mod) && !locked_to_console) {
+    if ((key == SDLK_BACKQUOTE || key_def_matches(K_CONSOLE, key, key_mod)) && !locked_to_console) {
         consolewin_hooks.return_to_gamewin();
         return 1;
     }

@@ -55,8 +55,6 @@ struct consolewin_hook_table {
     void (*display_handling_common)(window_info *win);
     int (*keypress_root_common)(uint32_t key, uint32_t unicode, uint16_t key_mod);   // 1 when taken
     int (*text_input_handler)(uint32_t key, uint32_t unicode, uint16_t key_mod);     // typed text to the input line
-    int (*is_console_key)(uint32_t key, uint16_t key_mod);   // the backtick or the console key
-    int (*is_map_key)(uint32_t key, uint16_t key_mod, int *mark_filter);   // the map or mark-filter key
     int (*switch_to_game_map)(int mark_filter);   // 1 when the map view opened (with the mark filter on)
     void (*return_to_gamewin)();
     int (*hud_click)(window_info *win, int mx, int my, uint32_t flags);   // 1 when taken

@@ -531,3 +531,8 @@ void check_harvesting_effect(bool now_harvesting)
         }
     }
 }
+
+void init_ec_lights()
+{
+    effect_light_ready.subscribe([](void *, GLenum light) { ec_add_light(light); });
+}

@@ -21,6 +21,9 @@ extern ec_reference_record *harvesting_effect_reference;   // our own harvesting
 // ---- the engine's life and the frame ----
 void ec_init();                  // after the GL extensions: textures, the idle clock, the viewer's obstruction
 void ec_add_light(GLenum light);
+// The effects take each light the renderer offers them (effect_light_ready, render/lights.h); once per
+// process.
+void init_ec_lights();
 void ec_idle();                  // every frame, before ec_draw
 void ec_draw();
 void ec_destroy_all_effects();   // at shutdown, before the map is freed

@@ -5,6 +5,7 @@
 #include "actors/actor_scripts.h"
 #include "actors/actors.h"
 #include "actors/actors_list.h"
+#include "character/spell_icons.h"
 #include "chat/chat.h"
 #include "chat/console.h"
 #include "chat/consolewin.h"
@@ -331,11 +332,11 @@ int display_game_handler(window_info *win)
     measure_frame_rate(frame_rate, cur_time);
     adjust_for_frame_rate(frame_rate, window_minimised());
     draw_frame_rate(*win);
-    // TODO(character): the poison count of the active spells.
+    draw_spell_icon_strings(win, show_poison_count);
     draw_recent_chat_lines();
     anything_under_the_mouse(0, PICK_KEEP);
     draw_hud_interface(win);
-    // TODO(character): the active spells' icons.
+    display_spells_we_have(win);
     Leave2DMode();
     // TODO(sky): the special-effect markers, while special_effects is on.
     display_highlight_markers();
@@ -433,6 +434,7 @@ int create_game_root_window(int width, int height)
     set_window_handler(layout.game_root_win, HANDLER_FONT_CHANGE, change_game_root_font_handler);
     create_game_console_input(width, height);
     set_console_input_onkey();
+    follow_spell_target_mode();
     resize_root_window(layout.hud_x, layout.hud_y);
     cursors_tex = load_texture_cached("textures/cursors2.dds", TEXTURE_KIND_UI);
     if (!sdl_cursors)

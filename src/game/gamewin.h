@@ -68,6 +68,7 @@ int set_gamewin_action_mode(int mode);
 int get_gamewin_action_mode();
 void save_gamewin_action_mode();
 int retrieve_gamewin_action_mode();
+void follow_spell_target_mode();   // the cast results switch the cast mode on and off
 void switch_action_mode(int mode);   // the inventory and the quickbar follow unless they keep their own
 void init_item_action_modes();       // a use-with pick in the inventory makes the game window's mode use-with
 int ranging_lock_is_on();

@@ -7,6 +7,7 @@
 #include "actors/actor_scripts.h"
 #include "actors/actors.h"
 #include "actors/actors_list.h"
+#include "character/spells.h"
 #include "chat/chat.h"
 #include "chat/console.h"
 #include "chat/consolewin.h"
@@ -15,6 +16,7 @@
 #include "chat/url.h"
 #include "core/loop_state.h"
 #include "game/hud.h"
+#include "game/hud_quickspells_window.h"
 #include "game/tabs.h"
 #include "items/bag_window.h"
 #include "net/connection.h"
@@ -201,7 +203,9 @@ int root_binding(uint32_t key, uint16_t mod)
     else if (is(K_OPAQUEWIN))
         flip_top_opacity();
     else if (is(K_REPEATSPELL)) {
-        // TODO(character): repeat_spell, unless the trade window is shown.
+        // A trade in progress takes the key for itself.
+        if (!get_show_window(get_id_MW(MW_TRADE)))
+            repeat_spell();
     } else
         return 0;
     return 1;
@@ -400,7 +404,8 @@ int keypress_root_common(uint32_t key_code, uint32_t key_unicode, uint16_t key_m
     }
     if (action_item_keys(key_code, key_mod))
         return 1;
-    // TODO(game): the quick-spell keys come here, once that window exists.
+    if (action_spell_keys(key_code, key_mod))
+        return 1;
     if (root_binding(key_code, mod))
         return 1;
     (void)key_unicode;

@@ -428,6 +428,26 @@ int get_gamewin_action_mode() { return action_mode; }
 void save_gamewin_action_mode() { last_action_mode = action_mode; }
 int retrieve_gamewin_action_mode() { return last_action_mode; }
 
+namespace {
+// A spell that waits for a target or a location puts the game window into the cast mode; its end puts the
+// mode saved before back.
+void spell_target_mode(void *, bool wanted)
+{
+    if (wanted) {
+        save_gamewin_action_mode();
+        set_gamewin_action_mode(ACTION_MODE_SPELL_TARGET);
+    } else if (get_gamewin_action_mode() == ACTION_MODE_SPELL_TARGET) {
+        set_gamewin_action_mode(retrieve_gamewin_action_mode());
+    }
+}
+} // namespace
+
+void follow_spell_target_mode()
+{
+    spell_target_mode_wanted.unsubscribe(spell_target_mode);
+    spell_target_mode_wanted.subscribe(spell_target_mode);
+}
+
 void switch_action_mode(int mode)
 {
     action_mode = mode;

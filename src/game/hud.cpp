@@ -188,59 +188,12 @@ void write_quickspell_options(const char *section)
     json_cstate_set_bool(section, "vertical", (quickspell_options & 1u) != 0);
     json_cstate_set_bool(section, "movable", (quickspell_options & 2u) != 0);
 }
-namespace {
-constexpr int quickspell_slots = 12;
-int quickspells_loaded = 0;
-// TODO(game): the quick-spell slot records; until then the bar keeps the spell ids of slots 1 to 12.
-uint16_t quickspell_ids[quickspell_slots] = {};
-int quickspell_count = 0;
-
-bool quickspells_path(char *path, size_t size)
-{
-    const char *user = get_lowercase_username();
-    return safe_snprintf(path, size, "%sspells_%s.json", get_path_config(), user ? user : "") < int(size);
-}
-} // namespace
-
-void load_quickspells()
-{
-    quickspells_loaded = 1;
-    char path[QD_PATH_MAX];
-    int32_t ids[quickspell_slots];
-    const int count = get_use_json_user_files() && quickspells_path(path, sizeof(path))
-                          ? json_load_quickspells(path, ids, quickspell_slots) : -1;
-    if (count >= 0) {
-        // Negative ids leave no gap: the next id goes into the next slot.
-        quickspell_count = 0;
-        for (int i = 0; i < count && i < quickspell_slots; ++i)
-            if (ids[i] >= 0)
-                quickspell_ids[quickspell_count++] = uint16_t(ids[i]);
-        return;
-    }
-    // TODO(game): the fixed-layout file "spells_%s.dat", read when the JSON file fails or the JSON user
-    // files are off.
-}
-
-void save_quickspells()
-{
-    if (!quickspells_loaded)
-        return;
-    char path[QD_PATH_MAX];
-    if (get_use_json_user_files()) {
-        if (!quickspells_path(path, sizeof(path)) || json_save_quickspells(path, quickspell_ids, quickspell_count) < 0)
-            log_error(__FILE__, __LINE__, "Failed to save quick spells [%s]", path);
-        return;
-    }
-    // TODO(game): write the fixed-layout file "spells_%s.dat".
-}
-
 // Option variables; registration sets them to their defaults again.
 int independant_quickbar_action_modes = 0;
 int show_action_bar = 0;
 int show_hud_indicators = 1;
 char LOGO_URL_LINK[128] = "https://quenvardovri.example/";
 int num_quickbar_slots = 6;
-int num_quickspell_slots = 6;
 int max_food_level = 45;
 int show_game_seconds = 0;
 int show_stats_in_hud = 0;

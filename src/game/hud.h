@@ -37,8 +37,6 @@ void get_quickspell_options(unsigned *options, unsigned *position);
 void set_quickspell_options(unsigned options, unsigned position);
 void read_quickspell_options(const char *section);
 void write_quickspell_options(const char *section);
-void load_quickspells();
-void save_quickspells();
 
 // Option variables registered by options/qdconfig.
 extern int independant_quickbar_action_modes;
@@ -46,7 +44,6 @@ extern int show_action_bar;
 extern int show_hud_indicators;
 extern char LOGO_URL_LINK[128];
 extern int num_quickbar_slots;
-extern int num_quickspell_slots;
 extern int max_food_level;
 extern int show_game_seconds;
 extern int show_stats_in_hud;

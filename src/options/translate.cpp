@@ -17,6 +17,7 @@
 #include "core/qdloggingwrapper.h"
 #include "core/qdpathwrapper.h"
 #include "core/xmlcallbacks.h"
+#include "core/xmlhelper.h"
 
 #define QD_DEFINE_TRANSLATABLE(group, id, array, size, text) char array[size];
 #define QD_DEFINED_IN_CORE(group, id, array, size, text)
@@ -215,14 +216,6 @@ bool name_is(const xmlNode *node, const char *name)
 // A node's children when it has any, else the node itself with its following siblings.
 xmlNode *child_list(xmlNode *node) { return node->children != nullptr ? node->children : node; }
 
-template <typename Visit> void for_each_element(xmlNode *first, Visit visit)
-{
-    for (xmlNode *node = first; node != nullptr; node = node->next) {
-        if (node->type == XML_ELEMENT_NODE)
-            visit(node);
-    }
-}
-
 translatable_entry *entry_for(translatable_group &group, const xmlNode *node)
 {
     for (auto &entry : group.entries) {
@@ -241,11 +234,11 @@ const char *first_child_text(const xmlNode *node)
 // that has a child and names one of the group's entries.
 template <typename Fill> void walk_entries(xmlNode *root, group_set &set, Fill fill)
 {
-    for_each_element(child_list(root), [&](xmlNode *group_node) {
+    quenvar_dovri::for_each_element(child_list(root), [&](xmlNode *group_node) {
         for (auto &group : set) {
             if (!name_is(group_node, group->xml_id.c_str()))
                 continue;
-            for_each_element(child_list(group_node), [&](xmlNode *entry_node) {
+            quenvar_dovri::for_each_element(child_list(group_node), [&](xmlNode *entry_node) {
                 if (entry_node->children == nullptr)
                     return;
                 if (translatable_entry *entry = entry_for(*group, entry_node))
@@ -266,7 +259,7 @@ void parse_strings(xmlNode *root, group_set &set, const char *file)
 void parse_pairs(xmlNode *root, group_set &set, const char *second_name, const char *file)
 {
     walk_entries(root, set, [=](translatable_entry &entry, xmlNode *node) {
-        for_each_element(child_list(node->children), [&](xmlNode *part) {
+        quenvar_dovri::for_each_element(child_list(node->children), [&](xmlNode *part) {
             if (part->children == nullptr)
                 return;
             if (name_is(part, "name"))

@@ -582,3 +582,18 @@ void draw_sky_background()
     glPopAttrib();
     glColor3f(1.0f, 1.0f, 1.0f);
 }
+
+// At each of the sun's steps the sky takes its positions, and its colours too unless they are updated
+// every frame; on a second between two steps only the weather may change the colours.
+void init_skybox_timing()
+{
+    sun_moved.subscribe([](void *) {
+        skybox_update_positions();
+        if (skybox_update_delay > 0)
+            skybox_update_colors();
+    });
+    second_between_sky_steps.subscribe([](void *) {
+        if (weather_get_intensity() > 0.0f)
+            skybox_update_colors();
+    });
+}

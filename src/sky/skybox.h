@@ -75,6 +75,8 @@ void skybox_request_colors();
 // Brings the colours up to date if they were asked for since the last update.
 void skybox_update_requested_colors();
 void skybox_update_positions();
+// The sky follows the sun's steps (render/lights.h) from here on: subscribes once per process.
+void init_skybox_timing();
 // The cloudy sky's colours for a rain ratio and weather colour (skybox_update_colors passes the weather's).
 void skybox_update_cloudy_colors(float rain, const float weather_colour[4]);
 void draw_sky_background();

@@ -11,6 +11,7 @@
 #include "core/asc.h"
 #include "core/loop_state.h"
 #include "core/qdloggingwrapper.h"
+#include "core/xmlhelper.h"
 #include "render/lights.h"
 #include "sky/skybox.h"
 
@@ -73,12 +74,6 @@ const char *name_of(const xmlNode *node)
     return reinterpret_cast<const char *>(node->name);
 }
 
-const char *attribute_value(const xmlAttr *attribute)
-{
-    const xmlNode *text = attribute->children;
-    return text != nullptr && text->content != nullptr ? reinterpret_cast<const char *>(text->content) : "";
-}
-
 bool is_yes(const char *value)
 {
     return strcasecmp(value, "yes") == 0 || strcasecmp(value, "true") == 0 || std::strcmp(value, "1") == 0;
@@ -99,19 +94,6 @@ void reset_gradient(skybox_gradient &gradient)
     }
 }
 
-// The element's children, with entity references that stayed in the tree walked as their content.
-template <typename Fn> bool for_each_element(const xmlNode *first, Fn &&fn)
-{
-    bool ok = true;
-    for (const xmlNode *node = first; node != nullptr; node = node->next) {
-        if (node->type == XML_ENTITY_REF_NODE)
-            ok = for_each_element(node->children, fn) && ok;
-        else if (node->type == XML_ELEMENT_NODE)
-            ok = fn(node) && ok;
-    }
-    return ok;
-}
-
 texture_handle world_texture(const char *file_name)
 {
     return load_texture_cached(file_name, TEXTURE_KIND_WORLD);
@@ -123,11 +105,11 @@ bool parse_show(const xmlNode *node, const char *kind, int *hidden, texture_hand
     for (const xmlAttr *a = node->properties; a != nullptr; a = a->next) {
         const char *name = reinterpret_cast<const char *>(a->name);
         if (strcasecmp(name, "show") == 0)
-            *hidden = is_yes(attribute_value(a)) ? 0 : 1;
+            *hidden = is_yes(quenvar_dovri::attribute_text(a)) ? 0 : 1;
         else if (tex != nullptr && strcasecmp(name, "texture") == 0)
-            *tex = world_texture(attribute_value(a));
+            *tex = world_texture(quenvar_dovri::attribute_text(a));
         else if (detail != nullptr && strcasecmp(name, "texture_detail") == 0)
-            *detail = world_texture(attribute_value(a));
+            *detail = world_texture(quenvar_dovri::attribute_text(a));
         else {
             log_error(__FILE__, __LINE__, "unknown attribute for %s: %s", kind, name);
             ok = false;
@@ -185,7 +167,7 @@ int skybox_parse_color_properties(const xmlNode *node, skybox_gradient &gradient
     bool ok = true;
     for (const xmlAttr *a = node->properties; a != nullptr; a = a->next) {
         const char *name = reinterpret_cast<const char *>(a->name);
-        const char *value = attribute_value(a);
+        const char *value = quenvar_dovri::attribute_text(a);
         static constexpr const char *channels = "rgba";
         const char *channel = std::strlen(name) == 1 ? std::strchr(channels, std::tolower(name[0])) : nullptr;
         if (strcasecmp(name, "t") == 0)
@@ -214,7 +196,7 @@ int skybox_parse_colors(const xmlNode *node, skybox_gradient &gradient)
     for (const xmlAttr *a = node->properties; a != nullptr; a = a->next) {
         const char *name = reinterpret_cast<const char *>(a->name);
         if (strcasecmp(name, "reset") == 0 || strcasecmp(name, "overwrite") == 0)
-            reset = is_yes(attribute_value(a));
+            reset = is_yes(quenvar_dovri::attribute_text(a));
         else {
             log_error(__FILE__, __LINE__, "unknown attribute for element: %s", name);
             ok = false;
@@ -222,7 +204,7 @@ int skybox_parse_colors(const xmlNode *node, skybox_gradient &gradient)
     }
     if (reset)
         reset_gradient(gradient);
-    ok = for_each_element(node->children, [&](const xmlNode *child) {
+    ok = quenvar_dovri::for_each_element(node->children, [&](const xmlNode *child) {
         if (named(child, "color"))
             return skybox_parse_color_properties(child, gradient) != 0;
         log_error(__FILE__, __LINE__, "unknown node for element: %s", name_of(child));
@@ -235,7 +217,7 @@ int skybox_parse_properties(const xmlNode *node)
 {
     if (node == nullptr)
         return 0;
-    const bool ok = for_each_element(node->children, [](const xmlNode *child) {
+    const bool ok = quenvar_dovri::for_each_element(node->children, [](const xmlNode *child) {
         if (named(child, "clouds"))
             return parse_show(child, "clouds", &skybox_no_clouds, &skybox_clouds_tex, &skybox_clouds_detail_tex);
         if (named(child, "sun"))
@@ -259,7 +241,7 @@ int skybox_parse_defs(const xmlNode *node, const char *map_name)
     if (node == nullptr)
         return 0;
     const char *wanted = map_name != nullptr ? map_name : "";
-    const bool ok = for_each_element(node->children, [wanted](const xmlNode *child) {
+    const bool ok = quenvar_dovri::for_each_element(node->children, [wanted](const xmlNode *child) {
         if (named(child, "properties"))
             return skybox_parse_properties(child) != 0;
         if (skybox_gradient *gradient = skybox_gradient_of_key(name_of(child)))

@@ -19,6 +19,7 @@
 #include "render/hardwarebuffer.h"
 #include "render/lights.h"
 #include "render/load_gl_extensions.h"
+#include "render/noise.h"
 #include "render/shader.h"
 #include "render/shadows.h"
 #include "render/textures.h"
@@ -772,4 +773,9 @@ int get_max_supported_water_shader_quality()
     if (!plain)
         return 0;
     return noise && !water.do_disable_water_ripples ? 2 : 1;
+}
+
+void init_water_ripples()
+{
+    water_noise_failed.subscribe([](void *) { disable_water_ripples(); });
 }

@@ -48,6 +48,8 @@ void draw_lake_tiles();
 void init_water_vertex_vao();
 void log_water_shader_version();
 void disable_water_ripples();
+// The water draws without ripples once the noise texture failed (render/noise.h); once per process.
+void init_water_ripples();
 int get_max_supported_water_shader_quality();
 
 // Option variables registered by options/qdconfig.

@@ -12,6 +12,7 @@
 #include "core/loop_state.h"
 #include "core/qdrand.h"
 #include "core/qdloggingwrapper.h"
+#include "core/xmlhelper.h"
 #include "render/camera.h"
 #include "render/shadows.h"
 #include "render/textures.h"
@@ -70,24 +71,6 @@ const char *text_of(const xmlNode *node)
     return text != nullptr && text->content != nullptr ? reinterpret_cast<const char *>(text->content) : "";
 }
 
-const char *attribute_value(const xmlAttr *attribute)
-{
-    const xmlNode *text = attribute->children;
-    return text != nullptr && text->content != nullptr ? reinterpret_cast<const char *>(text->content) : "";
-}
-
-template <typename Fn> bool for_each_element(const xmlNode *first, Fn &&fn)
-{
-    bool ok = true;
-    for (const xmlNode *node = first; node != nullptr; node = node->next) {
-        if (node->type == XML_ENTITY_REF_NODE)
-            ok = for_each_element(node->children, fn) && ok;
-        else if (node->type == XML_ELEMENT_NODE)
-            ok = fn(node) && ok;
-    }
-    return ok;
-}
-
 bool parse_effect_color(const xmlNode *node, weather_def &def)
 {
     bool ok = true;
@@ -97,7 +80,7 @@ bool parse_effect_color(const xmlNode *node, weather_def &def)
         const char *name = reinterpret_cast<const char *>(a->name);
         const char *channel = std::strlen(name) == 1 ? std::strchr(channels, std::tolower(name[0])) : nullptr;
         if (channel != nullptr && *channel != '\0')
-            def.color[channel - channels] = static_cast<float>(std::atof(attribute_value(a))) / 255.0f;
+            def.color[channel - channels] = static_cast<float>(std::atof(quenvar_dovri::attribute_text(a))) / 255.0f;
         else {
             log_error(__FILE__, __LINE__, "unknown attribute for weather effect color: %s", name);
             ok = false;
@@ -114,7 +97,7 @@ bool parse_effect(const xmlNode *node)
         const char *name = reinterpret_cast<const char *>(a->name);
         if (strcasecmp(name, "id") == 0) {
             char *end = nullptr;
-            const char *value = attribute_value(a);
+            const char *value = quenvar_dovri::attribute_text(a);
             const long v = std::strtol(value, &end, 10);
             id = end != value && *end == '\0' ? static_cast<int>(v) : -1;
         } else {
@@ -127,7 +110,7 @@ bool parse_effect(const xmlNode *node)
         return false;
     }
     weather_def &def = weather_defs[id];
-    return for_each_element(node->children, [&def](const xmlNode *child) {
+    return quenvar_dovri::for_each_element(node->children, [&def](const xmlNode *child) {
         if (named(child, "sprites")) {
             const char *v = text_of(child);
             def.sprites = strcasecmp(v, "yes") == 0 || strcasecmp(v, "true") == 0 || std::strcmp(v, "1") == 0;
@@ -159,9 +142,9 @@ bool parse_lightning(const xmlNode *node)
     bool ok = true;
     for (const xmlAttr *a = node->properties; a != nullptr; a = a->next) {
         const char *name = reinterpret_cast<const char *>(a->name);
-        const float v = static_cast<float>(std::atof(attribute_value(a)));
+        const float v = static_cast<float>(std::atof(quenvar_dovri::attribute_text(a)));
         if (strcasecmp(name, "texture") == 0)
-            def.texture = load_texture_cached(attribute_value(a), TEXTURE_KIND_WORLD);
+            def.texture = load_texture_cached(quenvar_dovri::attribute_text(a), TEXTURE_KIND_WORLD);
         else if (strcasecmp(name, "x1") == 0)
             def.x1 = v;
         else if (strcasecmp(name, "y1") == 0)
@@ -306,7 +289,7 @@ int weather_parse_defs(const xmlNode *node)
 {
     if (node == nullptr)
         return 0;
-    const bool ok = for_each_element(node->children, [](const xmlNode *child) {
+    const bool ok = quenvar_dovri::for_each_element(node->children, [](const xmlNode *child) {
         if (named(child, "effect"))
             return parse_effect(child);
         if (named(child, "lightning"))

@@ -674,3 +674,9 @@ int cm_title_handler(window_info *win, int, int, int, int option)
     }
     return 1;
 }
+
+void init_proportional_moves()
+{
+    window_resized_proportionally.subscribe(
+        [](void *, float x_factor, float y_factor) { move_windows_proportionally(x_factor, y_factor); });
+}

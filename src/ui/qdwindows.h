@@ -257,6 +257,8 @@ int match_keydef_MW(int index, uint32_t key_code, uint16_t key_mod);   // key_mo
 float *get_scale_WM(int index);
 int *get_scale_flag_MW();
 void move_windows_proportionally(float x_factor, float y_factor);
+// The windows move with the window's proportional resizes (render/gl_init.h); once per process.
+void init_proportional_moves();
 void set_window_custom_scale(int win_id, int index);
 void update_windows_custom_scale(float *changed_scale);
 int calc_windows_autoscale(window_info *win, float *custom_scale);

@@ -45,11 +45,6 @@ quenvar_dovri::event_signal<> map_loading_starts;
 quenvar_dovri::event_signal<const char *, float> map_loading_progress;
 quenvar_dovri::event_signal<> map_loaded;
 
-map_switch_hook_table map_switch_hooks = {
-    .show_game_window = [] {},
-    .hide_game_window = [] {},
-};
-
 namespace {
 
 constexpr int cells_per_tile = 6;
@@ -105,7 +100,7 @@ bool load_fallback_map()
 void lock_to_console()
 {
     locked_to_console = 1;
-    map_switch_hooks.hide_game_window();
+    hide_window(layout.game_root_win);
     show_window(layout.console_root_win);
     char text[256];
     safe_snprintf(text, sizeof(text), cant_change_map, NOMAP_FILE_NAME);
@@ -171,7 +166,7 @@ int change_map(const char *file_name)
     weather_clear();
     if (get_show_window(layout.map_root_win)) {
         hide_window(layout.map_root_win);
-        map_switch_hooks.show_game_window();
+        show_window(layout.game_root_win);
     }
     return change_minimap();
 }

@@ -30,14 +30,6 @@ extern quenvar_dovri::event_signal<> map_loading_starts;
 extern quenvar_dovri::event_signal<const char *, float> map_loading_progress;
 extern quenvar_dovri::event_signal<> map_loaded;
 
-// What the map switch asks of the game's root window. The client's top fills it at start-up
-// (app/hooks.cpp); until then every entry does nothing.
-struct map_switch_hook_table {
-    void (*show_game_window)();
-    void (*hide_game_window)();
-};
-extern map_switch_hook_table map_switch_hooks;
-
 // Whether a map name from the server may reach the file layer: relative, without "..", ":" or "\".
 bool map_name_is_safe(const char *file_name);
 // Switches to the named map (the fallback map when it cannot be loaded); the minimap's result.

@@ -6,6 +6,7 @@
 #include "core/print_sink.h"
 #include "core/qdloggingwrapper.h"
 #include "core/qdpathwrapper.h"
+#include "options/keys.h"
 #include "options/qdconfig.h"
 #include "options/translate.h"
 #include "render/gl_init.h"
@@ -59,13 +60,6 @@ map_view_hook_table map_view_hooks = {
     .keypress_root_common = [](uint32_t, uint32_t, uint16_t) { return 0; },
     .return_to_gamewin = [] {},
     .text_input = [](uint32_t, uint32_t, uint16_t) { return 0; },
-    .key_is_map = [](uint32_t, uint16_t) { return 0; },
-    .key_is_markfilter = [](uint32_t, uint16_t) { return 0; },
-    .key_is_console = [](uint32_t, uint16_t) { return 0; },
-    .markfilter_is_escape = [] { return 0; },
-    .key_string_minimap = [](char *buffer, int size) { safe_strncpy(buffer, "", static_cast<size_t>(size)); },
-    .key_string_markfilter = [](char *buffer, int size) { safe_strncpy(buffer, "", static_cast<size_t>(size)); },
-    .show_console = [] {},
     .close_book_window = [] {},
     .draw_marks = [](const map_mark *, int, int, int) {},
     .input_line = [] { return ""; },
@@ -198,7 +192,7 @@ void draw_help_texts()
     const int centre = small_column_centre();
     const float line = static_cast<float>(get_line_height(UI_FONT, map_font_scale_fac));
     char key[64];
-    map_view_hooks.key_string_minimap(key, sizeof key);
+    get_key_string(K_MINIMAP, key, sizeof key);
     const std::string minimap = std::string(win_minimap) + " " + key;
     yellow_text(centre, static_cast<int>(static_cast<float>(main_map_screen_y_bottom) - 1.1f * line), minimap.c_str());
 
@@ -227,7 +221,7 @@ void draw_help_texts()
             second = "_";
     } else {
         char bound[64];
-        map_view_hooks.key_string_markfilter(bound, sizeof bound);
+        get_key_string(K_MARKFILTER, bound, sizeof bound);
         second = bound;
     }
     yellow_text(centre, label_y + static_cast<int>(line), second.c_str());
@@ -633,7 +627,7 @@ int keypress_map_handler(window_info *, int, int, uint32_t key, uint32_t unicode
         add_pending_mark();
         return 1;
     }
-    if (map_view_hooks.key_is_markfilter(key, masked)) {
+    if (key_def_matches(K_MARKFILTER, key, masked)) {
         mark_filter_active = 1;
         mark_filter_text[0] = '\0';
         return 1;
@@ -644,14 +638,14 @@ int keypress_map_handler(window_info *, int, int, uint32_t key, uint32_t unicode
             map_view_hooks.clear_input_line();
             return 1;
         }
-        if (map_view_hooks.markfilter_is_escape() || mark_filter_active) {
+        if (K_MARKFILTER.key_code == SDLK_ESCAPE || mark_filter_active) {
             toggle_filter();
             return 1;
         }
     }
     if (map_view_hooks.keypress_root_common(key, unicode, modifiers))
         return 1;
-    if (map_view_hooks.key_is_map(key, masked)) {
+    if (key_def_matches(K_MAP, key, masked)) {
         map_view_hooks.return_to_gamewin();
         return 1;
     }
@@ -659,8 +653,9 @@ int keypress_map_handler(window_info *, int, int, uint32_t key, uint32_t unicode
         map_view_hooks.string_input(mark_filter_text, sizeof mark_filter_text, character);
         return 1;
     }
-    if (character == '`' || map_view_hooks.key_is_console(key, masked)) {
-        map_view_hooks.show_console();
+    if (character == '`' || key_def_matches(K_CONSOLE, key, masked)) {
+        hide_window(layout.map_root_win);
+        show_window(layout.console_root_win);
         return 1;
     }
     return map_view_hooks.text_input(key, unicode, modifiers);

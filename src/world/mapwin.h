@@ -58,13 +58,6 @@ struct map_view_hook_table {
     void (*return_to_gamewin)();
     int (*text_input)(uint32_t key, uint32_t unicode, uint16_t modifiers);   // the chat input line
     // Whether the key is bound to the map, the mark filter, the minimap or the console key.
-    int (*key_is_map)(uint32_t key, uint16_t modifiers);
-    int (*key_is_markfilter)(uint32_t key, uint16_t modifiers);
-    int (*key_is_console)(uint32_t key, uint16_t modifiers);
-    int (*markfilter_is_escape)();
-    void (*key_string_minimap)(char *buffer, int size);
-    void (*key_string_markfilter)(char *buffer, int size);
-    void (*show_console)();                          // hides the map, shows the console
     void (*close_book_window)();
     // Draws marks on the full-screen map picture (the marks' crosses and texts).
     void (*draw_marks)(const map_mark *marks, int count, int size_x, int size_y);

@@ -91,7 +91,7 @@ TEST(ConsoleOwners, EachOwnerBindsItsCommandsAtItsInit)
         {init_hud, help_cmd_str, command_help, "#help", 1},
         {init_hud, cmd_reload_icons, command_reload_icons, "#reload_icons", 1},
         {init_hud, "exp", show_exp, "#exp", 1},
-        {init_spells, cmd_show_spell, command_show_spell, "#show_spell", 0},
+        {init_spells, cmd_show_spell, command_show_spell, "#show_spell", 1},
     };
     for (const auto &row : rows)
         row.init();

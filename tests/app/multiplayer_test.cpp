@@ -370,8 +370,11 @@ TEST_F(Dispatcher, CountedListsNeedTheirWholeRecords)
         {28, "GET_BAGS_LIST", [] { bytes b = {2}; b.resize(11); return b; }(), [] { bytes b = {2}; b.resize(10); return b; }()},
         {40, "GET_YOUR_TRADEOBJECTS", [] { bytes b = {1}; b.resize(9); return b; }(), [] { bytes b = {1}; b.resize(8); return b; }()},
         {82, "GET_MINES_LIST", [] { bytes b = {1}; b.resize(7); return b; }(), [] { bytes b = {1}; b.resize(6); return b; }()},
-        {70, "SPELL_CAST", bytes{1, 9}, bytes{1}},
+        {70, "SPELL_CAST", bytes{1, 9, 35}, bytes{1, 9}},   // the cast spell's id and icon
         {79, "SEND_SPECIAL_EFFECT", bytes{0, 0, 0, 0, 0}, bytes{0, 0, 0, 0}},
+        {70, "SPELL_CAST", bytes{5, 9, 35}, bytes{5, 9}},   // a location to choose, for that spell
+        {82, "GET_MINES_LIST", [] { bytes b = {1}; b.resize(7); return b; }(), [] { bytes b = {1}; b.resize(6); return b; }()},
+        {70, "SPELL_CAST", bytes{6, 9}, bytes{6}},          // a spell's name, which may be empty
     };
     for (const row &r : rows) {
         const std::string warning = std::string("CAUTION(2): Possibly forged ") + r.name + " packet received.";

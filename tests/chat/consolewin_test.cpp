@@ -12,6 +12,7 @@
 #include "ui/screen_layout.h"
 #include "ui/widgets.h"
 #include "chat/chat.h"
+#include "options/keys.h"
 #include "support/scoped_override.h"
 
 namespace {
@@ -185,7 +186,7 @@ TEST_F(ConsoleWindow, TheConsoleAndMapKeysUnlessLockedToTheConsole)
     static int returned = 0, maps = 0;
     returned = maps = 0;
     consolewin_hooks.return_to_gamewin = [] { ++returned; };
-    consolewin_hooks.is_map_key = [](uint32_t k, uint16_t, int *) { return k == SDLK_TAB ? 1 : 0; };
+    const qd_test::scoped_override<key_def> map_key{K_MAP, key_def{SDLK_TAB, 0, "#K_MAP"}};
     consolewin_hooks.switch_to_game_map = [](int) { return ++maps, 1; };
     EXPECT_EQ(key(SDLK_BACKQUOTE), 1);
     EXPECT_EQ(returned, 1);

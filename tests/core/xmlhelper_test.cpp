@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include <libxml/parser.h>
 
@@ -70,3 +71,38 @@ TEST_F(XmlHelperTest, ANullNodeThrowsItemNotFound)
 }
 
 } // namespace
+
+TEST(XmlElementWalk, VisitsElementsInOrderThroughEntitiesAndAnswersWhetherAllWereTaken)
+{
+    // Read without entity substitution, the reference stays in the tree with the entity's elements below it.
+    static const char text[] = "<!DOCTYPE r [<!ENTITY pair \"<b/><c/>\">]><r><a/>&pair; text <!-- note --><d><e/></d></r>";
+    std::unique_ptr<xmlDoc, doc_deleter> doc(xmlReadMemory(text, sizeof text - 1, "entities.xml", nullptr, 0));
+    ASSERT_NE(doc, nullptr);
+    const xmlNode *root = xmlDocGetRootElement(doc.get());
+    std::string seen;
+    EXPECT_TRUE(quenvar_dovri::for_each_element(root->children, [&](const xmlNode *node) {
+        seen += reinterpret_cast<const char *>(node->name);
+    }));
+    EXPECT_EQ(seen, "abcd") << "children of an element are not walked";
+
+    seen.clear();
+    EXPECT_FALSE(quenvar_dovri::for_each_element(root->children, [&](const xmlNode *node) {
+        seen += reinterpret_cast<const char *>(node->name);
+        return std::strcmp(reinterpret_cast<const char *>(node->name), "b") != 0;
+    }));
+    EXPECT_EQ(seen, "abcd") << "a refused element does not end the walk";
+    EXPECT_TRUE(quenvar_dovri::for_each_element(static_cast<xmlNode *>(nullptr), [](xmlNode *) { return false; }));
+}
+
+TEST(XmlElementWalk, AnAttributesTextIsEmptyWithoutAValue)
+{
+    static const char text[] = "<r full=\"yes\" empty=\"\"/>";
+    std::unique_ptr<xmlDoc, doc_deleter> doc(xmlReadMemory(text, sizeof text - 1, "attributes.xml", nullptr, 0));
+    ASSERT_NE(doc, nullptr);
+    const xmlAttr *full = xmlDocGetRootElement(doc.get())->properties;
+    ASSERT_NE(full, nullptr);
+    ASSERT_NE(full->next, nullptr);
+    EXPECT_STREQ(quenvar_dovri::attribute_text(full), "yes");
+    EXPECT_STREQ(quenvar_dovri::attribute_text(full->next), "");
+    EXPECT_STREQ(quenvar_dovri::attribute_text(nullptr), "");
+}

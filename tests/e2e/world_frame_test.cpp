@@ -29,6 +29,7 @@
 #include "render/load_gl_extensions.h"
 #include "render/textures.h"
 #include "sky/skybox.h"
+#include "sky/water.h"
 #include "ui/named_colours.h"
 #include "ui/qdwindows.h"
 #include "ui/screen_layout.h"
@@ -324,4 +325,44 @@ TEST_F(ClientFrame, AServerMarkerStandsAsAColumnWithItsText)
     EXPECT_EQ(without.count(label_x - 30, label_y - 4, label_x + 30, label_y + 20, white), 0);
     // Away from the marker the two frames agree.
     EXPECT_EQ(with.count(0, 0, 40, 40, blue), without.count(0, 0, 40, 40, blue));
+}
+
+// Standing at the island's lake, the lake mirrors the cube on its north shore; with reflections off the same
+// spot shows the water alone.
+TEST_F(ClientFrame, TheLakeMirrorsTheCubeOnItsShore)
+{
+    ASSERT_EQ(init_actor_defs(), 1);
+    change_map("./maps/sample.qdm");
+    ASSERT_EQ(have_a_map, 1);
+    real_game_minute = 120;
+    real_game_second = 0;
+    new_minute();
+    skybox_update_colors();
+    simple_actor_fields me;
+    me.id = 100;
+    me.x = 70;   // world (35, 19), at the lake's west shore (the lake: x 36 to 42, y 18 to 24)
+    me.y = 38;
+    me.kind = HUMAN;
+    me.name = "tester";
+    dispatch(1, simple_actor_message(me));
+    dispatch(3, bytes{100, 0});
+    start_clock();
+    view_names = view_health_bar = 0;
+    rz = 0.0f;
+    // The cube's mirror image: its south face (y 24.25) from height 0 to 1.5, mirrored at the water (-0.25).
+    const picture mirrored = frame("lake");
+    int mx = 0, my = 0, wx = 0, wy = 0;
+    project(39.0f, 24.3f, -1.4f, mx, my);
+    project(37.0f, 19.0f, -0.25f, wx, wy);   // open water near the south shore
+    show_reflection = 0;
+    const picture plain = frame("lake_no_reflection");
+    show_reflection = 1;
+    const rgb mirror = mirrored.at(mx, my), water = mirrored.at(wx, wy), unmirrored = plain.at(mx, my);
+    // From above the lake shows the cube's unlit underside: darker than the water around it.
+    auto sum = [](rgb c) { return c.r + c.g + c.b; };
+    auto text = [](rgb c) { return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b); };
+    EXPECT_LT(sum(mirror) + 60, sum(water)) << "the cube in the lake at " << mx << "," << my << ": " << text(mirror)
+                                            << ", the water " << text(water);
+    EXPECT_LT(sum(mirror) + 60, sum(unmirrored)) << "not there without reflections: " << text(unmirrored);
+    EXPECT_GT(unmirrored.b, unmirrored.r + 40) << "the water alone is blue";
 }

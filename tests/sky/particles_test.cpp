@@ -253,6 +253,7 @@ TEST_F(Particles, BoxesByKind)
 // One system of `def` at the origin with all particles free; `place` puts the particles to test.
 class ParticleRules : public Particles {
 protected:
+    particle_sys_def def = {};   // outlives the systems, which TearDown removes
     particle_sys &make(particle_sys_def &def, float x = 0.0f, float y = 0.0f, float z = 0.0f)
     {
         const int id = create_particle_sys(&def, x, y, z, 1);
@@ -263,7 +264,7 @@ protected:
 
 TEST_F(ParticleRules, AFountainParticleBouncesOffTheGround)
 {
-    particle_sys_def def = {};
+    def = {};
     def.kind = PARTICLE_KIND_FOUNTAIN;
     def.particle_count = 1;
     def.life_ticks = 0;   // no refill
@@ -284,7 +285,7 @@ TEST_F(ParticleRules, AFountainParticleBouncesOffTheGround)
 
 TEST_F(ParticleRules, ABurstFliesOutAQuarterAPerTickAndEndsBeyondThreeRadii)
 {
-    particle_sys_def def = {};
+    def = {};
     def.kind = PARTICLE_KIND_BURST;
     def.particle_count = 2;
     def.life_ticks = 5;
@@ -311,7 +312,7 @@ TEST_F(ParticleRules, RisingKindsStartWhereTheirKindSays)
     };
     const row rows[] = {{PARTICLE_KIND_TELEPORTER, 2.0f}, {PARTICLE_KIND_TELEPORT, 2.0f}, {PARTICLE_KIND_BAG, 1.0f}};
     for (const row &r : rows) {
-        particle_sys_def def = {};
+        def = {};
         def.kind = r.kind;
         def.particle_count = 50;
         def.life_ticks = -1;
@@ -347,7 +348,7 @@ TEST_F(ParticleRules, RisingKindsStartWhereTheirKindSays)
 
 TEST_F(ParticleRules, ASystemOfTenTicksRefillsThenFadesAndIsRemoved)
 {
-    particle_sys_def def = {};
+    def = {};
     def.kind = PARTICLE_KIND_FIRE;
     def.particle_count = 100;
     def.life_ticks = 10;
@@ -373,7 +374,7 @@ TEST_F(ParticleRules, ASystemOfTenTicksRefillsThenFadesAndIsRemoved)
 
 TEST_F(ParticleRules, PercentageZeroStopsEverything)
 {
-    particle_sys_def def = {};
+    def = {};
     def.kind = PARTICLE_KIND_FIRE;
     def.particle_count = 3;
     def.life_ticks = 2;
@@ -390,7 +391,7 @@ TEST_F(ParticleRules, QuadsAreDrawnForEveryFifthSlot)
     qd_test::GlContext gl;
     if (!gl.open())
         GTEST_SKIP() << "no display";
-    particle_sys_def def = {};
+    def = {};
     def.kind = PARTICLE_KIND_FIRE;
     def.particle_count = 7;
     def.texture_index = 99;   // no such slot: binds nothing

@@ -345,7 +345,7 @@ TEST_F(SoundConfig, TheSampleDataReadsWithoutAFault)
     load_sound_config_data("sound/sound_config.xml");
     EXPECT_FALSE(log.contains(E)) << log.text();
     EXPECT_GE(num_types, 10);
-    EXPECT_LE(num_types, 20);
+    EXPECT_LE(num_types, 24);   // a small set: the sounds the sample world and its spells play
     for (int i = 0; i < NUM_SERVER_SOUNDS; ++i)
         EXPECT_GE(server_sound[i], 0) << "server sound " << i;
     bool categories[SOUNDS_CLIENT + 1] = {};

@@ -8,12 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "../ui/font_fixtures.h"
 #include "app/hooks.h"
 #include "core/print_sink.h"
 #include "support/data_folder.h"
 #include "support/log_capture.h"
 #include "support/printed_lines.h"
 #include "support/scoped_override.h"
+#include "ui/qdwindows.h"
+#include "ui/screen_layout.h"
 #include "world/mapwin.h"
 #include "world/map.h"
 #include "world/pathfinder.h"
@@ -36,7 +39,7 @@ int print_line(uint8_t colour, uint8_t channel, const unsigned char *text, int l
 }
 
 struct hook_calls {
-    int left = 0, opened = 0, closed = 0, shown = 0, hidden = 0;
+    int left = 0, opened = 0, closed = 0;
     float progress = 0;
 } calls;
 
@@ -58,10 +61,7 @@ protected:
         map_loading_starts.subscribe(count_opened, &calls);
         map_loading_progress.subscribe(add_progress, &calls);
         map_loaded.subscribe(count_closed, &calls);
-        map_switch_hooks = {
-            [] { ++calls.shown; },
-            [] { ++calls.hidden; },
-        };
+        layout.game_root_win = -1;
         sw::map_description a = sw::flat_map(4, 4, sw::grass_tile, sw::ground_height);
         a.heights[7 * 24 + 5] = 21;   // cell (5, 7): 21 · 0.2 - 2.2 = 2
         write("maps/a.qdm", sw::write_map(a));
@@ -75,9 +75,14 @@ protected:
         map_loaded.unsubscribe(count_closed, &calls);
         locked_to_console = 0;
         have_a_map = 0;
+        if (layout.game_root_win >= 0)
+            destroy_window(layout.game_root_win);
+        font_test::stop_fonts();
         install_hooks();
         WorldTest::TearDown();
     }
+
+    qd_test::scoped_override<screen_layout> saved_layout_{layout};
 };
 
 // One GET_3D_OBJ_LIST entry as the server writes it.
@@ -166,11 +171,19 @@ TEST_F(MapSwitch, NamesOutsideTheDataFolderAreTreatedAsMissing)
 
 TEST_F(MapSwitch, WithoutTheFallbackTheClientHoldsAnEmptySeaAndTheConsole)
 {
+    // A game window to see hidden behind the console.
+    font_test::register_options();
+    for (unsigned int n = 1; n < 7; ++n)
+        write(font_test::sheet_files[n], font_test::block_sheet(quenvar_dovri::Font(quenvar_dovri::FontOption(n))));
+    write(font_test::sheet_files[0], "placeholder");
+    ASSERT_TRUE(font_test::start_fonts(false));
+    layout.game_root_win = create_window("Game", -1, -1, 0, 0, 100, 100, WINDOW_ROOT | WINDOW_SHOW);
+    ASSERT_TRUE(get_show_window(layout.game_root_win));
     std::remove((data_.path() + "/maps/nomap.qdm").c_str());
     qd_test::LogCapture log;
     change_map("./maps/missing.qdm");
     EXPECT_EQ(locked_to_console, 1);
-    EXPECT_EQ(calls.hidden, 1);
+    EXPECT_FALSE(get_show_window(layout.game_root_win)) << "the game window is hidden behind the console";
     EXPECT_TRUE(log.contains("Unable to switch to map ./maps/nomap.qdm!"));
     EXPECT_EQ(have_a_map, 1);
     EXPECT_STREQ(map_file_name, "./maps/nomap.qdm");

@@ -15,6 +15,7 @@
 #include "actors/actors.h"
 #include "core/loop_state.h"
 #include "core/print_sink.h"
+#include "options/keys.h"
 #include "render/gl_init.h"
 #include "support/log_capture.h"
 #include "support/scoped_override.h"
@@ -256,7 +257,7 @@ TEST_F(MapWindow, ClicksOnTheSmallPictureAndTheContinent)
 
 TEST_F(MapWindow, KeysOfTheMarkFilterAndThePendingMark)
 {
-    map_view_hooks.key_is_markfilter = [](uint32_t key, uint16_t mods) { return key == SDLK_f && mods == KMOD_LCTRL ? 1 : 0; };
+    const qd_test::scoped_override<key_def> filter_key{K_MARKFILTER, key_def{SDLK_f, KMOD_LCTRL, "#K_MARKFILTER"}};
     static std::string typed;
     typed.clear();
     map_view_hooks.input_line = [] { return typed.c_str(); };

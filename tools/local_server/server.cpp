@@ -5,6 +5,7 @@
 #include "inventory.h"
 #include "log.h"
 #include "messages.h"
+#include "spells.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -66,6 +67,7 @@ struct game_server::session {
     std::deque<std::pair<uint32_t, steady::time_point>> pings;
     steady::time_point next_ping;
     std::unique_ptr<randomiser> noise;   // the randomising mode's stream, once logged in
+    spellbook spells;
 };
 
 game_server::game_server() = default;
@@ -498,6 +500,22 @@ void game_server::handle(session &s, const frame &f, steady::time_point now)
         if (s.logged_in)
             send_all_actors(out);
         break;
+    case client_msg::CAST_SPELL:
+        if (s.logged_in) {
+            bytes everyone;
+            log_line("connection %d: CAST_SPELL of %zu bytes", s.id, d.size());
+            s.spells.cast(d, s.actor, now, out, everyone);
+            send_to_players(everyone);
+        }
+        break;
+    case client_msg::GET_BUFF_DURATION:
+        if (s.logged_in)
+            s.spells.buff_duration(d, now, out);
+        break;
+    case client_msg::REQUEST_SPELL_TEXT:
+        if (s.logged_in)
+            spellbook::spell_name(d, out);
+        break;
     case client_msg::DO_EMOTE:
         // The player's actor plays it for everyone.
         if (s.logged_in && d.size() >= 1) {
@@ -630,6 +648,7 @@ void game_server::welcome(session &s, steady::time_point now)
         map_marker(out, marker, world_->map_name());
     s.items = inventory{};
     s.items.send_all(out);
+    s.spells.log_in(out);
     if (rules_at_first_log_in_ > 0 &&
         std::find(logged_in_before_.begin(), logged_in_before_.end(), s.name) == logged_in_before_.end()) {
         logged_in_before_.push_back(s.name);

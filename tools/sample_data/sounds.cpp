@@ -63,6 +63,8 @@ const char *const sound_config = R"(<?xml version="1.0" encoding="UTF-8"?>
     <variant><main_sound>sound/rain.ogg</main_sound></variant></sound>
   <sound name="Teleport_in"><type>map</type><distance>30</distance>
     <variant><main_sound>sound/teleport.ogg</main_sound></variant></sound>
+  <sound name="Shield Hum"><type>gamewin</type><positional>0</positional>
+    <variant><main_sound>sound/teleport.ogg</main_sound></variant></sound>
   <sound name="Teleport_out"><type>map</type><distance>30</distance>
     <variant><main_sound>sound/teleport.ogg</main_sound><gain>0.7</gain></variant></sound>
   <sound name="Teleporter"><type>map</type><distance>15</distance><loops>0</loops><priority>6</priority>
@@ -115,7 +117,7 @@ const char *const sound_config = R"(<?xml version="1.0" encoding="UTF-8"?>
   <tile_type><tiles>2</tiles><actor_types sound="Walk Grass">human male, training dummy</actor_types>
     <default>Walk Grass</default></tile_type>
   <tile_type><tiles>1</tiles><default>Walk Sand</default></tile_type>
-  <spell_effect id="0">Teleport_out</spell_effect>
+  <spell_effect id="0">Shield Hum</spell_effect>
 </sound_config>
 )";
 

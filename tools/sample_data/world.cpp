@@ -46,7 +46,8 @@ dds_writer::Image book_spines()
 
 void textures(data_writer &out)
 {
-    out.bytes("3dobjects/tile0.dds", dds_writer::write_dds(Format::RGB8, solid(30, 70, 160)));
+    // The water lets what it mirrors show through.
+    out.bytes("3dobjects/tile0.dds", dds_writer::write_dds(Format::RGBA8, solid(30, 70, 160, 150)));
     out.bytes("3dobjects/tile1.dds", dds_writer::write_dds(Format::RGB8, solid(210, 190, 120)));
     out.bytes("3dobjects/tile2.dds", dds_writer::write_dds(Format::RGB8, solid(70, 150, 60)));
     out.bytes("3dobjects/tile3.dds", dds_writer::write_dds(Format::RGB8, solid(120, 120, 120)));

@@ -522,8 +522,9 @@ constexpr uint8_t water_tile = 0, sand_tile = 1, grass_tile = 2, rock_tile = 3;
 constexpr uint8_t ground_height = 11;   // 11 · 0.2 - 2.2 = 0: the ground at z = 0, walkable
 
 // The island the local server's world walks on: 16 x 16 tiles, sea around the edge, a sand shore, grass
-// and a patch of rock; cubes, trees, a placeholder record, a glowing blended cube, the library, a
-// harvestable flower bed and an enterable hut, a path decal and bushes, two lights, a campfire, a fountain and fireflies, a particle system, and a stored cluster grid (the island 1,
+// and a patch of rock, a lake of two by two tiles; cubes, trees, a placeholder record, a glowing blended cube,
+// the library, a harvestable flower bed and an enterable hut, a cube on the lake's shore, a path decal and
+// bushes, two lights, a campfire, a fountain and fireflies, a particle system, and a stored cluster grid (the island 1,
 // the sea 0).
 inline map_description island_map()
 {
@@ -537,13 +538,17 @@ inline map_description island_map()
                 tile = sand_tile;
             else if (tx >= 10 && tx <= 11 && ty >= 2 && ty <= 3)
                 tile = rock_tile;
+            else if (tx >= 12 && tx <= 13 && ty >= 6 && ty <= 7)
+                tile = water_tile;   // the lake, away from the characters' rounds
         }
     m.clusters.assign(m.heights.size(), 1);
     for (int cy = 0; cy < 96; ++cy)
         for (int cx = 0; cx < 96; ++cx)
             if (m.tiles[static_cast<size_t>(cy / 6) * 16 + static_cast<size_t>(cx / 6)] == water_tile) {
+                const bool sea = cx < 6 || cy < 6 || cx >= 90 || cy >= 90;
                 m.heights[static_cast<size_t>(cy) * 96 + static_cast<size_t>(cx)] = 0;
-                m.clusters[static_cast<size_t>(cy) * 96 + static_cast<size_t>(cx)] = 0;
+                if (sea)
+                    m.clusters[static_cast<size_t>(cy) * 96 + static_cast<size_t>(cx)] = 0;
             }
     m.objects3d = {
         {"./3dobjects/cube.q3d", {30.5f, 9.5f, 0}, {0, 0, 0}},
@@ -558,6 +563,8 @@ inline map_description island_map()
         // Object 8: a flower bed of the harvestable list; object 9: a hut of the enterable list.
         {"./3dobjects/flowers1.q3d", {9.0f, 12.5f, 0}, {0, 0, 0}},
         {"./3dobjects/hut1.q3d", {16.5f, 15.0f, 0}, {0, 0, 0}},
+        // Object 10: a cube on the lake's north shore, which the lake mirrors.
+        {"./3dobjects/cube.q3d", {39.0f, 25.0f, 0}, {0, 0, 0}},
     };
     m.objects2d = {
         {"./2dobjects/ground/path.2d0", {24.0f, 30.0f, 0}, {0, 0, 0}},

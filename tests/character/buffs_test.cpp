@@ -1,0 +1,110 @@
+// The buff bits of actors: the double-speed step shared with a mount, and the auras kept while a bit is set.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "actors/actors.h"
+#include "actors/actors_list.h"
+#include "character/buffs.h"
+#include "eye_candy/cpu_backend.h"
+#include "eye_candy/eye_candy_wrapper.h"
+#include "eye_candy/eye_candy_wrapper_state.h"
+#include "options/qdconfig.h"
+#include "render/camera.h"
+#include "support/eye_candy_harness.h"
+
+namespace {
+
+int bone_id(actor *, int slot) { return slot; }
+bool bone_point(actor *a, int bone, const float shift[3], float world[3])
+{
+    world[0] = float(a->x_pos) + shift[0];
+    world[1] = float(a->y_pos) + shift[1];
+    world[2] = 0.1f * float(bone) + shift[2];
+    return true;
+}
+void skeleton_points(actor *, std::vector<float> &points) { points.assign(60, 0.0f); }
+const ec_bone_source bones = {bone_id, bone_point, skeleton_points};
+
+ec::CpuBackend &backend()
+{
+    static ec::CpuBackend b;
+    return b;
+}
+
+constexpr int SHIELD = 6, PROTECTION = 2;   // the effect slots of bits 0x40 and 0x4
+
+class ActorBuffs : public ::testing::Test {
+protected:
+    qd_ec_test::ScriptedClock clock{7000000000ull};
+    void SetUp() override
+    {
+        destroy_all_actors();
+        ec_reset_interface(&backend());
+        ec_set_bone_source(&bones);
+        camera_x = camera_y = camera_z = 0.0f;
+        use_eye_candy = 1;
+        poor_man = 0;
+        actors_defs[1].step_duration = 10;
+        rider = add(1);
+        mount = add(2);
+    }
+    void TearDown() override
+    {
+        destroy_all_actors();
+        ec_reset_interface(nullptr);
+        ec_set_bone_source(nullptr);
+    }
+    static actor *add(int id)
+    {
+        actor *a = create_actor(id, "", 0.0f, 0.0f, 0.0f, 0.0f, 1.0f);
+        a->actor_type = 1;
+        add_actor_to_list(a, nullptr);
+        return a;
+    }
+    void apply(actor *a, actor *attached, uint32_t buffs)
+    {
+        locked_list_token *token = get_locked_actors_list();
+        update_actor_buffs_locked(a, attached, buffs);
+        release_locked_actors_list(token);
+    }
+    actor *rider = nullptr, *mount = nullptr;
+};
+
+TEST_F(ActorBuffs, ShieldAndProtectionAurasComeAndGoWithTheirBits)
+{
+    apply(rider, nullptr, 0x44);
+    ASSERT_NE(rider->buff_effects[SHIELD], nullptr);
+    ASSERT_NE(rider->buff_effects[PROTECTION], nullptr);
+    ec_reference_record *protection = rider->buff_effects[PROTECTION];
+    // The bit again keeps the same aura.
+    apply(rider, nullptr, 0x44);
+    EXPECT_EQ(rider->buff_effects[PROTECTION], protection);
+    apply(rider, nullptr, 0x04);
+    EXPECT_EQ(rider->buff_effects[SHIELD], nullptr);
+    EXPECT_EQ(rider->buff_effects[PROTECTION], protection);
+    apply(rider, nullptr, 0);
+    EXPECT_EQ(rider->buff_effects[PROTECTION], nullptr);
+}
+
+TEST_F(ActorBuffs, BitsWithoutAurasMakeNone)
+{
+    apply(rider, nullptr, 0x181);
+    for (ec_reference_record *r : rider->buff_effects)
+        EXPECT_EQ(r, nullptr);
+    EXPECT_EQ(rider->buffs, 0x181u);
+}
+
+TEST_F(ActorBuffs, DoubleSpeedHalvesTheStepOfRiderAndMount)
+{
+    apply(rider, mount, 0x400 | 0x40);
+    EXPECT_EQ(rider->step_duration, 5);
+    EXPECT_EQ(mount->step_duration, 5);
+    EXPECT_EQ(mount->buffs, 0x400u);
+    EXPECT_EQ(mount->buff_effects[SHIELD], nullptr);
+    apply(rider, mount, 0);
+    EXPECT_EQ(rider->step_duration, 10);
+    EXPECT_EQ(mount->step_duration, 10);
+}
+
+} // namespace

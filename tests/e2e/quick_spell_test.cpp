@@ -1,0 +1,137 @@
+// A quick spell end to end: the character's quick-spell file holds the shield, the player presses the first
+// quick-spell key after logging in, the local server answers the cast with SPELL_CAST, GET_ACTIVE_SPELL and
+// SEND_BUFFS, and the client shows the shield's icon in the active-spell row above the HUD's bottom margin,
+// read back from the X server, while OpenAL Soft, writing what it mixes to a wave file, plays the spell's
+// sound. The picture is kept as test_output/e2e_quick_spell.png.
+#include "client_env.h"
+#include "x_capture.h"
+#include "support/test_support.h"
+#include "support/wave_file.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace qd_e2e;
+
+void write_user_files(const std::string &documents)
+{
+    const std::string folder = documents + "/Quenvar Dovri/local";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/client_state.json") << R"({"login": {"rules_accepted": true, "have_language": true}})";
+    std::ofstream(folder + "/spells_tester.json") << "{\"quickspells\":[0]}\n";   // the shield in slot 1
+}
+
+// The sample sigils sheet paints the spell icons purple.
+int purple_pixels(const rgb_picture &p, int x0, int y0, int size)
+{
+    int n = 0;
+    for (int y = y0; y < y0 + size && y < p.height; ++y)
+        for (int x = x0; x < x0 + size && x < p.width; ++x) {
+            const uint8_t *c = &p.rgb[(size_t(y) * size_t(p.width) + size_t(x)) * 3];
+            n += std::abs(c[0] - 180) < 30 && std::abs(c[1] - 50) < 30 && std::abs(c[2] - 170) < 30 ? 1 : 0;
+        }
+    return n;
+}
+
+void keep(const rgb_picture &p, const std::string &name)
+{
+    const std::string folder = qd_test::binary_dir() + "/test_output";
+    std::filesystem::create_directories(folder);
+    SDL_Surface *surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t *>(p.rgb.data()), p.width, p.height,
+                                                              24, p.width * 3, SDL_PIXELFORMAT_RGB24);
+    if (surface == nullptr)
+        return;
+    IMG_SavePNG(surface, (folder + "/" + name).c_str());
+    SDL_FreeSurface(surface);
+}
+
+} // namespace
+
+TEST(QuickSpellEndToEnd, TheQuickSpellKeyCastsAndTheActiveSpellShowsAndSounds)
+{
+    if (!qd_test::ensure_display())
+        GTEST_SKIP() << "no X display can be had";
+    qd_test::TempDir home;
+    const std::string data = home.path() + "/data";
+    ASSERT_EQ(write_sample_data(data), "");
+    const std::string wave = home.file("mixed.wav");
+    qd_test::use_quiet_openal(wave);
+    server_process server;
+    ASSERT_TRUE(start_server(data, home, server)) << qd_test::read_file(home.file("server_err.txt"));
+    use_port_for_local_profile(data, server.port);
+    write_user_files(home.path() + "/Documents");
+
+    // The shield's sound is one of the game window's: only those are heard.
+    client_process run = start_client_on(
+        data, home,
+        {"-u", "tester", "-p", "sample", "--use_json_user_files_v1=1", "--disable_sound=0", "--enable_sound=1",
+         "--enable_music=0", "--enviro_gain=0", "--crowd_gain=0", "--walking_gain=0", "--client_gain=0",
+         "--gamewin_gain=1", "--warn_gain=0", "--actor_gain=0", "local"},
+        std::getenv("DISPLAY"));
+    ASSERT_GT(run.pid, 0);
+    ASSERT_NE(wait_for_main_loop(run), "") << qd_test::read_file(run.stderr_file);
+    const std::string main_log = find_thread_log(run.documents, "main");
+    ASSERT_NE(main_log, "");
+    for (int i = 0; i < 600 && qd_test::read_file(main_log).find("Connected to 127.0.0.1") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::string why;
+    ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), "Quenvar Dovri", {"Return"}, why)) << why;
+    for (int i = 0; i < 600 && qd_test::read_file(main_log).find("LOG_IN_OK") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_NE(qd_test::read_file(main_log).find("LOG_IN_OK"), std::string::npos) << qd_test::read_file(main_log);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+
+    const std::string title = "(tester on local) Quenvar Dovri";
+    const std::string server_log = home.file("server_err.txt");
+    const size_t before_key = qd_test::wave_frames_now(wave);
+    ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), title, {"Alt_L+1"}, why)) << why;
+    size_t cast_at = 0;
+    for (int i = 0; i < 2000 && cast_at == 0; ++i) {
+        const size_t frames = qd_test::wave_frames_now(wave);
+        if (qd_test::read_file(server_log).find("CAST_SPELL of 3 bytes") != std::string::npos)
+            cast_at = frames;
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_GT(cast_at, 0u) << "the key cast nothing within 10 s\n" << qd_test::read_file(server_log);
+
+    // The first slot's icon: x 0, 32 pixels, 49 + 64 pixels above the window's bottom.
+    rgb_picture shot;
+    bool shown = false;
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+         !shown && std::chrono::steady_clock::now() < until;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        shown = capture_window(std::getenv("DISPLAY"), title, shot, why) && shot.height > 200 &&
+                purple_pixels(shot, 2, shot.height - 49 - 64 + 2, 28) > 300;
+    }
+    if (shot.width > 0)
+        keep(shot, "e2e_quick_spell.png");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+    const qd_test::wave_data mixed = qd_test::read_wave(wave);
+    kill(run.pid, SIGTERM);
+    int status = 0;
+    ASSERT_TRUE(wait_for_exit(run.pid, status));
+    ASSERT_TRUE(shown) << "no active-spell icon: " << why << "\n" << qd_test::read_file(main_log).substr(0, 20000);
+    // The icon's row holds only the one icon: the second slot's place shows no spell.
+    EXPECT_LT(purple_pixels(shot, 35, shot.height - 49 - 64 + 2, 28), 50);
+
+    ASSERT_GT(mixed.rate, 0) << "no wave file was written";
+    const size_t second = size_t(mixed.rate);
+    ASSERT_GT(before_key, second / 2);
+    const double before = qd_test::wave_rms(mixed, before_key - second / 2, before_key);
+    const double after = qd_test::wave_rms(mixed, cast_at, cast_at + second);
+    EXPECT_GT(after, 0.01) << "the spell's sound plays within a second of the cast";
+    EXPECT_GT(after, 4 * before) << "the spell's sound stands out of what played before the key";
+}
