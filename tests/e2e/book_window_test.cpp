@@ -5,6 +5,7 @@
 // server's log shows the page request that turning to the end of what has arrived makes. The picture is
 // kept as test_output/e2e_book_window.png.
 #include "client_env.h"
+#include "e2e_helpers.h"
 #include "x_capture.h"
 #include "support/test_support.h"
 
@@ -55,25 +56,6 @@ bool is_text(rgb c) { return c.r < 170 && c.g < 150 && c.b < 130 && c.r > c.b; }
 // The book window's client area is at (100, 100); its left page at (41, 29) in it, the right one 244 further.
 constexpr int page_left = 100 + 41, page_top = 100 + 29, page_right = page_left + 244;
 
-void keep(const rgb_picture &p, const std::string &name)
-{
-    const std::string folder = qd_test::binary_dir() + "/test_output";
-    std::filesystem::create_directories(folder);
-    SDL_Surface *surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t *>(p.rgb.data()), p.width, p.height,
-                                                              24, p.width * 3, SDL_PIXELFORMAT_RGB24);
-    if (surface == nullptr)
-        return;
-    IMG_SavePNG(surface, (folder + "/" + name).c_str());
-    SDL_FreeSurface(surface);
-}
-
-void write_client_state(const std::string &documents)
-{
-    const std::string folder = documents + "/Quenvar Dovri/local";
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder + "/client_state.json") << R"({"login": {"rules_accepted": true, "have_language": true}})";
-}
-
 bool book_shown(const rgb_picture &p)
 {
     return p.width >= 800 && p.height >= 600 && near(at(p, page_left - 4, page_top + 120), parchment, 12) &&
@@ -99,11 +81,8 @@ TEST(BookWindowEndToEnd, TheServersBookOpensInTheBookWindowAndTurningItAsksForTh
                                          std::getenv("DISPLAY"));
     ASSERT_GT(run.pid, 0);
     ASSERT_NE(wait_for_main_loop(run), "") << qd_test::read_file(run.stderr_file);
-    const std::string main_log = find_thread_log(run.documents, "main");
+    const std::string main_log = wait_until_connected(run);
     ASSERT_NE(main_log, "");
-    for (int i = 0; i < 600 && qd_test::read_file(main_log).find("Connected to 127.0.0.1") == std::string::npos; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     std::string why;
     ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), "Quenvar Dovri", {"Return"}, why)) << why;
 

@@ -5,6 +5,7 @@
 // window opens with the sample lists, a double click on a command runs it live against the server, and the
 // play button plays the list from that command on.
 #include "client_env.h"
+#include "e2e_helpers.h"
 #include "x_capture.h"
 #include "support/test_support.h"
 
@@ -30,17 +31,6 @@ using namespace std::chrono_literals;
 using steady = std::chrono::steady_clock;
 
 const char *const logged_in_title = "(tester on local) Quenvar Dovri";
-
-bool wait_for_text(const std::string &file, const std::string &needle, std::chrono::seconds within)
-{
-    const auto until = steady::now() + within;
-    while (steady::now() < until) {
-        if (qd_test::read_file(file).find(needle) != std::string::npos)
-            return true;
-        std::this_thread::sleep_for(50ms);
-    }
-    return false;
-}
 
 // The server's milliseconds at which it took each of the menu's "#" commands, in order.
 std::vector<std::pair<std::string, long long>> commands_taken(const std::string &server_log)
@@ -74,18 +64,6 @@ void write_user_files(const std::string &documents, const std::string &data)
 bool keys(const std::vector<std::string> &names, std::string &why)
 {
     return type_into_window(std::getenv("DISPLAY"), logged_in_title, names, why);
-}
-
-void keep(const rgb_picture &p, const std::string &name)
-{
-    const std::string folder = qd_test::binary_dir() + "/test_output";
-    std::filesystem::create_directories(folder);
-    SDL_Surface *surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t *>(p.rgb.data()), p.width, p.height,
-                                                              24, p.width * 3, SDL_PIXELFORMAT_RGB24);
-    if (surface == nullptr)
-        return;
-    IMG_SavePNG(surface, (folder + "/" + name).c_str());
-    SDL_FreeSurface(surface);
 }
 
 } // namespace

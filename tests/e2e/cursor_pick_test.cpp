@@ -3,6 +3,7 @@
 // actor and open ground, and the X server's cursor shows the harvest, enter, eye and walk cursors of the
 // sheet (told apart by their hot spots); a click on the flower bed sends HARVEST with the object's id.
 #include "client_env.h"
+#include "e2e_helpers.h"
 #include "x_capture.h"
 #include "support/test_support.h"
 
@@ -23,17 +24,6 @@ using steady = std::chrono::steady_clock;
 
 const char *const logged_in_title = "(tester on local) Quenvar Dovri";
 constexpr int flower_bed_id = 8;   // its place among the sample map's 3D objects
-
-bool wait_for_text(const std::string &file, const std::string &needle, std::chrono::seconds within)
-{
-    const auto until = steady::now() + within;
-    while (steady::now() < until) {
-        if (qd_test::read_file(file).find(needle) != std::string::npos)
-            return true;
-        std::this_thread::sleep_for(50ms);
-    }
-    return false;
-}
 
 struct hot_spot {
     int x, y;

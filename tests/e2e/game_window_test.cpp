@@ -3,6 +3,7 @@
 // actor there, the console and map keys switch the root window shown, and the frame-rate readout shows.
 // What the server took is read from its log, what the client showed from the X server.
 #include "client_env.h"
+#include "e2e_helpers.h"
 #include "x_capture.h"
 #include "support/test_support.h"
 
@@ -28,17 +29,6 @@ using namespace std::chrono_literals;
 using steady = std::chrono::steady_clock;
 
 const char *const logged_in_title = "(tester on local) Quenvar Dovri";
-
-bool wait_for_text(const std::string &file, const std::string &needle, std::chrono::seconds within)
-{
-    const auto until = steady::now() + within;
-    while (steady::now() < until) {
-        if (qd_test::read_file(file).find(needle) != std::string::npos)
-            return true;
-        std::this_thread::sleep_for(50ms);
-    }
-    return false;
-}
 
 // The share of pixels (0 to 1) that differ clearly between two pictures of one size.
 double changed_share(const rgb_picture &a, const rgb_picture &b)
@@ -66,25 +56,6 @@ int white_pixels(const rgb_picture &p, int x0, int y0, int x1, int y1)
                 ++n;
         }
     return n;
-}
-
-void write_client_state(const std::string &documents)
-{
-    const std::string folder = documents + "/Quenvar Dovri/local";
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder + "/client_state.json") << R"({"login": {"rules_accepted": true, "have_language": true}})";
-}
-
-void keep(const rgb_picture &p, const std::string &name)
-{
-    const std::string folder = qd_test::binary_dir() + "/test_output";
-    std::filesystem::create_directories(folder);
-    SDL_Surface *surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t *>(p.rgb.data()), p.width, p.height,
-                                                              24, p.width * 3, SDL_PIXELFORMAT_RGB24);
-    if (surface == nullptr)
-        return;
-    IMG_SavePNG(surface, (folder + "/" + name).c_str());
-    SDL_FreeSurface(surface);
 }
 
 bool capture(rgb_picture &p, std::string &why)

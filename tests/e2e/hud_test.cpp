@@ -3,6 +3,7 @@
 // right and bottom strips and the logo, the stats bar's gauges filled in proportion to those values with
 // their numbers left of them, and the statistics window that its key (ctrl+a) opens at the statistics tab.
 #include "client_env.h"
+#include "e2e_helpers.h"
 #include "x_capture.h"
 #include "support/test_support.h"
 
@@ -27,17 +28,6 @@ using namespace std::chrono_literals;
 using steady = std::chrono::steady_clock;
 
 const char *const logged_in_title = "(tester on local) Quenvar Dovri";
-
-bool wait_for_text(const std::string &file, const std::string &needle, std::chrono::seconds within)
-{
-    const auto until = steady::now() + within;
-    while (steady::now() < until) {
-        if (qd_test::read_file(file).find(needle) != std::string::npos)
-            return true;
-        std::this_thread::sleep_for(50ms);
-    }
-    return false;
-}
 
 struct rgb {
     int r, g, b;
@@ -84,18 +74,6 @@ int count(const rgb_picture &p, int x0, int y0, int x1, int y1, colour_test is)
         for (int x = std::max(0, x0); x < std::min(p.width, x1); ++x)
             n += is(at(p, x, y)) ? 1 : 0;
     return n;
-}
-
-void keep(const rgb_picture &p, const std::string &name)
-{
-    const std::string folder = qd_test::binary_dir() + "/test_output";
-    std::filesystem::create_directories(folder);
-    SDL_Surface *surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t *>(p.rgb.data()), p.width, p.height,
-                                                              24, p.width * 3, SDL_PIXELFORMAT_RGB24);
-    if (surface == nullptr)
-        return;
-    IMG_SavePNG(surface, (folder + "/" + name).c_str());
-    SDL_FreeSurface(surface);
 }
 
 bool capture(rgb_picture &p, std::string &why) { return capture_window(std::getenv("DISPLAY"), logged_in_title, p, why); }

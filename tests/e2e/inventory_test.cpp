@@ -5,6 +5,7 @@
 // and a click on an empty cell move it: the server's log shows the MOVE_INVENTORY_ITEM and the icon stands
 // in its new cell; an item carried onto the world is dropped and the server puts a bag down for it.
 #include "client_env.h"
+#include "e2e_helpers.h"
 #include "x_capture.h"
 #include "support/test_support.h"
 
@@ -62,25 +63,6 @@ box find_icon(const rgb_picture &p, int image_id, int x0, int y0, int x1, int y1
                 b.y_sum += y;
             }
     return b;
-}
-
-void keep(const rgb_picture &p, const std::string &name)
-{
-    const std::string folder = qd_test::binary_dir() + "/test_output";
-    std::filesystem::create_directories(folder);
-    SDL_Surface *surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t *>(p.rgb.data()), p.width, p.height,
-                                                              24, p.width * 3, SDL_PIXELFORMAT_RGB24);
-    if (surface == nullptr)
-        return;
-    IMG_SavePNG(surface, (folder + "/" + name).c_str());
-    SDL_FreeSurface(surface);
-}
-
-void write_client_state(const std::string &documents)
-{
-    const std::string folder = documents + "/Quenvar Dovri/local";
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder + "/client_state.json") << R"({"login": {"rules_accepted": true, "have_language": true}})";
 }
 
 // The pack grid found from the cell of slot 1: its top-left and cell size.

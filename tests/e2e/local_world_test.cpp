@@ -7,6 +7,7 @@
 // test_output/e2e_local_world_<path>.png (the README shows it), and with the checked boxes drawn in as
 // e2e_local_world_<path>_checked.png.
 #include "client_env.h"
+#include "e2e_helpers.h"
 #include "x_capture.h"
 #include "support/test_support.h"
 
@@ -329,18 +330,6 @@ int passed(const std::vector<check> &checks)
 
 // ---------------------------------------------------------------- the run
 
-void keep(const rgb_picture &p, const std::string &name)
-{
-    const std::string folder = qd_test::binary_dir() + "/test_output";
-    std::filesystem::create_directories(folder);
-    SDL_Surface *surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t *>(p.rgb.data()), p.width, p.height,
-                                                              24, p.width * 3, SDL_PIXELFORMAT_RGB24);
-    if (surface == nullptr)
-        return;
-    IMG_SavePNG(surface, (folder + "/" + name).c_str());
-    SDL_FreeSurface(surface);
-}
-
 // The picture with each checked box outlined: yellow where the feature was seen, red where it was not.
 rgb_picture outlined(rgb_picture p, const std::vector<check> &checks)
 {
@@ -360,7 +349,7 @@ rgb_picture outlined(rgb_picture p, const std::vector<check> &checks)
 
 // The rules accepted, the language chosen, the banner switches and the camera as a player would have set
 // them, in the client state of the "local" server's folder.
-void write_client_state(const std::string &documents)
+void write_world_client_state(const std::string &documents)
 {
     const std::string folder = documents + "/Quenvar Dovri/local";
     std::filesystem::create_directories(folder);
@@ -387,7 +376,7 @@ TEST_P(LocalWorld, TheArchersShotsOverTheIslandAsTheClientDrawsThem)
     ASSERT_TRUE(start_server(data, home, server)) << qd_test::read_file(home.file("server_err.txt"));
     server_replay replay(server.listening_at);
     use_port_for_local_profile(data, server.port);
-    write_client_state(home.path() + "/Documents");
+    write_world_client_state(home.path() + "/Documents");
 
     // The software renderer pays for the driver's anisotropic filtering with every textured pixel, which holds
     // the client to a few frames a second, too few to ever show an arrow in flight: the client runs as on a
@@ -401,11 +390,8 @@ TEST_P(LocalWorld, TheArchersShotsOverTheIslandAsTheClientDrawsThem)
     ASSERT_GT(run.pid, 0);
     ASSERT_NE(wait_for_main_loop(run), "") << qd_test::read_file(run.stderr_file);
     // Connected, the login window shows the account of the command line; Return logs in, as a player would.
-    const std::string main_log = find_thread_log(run.documents, "main");
+    const std::string main_log = wait_until_connected(run);
     ASSERT_NE(main_log, "");
-    for (int i = 0; i < 600 && qd_test::read_file(main_log).find("Connected to 127.0.0.1") == std::string::npos; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     std::string why;
     ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), "Quenvar Dovri", {"Return"}, why)) << why;
 
@@ -501,7 +487,7 @@ effect_motion watch_effects(bool eye_candy)
         return m;
     }
     use_port_for_local_profile(data, server.port);
-    write_client_state(home.path() + "/Documents");
+    write_world_client_state(home.path() + "/Documents");
     setenv("MESA_EXTENSION_OVERRIDE", "-GL_EXT_texture_filter_anisotropic", 1);
     client_process run = start_client_on(data, home,
                                          {"-u", "tester", "-p", "sample", "--use_json_user_files_v1=1",

@@ -4,6 +4,7 @@
 // read back from the X server, while OpenAL Soft, writing what it mixes to a wave file, plays the spell's
 // sound. The picture is kept as test_output/e2e_quick_spell.png.
 #include "client_env.h"
+#include "e2e_helpers.h"
 #include "x_capture.h"
 #include "support/test_support.h"
 #include "support/wave_file.h"
@@ -44,18 +45,6 @@ int purple_pixels(const rgb_picture &p, int x0, int y0, int size)
     return n;
 }
 
-void keep(const rgb_picture &p, const std::string &name)
-{
-    const std::string folder = qd_test::binary_dir() + "/test_output";
-    std::filesystem::create_directories(folder);
-    SDL_Surface *surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t *>(p.rgb.data()), p.width, p.height,
-                                                              24, p.width * 3, SDL_PIXELFORMAT_RGB24);
-    if (surface == nullptr)
-        return;
-    IMG_SavePNG(surface, (folder + "/" + name).c_str());
-    SDL_FreeSurface(surface);
-}
-
 } // namespace
 
 TEST(QuickSpellEndToEnd, TheQuickSpellKeyCastsAndTheActiveSpellShowsAndSounds)
@@ -81,11 +70,8 @@ TEST(QuickSpellEndToEnd, TheQuickSpellKeyCastsAndTheActiveSpellShowsAndSounds)
         std::getenv("DISPLAY"));
     ASSERT_GT(run.pid, 0);
     ASSERT_NE(wait_for_main_loop(run), "") << qd_test::read_file(run.stderr_file);
-    const std::string main_log = find_thread_log(run.documents, "main");
+    const std::string main_log = wait_until_connected(run);
     ASSERT_NE(main_log, "");
-    for (int i = 0; i < 600 && qd_test::read_file(main_log).find("Connected to 127.0.0.1") == std::string::npos; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     std::string why;
     ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), "Quenvar Dovri", {"Return"}, why)) << why;
     for (int i = 0; i < 600 && qd_test::read_file(main_log).find("LOG_IN_OK") == std::string::npos; ++i)

@@ -4,6 +4,7 @@
 // the title in its orange, the rules' text), takes no Return while the countdown runs, and after it
 // accepts on Return and shows the game window. The frames are kept as test_output/e2e_rules_*.png.
 #include "client_env.h"
+#include "e2e_helpers.h"
 #include "x_capture.h"
 #include "support/test_support.h"
 
@@ -45,38 +46,6 @@ int title_pixels(const rgb_picture &p)
     return n;
 }
 
-void keep(const rgb_picture &p, const std::string &name)
-{
-    const std::string folder = qd_test::binary_dir() + "/test_output";
-    std::filesystem::create_directories(folder);
-    SDL_Surface *surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t *>(p.rgb.data()), p.width, p.height,
-                                                              24, p.width * 3, SDL_PIXELFORMAT_RGB24);
-    if (surface == nullptr)
-        return;
-    IMG_SavePNG(surface, (folder + "/" + name).c_str());
-    SDL_FreeSurface(surface);
-}
-
-void write_client_state(const std::string &documents)
-{
-    const std::string folder = documents + "/Quenvar Dovri/local";
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder + "/client_state.json") << R"({"login": {"rules_accepted": true, "have_language": true}})";
-}
-
-// Captures until `done` holds for a frame or the time is up; the last frame in `shot`.
-template <typename F> bool wait_for_frame(const std::string &title, rgb_picture &shot, int seconds, F done)
-{
-    std::string why;
-    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-         std::chrono::steady_clock::now() < until;) {
-        if (capture_window(std::getenv("DISPLAY"), title, shot, why) && shot.width >= 800 && done(shot))
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-}
-
 } // namespace
 
 TEST(RulesWindowEndToEnd, TheServerForcesTheRulesWhichAcceptOnlyAfterTheCountdown)
@@ -96,11 +65,8 @@ TEST(RulesWindowEndToEnd, TheServerForcesTheRulesWhichAcceptOnlyAfterTheCountdow
                                          std::getenv("DISPLAY"));
     ASSERT_GT(run.pid, 0);
     ASSERT_NE(wait_for_main_loop(run), "") << qd_test::read_file(run.stderr_file);
-    const std::string main_log = find_thread_log(run.documents, "main");
+    const std::string main_log = wait_until_connected(run);
     ASSERT_NE(main_log, "");
-    for (int i = 0; i < 600 && qd_test::read_file(main_log).find("Connected to 127.0.0.1") == std::string::npos; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     std::string why;
     ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), "Quenvar Dovri", {"Return"}, why)) << why;
 

@@ -2,6 +2,7 @@
 // the archer's shot, which the server announces with PLAY_SOUND, is heard within a second of it, and the
 // stretch before it, with every other kind of sound turned down, is silent.
 #include "client_env.h"
+#include "e2e_helpers.h"
 #include "x_capture.h"
 #include "support/test_support.h"
 #include "support/wave_file.h"
@@ -18,13 +19,6 @@
 namespace {
 
 using namespace qd_e2e;
-
-void write_client_state(const std::string &documents)
-{
-    const std::string folder = documents + "/Quenvar Dovri/local";
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder + "/client_state.json") << R"({"login": {"rules_accepted": true, "have_language": true}})";
-}
 
 size_t occurrences(const std::string &text, const std::string &needle)
 {
@@ -59,11 +53,8 @@ TEST(SoundEndToEnd, TheArchersShotIsHeardWithinASecondOfPlaySound)
         std::getenv("DISPLAY"));
     ASSERT_GT(run.pid, 0);
     ASSERT_NE(wait_for_main_loop(run), "") << qd_test::read_file(run.stderr_file);
-    const std::string main_log = find_thread_log(run.documents, "main");
+    const std::string main_log = wait_until_connected(run);
     ASSERT_NE(main_log, "");
-    for (int i = 0; i < 600 && qd_test::read_file(main_log).find("Connected to 127.0.0.1") == std::string::npos; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     std::string why;
     ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), "Quenvar Dovri", {"Return"}, why)) << why;
     for (int i = 0; i < 600 && qd_test::read_file(main_log).find("LOG_IN_OK") == std::string::npos; ++i)
