@@ -19,6 +19,7 @@
 #include "core/qdfilewrapper.h"
 #include "core/qdloggingwrapper.h"
 #include "core/xmlvalues.h"
+#include "items/items.h"
 #include "net/connection.h"
 #include "net/protocol.h"
 #include "options/translate.h"
@@ -35,6 +36,7 @@ int buff_icon_size = 32;
 namespace {
 
 constexpr const char *SPELLS_FILE = "./spells.xml";
+constexpr int PACK_SLOTS = 36;
 
 void print_server(uint8_t colour, const char *text)
 {
@@ -306,14 +308,25 @@ bool read_root(const xmlNode *root, const char *path)
 
 // ---- Castability ----
 
-// TODO(items): the pack's reagents are matched once the inventory record exists; until then none is missing.
-bool reagent_missing(const spell_info &, int) { return false; }
+bool reagent_missing(const spell_info &s, int r)
+{
+    for (int slot = 0; slot < PACK_SLOTS; ++slot) {
+        const inventory_item &item = item_list[slot];
+        if (item.quantity <= 0 || item.image_id != s.reagents_id[r])
+            continue;
+        if (item.id != unset_item_uid && s.reagents_uid[r] != unset_item_uid && item.id != s.reagents_uid[r])
+            continue;
+        // The first matching slot decides, even when a later one holds enough.
+        return item.quantity < s.reagents_qt[r];
+    }
+    return true;
+}
 
 int uncastable_bits(const spell_info &s)
 {
     int bits = 0;
-    // TODO(character): the mana once the stats record says whether the stats arrived; until then it is not
-    // checked.
+    if (have_stats && your_info.ethereal_points.cur < s.mana)
+        bits |= SPELL_NO_MANA;
     for (int sigil : s.sigils)
         if (sigil >= 0 && sigil < SIGILS_NO && !spells.sigils_list[sigil].have_sigil)
             bits |= SPELL_MISSING_SIGIL;
@@ -396,9 +409,24 @@ void spell_name_from_server(int spell_id, const unsigned char *name, int length)
 
 // ---- Start-up ----
 
-// TODO(character): the thirteen skills once the player's record holds them; until then no requirement is
-// known, so none is checked.
-const attrib_pair *spell_level_attribute(const char *) { return nullptr; }
+const attrib_pair *spell_level_attribute(const char *short_name)
+{
+    if (short_name == nullptr)
+        return nullptr;
+    const struct { const stat_names &names; const attrib_pair &skill; } skills[] = {
+        {attributes.manu, your_info.manufacturing_skill}, {attributes.harvest, your_info.harvesting_skill},
+        {attributes.alch, your_info.alchemy_skill}, {attributes.overall, your_info.overall_skill},
+        {attributes.attack, your_info.attack_skill}, {attributes.defense, your_info.defense_skill},
+        {attributes.magic_skill, your_info.magic_skill}, {attributes.potion, your_info.potion_skill},
+        {attributes.summon, your_info.summoning_skill}, {attributes.crafting, your_info.crafting_skill},
+        {attributes.engineering, your_info.engineering_skill}, {attributes.tailoring, your_info.tailoring_skill},
+        {attributes.ranging, your_info.ranging_skill},
+    };
+    for (const auto &s : skills)
+        if (std::strcmp(s.names.shortname, short_name) == 0)
+            return &s.skill;
+    return nullptr;
+}
 
 bool read_spells_file(const char *path)
 {

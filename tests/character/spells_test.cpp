@@ -9,6 +9,8 @@
 #include "character/counters.h"
 #include "character/quickspells.h"
 #include "character/spells.h"
+#include "character/stats.h"
+#include "items/items.h"
 #include "options/translate.h"
 #include "options/user_file_records.h"
 #include "support/data_folder.h"
@@ -48,6 +50,15 @@ const char *const fixture = R"(<Magic version="1">
 <Groups><group id="0">Healing</group><group id="1">Protection</group></Groups>
 </Magic>)";
 
+inventory_item pack_item(int image, int quantity, uint16_t uid = unset_item_uid)
+{
+    inventory_item item = {};
+    item.image_id = image;
+    item.quantity = quantity;
+    item.id = uid;
+    return item;
+}
+
 class Spells : public ::testing::Test {
 protected:
     void SetUp() override
@@ -59,6 +70,10 @@ protected:
         spell_result = SPELL_RESULT_NONE;
         for (auto &slot : mqb_data)
             slot.reset();
+        for (inventory_item &item : item_list)
+            item = {};
+        your_info = {};
+        have_stats = 0;
         last_spell_name[0] = '\0';
     }
     void TearDown() override
@@ -90,6 +105,13 @@ TEST_F(Spells, TheFileFillsSpellsSigilsAndGroupsInFileOrder)
     EXPECT_EQ(spell(0).sigils[0], 23);
     EXPECT_EQ(spell(0).sigils[1], 1);
     EXPECT_EQ(spell(0).sigils[2], -1);
+    // Levels: each names a skill of the player.
+    EXPECT_EQ(spell(0).lvls_attr[0], &your_info.magic_skill);
+    EXPECT_EQ(spell(0).lvls[0], 4);
+    EXPECT_EQ(spell(0).lvls_attr[1], &your_info.overall_skill);
+    EXPECT_EQ(spell(0).lvls_attr[2], nullptr);
+    // An unknown skill ends the requirements: the later "mag" one is not kept.
+    EXPECT_EQ(spell(1).lvls_attr[0], nullptr);
     // Reagents: image id, quantity and the unique id when given.
     EXPECT_EQ(spell(0).reagents_id[0], 7);
     EXPECT_EQ(spell(0).reagents_qt[0], 2);
@@ -198,15 +220,68 @@ TEST_F(Spells, ExcessEntriesAreIgnoredWithAnError)
     ASSERT_TRUE(load("<Magic version=\"1\"><Spell_list>" + xml.substr(xml.find("<spell><name>Many")) ));
     EXPECT_EQ(spell(0).sigils[5], 5);
     EXPECT_EQ(spell(0).reagents_id[3], 3);
+    EXPECT_EQ(spell(0).lvls[13], 13);
 }
 
-TEST_F(Spells, AMissingSigilMakesASpellUncastable)
+TEST_F(Spells, CastabilityBitsFollowSigilsManaLevelsAndReagents)
 {
-    ASSERT_TRUE(load(fixture));   // Heal Self: sigils 23 and 1
-    get_sigils_we_have((1u << 23) | (1u << 1), 0);
-    EXPECT_EQ(spell(0).uncastable, 0);
-    get_sigils_we_have(1u << 23, 0);
-    EXPECT_EQ(spell(0).uncastable, SPELL_MISSING_SIGIL);
+    ASSERT_TRUE(load(fixture));   // Heal Self: sigils 23 and 1, mana 10, mag 4 and oa 2, 2 of item 7
+    struct {
+        const char *name;
+        bool sigils;
+        int mana;       // -1: no stats yet
+        int magic, overall;
+        std::vector<inventory_item> pack;
+        int expected;
+    } cases[] = {
+        {"castable", true, 10, 4, 2, {pack_item(7, 2)}, 0},
+        {"before any stats no mana is wanted", true, -1, 4, 2, {pack_item(7, 2)}, 0},
+        {"mana short", true, 9, 4, 2, {pack_item(7, 2)}, SPELL_NO_MANA},
+        {"a sigil missing", false, 10, 4, 2, {pack_item(7, 2)}, SPELL_MISSING_SIGIL},
+        {"one level low", true, 10, 4, 1, {pack_item(7, 2)}, SPELL_LEVEL_TOO_LOW},
+        {"no reagent", true, 10, 4, 2, {pack_item(8, 5)}, SPELL_NO_REAGENT},
+        {"the first matching slot is short", true, 10, 4, 2, {pack_item(7, 1), pack_item(7, 10)},
+         SPELL_NO_REAGENT},
+        {"an empty slot does not match", true, 10, 4, 2, {pack_item(7, 0), pack_item(7, 2)}, 0},
+        {"all at once", false, 0, 0, 0, {}, SPELL_NO_MANA | SPELL_MISSING_SIGIL | SPELL_LEVEL_TOO_LOW |
+                                                 SPELL_NO_REAGENT},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        get_sigils_we_have(c.sigils ? (1u << 23) | (1u << 1) : (1u << 23), 0);
+        have_stats = c.mana >= 0;
+        your_info.ethereal_points.cur = static_cast<int16_t>(c.mana);
+        your_info.magic_skill.cur = static_cast<int16_t>(c.magic);
+        your_info.overall_skill.cur = static_cast<int16_t>(c.overall);
+        for (inventory_item &item : item_list)
+            item = {};
+        for (size_t i = 0; i < c.pack.size(); ++i)
+            item_list[i] = c.pack[i];
+        check_castability();
+        EXPECT_EQ(spell(0).uncastable, c.expected);
+    }
+}
+
+TEST_F(Spells, AReagentWithAUniqueIdWantsThatItemOrOneWithout)
+{
+    ASSERT_TRUE(load(fixture));   // Shield: 1 of item 7 with uid 300, 5 of item 9
+    struct { const char *name; uint16_t uid; bool missing; } cases[] = {
+        {"the same unique id", 300, false},
+        {"another unique id", 301, true},
+        {"an item without one", unset_item_uid, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        item_list[0] = pack_item(7, 1, c.uid);
+        item_list[35] = pack_item(9, 5);   // the last pack slot counts
+        check_castability();
+        EXPECT_EQ((spell(1).uncastable & SPELL_NO_REAGENT) != 0, c.missing);
+    }
+    item_list[35] = {};
+    item_list[36] = pack_item(9, 5);   // worn items are not in the pack
+    item_list[0] = pack_item(7, 1);
+    check_castability();
+    EXPECT_NE(spell(1).uncastable & SPELL_NO_REAGENT, 0);
 }
 
 TEST_F(Spells, TheSigilWordsSetTheHaveFlags)
@@ -436,6 +511,7 @@ TEST(SampleSpells, TheSampleFileHoldsTheLocalServersSpellsInTwoGroups)
     EXPECT_EQ(spells.groups_list[1].spells, 3);
     EXPECT_STREQ(spells.spells_list[0].name, "Shield");
     EXPECT_EQ(spells.spells_list[0].buff, 0);
+    EXPECT_EQ(spells.spells_list[0].lvls_attr[0], &your_info.magic_skill);
     EXPECT_EQ(spells.sigils_list[25].have_sigil, 1);
     EXPECT_EQ(spells.sigils_list[26].sigil_img, -1);
     spells = {};
