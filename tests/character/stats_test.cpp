@@ -24,10 +24,11 @@ void put16(bytes &b, size_t at, int v)
     b[at] = static_cast<unsigned char>(v & 0xFF);
     b[at + 1] = static_cast<unsigned char>((v >> 8) & 0xFF);
 }
+// A field that runs past a cut-short body keeps only the bytes inside it.
 void put32(bytes &b, size_t at, uint32_t v)
 {
-    for (int i = 0; i < 4; ++i)
-        b[at + size_t(i)] = static_cast<unsigned char>(v >> (8 * i));
+    for (size_t i = 0; i < 4 && at + i < b.size(); ++i)
+        b[at + i] = static_cast<unsigned char>(v >> (8 * i));
 }
 
 // A HERE_YOUR_STATS body of `size` bytes, every field its own value, from the message's table.

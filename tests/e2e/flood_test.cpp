@@ -66,21 +66,25 @@ TEST(Flood, ThePingsAreAnsweredInTimeAndSigtermEndsTheClient)
     ASSERT_NE(main_log, "");
     for (int i = 0; i < 600 && qd_test::read_file(main_log).find("Connected to 127.0.0.1") == std::string::npos; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    // The login window holds the account of the command line; Return logs in, as a player would.
+    // The login window holds the account of the command line; Return logs in, as a player would. Return is
+    // pressed again only while the server has not seen the log-in: a slow client may take its time to show
+    // the answer, and a second LOG_IN would only be refused.
     std::string why;
     bool logged_in = false;
+    const std::string server_log = home.file("server_err.txt");
     for (int attempt = 0; attempt < 3 && !logged_in; ++attempt) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), "Quenvar Dovri", {"Return"}, why)) << why;
-        for (int i = 0; i < 100 && !logged_in; ++i) {
+        if (qd_test::read_file(server_log).find("tester logged in") == std::string::npos) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), "Quenvar Dovri", {"Return"}, why)) << why;
+        }
+        for (int i = 0; i < 200 && !logged_in; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             logged_in = qd_test::read_file(main_log).find("LOG_IN_OK") != std::string::npos;
         }
     }
-    ASSERT_TRUE(logged_in) << qd_test::read_file(home.file("server_err.txt"));
+    ASSERT_TRUE(logged_in) << qd_test::read_file(server_log);
     // The map, the actors' models and their textures load after the log-in and hold the client up
     // meanwhile; the flood is measured from the first ping echoed within a second on.
-    const std::string server_log = home.file("server_err.txt");
     size_t measured_from = std::string::npos;
     for (int i = 0; i < 900 && measured_from == std::string::npos; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));

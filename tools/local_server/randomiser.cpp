@@ -348,10 +348,17 @@ void randomiser::advance(steady::time_point now, int16_t own, const std::vector<
     if (settings_.messages_per_second <= 0)
         return;
     const auto gap = std::chrono::nanoseconds(1000000000LL / settings_.messages_per_second);
-    // After a long stall the stream goes on from now, not in a burst.
+    // After a long stall the stream goes on from now, not in a burst; and one step writes no more than a
+    // blocked writer would hold, so a slow server loop never buries the client under megabytes at once.
     if (next_ + std::chrono::seconds(2) < now)
         next_ = now;
+    constexpr size_t most_bytes_a_step = 64u << 10;
+    const size_t start = out.size();
     while (next_ <= now) {
+        if (out.size() - start >= most_bytes_a_step) {
+            next_ = now + gap;
+            return;
+        }
         one_message(own, world, out);
         next_ += gap;
     }
