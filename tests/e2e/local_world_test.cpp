@@ -403,7 +403,12 @@ TEST_P(LocalWorld, TheArchersShotsOverTheIslandAsTheClientDrawsThem)
     std::vector<check> best_checks;
     rgb_picture best;
     bool all = false;
-    const auto until = steady::now() + 120s;   // a slow sanitizer build, a busy machine
+    // A sanitizer build draws a few frames a second, and a frame must fall in the arrow's 700 ms.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    const auto until = steady::now() + 300s;
+#else
+    const auto until = steady::now() + 120s;   // a busy machine
+#endif
     while (!all && steady::now() < until) {
         replay.advance_to(steady::now());
         const std::vector<server_replay::shot> &shots = replay.fired();
