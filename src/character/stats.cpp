@@ -337,7 +337,7 @@ void level_up_glows(const skill_records &s)
 
 void new_level(const skill_records &s, int value)
 {
-    if (s.level_text) {
+    if (s.level_text && statsinfo[s.skill].skillnames != nullptr) {
         char text[64];
         safe_snprintf(text, sizeof(text), "%d %s", value, statsinfo[s.skill].skillnames->name);
         add_floating_message(yourself, text, 1, 0.3f, 0.3f, 1.0f, 2000);
@@ -347,6 +347,9 @@ void new_level(const skill_records &s, int value)
 
 void exp_change(const skill_records &s, int value)
 {
+    // The table points into your_info once the stats module has started; nothing to compare before that.
+    if (statsinfo[s.skill].exp == nullptr || statsinfo[s.skill].skillnames == nullptr)
+        return;
     const int32_t change = static_cast<int32_t>(static_cast<uint32_t>(value) - *statsinfo[s.skill].exp);
     if (s.exp_text) {
         char text[64];
