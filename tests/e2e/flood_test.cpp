@@ -89,7 +89,13 @@ TEST(Flood, ThePingsAreAnsweredInTimeAndSigtermEndsTheClient)
     for (int i = 0; i < 900 && measured_from == std::string::npos; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         const std::string text = qd_test::read_file(server_log);
+#if defined(__SANITIZE_THREAD__)
+        // ThreadSanitizer slows the frame that the messages wait for to seconds: here the run looks for
+        // races between the threads under the flood, not for the answer times.
+        static const std::regex quick("echoed after [0-9]+ ms\n");
+#else
         static const std::regex quick("echoed after [0-9]{1,3} ms\n");
+#endif
         std::smatch found;
         if (std::regex_search(text, found, quick))
             measured_from = size_t(found.position(0) + found.length(0));
@@ -112,16 +118,22 @@ TEST(Flood, ThePingsAreAnsweredInTimeAndSigtermEndsTheClient)
         seen += std::to_string(ms) + " ";
     RecordProperty("ping_echoes_ms", seen);
     RecordProperty("resident_kb", std::to_string(memory_before) + " " + std::to_string(memory_after));
+#if defined(__SANITIZE_THREAD__)
+    EXPECT_GE(echoes.size(), 1u) << "echoes: " << seen << "\n" << log.substr(0, 4000);
+    const auto sigterm_bound = std::chrono::seconds(15);
+#else
     EXPECT_GE(echoes.size(), 6u) << "echoes: " << seen << "\n" << log.substr(0, 4000);
     for (int ms : echoes)
         EXPECT_LT(ms, 5000) << "echoes: " << seen;
+    EXPECT_EQ(log.find("no answer to PING_REQUEST"), std::string::npos) << "echoes: " << seen;
+    const auto sigterm_bound = std::chrono::seconds(2);
+#endif
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     // (A sanitizer keeps freed memory aside for a while, which makes the figure say nothing there.)
     EXPECT_LT(memory_after - memory_before, 32 * 1024) << "kB resident, before and after: " << memory_before << " "
                                                        << memory_after;
 #endif
-    EXPECT_EQ(log.find("no answer to PING_REQUEST"), std::string::npos) << "echoes: " << seen;
-    EXPECT_LT(ended, std::chrono::seconds(2)) << "SIGTERM under the flood";
+    EXPECT_LT(ended, sigterm_bound) << "SIGTERM under the flood";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << qd_test::read_file(run.stderr_file);
 }
 
