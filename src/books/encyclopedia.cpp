@@ -219,6 +219,31 @@ void copy_last_placement(const encyc_page &page, encyc_image &image)
     image.end_y = last.end_y;
 }
 
+// A picture of this size at the reader's place, or over the last one for a mouse-over picture; the place
+// moves on as the flags ask.
+void place_picture(encyc_page &page, const picture_flags &flags, int width, float height)
+{
+    encyc_image image = new_picture();
+    if (flags.mouseover) {
+        image.mouseover = true;
+        copy_last_placement(page, image);
+    } else {
+        image.x = reader.x;
+        image.x_big = reader.x_big;
+        image.x_small = reader.x_small;
+        image.end_x = reader.x + width;
+        image.end_x_big = reader.x_big;
+        image.end_x_small = reader.x_small;
+        image.y = reader.y;
+        image.end_y = static_cast<int>(static_cast<float>(reader.y) + height);
+        if (flags.xposupdate)
+            reader.x = image.end_x;
+        if (flags.yposupdate)
+            reader.y = static_cast<int>(static_cast<float>(reader.y) + height - static_cast<float>(line_height()));
+    }
+    page.images.push_back(image);
+}
+
 void ParseImage(encyc_page &page, const xmlNode *node)
 {
     read_texture_name(node);
@@ -231,25 +256,7 @@ void ParseImage(encyc_page &page, const xmlNode *node)
     float_attribute(node, "uend", reader.u_end);
     float_attribute(node, "vend", reader.v_end);
     const picture_flags flags = read_picture_flags(node);
-    encyc_image image = new_picture();
-    if (flags.mouseover) {
-        image.mouseover = true;
-        copy_last_placement(page, image);
-    } else {
-        image.x = reader.x;
-        image.x_big = reader.x_big;
-        image.x_small = reader.x_small;
-        image.end_x = reader.x + reader.xlen;
-        image.end_x_big = reader.x_big;
-        image.end_x_small = reader.x_small;
-        image.y = reader.y;
-        image.end_y = static_cast<int>(reader.y + reader.ylen);
-        if (flags.xposupdate)
-            reader.x = image.end_x;
-        if (flags.yposupdate)
-            reader.y = static_cast<int>(reader.y + reader.ylen - line_height());
-    }
-    page.images.push_back(image);
+    place_picture(page, flags, reader.xlen, reader.ylen);
 }
 
 void ParseSimage(encyc_page &page, const xmlNode *node)
@@ -275,25 +282,7 @@ void ParseSimage(encyc_page &page, const xmlNode *node)
     reader.u_end = reader.u + m;
     reader.v_end = reader.v + m;
     const float shown = static_cast<float>(reader.tile_size) * static_cast<float>(reader.tsize) * 0.01f;
-    encyc_image image = new_picture();
-    if (flags.mouseover) {
-        image.mouseover = true;
-        copy_last_placement(page, image);
-    } else {
-        image.x = reader.x;
-        image.x_big = reader.x_big;
-        image.x_small = reader.x_small;
-        image.end_x = reader.x + static_cast<int>(shown);
-        image.end_x_big = reader.x_big;
-        image.end_x_small = reader.x_small;
-        image.y = reader.y;
-        image.end_y = static_cast<int>(shown + static_cast<float>(reader.y));
-        if (flags.xposupdate)
-            reader.x = image.end_x;
-        if (flags.yposupdate)
-            reader.y = static_cast<int>(shown + static_cast<float>(reader.y) - static_cast<float>(line_height()));
-    }
-    page.images.push_back(image);
+    place_picture(page, flags, static_cast<int>(shown), shown);
 }
 
 void start_page(const xmlNode *node)
