@@ -89,9 +89,9 @@ TEST(Flood, ThePingsAreAnsweredInTimeAndSigtermEndsTheClient)
     for (int i = 0; i < 900 && measured_from == std::string::npos; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         const std::string text = qd_test::read_file(server_log);
-#if defined(__SANITIZE_THREAD__)
-        // ThreadSanitizer slows the frame that the messages wait for to seconds: here the run looks for
-        // races between the threads under the flood, not for the answer times.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+        // A sanitizer slows the frame that the messages wait for to seconds on a busy machine: there the run
+        // looks for races and memory faults under the flood and for a clean end, not for the answer times.
         static const std::regex quick("echoed after [0-9]+ ms\n");
 #else
         static const std::regex quick("echoed after [0-9]{1,3} ms\n");
@@ -118,7 +118,7 @@ TEST(Flood, ThePingsAreAnsweredInTimeAndSigtermEndsTheClient)
         seen += std::to_string(ms) + " ";
     RecordProperty("ping_echoes_ms", seen);
     RecordProperty("resident_kb", std::to_string(memory_before) + " " + std::to_string(memory_after));
-#if defined(__SANITIZE_THREAD__)
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
     EXPECT_GE(echoes.size(), 1u) << "echoes: " << seen << "\n" << log.substr(0, 4000);
     const auto sigterm_bound = std::chrono::seconds(15);
 #else

@@ -229,8 +229,8 @@ constexpr auto longest_walk_lag = 31 * 250ms;
 
 class frame_checks {
 public:
-    frame_checks(const rgb_picture &p, const server_replay &server, steady::time_point captured)
-        : p_(p), server_(server), captured_(captured)
+    frame_checks(const rgb_picture &p, const server_replay &server, steady::time_point captured, bool with_trail)
+        : p_(p), server_(server), captured_(captured), with_trail_(with_trail)
     {
     }
 
@@ -249,7 +249,8 @@ public:
         // The bubble sits over the guard's name.
         const box said = column_over(guard, 0.1, 2.7, 4.3, p_.width, p_.height).widened(60, 0);
         expect("the guard's speech bubble", said, count_in(p_, said, bubble), 2000);
-        trail(guard);
+        if (with_trail_)
+            trail(guard);
         return checks_;
     }
 
@@ -320,6 +321,7 @@ private:
     const rgb_picture &p_;
     const server_replay &server_;
     steady::time_point captured_;
+    bool with_trail_;
     std::vector<check> checks_;
 };
 
@@ -403,12 +405,15 @@ TEST_P(LocalWorld, TheArchersShotsOverTheIslandAsTheClientDrawsThem)
     std::vector<check> best_checks;
     rgb_picture best;
     bool all = false;
-    // A sanitizer build draws a few frames a second, and a frame must fall in the arrow's 700 ms.
+    // A sanitizer build on a busy machine may take longer than the arrow's 700 ms for one frame: there the
+    // run looks for memory faults while the island, its actors and the bubble are drawn, and the trail is
+    // left to the normal build.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    const auto until = steady::now() + 300s;
+    constexpr bool with_trail = false;
 #else
-    const auto until = steady::now() + 120s;   // a busy machine
+    constexpr bool with_trail = true;
 #endif
+    const auto until = steady::now() + 120s;   // a busy machine
     while (!all && steady::now() < until) {
         replay.advance_to(steady::now());
         const std::vector<server_replay::shot> &shots = replay.fired();
@@ -424,7 +429,7 @@ TEST_P(LocalWorld, TheArchersShotsOverTheIslandAsTheClientDrawsThem)
         if (!capture_window(display, "(tester on local) Quenvar Dovri", p, why))
             break;
         replay.advance_to(steady::now());
-        const std::vector<check> checks = frame_checks(p, replay, captured).run();
+        const std::vector<check> checks = frame_checks(p, replay, captured, with_trail).run();
         if (best_checks.empty() || passed(checks) > passed(best_checks)) {
             best_checks = checks;
             best = p;
