@@ -205,8 +205,7 @@ const ui_hook_table toolkit_hooks = {
 };
 
 // The managed windows' openers, which belong to the windows' own modules. TODO(items), TODO(character),
-// TODO(books): the openers of the other rows (trade, sigils, storage, manufacture, quest log) once
-// their windows exist.
+// TODO(books): the openers of the other rows (sigils, manufacture, quest log) once their windows exist.
 void install_managed_window_functions()
 {
     managed_windows[MW_STATS].display = display_tab_stats;
@@ -214,6 +213,8 @@ void install_managed_window_functions()
     managed_windows[MW_INFO].display = display_tab_info;
     managed_windows[MW_BUDDY].display = display_buddy;
     managed_windows[MW_INVENT].display = display_items_menu;
+    managed_windows[MW_TRADE].display = display_trade_menu;
+    managed_windows[MW_STORAGE].display = display_storage_menu;
     managed_windows[MW_EMOTEWIN].display = display_emotes_menu;
     managed_windows[MW_RANGE].display = display_range_win;
     managed_windows[MW_OPTS].display = display_qdconfig_win;
@@ -410,6 +411,7 @@ void subscribe_listeners()
     init_loading_win();
     init_dialogues();   // before the storage window: the map switch closed them in this order
     init_storage_window();
+    init_trade_log();
     init_buffs();
     init_death_counter();
     init_hud_statsbar_window();

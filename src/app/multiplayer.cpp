@@ -342,21 +342,9 @@ void npc_info(const message &m)
     cur_portrait = m.u8(20);
 }
 
-void trade_accept(const message &m)
-{
-    if (m.u8(0) == 0)
-        trade_you_accepted++;
-    else
-        trade_other_accepted++;
-}
+void trade_accept(const message &m) { trade_accepted_by(m.u8(0)); }
 
-void trade_reject(const message &m)
-{
-    if (m.u8(0) == 0)
-        trade_you_accepted = 0;
-    else
-        trade_other_accepted = 0;
-}
+void trade_reject(const message &m) { trade_rejected_by(m.u8(0)); }
 
 bool count_check(const message &m, const char *name, int count, int record, int header)
 {

@@ -375,9 +375,6 @@ void do_drop_item_sound() { play_type("Drop Item"); }
 void do_get_item_sound() { play_type("Get Item"); }
 void do_click_sound() { play_type("Button Click"); }
 
-// TODO(items): the storage window.
-void close_storagewin() {}
-
 void init_storage_window()
 {
     map_switch_begins.subscribe([](void *) { close_storagewin(); });

@@ -1,5 +1,6 @@
 // Item icons and grids, shared by every window that shows items.
 #include "items/items.h"
+#include "items/storage.h"
 
 #include "core/asc.h"
 #include "core/loop_state.h"
@@ -104,21 +105,21 @@ int dragged_item_number(int index)
 
 void drag_item(int index, int from_storage, int small)
 {
-    if (from_storage) {
-        // TODO(items): the storage window's entries; until they exist a storage carry holds nothing.
+    if (from_storage && (storage_entry_pos(index) < 0 || storage_items[index].quantity <= 0)) {
         storage_item_dragged = -1;
         use_item = -1;
         return;
     }
-    if (index < 0 || index >= ITEM_NUM_ITEMS)
+    if (!from_storage && (index < 0 || index >= ITEM_NUM_ITEMS))
         return;
-    const int number = dragged_item_number(index);
-    if (item_list[index].quantity <= 0)
+    const int number = from_storage ? std::min(item_quantity, storage_items[index].quantity) : dragged_item_number(index);
+    if (!from_storage && item_list[index].quantity <= 0)
         return;
+    const int image_id = from_storage ? storage_items[index].image_id : item_list[index].image_id;
     const int size = static_cast<int>(get_global_scale() * (use_small_items_window ? 33.0f : 50.0f) + 0.5f);
     const int half = small ? size / 3 : size / 2;
     glColor3f(1.0f, 1.0f, 1.0f);
-    draw_item(item_list[index].image_id, mouse_x - half, mouse_y - half, 2 * half + 1);
+    draw_item(image_id, mouse_x - half, mouse_y - half, 2 * half + 1);
     if (small || number < 0)
         return;
     char text[16];

@@ -218,9 +218,13 @@ void click_pack_cell(int slot, uint32_t flags)
         return;
     }
     if (storage_item_dragged != -1) {
-        // TODO(items): the storage entry's position and quantity once the storage window exists.
-        send_withdraw_item(storage_item_dragged, static_cast<uint32_t>(item_quantity));
-        do_drop_item_sound();
+        const int entry = storage_item_dragged;
+        if (storage_entry_pos(entry) >= 0) {
+            send_withdraw_item(storage_entry_pos(entry), static_cast<uint32_t>(item_quantity));
+            do_drop_item_sound();
+            if (storage_items[entry].quantity > item_quantity)
+                return;   // the rest stays carried
+        }
         storage_item_dragged = -1;
         return;
     }
