@@ -91,7 +91,6 @@ int game_view_shown() { return get_show_window(layout.game_root_win); }
 const options_hook_table option_layer_hooks = {
     .ini_read = after_qd_ini_read,
     .save_local_data = save_local_files,
-    .lowercase_username = get_lowercase_username,
     .reapply_video_mode = [] { switch_video(video_mode, full_screen); },
     .option_widget_update = qdconfig_widget_update,
 };

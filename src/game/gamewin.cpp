@@ -422,16 +422,18 @@ int create_game_root_window(int width, int height)
     layout.game_root_win = create_window("Game", -1, -1, 0, 0, width, height, WINDOW_ROOT | WINDOW_USE_UI_SCALE);
     if (layout.game_root_win < 0)
         return layout.game_root_win;
-    set_window_handler(layout.game_root_win, HANDLER_DISPLAY, display_game_handler);
-    set_window_handler(layout.game_root_win, HANDLER_CLICK, click_game_handler);
-    set_window_handler(layout.game_root_win, HANDLER_MOUSEOVER, mouseover_game_handler);
-    set_window_handler(layout.game_root_win, HANDLER_KEYPRESS, keypress_game_handler);
-    set_window_handler(layout.game_root_win, HANDLER_SHOW, show_game_handler);
-    set_window_handler(layout.game_root_win, HANDLER_AFTER_SHOW, after_show_game_handler);
-    set_window_handler(layout.game_root_win, HANDLER_HIDE, after_show_game_handler);
-    set_window_handler(layout.game_root_win, HANDLER_RESIZE, resize_game_root_handler);
-    set_window_handler(layout.game_root_win, HANDLER_UI_SCALE, ui_scale_game_root_handler);
-    set_window_handler(layout.game_root_win, HANDLER_FONT_CHANGE, change_game_root_font_handler);
+    set_window_handlers(layout.game_root_win, {
+        .display = display_game_handler,
+        .click = click_game_handler,
+        .mouseover = mouseover_game_handler,
+        .resize = resize_game_root_handler,
+        .keypress = keypress_game_handler,
+        .show = show_game_handler,
+        .after_show = after_show_game_handler,
+        .hide = after_show_game_handler,
+        .ui_scale = ui_scale_game_root_handler,
+        .font_change = change_game_root_font_handler,
+    });
     create_game_console_input(width, height);
     set_console_input_onkey();
     follow_spell_target_mode();

@@ -622,7 +622,7 @@ void toggle_filter()
 int keypress_map_handler(window_info *, int, int, uint32_t key, uint32_t unicode, uint16_t modifiers)
 {
     const uint16_t masked = modifiers & 0x4FC3;
-    const char character = static_cast<char>(unicode & 0xFF);
+    const char character = static_cast<char>(key_to_char(unicode));
     if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && adding_mark && map_view_hooks.input_line()[0] != '\0') {
         add_pending_mark();
         return 1;
@@ -692,13 +692,15 @@ int create_map_root_window(int width, int height)
     if (layout.map_root_win < 0)
         return layout.map_root_win;
     set_id_MW(MW_MAP, layout.map_root_win);
-    set_window_handler(layout.map_root_win, HANDLER_DISPLAY, display_map_handler);
-    set_window_handler(layout.map_root_win, HANDLER_KEYPRESS, keypress_map_handler);
-    set_window_handler(layout.map_root_win, HANDLER_CLICK, click_map_handler);
-    set_window_handler(layout.map_root_win, HANDLER_MOUSEOVER, mouseover_map_handler);
-    set_window_handler(layout.map_root_win, HANDLER_SHOW, show_map_handler);
-    set_window_handler(layout.map_root_win, HANDLER_HIDE, hide_map_handler);
-    set_window_handler(layout.map_root_win, HANDLER_RESIZE, resize_map_handler);
+    set_window_handlers(layout.map_root_win, {
+        .display = display_map_handler,
+        .click = click_map_handler,
+        .mouseover = mouseover_map_handler,
+        .resize = resize_map_handler,
+        .keypress = keypress_map_handler,
+        .show = show_map_handler,
+        .hide = hide_map_handler,
+    });
     return layout.map_root_win;
 }
 
