@@ -99,7 +99,6 @@ const render_hook_table renderer_hooks = {
     .tile_height = get_tile_height,
     .tile_walkable = get_tile_walkable,
     .mark_under_mouse = [](int id, int kind) { anything_under_the_mouse(id, kind); },
-    .scene_window_shown = [] { return get_show_window(layout.game_root_win) || get_show_window(layout.newchar_root_win) ? 1 : 0; },
 };
 
 int emote_of_word(const char *word)

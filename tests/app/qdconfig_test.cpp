@@ -22,6 +22,7 @@
 #include "support/files_env.h"
 #include "support/fuzz_seeds.h"
 #include "support/test_support.h"
+#include "ui/qdwindows.h"
 #include "ui/screen_layout.h"
 
 #include <sys/stat.h>
@@ -926,10 +927,16 @@ TEST_F(Options, EachWindowScaleOptionIsItsOwnRowsScale)
         const char *name;
         int row;
     } cases[] = {
-        {"trade_win_scale", MW_TRADE},       {"item_win_scale", MW_INVENT},       {"spells_win_scale", MW_SPELL},
-        {"note_url_win_scale", MW_INFO},     {"help_win_scale", MW_HELP},         {"ranging_win_scale", MW_RANGE},
-        {"achievements_win_scale", MW_ACHIEVEMENTS}, {"quickspells_win_scale", MW_QUICKSPELLS},
-        {"chat_win_scale", MW_CHAT},         {"chancols_win_scale", MW_CHANCOLS},
+        {"trade_win_scale", MW_TRADE},
+        {"item_win_scale", MW_INVENT},
+        {"spells_win_scale", MW_SPELL},
+        {"note_url_win_scale", MW_INFO},
+        {"help_win_scale", MW_HELP},
+        {"ranging_win_scale", MW_RANGE},
+        {"achievements_win_scale", MW_ACHIEVEMENTS},
+        {"quickspells_win_scale", MW_QUICKSPELLS},
+        {"chat_win_scale", MW_CHAT},
+        {"chancols_win_scale", MW_CHANCOLS},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
