@@ -164,10 +164,15 @@ void install_chat_hooks()
     chat_hooks.check_move_to_attacked = check_move_to_attacked;
 }
 
-// TODO(game): the root windows' keys and text input, the console picture and the HUD frame. Until each
-// exists its entry keeps the console window's default answer.
+// TODO(game): the console window's root-window half moves to the game window's layer, which calls these
+// itself.
 void install_console_hooks()
 {
+    consolewin_hooks.draw_console_pic = [] {
+        if (cons_text != TEXTURE_HANDLE_NONE)   // before the interface sheets are loaded there is none
+            draw_console_pic(cons_text);
+    };
+    consolewin_hooks.on_show = close_book_window;
     consolewin_hooks.switch_to_game_map = [](int mark_filter) {
         if (!switch_to_game_map())
             return 0;
