@@ -485,14 +485,15 @@ constexpr double campfire_x = 17.0, campfire_y = 9.0;
 constexpr double teleporter_x = 18 * 0.5 + 0.25, teleporter_y = 17 * 0.5 + 0.25;
 constexpr double server_fire_x = 14 * 0.5 + 0.25, server_fire_y = 15 * 0.5 + 0.25;
 
-// Pixels of the portal stone's violet in the box.
+// Pixels of the portal stone's violet in the box, in any light of the day: blue over red over green,
+// unlike the grass, the sand and the sea around it.
 int portal_pixels(const rgb_picture &p, const box &where)
 {
     int n = 0;
     for (int y = std::max(0, where.y0); y <= std::min(p.height - 1, where.y1); ++y)
         for (int x = std::max(0, where.x0); x <= std::min(p.width - 1, where.x1); ++x) {
             const rgb c = at(p, x, y);
-            n += c.b > 150 && c.r > 70 && c.r < 190 && c.g < 120 && c.b - c.r > 50 ? 1 : 0;
+            n += c.b > c.g + 50 && c.r > c.g + 10 && c.b > c.r + 20 ? 1 : 0;
         }
     return n;
 }
