@@ -186,6 +186,3 @@ void check_book_known()
     if (id >= knowledge.knowledge_count && id < KNOWLEDGE_LIST_SIZE)
         say(c_red2, unknown_book_long_str);
 }
-
-// TODO(character): the knowledge tab; until then it is empty.
-int fill_knowledge_win(int window) { return window; }

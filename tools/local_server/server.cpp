@@ -3,6 +3,7 @@
 #include "admin.h"
 #include "books.h"
 #include "inventory.h"
+#include "knowledge.h"
 #include "log.h"
 #include "messages.h"
 #include "spells.h"
@@ -512,6 +513,10 @@ void game_server::handle(session &s, const frame &f, steady::time_point now)
         if (s.logged_in)
             s.spells.buff_duration(d, now, out);
         break;
+    case client_msg::GET_KNOWLEDGE_INFO:
+        if (s.logged_in)
+            knowledge_text(d, out);
+        break;
     case client_msg::REQUEST_SPELL_TEXT:
         if (s.logged_in)
             spellbook::spell_name(d, out);
@@ -538,6 +543,10 @@ void game_server::answer_command(session &s, const std::string &text, bytes &out
     const long long ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(steady::now() - started_).count();
     log_line("connection %d: COMMAND %s at %lld ms", s.id, text.c_str(), ms);
+    if (text == "#research") {
+        research_text(out);
+        return;
+    }
     const admin_reply reply = answer_admin_command(text);
     if (!reply.text.empty())
         raw_text(out, reply.channel, reply.text);
@@ -649,6 +658,7 @@ void game_server::welcome(session &s, steady::time_point now)
     s.items = inventory{};
     s.items.send_all(out);
     s.spells.log_in(out);
+    knowledge_list(out);
     if (rules_at_first_log_in_ > 0 &&
         std::find(logged_in_before_.begin(), logged_in_before_.end(), s.name) == logged_in_before_.end()) {
         logged_in_before_.push_back(s.name);
