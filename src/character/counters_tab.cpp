@@ -161,7 +161,7 @@ void rebuild_selector(window_info &win)
         widget_destroy(win.window_id, t.multiselect_id);
     const float zoom = zoom_of(win);
     const int h = get_max_char_width_zoom(win.font_category, zoom) / 2;
-    t.multiselect_id = multiselect_add_extended(win.window_id, 0, nullptr, static_cast<uint16_t>(h),
+    t.multiselect_id = multiselect_add_extended(win.window_id, next_widget_id(), nullptr, static_cast<uint16_t>(h),
                                                 static_cast<uint16_t>(h), std::max(1, t.left_panel_width - 2 * h), 0,
                                                 zoom, gui_color.r, gui_color.g, gui_color.b, gui_invert_color.r,
                                                 gui_invert_color.g, gui_invert_color.b, 0);
@@ -482,7 +482,7 @@ int fill_counters_win(int window)
     window_info *win = window_from_id(window);
     if (win == nullptr)
         return window;
-    t.scroll_id = vscrollbar_add_extended(window, 0, nullptr, 0, 0, 0, 0, 0, 1.0f, 0, 1, 0);
+    t.scroll_id = vscrollbar_add_extended(window, next_widget_id(), nullptr, 0, 0, 0, 0, 0, 1.0f, 0, 1, 0);
     if (!cm_valid(t.cm_id)) {
         t.cm_id = cm_create(cm_counters_menu_str, cm_counters_handler);
         cm_set_pre_show_handler(t.cm_id, cm_counters_pre_show);

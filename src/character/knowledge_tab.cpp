@@ -436,12 +436,12 @@ int fill_knowledge_win(int window)
     window_info *win = window_from_id(window);
     if (win == nullptr)
         return window;
-    ktab.scroll_id = vscrollbar_add_extended(window, 0, nullptr, 0, 0, 0, 0, 0, 1.0f, 0, 1,
+    ktab.scroll_id = vscrollbar_add_extended(window, next_widget_id(), nullptr, 0, 0, 0, 0, 0, 1.0f, 0, 1,
                                             std::max(0, (knowledge.knowledge_count + 1) / 2 - list_rows));
-    ktab.book_image_id = image_add_extended(window, 0, nullptr, 0, 0, 0, 0, WIDGET_DISABLED, 1.0f,
+    ktab.book_image_id = image_add_extended(window, next_widget_id(), nullptr, 0, 0, 0, 0, WIDGET_DISABLED, 1.0f,
                                            static_cast<int>(items_text[0]), 51.0f / 256.0f, 204.0f / 256.0f,
                                            102.0f / 256.0f, 255.0f / 256.0f, -1.0f);
-    ktab.book_label_id = label_add_extended(window, 0, nullptr, 0, 0, WIDGET_DISABLED, 0.8f, knowledge_read_book);
+    ktab.book_label_id = label_add_extended(window, next_widget_id(), nullptr, 0, 0, WIDGET_DISABLED, 0.8f, knowledge_read_book);
     for (uint32_t id : {ktab.book_image_id, ktab.book_label_id}) {
         widget_set_OnClick(window, id, open_knowledge_book);
         widget_set_OnMouseover(window, id, mouseover_knowledge_book);
@@ -449,6 +449,7 @@ int fill_knowledge_win(int window)
             w->r = w->g = w->b = 1.0f;
         }
     }
+    show_book_control(false);
     set_content_widths(*win);
     place_widgets(*win);
     if (!cm_valid(ktab.cm_id)) {

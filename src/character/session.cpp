@@ -377,7 +377,7 @@ int fill_session_win(int window)
     window_info *win = window_from_id(window);
     if (win == nullptr)
         return window;
-    session.reset_button_id = button_add_extended(window, 0, nullptr, 0, 0, 0, 0, 0, win->current_scale, reset_str);
+    session.reset_button_id = button_add_extended(window, next_widget_id(), nullptr, 0, 0, 0, 0, 0, win->current_scale, reset_str);
     widget_set_OnClick(window, session.reset_button_id, reset_clicked);
     widget_set_OnMouseover(window, session.reset_button_id, reset_mouseover);
     set_content_widths(*win);

@@ -228,12 +228,14 @@ void game_server::tick(steady::time_point now)
         send_to_players(frames);
     }
     bytes shots;
-    const int shots_before = archery_->shots();
+    const int shots_before = archery_->shots(), kills_before = archery_->kills();
     archery_->advance(now, shots);
     if (!shots.empty())
         send_to_players(shots);
     for (int shot = shots_before; shot < archery_->shots(); ++shot)
         log_line("the archer's shot %d, heard with PLAY_SOUND", shot + 1);
+    if (archery_->kills() != kills_before)
+        log_line("the guard worn down, told as a kill");
     bytes drops;
     for (const bag_info &bag : ground_.drop_due(now)) {
         new_bag(drops, bag);
