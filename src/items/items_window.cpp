@@ -10,6 +10,7 @@
 #include "core/print_sink.h"
 #include "items/item_info.h"
 #include "items/items.h"
+#include "items/manufacture.h"
 #include "items/storage.h"
 #include "options/translate.h"
 #include "render/gl_init.h"
@@ -167,7 +168,8 @@ void click_button(int row)
     case 0: store_all(); break;
     case 1: get_all(); break;
     case 2: drop_all(); break;
-    // TODO(items): mixing through the manufacture window and toggling the item lists window.
+    case 3: mix_handler(items_mix_but_all ? 255 : 1, mixbut_empty_str); break;
+    // TODO(items): toggling the item lists window.
     default: break;
     }
 }

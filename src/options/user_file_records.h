@@ -23,6 +23,7 @@ struct recipe_item {
 struct recipe_entry {
     recipe_item items[6];
     char *name;   // heap text, null when unnamed
+    int status;   // 1 when the inventory holds the ingredients; worked out, never stored
 };
 
 // One counter of a category.

@@ -17,9 +17,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -211,13 +214,15 @@ TEST_F(Trade, AStorageItemGoesOnTheTradeWithAWidePositionWhenItNeedsOne)
     storage_items[0] = ground_item{0, 0, 0, unset_item_uid};
 }
 
-// The trade log, with the user Ann and the partner Bob.
+// The trade log, with a user Ann... and the partner Bob.
 class TradeLog : public Trade {
 protected:
     void SetUp() override
     {
         Trade::SetUp();
-        set_username("Ann");
+        // The configuration folder is shared by test processes running at once: a user of its own each.
+        user_ = "Ann" + std::to_string(getpid() % 100000);
+        set_username(user_.c_str());
         data_.write("item_info.txt", "65535|5|1|Iron Bar\n");
         forget_item_info();
         std::filesystem::remove_all(log_path());
@@ -233,7 +238,15 @@ protected:
         Trade::TearDown();
         forget_item_info();
     }
-    static std::string log_path() { return std::string(get_path_config()) + "trade_ann.log"; }
+    std::string log_path() const { return std::string(get_path_config()) + "trade_" + lower(user_) + ".log"; }
+    static std::string lower(std::string text)
+    {
+        for (char &c : text)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    }
+    std::string header() const { return "Trade log (" + user_ + " <--> Bob) "; }
+    std::string user_;
     static void inventory() { dispatch(19, bytes{0}); }
     static void exit_trade() { dispatch(38, {}); }
     qd_test::DataFolder data_;
@@ -245,9 +258,9 @@ TEST_F(TradeLog, TheTextNamesBothSidesAndEveryItem)
     click_accept(CLICK_LEFT);
     quenvar_dovri::Trade_Log::State state;
     state.accepted(other_player_trade_name, your_trade_list, others_trade_list, TRADE_SLOTS);
-    EXPECT_EQ(state.text("2026-05-04 18:22:05"), "Trade log (Ann <--> Bob) 2026-05-04 18:22:05\n"
-                                                 "   --> 20 Iron Bar\n"
-                                                 "   <-- 3 image_id=145 id=65535 (s)\n");
+    EXPECT_EQ(state.text("2026-05-04 18:22:05"), header() + "2026-05-04 18:22:05\n"
+                                                            "   --> 20 Iron Bar\n"
+                                                            "   <-- 3 image_id=145 id=65535 (s)\n");
 }
 
 TEST_F(TradeLog, ATradeIsLoggedOnceAfterItEndedAndTheInventoryCame)
@@ -287,7 +300,7 @@ TEST_F(TradeLog, ATradeIsLoggedOnceAfterItEndedAndTheInventoryCame)
         }
         int entries = 0;
         for (const auto &line : printed_.lines())
-            if (line.text.find("Trade log (Ann <--> Bob)") != std::string::npos) {
+            if (line.text.find(header()) != std::string::npos) {
                 ++entries;
                 EXPECT_NE(line.text.find("   --> 20 Iron Bar\n   <-- 3 image_id=145 id=65535 (s)"), std::string::npos);
                 EXPECT_NE(line.text.back(), '\n') << "the console copy ends without its newline";
@@ -296,7 +309,7 @@ TEST_F(TradeLog, ATradeIsLoggedOnceAfterItEndedAndTheInventoryCame)
         EXPECT_EQ(std::filesystem::exists(log_path()), r.file);
         if (r.file) {
             const std::string text = qd_test::read_file(log_path());
-            EXPECT_EQ(text.rfind("Trade log (Ann <--> Bob) ", 0), 0u);
+            EXPECT_EQ(text.rfind(header(), 0), 0u);
             const std::string last = "   <-- 3 image_id=145 id=65535 (s)\n";
             EXPECT_EQ(text.substr(text.size() - last.size()), last) << "the file keeps the newline";
         }
@@ -328,7 +341,7 @@ TEST_F(TradeLog, AFileThatCannotBeOpenedIsSaidAfterTheConsoleCopy)
     inventory();
     const auto lines = printed_.lines();
     ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[lines.size() - 2].text.rfind("Trade log (Ann <--> Bob) ", 0), 0u);
+    EXPECT_EQ(lines[lines.size() - 2].text.rfind(header(), 0), 0u);
     EXPECT_EQ(lines.back().text, "Can't write to file " + log_path());
     EXPECT_TRUE(log.contains("Error: Can't write to file \"" + log_path() + "\""));
 }

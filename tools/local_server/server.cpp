@@ -7,6 +7,7 @@
 #include "log.h"
 #include "messages.h"
 #include "spells.h"
+#include "storage.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -62,6 +63,7 @@ struct game_server::session {
     std::string name;
     int open_bag = -1;   // the bag the player looks into, -1 none
     inventory items;     // the sample account's, filled afresh at each log-in
+    storage_room storage;
     uint32_t ping_sequence = 0;
     // The pings not echoed yet, oldest first, with the time each was queued: a slow client may answer a
     // ping after the next one has gone out.
@@ -506,6 +508,13 @@ void game_server::handle(session &s, const frame &f, steady::time_point now)
         if (s.logged_in)
             handle_inventory(s, f);
         break;
+    case client_msg::GET_STORAGE_CATEGORY:
+    case client_msg::DEPOSIT_ITEM:
+    case client_msg::WITHDRAW_ITEM:
+    case client_msg::LOOK_AT_STORAGE_ITEM:
+        if (s.logged_in)
+            handle_storage(s, f);
+        break;
     case client_msg::USE_MAP_OBJECT:
     case client_msg::USE_INVENTORY_ITEM:
     case client_msg::REQUEST_BOOK_PAGE:
@@ -562,6 +571,11 @@ void game_server::answer_command(session &s, const std::string &text, bytes &out
         research_text(out);
         return;
     }
+    if (text == "#sto") {
+        log_line("connection %d: STORAGE_LIST to look at", s.id);
+        s.storage.send_list(true, out);
+        return;
+    }
     const admin_reply reply = answer_admin_command(text);
     if (!reply.text.empty())
         raw_text(out, reply.channel, reply.text);
@@ -606,6 +620,11 @@ void game_server::answer_action(session &s, uint8_t type, const bytes &d, bytes 
         break;
     case client_msg::TOUCH_PLAYER:
         log_line("connection %d: TOUCH_PLAYER %u", s.id, id);
+        if (id == uint32_t(storage_keeper_id)) {
+            log_line("connection %d: STORAGE_LIST", s.id);
+            s.storage.send_list(false, out);
+            break;
+        }
         said(name.empty() ? "Nobody is there." : name + " has nothing to say to you.");
         break;
     default:
@@ -674,6 +693,7 @@ void game_server::welcome(session &s, steady::time_point now)
     for (const fire_info &fire : ground_.fires())
         fire_particles(out, fire);
     s.items = inventory{};
+    s.storage = storage_room{};
     s.items.send_all(out);
     s.spells.log_in(out);
     knowledge_list(out);
@@ -802,6 +822,30 @@ void game_server::handle_inventory(session &s, const frame &f)
             log_line("connection %d: MOVE_INVENTORY_ITEM %u to %u", s.id, d[0], d[1]);
         else
             log_line("connection %d: MOVE_INVENTORY_ITEM %u to %u refused", s.id, d[0], d[1]);
+    }
+}
+
+void game_server::handle_storage(session &s, const frame &f)
+{
+    const bytes &d = f.data;
+    bytes &out = s.out.buffer();
+    const auto u16 = [&d](size_t at) { return uint16_t(d[at] | (d[at + 1] << 8)); };
+    const auto u32 = [&d](size_t at) { return get_u32(d.data() + at); };
+    bool done = false;
+    if (f.type == client_msg::GET_STORAGE_CATEGORY && d.size() >= 1) {
+        done = s.storage.send_category(d[0], out);
+        log_line("connection %d: GET_STORAGE_CATEGORY %u%s", s.id, d[0], done ? "" : " refused");
+    } else if (f.type == client_msg::DEPOSIT_ITEM && d.size() >= 5) {
+        done = s.storage.deposit(s.items, d[0], u32(1), out);
+        log_line("connection %d: DEPOSIT_ITEM %u x%u%s", s.id, d[0], u32(1), done ? "" : " refused");
+    } else if (f.type == client_msg::WITHDRAW_ITEM && d.size() >= 6) {
+        done = s.storage.withdraw(s.items, u16(0), u32(2), out);
+        log_line("connection %d: WITHDRAW_ITEM %u x%u%s", s.id, u16(0), u32(2), done ? "" : " refused");
+    } else if (f.type == client_msg::LOOK_AT_STORAGE_ITEM && d.size() >= 2) {
+        done = s.storage.look(u16(0), out);
+        log_line("connection %d: LOOK_AT_STORAGE_ITEM %u%s", s.id, u16(0), done ? "" : " refused");
+    } else {
+        log_line("connection %d: client message %u too short (%zu bytes)", s.id, f.type, d.size());
     }
 }
 

@@ -61,6 +61,7 @@ private:
     void handle_ground(session &s, const frame &f, steady::time_point now);
     void handle_books(session &s, const frame &f);
     void handle_inventory(session &s, const frame &f);
+    void handle_storage(session &s, const frame &f);
     void drop_item(session &s, const bytes &d, bytes &out);
     void welcome(session &s, steady::time_point now);
     void send_all_actors(bytes &out) const;

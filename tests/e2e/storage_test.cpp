@@ -1,0 +1,162 @@
+// The storage end to end: logged in through the login window, the player types "#sto"; the local server
+// answers with its categories (one of them "Quest", so the storage is only looked at) and the client opens
+// the Storage window with the category names. A click on the first name asks the server for that
+// category and the category's items appear in the window's grid (each icon of the sample sheets is a cell
+// of its own colour, read back from the X server).
+#include "client_env.h"
+#include "e2e_helpers.h"
+#include "x_capture.h"
+#include "support/test_support.h"
+
+#include "local_server/inventory.h"
+#include "local_server/storage.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace qd_e2e;
+
+struct rgb {
+    int r, g, b;
+};
+
+rgb at(const rgb_picture &p, int x, int y)
+{
+    const uint8_t *c = &p.rgb[(size_t(y) * size_t(p.width) + size_t(x)) * 3];
+    return {c[0], c[1], c[2]};
+}
+
+bool near(rgb c, int r, int g, int b, int tolerance)
+{
+    return std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance && std::abs(c.b - b) <= tolerance;
+}
+
+// Pixels of an icon's colour anywhere in the picture.
+int icon_pixels(const rgb_picture &p, int image_id)
+{
+    const local_server::icon_colour_rgb want = local_server::icon_colour(image_id);
+    int n = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            n += near(at(p, x, y), want.r, want.g, want.b, 8) ? 1 : 0;
+    return n;
+}
+
+// The top-left-most pixel in the interface's bright text colour that was not there before: the first
+// category name of the window that opened.
+bool first_new_name(const rgb_picture &before, const rgb_picture &after, int &x, int &y)
+{
+    if (before.width != after.width || before.height != after.height)
+        return false;
+    int count = 0;
+    x = y = 1 << 30;
+    for (int py = 0; py < after.height; ++py)
+        for (int px = 0; px < after.width; ++px) {
+            const rgb now = at(after, px, py);
+            if (!near(now, 242, 194, 133, 30) || near(at(before, px, py), now.r, now.g, now.b, 4))
+                continue;
+            ++count;
+            if (py < y || (py == y && px < x)) {
+                x = px;
+                y = py;
+            }
+        }
+    return count > 20;
+}
+
+bool log_has(const std::string &file, const std::string &text) { return qd_test::read_file(file).find(text) != std::string::npos; }
+
+bool wait_for_log(const std::string &file, const std::string &text, int seconds)
+{
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds); std::chrono::steady_clock::now() < until;) {
+        if (log_has(file, text))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+template <typename F> bool wait_for_picture(const std::string &title, rgb_picture &shot, int seconds, F shown)
+{
+    std::string why;
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds); std::chrono::steady_clock::now() < until;) {
+        if (capture_window(std::getenv("DISPLAY"), title, shot, why) && shown(shot))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(StorageEndToEnd, TheServersCategoriesOpenTheWindowAndACategorysItemsShowInItsGrid)
+{
+    if (!qd_test::ensure_display())
+        GTEST_SKIP() << "no X display can be had";
+    qd_test::TempDir home;
+    const std::string data = home.path() + "/data";
+    ASSERT_EQ(write_sample_data(data), "");
+    server_process server;
+    ASSERT_TRUE(start_server(data, home, server, {})) << qd_test::read_file(home.file("server_err.txt"));
+    use_port_for_local_profile(data, server.port);
+    write_client_state(home.path() + "/Documents");
+
+    client_process run = start_client_on(data, home, {"-u", "tester", "-p", "sample", "--use_json_user_files_v1=1", "local"},
+                                         std::getenv("DISPLAY"));
+    ASSERT_GT(run.pid, 0);
+    ASSERT_NE(wait_for_main_loop(run), "") << qd_test::read_file(run.stderr_file);
+    const std::string main_log = find_thread_log(run.documents, "main");
+    ASSERT_NE(main_log, "");
+    ASSERT_TRUE(wait_for_log(main_log, "Connected to 127.0.0.1", 30));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::string why;
+    ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), "Quenvar Dovri", {"Return"}, why)) << why;
+    const std::string server_log = home.file("server_err.txt");
+    ASSERT_TRUE(wait_for_log(server_log, "logged in as actor", 30)) << qd_test::read_file(server_log);
+
+    const std::string title = "(tester on local) Quenvar Dovri";
+    const local_server::inventory pack;
+    rgb_picture before;
+    // The quickbar's first icon shows once the world is drawn with the inventory in it.
+    ASSERT_TRUE(wait_for_picture(title, before, 60, [&](const rgb_picture &p) {
+        return p.width >= 800 && icon_pixels(p, pack.at(5).image_id) > 100;
+    })) << "the world never showed";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), title, before, why)) << why;
+
+    ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), title, {"Shift_L+3", "s", "t", "o", "Return"}, why)) << why;
+    ASSERT_TRUE(wait_for_log(server_log, "STORAGE_LIST to look at", 20)) << qd_test::read_file(server_log);
+    rgb_picture shot;
+    int name_x = 0, name_y = 0;
+    ASSERT_TRUE(wait_for_picture(title, shot, 20, [&](const rgb_picture &p) { return first_new_name(before, p, name_x, name_y); }))
+        << "no category names appeared";
+    keep(shot, "e2e_storage.png");
+
+    const local_server::storage_room room;
+    for (const local_server::stored_item &item : room.items()) {
+        if (item.category == 1) {
+            EXPECT_LT(icon_pixels(shot, item.image_id), 300) << "no items before a category is chosen";
+        }
+    }
+    ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), title, name_x + 6, name_y + 4, why)) << why;
+    EXPECT_TRUE(wait_for_log(server_log, "GET_STORAGE_CATEGORY 1", 10)) << qd_test::read_file(server_log);
+    const bool shown = wait_for_picture(title, shot, 10, [&](const rgb_picture &p) {
+        for (const local_server::stored_item &item : room.items())
+            if (item.category == 1 && icon_pixels(p, item.image_id) < 500)
+                return false;
+        return true;
+    });
+    keep(shot, "e2e_storage_items.png");
+    EXPECT_TRUE(shown) << "the ores' icons in the grid";
+
+    kill(run.pid, SIGTERM);
+    int status = 0;
+    ASSERT_TRUE(wait_for_exit(run.pid, status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << qd_test::read_file(run.stderr_file);
+}
