@@ -8,6 +8,7 @@
 #include "actors/actors.h"
 #include "actors/actors_list.h"
 #include "character/spells.h"
+#include "chat/pm_log.h"
 #include "chat/text.h"
 #include "core/loop_state.h"
 #include "game/hud.h"
