@@ -1,5 +1,7 @@
 #include "messages.h"
 
+#include "knowledge.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -116,7 +118,7 @@ void your_stats(bytes &out, const player_stats &s)
     pair(s.material_cur, s.material_base);
     pair(s.ethereal_cur, s.ethereal_base);
     put_u16(data, s.food);
-    put_u16(data, 0);                      // research completed
+    put_u16(data, research_done);          // research completed
     put_u16(data, 0);                      // not read
     const auto exp = [&data](uint32_t now, uint32_t next) {
         put_u32(data, now);
@@ -130,8 +132,8 @@ void your_stats(bytes &out, const player_stats &s)
     exp(400, 536);                         // defense
     exp(0, 140);                           // magic
     exp(0, 140);                           // potion
-    put_u16(data, 65535);                  // researching nothing
-    put_u16(data, 0);                      // research total
+    put_u16(data, researched_knowledge);   // researching
+    put_u16(data, research_needed);        // research total
     for (int later = 0; later < 5; ++later) {   // summoning, crafting, engineering, tailoring, ranging
         pair(1, 1);
         exp(0, 140);

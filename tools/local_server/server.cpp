@@ -3,6 +3,7 @@
 #include "admin.h"
 #include "books.h"
 #include "inventory.h"
+#include "knowledge.h"
 #include "log.h"
 #include "messages.h"
 #include "spells.h"
@@ -227,12 +228,14 @@ void game_server::tick(steady::time_point now)
         send_to_players(frames);
     }
     bytes shots;
-    const int shots_before = archery_->shots();
+    const int shots_before = archery_->shots(), kills_before = archery_->kills();
     archery_->advance(now, shots);
     if (!shots.empty())
         send_to_players(shots);
     for (int shot = shots_before; shot < archery_->shots(); ++shot)
         log_line("the archer's shot %d, heard with PLAY_SOUND", shot + 1);
+    if (archery_->kills() != kills_before)
+        log_line("the guard worn down, told as a kill");
     bytes drops;
     for (const bag_info &bag : ground_.drop_due(now)) {
         new_bag(drops, bag);
@@ -512,6 +515,10 @@ void game_server::handle(session &s, const frame &f, steady::time_point now)
         if (s.logged_in)
             s.spells.buff_duration(d, now, out);
         break;
+    case client_msg::GET_KNOWLEDGE_INFO:
+        if (s.logged_in)
+            knowledge_text(d, out);
+        break;
     case client_msg::REQUEST_SPELL_TEXT:
         if (s.logged_in)
             spellbook::spell_name(d, out);
@@ -538,6 +545,10 @@ void game_server::answer_command(session &s, const std::string &text, bytes &out
     const long long ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(steady::now() - started_).count();
     log_line("connection %d: COMMAND %s at %lld ms", s.id, text.c_str(), ms);
+    if (text == "#research") {
+        research_text(out);
+        return;
+    }
     const admin_reply reply = answer_admin_command(text);
     if (!reply.text.empty())
         raw_text(out, reply.channel, reply.text);
@@ -649,6 +660,7 @@ void game_server::welcome(session &s, steady::time_point now)
     s.items = inventory{};
     s.items.send_all(out);
     s.spells.log_in(out);
+    knowledge_list(out);
     if (rules_at_first_log_in_ > 0 &&
         std::find(logged_in_before_.begin(), logged_in_before_.end(), s.name) == logged_in_before_.end()) {
         logged_in_before_.push_back(s.name);
