@@ -32,6 +32,7 @@
 #include "chat/console_hooks.h"
 #include "chat/console.h"
 #include "chat/console_commands.h"
+#include "chat/pm_log.h"
 #include "chat/text.h"
 #include "core/asc.h"
 #include "core/cache.h"
@@ -154,7 +155,6 @@ void install_chat_hooks()
     chat_hooks.add_displayed_text_to_actor_name = speech_over_head;
     chat_hooks.own_actor_name = own_actor_name;
     chat_hooks.self_tile_position = self_tile_position;
-    chat_hooks.you_sit = [] { return you_sit; };
     chat_hooks.emote_word_id = emote_of_word;
     chat_hooks.send_emote = send_emote;
     chat_hooks.set_sky_time = set_sky_time;

@@ -24,7 +24,6 @@ chat_hook_table chat_hooks = {
     .emote_word_id = no_emote,
     .send_emote = nothing_int,
     .self_tile_position = no_tile,
-    .you_sit = zero,
     .set_sky_time = no_sky,
     .is_death_message = not_recognised,
     .get_true_knowledge_info = not_recognised,

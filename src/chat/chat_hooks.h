@@ -20,7 +20,6 @@ struct chat_hook_table {
     int (*emote_word_id)(const char *word);   // the emote of a chat word, -1 for none
     void (*send_emote)(int emote_id);
     int (*self_tile_position)(int *x, int *y);   // 1 with the own actor's tile, 0 without an own actor
-    int (*you_sit)();                             // 1 while the player's character sits
 
     // The sky and picking.
     void (*set_sky_time)(double game_hours);   // the sky's time base, then its positions recomputed

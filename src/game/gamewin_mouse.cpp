@@ -9,6 +9,7 @@
 #include "actors/actors_list.h"
 #include "character/achievements.h"
 #include "character/spells.h"
+#include "chat/pm_log.h"
 #include "chat/text.h"
 #include "core/loop_state.h"
 #include "game/hud.h"

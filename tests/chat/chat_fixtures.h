@@ -60,7 +60,6 @@ struct recorded {
     int poisonings = 0;
     int move_to_attacked = 0;   // what check_move_to_attacked answers
     int book_open = 0;
-    int you_sit = 0;
     int highlights = 0;
     double sky_time = -1.0;
     std::string seen_name;
@@ -112,7 +111,6 @@ inline void install_recorders()
         *y = 20;
         return 1;
     };
-    chat_hooks.you_sit = [] { return rec().you_sit; };
     chat_hooks.set_sky_time = [](double t) { rec().sky_time = t; };
     // The server texts' notifications: only the recorders listen (an earlier install's are dropped).
     tile_highlight.clear();
