@@ -121,12 +121,23 @@ void game_server::stop()
     [[maybe_unused]] ssize_t ignored = ::write(wake_[1], &byte, 1);
 }
 
-void game_server::send_weather(bytes &out, long long minutes_since_start) const
+// A shower puts the fires out; they are lit again when it stops.
+void game_server::send_weather(bytes &out, long long minutes_since_start)
 {
     switch (sky_event_at_minute(minutes_since_start, showers_every_)) {
-    case sky_event::rain_starts: start_rain(out, 10, 200); break;
+    case sky_event::rain_starts:
+        start_rain(out, 10, 200);
+        for (const fire_info &fire : ground_.fires())
+            remove_fire_at(out, fire.x, fire.y);
+        ground_.light_fires(false);
+        break;
     case sky_event::thunder: thunder(out); break;
-    case sky_event::rain_stops: stop_rain(out, 10); break;
+    case sky_event::rain_stops:
+        stop_rain(out, 10);
+        ground_.light_fires(true);
+        for (const fire_info &fire : ground_.fires())
+            fire_particles(out, fire);
+        break;
     case sky_event::none: break;
     }
 }
@@ -300,8 +311,10 @@ void game_server::drop(session &s, const std::string &reason)
     s.link->close();
     if (s.logged_in) {
         s.logged_in = false;
-        world_->remove_player(s.actor);
         bytes frame;
+        if (const actor_info *gone = world_->find(s.actor))
+            teleport_out(frame, int16_t(gone->x), int16_t(gone->y));
+        world_->remove_player(s.actor);
         remove_actors(frame, {s.actor});
         send_to_players(frame, &s);
     }
@@ -657,6 +670,9 @@ void game_server::welcome(session &s, steady::time_point now)
     mines_list(out, ground_.mines());
     for (const marker_info &marker : ground_.markers())
         map_marker(out, marker, world_->map_name());
+    teleporters_list(out, ground_.teleporters());
+    for (const fire_info &fire : ground_.fires())
+        fire_particles(out, fire);
     s.items = inventory{};
     s.items.send_all(out);
     s.spells.log_in(out);
@@ -673,8 +689,12 @@ void game_server::welcome(session &s, steady::time_point now)
         log_line("connection %d: the library's book opens at log-in", s.id);
     }
     bytes arrival;
-    add_new_actor(arrival, *world_->find(s.actor));
+    const actor_info &self = *world_->find(s.actor);
+    add_new_actor(arrival, self);
     send_to_players(arrival, &s);
+    bytes flash;
+    teleport_in(flash, int16_t(self.x), int16_t(self.y));
+    send_to_players(flash);
     if (random_.on)
         s.noise = std::make_unique<randomiser>(random_, uint32_t(s.id), now);
 }
