@@ -17,6 +17,7 @@
 #include "books/rules.h"
 #include "game/rules_root.h"
 #include "character/buffs.h"
+#include "character/astrology.h"
 #include "character/counters.h"
 #include "character/knowledge.h"
 #include "character/new_character.h"
@@ -148,8 +149,7 @@ void install_console_command_hooks()
     console_hooks.for_each_knowledge = for_each_knowledge;
 }
 
-// TODO(items): item ids and the trade log. TODO(game): the "locate me" answer. Until each exists its entry
-// keeps the chat's default answer.
+// TODO(items): item ids and the trade log. Until each exists its entry keeps the chat's default answer.
 void install_chat_hooks()
 {
     chat_hooks.add_displayed_text_to_actor_name = speech_over_head;
@@ -159,6 +159,7 @@ void install_chat_hooks()
     chat_hooks.send_emote = send_emote;
     chat_hooks.set_sky_time = set_sky_time;
     chat_hooks.book_window_is_open = book_window_is_open;
+    chat_hooks.is_astrology_message = is_astrology_message;
     chat_hooks.get_true_knowledge_info = get_true_knowledge_info;
     chat_hooks.is_death_message = is_death_message;
     chat_hooks.now_harvesting = now_harvesting;

@@ -33,7 +33,5 @@ chat_hook_table chat_hooks = {
     .clear_now_harvesting = nothing,
     .set_harvest_name = ignore_text,
     .book_window_is_open = zero,
-    .copy_next_locate_me = zero,
-    .clear_copy_next_locate_me = nothing,
     .check_move_to_attacked = zero,
 };

@@ -37,8 +37,6 @@ struct chat_hook_table {
     int (*book_window_is_open)();
 
     // The game window.
-    int (*copy_next_locate_me)();          // 1 copy, 2 say in chat, 0 nothing pending
-    void (*clear_copy_next_locate_me)();
     int (*check_move_to_attacked)();       // 1 when a walk to the attacked creature started
 
 };
