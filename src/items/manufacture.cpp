@@ -289,7 +289,12 @@ void load_recipes()
     const bool dat_fits = dat_size > 0 && dat_size % int(record_size) == 0;
     const int in_file = in_json >= 0 ? in_json : dat_fits ? dat_size / int(record_size) - 1 : -1;
     if (in_file > wanted_num_recipe_entries && in_file < max_num_recipe_entries)
+    {
+        // Through the option so the options window shows it; directly when no option table is set up.
         set_var_OPT_INT("wanted_num_recipe_entries", in_file);
+        if (wanted_num_recipe_entries < in_file)
+            wanted_num_recipe_entries = in_file;
+    }
     cleanup_manufacture();
     const int count = wanted_num_recipe_entries > 0 ? wanted_num_recipe_entries : 0;
     recipes_store = static_cast<recipe_entry *>(std::calloc(size_t(count) + 1, sizeof(recipe_entry)));

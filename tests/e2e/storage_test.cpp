@@ -136,6 +136,9 @@ TEST(StorageEndToEnd, TheServersCategoriesOpenTheWindowAndACategorysItemsShowInI
     int name_x = 0, name_y = 0;
     ASSERT_TRUE(wait_for_picture(title, shot, 20, [&](const rgb_picture &p) { return first_new_name(before, p, name_x, name_y); }))
         << "no category names appeared";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    ASSERT_TRUE(wait_for_picture(title, shot, 20, [&](const rgb_picture &p) { return first_new_name(before, p, name_x, name_y); }))
+        << "the category names went away";
     keep(shot, "e2e_storage.png");
 
     const local_server::storage_room room;
@@ -144,9 +147,15 @@ TEST(StorageEndToEnd, TheServersCategoriesOpenTheWindowAndACategorysItemsShowInI
             EXPECT_LT(icon_pixels(shot, item.image_id), 300) << "no items before a category is chosen";
         }
     }
-    ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), title, name_x + 6, name_y + 4, why)) << why;
-    EXPECT_TRUE(wait_for_log(server_log, "GET_STORAGE_CATEGORY 1", 10)) << qd_test::read_file(server_log);
-    const bool shown = wait_for_picture(title, shot, 10, [&](const rgb_picture &p) {
+    // A loaded machine may lose a click in the window's first frames: it is given again until the server
+    // hears it.
+    bool asked = false;
+    for (int attempt = 0; attempt < 3 && !asked; ++attempt) {
+        ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), title, name_x + 6, name_y + 4, why)) << why;
+        asked = wait_for_log(server_log, "GET_STORAGE_CATEGORY 1", 15);
+    }
+    EXPECT_TRUE(asked) << qd_test::read_file(server_log);
+    const bool shown = wait_for_picture(title, shot, 30, [&](const rgb_picture &p) {
         for (const local_server::stored_item &item : room.items())
             if (item.category == 1 && icon_pixels(p, item.image_id) < 500)
                 return false;

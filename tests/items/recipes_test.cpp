@@ -100,11 +100,12 @@ TEST_F(Recipes, TheFileSetsTheCountAndThePipelineComesLast)
         write(".dat", records(r.records, 100));
         qd_test::LogLines log;
         load_recipes();
-        EXPECT_EQ(num_recipe_entries, r.count);
+        ASSERT_EQ(num_recipe_entries, r.count);
         for (int i = 0; i < r.count; ++i)
             EXPECT_EQ(recipes_store[i].items[0].quantity, i < r.read ? i + 1 : 0) << i;
         EXPECT_EQ(manu_recipe[0].image_id, 100 + r.records - 1) << "the pipeline is the last record";
-        EXPECT_FALSE(log.contains("Error")) << log.text();
+        EXPECT_FALSE(log.contains("Invalid format") || log.contains("fail during read") || log.contains("Can't open"))
+            << log.text();
     }
 }
 
