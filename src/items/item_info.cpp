@@ -314,3 +314,4 @@ void filter_items_by_description(uint8_t *filter, const ground_item *storage_ite
     the_list().filter_by_description(filter, storage_items, text, count);
 }
 void item_info_help_if_needed() { the_list().help_if_needed(); }
+void forget_item_info() { the_list() = quenvar_dovri::Item_Info::List(); }

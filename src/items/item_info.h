@@ -80,3 +80,5 @@ int get_item_emu(uint16_t id, int image_id);
 // 0 shows an item, 1 hides it; items the database does not know are hidden.
 void filter_items_by_description(uint8_t *filter, const ground_item *storage_items, const char *text, int count);
 void item_info_help_if_needed();
+// What was read is forgotten and the next question reads the files again (after the data folder changed).
+void forget_item_info();

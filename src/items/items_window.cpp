@@ -3,6 +3,8 @@
 #include "items/items_window.h"
 
 #include "actors/actors_list.h"
+#include "character/stats.h"
+#include "chat/text.h"
 #include "core/asc.h"
 #include "core/loop_state.h"
 #include "core/print_sink.h"
@@ -48,8 +50,10 @@ struct inventory_window_state {
     uint32_t unequip_click, dropall_click, clear_click;
     uint32_t refusal_time;
     int hovered_slot;
+    size_t button_menus[5];   // one per button row, bound to the row's rectangle by the layout
 };
-inventory_window_state inv = {"", -1, nullptr, nullptr, 0, 0, 0, 0, -1};
+inventory_window_state inv = {"", -1, nullptr, nullptr, 0, 0, 0, 0, -1,
+                              {CM_INIT_VALUE, CM_INIT_VALUE, CM_INIT_VALUE, CM_INIT_VALUE, CM_INIT_VALUE}};
 
 int round_int(float v) { return static_cast<int>(v + 0.5f); }
 
@@ -684,9 +688,9 @@ int display_items_handler(window_info *win)
         }
     }
     {
-        // TODO(items): the carry capacity, current then base, once the character's stats hold it.
         char load[64];
-        safe_snprintf(load, sizeof load, "%s: %i/%i", attributes.carry.shortname, 0, 0);
+        safe_snprintf(load, sizeof load, "%s: %i/%i", attributes.carry.shortname, your_info.carry_capacity.cur,
+                      your_info.carry_capacity.base);
         text_at(l.labels_box.x, l.labels_box.y, load, win->current_scale_small);
     }
     draw_message_panel(win);
@@ -790,6 +794,16 @@ int widest_label(float zoom)
     return widest;
 }
 
+void bind_button_menus(const window_info *win)
+{
+    cm_remove_regions(win->window_id);
+    const item_rect &b = items_layout.buttons_grid;
+    for (int row = 0; row < 5; ++row)
+        if (cm_valid(inv.button_menus[row]))
+            cm_add_region(inv.button_menus[row], win->window_id, b.x, b.y + row * b.cell_height, b.cell_width,
+                          b.cell_height);
+}
+
 int show_items_handler(window_info *win)
 {
     const float scale = win->current_scale;
@@ -798,12 +812,63 @@ int show_items_handler(window_info *win)
     const float zoom = std::min(static_cast<float>(E) / 2.0f / std::max(line, 1), 1.0f) * win->current_scale_small;
     layout_items(scale, line, win->box_size, widest_label(zoom));
     resize_window(win->window_id, items_layout.width, items_layout.height);
+    bind_button_menus(win);
     return 1;
 }
 
 int font_items_handler(window_info *win, font_cat) { return show_items_handler(win); }
 
 }   // namespace
+
+int context_items_handler(window_info *win, int widget_id, int mx, int my, int option)
+{
+    if (option < items_first_menu_line)
+        return cm_title_handler(win, widget_id, mx, my, option);
+    switch (option) {
+    case items_menu_small_window:
+        manual_size_items_window = 1;
+        show_items_handler(win);
+        break;
+    case items_menu_manual_size:
+    case items_menu_buttons_on_left:
+    case items_menu_equipment_on_left:
+        show_items_handler(win);
+        break;
+    case items_menu_open_storage:
+        send_input_text_line("#sto", 4);
+        break;
+    default:
+        break;
+    }
+    return 1;
+}
+
+void create_items_menus(window_info *win)
+{
+    if (!cm_valid(win->cm_id))
+        win->cm_id = cm_title_create_menu(win, cm_title_menu_str, context_items_handler);
+    cm_add(win->cm_id, cm_items_menu_str, context_items_handler);
+    cm_bool_line(win->cm_id, items_menu_small_window, &use_small_items_window, nullptr);
+    cm_bool_line(win->cm_id, items_menu_manual_size, &manual_size_items_window, nullptr);
+    cm_bool_line(win->cm_id, items_menu_window_on_drop, &item_window_on_drop, "item_window_on_drop");
+    cm_bool_line(win->cm_id, items_menu_allow_swap, &allow_equip_swap, nullptr);
+    cm_bool_line(win->cm_id, items_menu_any_cursor, &items_mod_click_any_cursor, nullptr);
+    cm_bool_line(win->cm_id, items_menu_buttons_on_left, &items_buttons_on_left, nullptr);
+    cm_bool_line(win->cm_id, items_menu_equipment_on_left, &items_equip_grid_on_left, nullptr);
+    // Store all and drop all keep their own rows; the lines only toggle, so no handler.
+    inv.button_menus[0] = cm_create(inv_keeprow_str, nullptr);
+    cm_bool_line(inv.button_menus[0], 0, &items_stoall_nofirstrow, nullptr);
+    cm_bool_line(inv.button_menus[0], 1, &items_stoall_nolastrow, nullptr);
+    inv.button_menus[1] = cm_create(auto_get_all_str, nullptr);
+    cm_bool_line(inv.button_menus[1], 0, &items_auto_get_all, nullptr);
+    inv.button_menus[2] = cm_create(inv_keeprow_str, nullptr);
+    cm_bool_line(inv.button_menus[2], 0, &items_dropall_nofirstrow, nullptr);
+    cm_bool_line(inv.button_menus[2], 1, &items_dropall_nolastrow, nullptr);
+    inv.button_menus[3] = cm_create(mix_all_str, nullptr);
+    cm_bool_line(inv.button_menus[3], 0, &items_mix_but_all, nullptr);
+    inv.button_menus[4] = cm_create(item_list_but_str, nullptr);
+    cm_bool_line(inv.button_menus[4], 0, &items_list_on_left, nullptr);
+}
 
 void display_items_menu()
 {
@@ -827,7 +892,9 @@ void display_items_menu()
     set_window_handler(id, HANDLER_SHOW, show_items_handler);
     set_window_handler(id, HANDLER_UI_SCALE, show_items_handler);
     set_window_handler(id, HANDLER_FONT_CHANGE, font_items_handler);
-    if (window_info *win = window_from_id(id))
+    if (window_info *win = window_from_id(id)) {
+        create_items_menus(win);
         show_items_handler(win);
+    }
     check_proportional_move(MW_INVENT);
 }

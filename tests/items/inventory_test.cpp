@@ -3,6 +3,7 @@
 #include "app/multiplayer.h"
 #include "character/counters.h"
 #include "core/loop_state.h"
+#include "items/item_info.h"
 #include "support/data_folder.h"
 #include "support/log_lines.h"
 #include "support/printed_lines.h"
@@ -67,6 +68,7 @@ protected:
     void SetUp() override
     {
         item_uid_enabled = 0;
+        forget_item_info();   // each test reads its own item files
         swap_complete = {-1, -1, -1, 0, 0};
         item_dragged = use_item = -1;
         allow_equip_swap = 0;
