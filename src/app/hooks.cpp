@@ -92,7 +92,6 @@ int game_view_shown() { return get_show_window(layout.game_root_win); }
 const options_hook_table option_layer_hooks = {
     .ini_read = after_qd_ini_read,
     .save_local_data = save_local_files,
-    .lowercase_username = get_lowercase_username,
     .reapply_video_mode = [] { switch_video(video_mode, full_screen); },
     .option_widget_update = qdconfig_widget_update,
 };
@@ -101,7 +100,6 @@ const render_hook_table renderer_hooks = {
     .tile_height = get_tile_height,
     .tile_walkable = get_tile_walkable,
     .mark_under_mouse = [](int id, int kind) { anything_under_the_mouse(id, kind); },
-    .scene_window_shown = [] { return get_show_window(layout.game_root_win) || get_show_window(layout.newchar_root_win) ? 1 : 0; },
 };
 
 int emote_of_word(const char *word)
@@ -167,10 +165,15 @@ void install_chat_hooks()
     chat_hooks.check_move_to_attacked = check_move_to_attacked;
 }
 
-// TODO(game): the root windows' keys and text input, the console picture and the HUD frame. Until each
-// exists its entry keeps the console window's default answer.
+// TODO(game): the console window's root-window half moves to the game window's layer, which calls these
+// itself.
 void install_console_hooks()
 {
+    consolewin_hooks.draw_console_pic = [] {
+        if (cons_text != TEXTURE_HANDLE_NONE)   // before the interface sheets are loaded there is none
+            draw_console_pic(cons_text);
+    };
+    consolewin_hooks.on_show = close_book_window;
     consolewin_hooks.switch_to_game_map = [](int mark_filter) {
         if (!switch_to_game_map())
             return 0;

@@ -333,6 +333,38 @@ void add_chat_options()
             "Show shouted messages in lower case.", 2);
 }
 
+// The managed windows that have a scale option of their own, in the order the options are listed.
+struct window_scale_option {
+    managed_window_index row;
+    const char *name;
+    const char *short_name;
+    const char *label;
+};
+constexpr window_scale_option window_scale_options[] = {
+    {MW_TRADE, "trade_win_scale", "tradewinscale", "Trade window scaling factor"},
+    {MW_INVENT, "item_win_scale", "itemwinscale", "Inventory window scaling factor"},
+    {MW_BAGS, "bags_win_scale", "bagswinscale", "Ground bag window scaling factor"},
+    {MW_SPELL, "spells_win_scale", "spellswinscale", "Spells window scaling factor"},
+    {MW_STORAGE, "storage_win_scale", "storagewinscale", "Storage window scaling factor"},
+    {MW_MANU, "manu_win_scale", "manuwinscale", "Manufacturing window scaling factor"},
+    {MW_EMOTEWIN, "emote_win_scale", "emotewinscale", "Emote window scaling factor"},
+    {MW_QUEST, "questlog_win_scale", "questlogwinscale", "Quest log window scaling factor"},
+    {MW_INFO, "note_url_win_scale", "noteurlwinscale", "Notepad/URL window scaling factor"},
+    {MW_BUDDY, "buddy_win_scale", "buddywinscale", "Buddy window scaling factor"},
+    {MW_STATS, "stats_win_scale", "statswinscale", "Stats window scaling factor"},
+    {MW_HELP, "help_win_scale", "helpwinscale", "Help window scaling factor"},
+    {MW_RANGE, "ranging_win_scale", "rangingwinscale", "Ranging window scaling factor"},
+    {MW_ACHIEVEMENTS, "achievements_win_scale", "achievementswinscale", "Achievements window scaling factor"},
+    {MW_DIALOGUE, "dialogue_win_scale", "dialoguewinscale", "Dialogue window scaling factor"},
+    {MW_QUICKBAR, "quickbar_win_scale", "quickbarwinscale", "Quickbar window scaling factor"},
+    {MW_QUICKSPELLS, "quickspells_win_scale", "quickspellswinscale", "Quickspells window scaling factor"},
+    {MW_CHAT, "chat_win_scale", "chatwinscale", "Chat window scaling factor"},
+    {MW_CHANCOLS, "chancols_win_scale", "chancolswinscale", "Chat channel colours window scaling factor"},
+};
+constexpr const char *window_scale_help =
+    "Multiplied by the user interface scaling factor. With the mouse over the window: change ctrl+mousewheel "
+    "up/down or ctrl+cursor up/down, set default ctrl+HOME, set initial ctrl+END.";
+
 void add_font_options()
 {
     add_var(OPT_BOOL, "disable_auto_highdpi_scale", "disautohighdpi", &disable_auto_highdpi_scale,
@@ -384,101 +416,9 @@ void add_font_options()
     add_var(OPT_BOOL, "enable_windows_autoscale", "enable_windows_autoscale", &enable_windows_autoscale,
             change_windows_autoscale, 0.0f, "Autoscale windows to fit", "Shrink windows that do not fit the screen.",
             3);
-    add_var(OPT_FLOAT, "trade_win_scale", "tradewinscale", get_scale_WM(0), change_win_scale_factor, 1.0f,
-            "Trade window scaling factor",
-            "Multiplied by the user interface scaling factor. With the mouse over the window: change ctrl+mousewheel "
-            "up/down or ctrl+cursor up/down, set default ctrl+HOME, set initial ctrl+END.",
-            3, 0.25, 3.0, 0.01);
-    add_var(OPT_FLOAT, "item_win_scale", "itemwinscale", get_scale_WM(1), change_win_scale_factor, 1.0f,
-            "Inventory window scaling factor",
-            "Multiplied by the user interface scaling factor. With the mouse over the window: change ctrl+mousewheel "
-            "up/down or ctrl+cursor up/down, set default ctrl+HOME, set initial ctrl+END.",
-            3, 0.25, 3.0, 0.01);
-    add_var(OPT_FLOAT, "bags_win_scale", "bagswinscale", get_scale_WM(2), change_win_scale_factor, 1.0f,
-            "Ground bag window scaling factor",
-            "Multiplied by the user interface scaling factor. With the mouse over the window: change ctrl+mousewheel "
-            "up/down or ctrl+cursor up/down, set default ctrl+HOME, set initial ctrl+END.",
-            3, 0.25, 3.0, 0.01);
-    add_var(OPT_FLOAT, "spells_win_scale", "spellswinscale", get_scale_WM(3), change_win_scale_factor, 1.0f,
-            "Spells window scaling factor",
-            "Multiplied by the user interface scaling factor. With the mouse over the window: change ctrl+mousewheel "
-            "up/down or ctrl+cursor up/down, set default ctrl+HOME, set initial ctrl+END.",
-            3, 0.25, 3.0, 0.01);
-    add_var(OPT_FLOAT, "storage_win_scale", "storagewinscale", get_scale_WM(4), change_win_scale_factor, 1.0f,
-            "Storage window scaling factor",
-            "Multiplied by the user interface scaling factor. With the mouse over the window: change ctrl+mousewheel "
-            "up/down or ctrl+cursor up/down, set default ctrl+HOME, set initial ctrl+END.",
-            3, 0.25, 3.0, 0.01);
-    add_var(OPT_FLOAT, "manu_win_scale", "manuwinscale", get_scale_WM(5), change_win_scale_factor, 1.0f,
-            "Manufacturing window scaling factor",
-            "Multiplied by the user interface scaling factor. With the mouse over the window: change ctrl+mousewheel "
-            "up/down or ctrl+cursor up/down, set default ctrl+HOME, set initial ctrl+END.",
-            3, 0.25, 3.0, 0.01);
-    add_var(OPT_FLOAT, "emote_win_scale", "emotewinscale", get_scale_WM(6), change_win_scale_factor, 1.0f,
-            "Emote window scaling factor",
-            "Multiplied by the user interface scaling factor. With the mouse over the window: change ctrl+mousewheel "
-            "up/down or ctrl+cursor up/down, set default ctrl+HOME, set initial ctrl+END.",
-            3, 0.25, 3.0, 0.01);
-    add_var(OPT_FLOAT, "questlog_win_scale", "questlogwinscale", get_scale_WM(7), change_win_scale_factor, 1.0f,
-            "Quest log window scaling factor",
-            "Multiplied by the user interface scaling factor. With the mouse over the window: change ctrl+mousewheel "
-            "up/down or ctrl+cursor up/down, set default ctrl+HOME, set initial ctrl+END.",
-            3, 0.25, 3.0, 0.01);
-    add_var(OPT_FLOAT, "note_url_win_scale", "noteurlwinscale", get_scale_WM(8), change_win_scale_factor, 1.0f,
-            "Notepad/URL window scaling factor",
-            "Multiplied by the user interface scaling factor. With the mouse over the window: change ctrl+mousewheel "
-            "up/down or ctrl+cursor up/down, set default ctrl+HOME, set initial ctrl+END.",
-            3, 0.25, 3.0, 0.01);
-    add_var(OPT_FLOAT, "buddy_win_scale", "buddywinscale", get_scale_WM(9), change_win_scale_factor, 1.0f,
-            "Buddy window scaling factor",
-            "Multiplied by the user interface scaling factor. With the mouse over the window: change ctrl+mousewheel "
-            "up/down or ctrl+cursor up/down, set default ctrl+HOME, set initial ctrl+END.",
-            3, 0.25, 3.0, 0.01);
-    add_var(OPT_FLOAT, "stats_win_scale", "statswinscale", get_scale_WM(10), change_win_scale_factor, 1.0f,
-            "Stats window scaling factor",
-            "Multiplied by the user interface scaling factor. With the mouse over the window: change ctrl+mousewheel "
-            "up/down or ctrl+cursor up/down, set default ctrl+HOME, set initial ctrl+END.",
-            3, 0.25, 3.0, 0.01);
-    add_var(OPT_FLOAT, "help_win_scale", "helpwinscale", get_scale_WM(11), change_win_scale_factor, 1.0f,
-            "Help window scaling factor",
-            "Multiplied by the user interface scaling factor. With the mouse over the window: change ctrl+mousewheel "
-            "up/down or ctrl+cursor up/down, set default ctrl+HOME, set initial ctrl+END.",
-            3, 0.25, 3.0, 0.01);
-    add_var(OPT_FLOAT, "ranging_win_scale", "rangingwinscale", get_scale_WM(12), change_win_scale_factor, 1.0f,
-            "Ranging window scaling factor",
-            "Multiplied by the user interface scaling factor. With the mouse over the window: change ctrl+mousewheel "
-            "up/down or ctrl+cursor up/down, set default ctrl+HOME, set initial ctrl+END.",
-            3, 0.25, 3.0, 0.01);
-    add_var(OPT_FLOAT, "achievements_win_scale", "achievementswinscale", get_scale_WM(14), change_win_scale_factor,
-            1.0f, "Achievements window scaling factor",
-            "Multiplied by the user interface scaling factor. With the mouse over the window: change ctrl+mousewheel "
-            "up/down or ctrl+cursor up/down, set default ctrl+HOME, set initial ctrl+END.",
-            3, 0.25, 3.0, 0.01);
-    add_var(OPT_FLOAT, "dialogue_win_scale", "dialoguewinscale", get_scale_WM(15), change_win_scale_factor, 1.0f,
-            "Dialogue window scaling factor",
-            "Multiplied by the user interface scaling factor. With the mouse over the window: change ctrl+mousewheel "
-            "up/down or ctrl+cursor up/down, set default ctrl+HOME, set initial ctrl+END.",
-            3, 0.25, 3.0, 0.01);
-    add_var(OPT_FLOAT, "quickbar_win_scale", "quickbarwinscale", get_scale_WM(16), change_win_scale_factor, 1.0f,
-            "Quickbar window scaling factor",
-            "Multiplied by the user interface scaling factor. With the mouse over the window: change ctrl+mousewheel "
-            "up/down or ctrl+cursor up/down, set default ctrl+HOME, set initial ctrl+END.",
-            3, 0.25, 3.0, 0.01);
-    add_var(OPT_FLOAT, "quickspells_win_scale", "quickspellswinscale", get_scale_WM(17), change_win_scale_factor,
-            1.0f, "Quickspells window scaling factor",
-            "Multiplied by the user interface scaling factor. With the mouse over the window: change ctrl+mousewheel "
-            "up/down or ctrl+cursor up/down, set default ctrl+HOME, set initial ctrl+END.",
-            3, 0.25, 3.0, 0.01);
-    add_var(OPT_FLOAT, "chat_win_scale", "chatwinscale", get_scale_WM(23), change_win_scale_factor, 1.0f,
-            "Chat window scaling factor",
-            "Multiplied by the user interface scaling factor. With the mouse over the window: change ctrl+mousewheel "
-            "up/down or ctrl+cursor up/down, set default ctrl+HOME, set initial ctrl+END.",
-            3, 0.25, 3.0, 0.01);
-    add_var(OPT_FLOAT, "chancols_win_scale", "chancolswinscale", get_scale_WM(24), change_win_scale_factor, 1.0f,
-            "Chat channel colours window scaling factor",
-            "Multiplied by the user interface scaling factor. With the mouse over the window: change ctrl+mousewheel "
-            "up/down or ctrl+cursor up/down, set default ctrl+HOME, set initial ctrl+END.",
-            3, 0.25, 3.0, 0.01);
+    for (const window_scale_option &scale : window_scale_options)
+        add_var(OPT_FLOAT, scale.name, scale.short_name, get_scale_WM(scale.row), change_win_scale_factor, 1.0f,
+                scale.label, window_scale_help, 3, 0.25, 3.0, 0.01);
     add_var(OPT_FLOAT, "options_win_scale", "optionswinscale", &qdconf_custom_scale, change_qdconf_win_scale_factor,
             1.0f, "Options window scaling factor",
             "Multiplied by the user interface scaling factor. Change will take effect after closing then reopening "

@@ -596,10 +596,12 @@ void create_qdconfig_window()
     check_proportional_move(MW_OPTS);
     set_window_color(id, WINDOW_COLOR_BORDER, gui_color.r, gui_color.g, gui_color.b, 0.0f);
     set_window_font_category(id, CONFIG_FONT);
-    set_window_handler(id, HANDLER_DISPLAY, qdconfig_display_handler);
-    set_window_handler(id, HANDLER_UI_SCALE, qdconfig_ui_scale_handler);
-    set_window_handler(id, HANDLER_FONT_CHANGE, qdconfig_font_change_handler);
-    set_window_handler(id, HANDLER_SHOW, qdconfig_show_handler);
+    set_window_handlers(id, {
+        .display = qdconfig_display_handler,
+        .show = qdconfig_show_handler,
+        .ui_scale = qdconfig_ui_scale_handler,
+        .font_change = qdconfig_font_change_handler,
+    });
     add_tabs(id);
     for (auto &o : our_vars.list)
         if (has_widgets(*o) && o->tab_id >= 0 && o->tab_id < qdconfig_tab_count)

@@ -485,11 +485,13 @@ void fill_encyclopedia_win(int window)
     ew.encyclopedia_win = window;
     set_window_custom_scale(window, MW_HELP);
     set_window_font_category(window, ENCYCLOPEDIA_FONT);
-    set_window_handler(window, HANDLER_DISPLAY, display_encyclopedia_handler);
-    set_window_handler(window, HANDLER_CLICK, click_encyclopedia_handler);
-    set_window_handler(window, HANDLER_RESIZE, resize_encyclopedia_handler);
-    set_window_handler(window, HANDLER_UI_SCALE, ui_scale_page_handler);
-    set_window_handler(window, HANDLER_FONT_CHANGE, change_page_font_handler);
+    set_window_handlers(window, {
+        .display = display_encyclopedia_handler,
+        .click = click_encyclopedia_handler,
+        .resize = resize_encyclopedia_handler,
+        .ui_scale = ui_scale_page_handler,
+        .font_change = change_page_font_handler,
+    });
     ew.encyclopedia_scroll_id = static_cast<int>(vscrollbar_add_extended(
         window, next_widget_id(), nullptr, 0, 0, 0, 0, 0, 1.0f, 0, scroll_step, encyc_scroll_length(ew.currentpage)));
     if (const window_info *win = window_from_id(window)) {
@@ -500,8 +502,10 @@ void fill_encyclopedia_win(int window)
         print_to_player(c_red1, CHAT_SERVER, reinterpret_cast<const unsigned char *>(cant_load_encycl), -1);
         return;
     }
-    set_window_handler(window, HANDLER_MOUSEOVER, mouseover_encyclopedia_handler);
-    set_window_handler(window, HANDLER_KEYPRESS, keypress_encyclopedia_handler);
+    set_window_handlers(window, {
+        .mouseover = mouseover_encyclopedia_handler,
+        .keypress = keypress_encyclopedia_handler,
+    });
     if (cm_valid(ew.cm_encycl)) {
         cm_add_window(ew.cm_encycl, window);
         return;
@@ -519,12 +523,14 @@ void fill_help_win(int window)
     ew.helppage = find_encyc_page(index_name[ENCYC_HELP_PAGE]);
     set_window_custom_scale(window, MW_HELP);
     set_window_font_category(window, ENCYCLOPEDIA_FONT);
-    set_window_handler(window, HANDLER_DISPLAY, display_help_handler);
-    set_window_handler(window, HANDLER_CLICK, click_help_handler);
-    set_window_handler(window, HANDLER_MOUSEOVER, common_encyclopedia_mouseover_handler);
-    set_window_handler(window, HANDLER_RESIZE, resize_help_handler);
-    set_window_handler(window, HANDLER_UI_SCALE, ui_scale_page_handler);
-    set_window_handler(window, HANDLER_FONT_CHANGE, change_page_font_handler);
+    set_window_handlers(window, {
+        .display = display_help_handler,
+        .click = click_help_handler,
+        .mouseover = common_encyclopedia_mouseover_handler,
+        .resize = resize_help_handler,
+        .ui_scale = ui_scale_page_handler,
+        .font_change = change_page_font_handler,
+    });
     const window_info *win = window_from_id(window);
     if (win == nullptr)
         return;

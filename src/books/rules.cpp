@@ -518,11 +518,13 @@ void fill_rules_window(int window)
         static_cast<int>(vscrollbar_add_extended(window, next_widget_id(), nullptr, 0, 0, 0, 0, 0, 1.0f, 0, 3, length));
     widget_set_OnClick(window, static_cast<uint32_t>(rules.rules_scroll_id), rules_scroll_handler);
     widget_set_OnDrag(window, static_cast<uint32_t>(rules.rules_scroll_id), rules_scroll_drag_handler);
-    set_window_handler(window, HANDLER_DISPLAY, display_rules_handler);
-    set_window_handler(window, HANDLER_MOUSEOVER, mouseover_rules_handler);
-    set_window_handler(window, HANDLER_CLICK, click_rules_handler);
-    set_window_handler(window, HANDLER_RESIZE, resize_rules_handler);
-    set_window_handler(window, HANDLER_FONT_CHANGE, change_rules_font_handler);
+    set_window_handlers(window, {
+        .display = display_rules_handler,
+        .click = click_rules_handler,
+        .mouseover = mouseover_rules_handler,
+        .resize = resize_rules_handler,
+        .font_change = change_rules_font_handler,
+    });
     if (window_info *win = window_from_id(window))
         resize_rules_handler(win, win->len_x, win->len_y);
 }

@@ -374,8 +374,7 @@ void open_request_dialog(const char *name)
     slot->window_id = win_id;
     safe_strncpy(slot->name, name, sizeof slot->name);
     set_window_custom_scale(win_id, BUDDY_WINDOW);
-    set_window_handler(win_id, HANDLER_DISPLAY, display_accept_buddy_handler);
-    set_window_handler(win_id, HANDLER_UI_SCALE, ui_scale_accept_handler);
+    set_window_handlers(win_id, {.display = display_accept_buddy_handler, .ui_scale = ui_scale_accept_handler});
     const float s = win->current_scale;
     if (!is_in_buddylist(slot->name)) {
         slot->checkbox = static_cast<int>(checkbox_add_extended(win_id, next_widget_id(), nullptr, 0, 0, 1, 1, 0, s,
@@ -540,10 +539,12 @@ void display_buddy()
     }
     set_id_MW(BUDDY_WINDOW, buddy_win);
     set_window_custom_scale(buddy_win, BUDDY_WINDOW);
-    set_window_handler(buddy_win, HANDLER_DISPLAY, display_buddy_handler);
-    set_window_handler(buddy_win, HANDLER_CLICK, click_buddy_handler);
-    set_window_handler(buddy_win, HANDLER_UI_SCALE, ui_scale_buddy_handler);
-    set_window_handler(buddy_win, HANDLER_FONT_CHANGE, change_buddy_font_handler);
+    set_window_handlers(buddy_win, {
+        .display = display_buddy_handler,
+        .click = click_buddy_handler,
+        .ui_scale = ui_scale_buddy_handler,
+        .font_change = change_buddy_font_handler,
+    });
     buddy_scroll_id = vscrollbar_add_extended(buddy_win, next_widget_id(), nullptr, 0, 0, 0, 0, 0, 1.0f, 0, 1, 0);
     buddy_button_id = button_add_extended(buddy_win, next_widget_id(), nullptr, 0, 0, 0, 0,
                                           BUTTON_SQUARE | BUTTON_VCENTER_CONTENT, win->current_scale, buddy_add_str);

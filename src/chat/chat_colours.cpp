@@ -304,9 +304,11 @@ void create_colour_window()
     button_add_extended(id, COLOR_DELETE_BUTTON_ID, nullptr, 0, 0, 0, 0, 0, 1.0f, channel_color_delete_str);
     widget_set_OnClick(id, COLOR_SET_BUTTON_ID, click_channel_color_handler);
     widget_set_OnClick(id, COLOR_DELETE_BUTTON_ID, click_channel_color_handler);
-    set_window_handler(id, HANDLER_DISPLAY, display_channel_color_handler);
-    set_window_handler(id, HANDLER_HIDE, hide_channel_color_handler);
-    set_window_handler(id, HANDLER_UI_SCALE, ui_scale_color_handler);
+    set_window_handlers(id, {
+        .display = display_channel_color_handler,
+        .hide = hide_channel_color_handler,
+        .ui_scale = ui_scale_color_handler,
+    });
     ui_scale_color_handler(window_from_id(id));
     check_proportional_move(MW_CHANCOLS);
 }

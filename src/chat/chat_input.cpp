@@ -50,10 +50,6 @@ int margin() { return static_cast<int>(4 * font_scales[CHAT_FONT]); }
 
 bool is_slash(unsigned char c) { return c == '/' || c == static_cast<unsigned char>(char_slash_str[0]); }
 
-// The 8-bit byte a typed key gives.
-// TODO(game): the game window's key_to_char, which maps typed characters beyond Latin-1 as well.
-unsigned char typed_byte(uint32_t unicode) { return unicode < 256 ? static_cast<unsigned char>(unicode) : 0; }
-
 // Applies one key through the text field, which otherwise leaves the keys to this module.
 void apply_key(uint32_t key_code, uint32_t unicode, uint16_t key_mod)
 {
@@ -211,7 +207,7 @@ int root_key_to_input_field(uint32_t key_code, uint32_t key_unicode, uint16_t ke
     if (input_widget == nullptr || field() == nullptr || !(input_widget->flags & TEXT_FIELD_EDITABLE) ||
         input_text_line.data == nullptr)
         return 0;
-    const unsigned char ch = typed_byte(key_unicode);
+    const unsigned char ch = key_to_char(key_unicode);
     if (key_code == SDLK_ESCAPE) {
         clear_line();
         common_tail(true);

@@ -468,10 +468,12 @@ void display_channel_selection(int parent, int x, int y)
     if (win == nullptr)
         return;
     set_window_color(chan_sel_win, WINDOW_COLOR_BACKGROUND, 0.0f, 0.0f, 0.0f, 0.25f);
-    set_window_handler(chan_sel_win, HANDLER_DISPLAY, display_chan_sel_handler);
-    set_window_handler(chan_sel_win, HANDLER_CLICK, click_chan_sel_handler);
-    set_window_handler(chan_sel_win, HANDLER_UI_SCALE, ui_scale_chan_sel_handler);
-    set_window_handler(chan_sel_win, HANDLER_FONT_CHANGE, change_chan_sel_font_handler);
+    set_window_handlers(chan_sel_win, {
+        .display = display_chan_sel_handler,
+        .click = click_chan_sel_handler,
+        .ui_scale = ui_scale_chan_sel_handler,
+        .font_change = change_chan_sel_font_handler,
+    });
     chan_sel_scroll_id = NO_SCROLL_BAR;
     if (entry_count() >= SELECTION_ROWS)
         add_selection_scroll_bar(165, 20, 20, 163);

@@ -156,8 +156,10 @@ void display_tab_bar()
         tab_bar_width = 0;
         tab_bar_win = create_window("Tab bar", -1, 0, 10, 3, 100, 0,
                                     WINDOW_SHOW | WINDOW_USE_BACKGROUND | WINDOW_USE_UI_SCALE);
-        set_window_handler(tab_bar_win, HANDLER_UI_SCALE, ui_scale_tab_bar_handler);
-        set_window_handler(tab_bar_win, HANDLER_FONT_CHANGE, change_tab_bar_font_handler);
+        set_window_handlers(tab_bar_win, {
+            .ui_scale = ui_scale_tab_bar_handler,
+            .font_change = change_tab_bar_font_handler,
+        });
         if (window_info *win = window_from_id(tab_bar_win))
             ui_scale_tab_bar_handler(win);
         add_tab_button(CHAT_OPTIONS);

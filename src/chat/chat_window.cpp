@@ -250,11 +250,13 @@ void create_chat_window()
         return;
     set_id_MW(MW_CHAT, id);
     set_window_custom_scale(id, MW_CHAT);
-    set_window_handler(id, HANDLER_DISPLAY, display_chat_handler);
-    set_window_handler(id, HANDLER_RESIZE, resize_chat_handler);
-    set_window_handler(id, HANDLER_UI_SCALE, ui_scale_chat_handler);
-    set_window_handler(id, HANDLER_CLOSE, close_chat_handler);
-    set_window_handler(id, HANDLER_FONT_CHANGE, change_chat_font_handler);
+    set_window_handlers(id, {
+        .display = display_chat_handler,
+        .resize = resize_chat_handler,
+        .close = close_chat_handler,
+        .ui_scale = ui_scale_chat_handler,
+        .font_change = change_chat_font_handler,
+    });
 
     vscrollbar_add_extended(id, CHAT_SCROLL_ID, nullptr, static_cast<uint16_t>(width - CHAT_WIN_SCROLL_WIDTH),
                             static_cast<uint16_t>(CLOSE_SIZE), static_cast<uint16_t>(CHAT_WIN_SCROLL_WIDTH),

@@ -141,15 +141,17 @@ int create_console_root_window(int width, int height)
     layout.console_root_win = create_window("Console", -1, -1, 0, 0, width, height, WINDOW_ROOT | WINDOW_USE_UI_SCALE);
     if (layout.console_root_win < 0)
         return layout.console_root_win;
-    set_window_handler(layout.console_root_win, HANDLER_DISPLAY, display_console_handler);
-    set_window_handler(layout.console_root_win, HANDLER_KEYPRESS, keypress_console_handler);
-    set_window_handler(layout.console_root_win, HANDLER_RESIZE, resize_console_handler);
-    set_window_handler(layout.console_root_win, HANDLER_CLICK, click_console_handler);
-    set_window_handler(layout.console_root_win, HANDLER_MOUSEOVER, mouseover_console_handler);
-    set_window_handler(layout.console_root_win, HANDLER_SHOW, show_console_handler);
-    set_window_handler(layout.console_root_win, HANDLER_UI_SCALE, ui_scale_console_handler);
-    set_window_handler(layout.console_root_win, HANDLER_FONT_CHANGE, change_console_font_handler);
-    set_window_handler(layout.console_root_win, HANDLER_DESTROY, destroy_console_handler);
+    set_window_handlers(layout.console_root_win, {
+        .display = display_console_handler,
+        .click = click_console_handler,
+        .mouseover = mouseover_console_handler,
+        .resize = resize_console_handler,
+        .keypress = keypress_console_handler,
+        .destroy = destroy_console_handler,
+        .show = show_console_handler,
+        .ui_scale = ui_scale_console_handler,
+        .font_change = change_console_font_handler,
+    });
     set_id_MW(MW_CONSOLE, layout.console_root_win);
 
     CONSOLE_Y_OFFSET = tab_bar_y() + input_at_top_height();

@@ -369,11 +369,13 @@ int fill_notepad_window(int window)
         return -1;
     notepad_win = window;
     set_window_custom_scale(window, INFO_WINDOW);
-    set_window_handler(window, HANDLER_DISPLAY, display_notepad_handler);
-    set_window_handler(window, HANDLER_CLICK, click_buttonwin_handler);
-    set_window_handler(window, HANDLER_RESIZE, resize_notepad_handler);
-    set_window_handler(window, HANDLER_UI_SCALE, ui_scale_notepad_handler);
-    set_window_handler(window, HANDLER_FONT_CHANGE, change_notepad_font_handler);
+    set_window_handlers(window, {
+        .display = display_notepad_handler,
+        .click = click_buttonwin_handler,
+        .resize = resize_notepad_handler,
+        .ui_scale = ui_scale_notepad_handler,
+        .font_change = change_notepad_font_handler,
+    });
     widget_space = spacing(win->current_scale);
     set_min_width(win);
 
@@ -384,8 +386,7 @@ int fill_notepad_window(int window)
     if (window_from_id(main_note_tab_id) == nullptr)
         return -1;
     set_window_custom_scale(main_note_tab_id, INFO_WINDOW);
-    set_window_handler(main_note_tab_id, HANDLER_CLICK, click_buttonwin_handler);
-    set_window_handler(main_note_tab_id, HANDLER_RESIZE, resize_buttonwin_handler);
+    set_window_handlers(main_note_tab_id, {.click = click_buttonwin_handler, .resize = resize_buttonwin_handler});
 
     new_note_button_id = button_add(main_note_tab_id, nullptr, button_new_category, 0, 0);
     widget_set_OnClick(main_note_tab_id, new_note_button_id, notepad_add_category);

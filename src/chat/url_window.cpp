@@ -295,9 +295,11 @@ int fill_url_window(int window_id)
         return -1;
     url_win_id = window_id;
     set_window_custom_scale(window_id, INFO_WINDOW);
-    set_window_handler(window_id, HANDLER_DISPLAY, display_url_handler);
-    set_window_handler(window_id, HANDLER_CLICK, click_url_handler);
-    set_window_handler(window_id, HANDLER_RESIZE, resize_url_handler);
+    set_window_handlers(window_id, {
+        .display = display_url_handler,
+        .click = click_url_handler,
+        .resize = resize_url_handler,
+    });
     clear_all_button = button_add_extended(window_id, next_widget_id(), nullptr, 0, 0, 0, 0, 0, BUTTON_ZOOM * win->current_scale,
                                            "Clear All");
     widget_set_OnClick(window_id, clear_all_button, clear_all_clicked);

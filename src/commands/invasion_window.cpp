@@ -158,11 +158,13 @@ void Container::init()
     }
     set_id_MW(MW_INVASION, win_id);
     set_window_custom_scale(win_id, MW_INVASION);
-    set_window_handler(win_id, HANDLER_DISPLAY, display_handler);
-    set_window_handler(win_id, HANDLER_MOUSEOVER, mouseover_handler);
-    set_window_handler(win_id, HANDLER_CLICK, click_handler);
-    set_window_handler(win_id, HANDLER_UI_SCALE, ui_scale_handler);
-    set_window_handler(win_id, HANDLER_FONT_CHANGE, font_change_handler);
+    set_window_handlers(win_id, {
+        .display = display_handler,
+        .click = click_handler,
+        .mouseover = mouseover_handler,
+        .ui_scale = ui_scale_handler,
+        .font_change = font_change_handler,
+    });
 
     lists_widget.init(win, LISTS_SCROLLBAR);
     init_ipu(&name_popup, -1, 41, 1, 30, nullptr, nullptr);

@@ -427,11 +427,13 @@ void Container::open_window()
         win_id = -1;
         return;
     }
-    set_window_handler(win_id, HANDLER_DISPLAY, &Container::display_handler);
-    set_window_handler(win_id, HANDLER_MOUSEOVER, &Container::mouseover_handler);
-    set_window_handler(win_id, HANDLER_CLICK, &Container::click_handler);
-    set_window_handler(win_id, HANDLER_UI_SCALE, &Container::ui_scale_handler);
-    set_window_handler(win_id, HANDLER_FONT_CHANGE, &Container::font_change_handler);
+    set_window_handlers(win_id, {
+        .display = &Container::display_handler,
+        .click = &Container::click_handler,
+        .mouseover = &Container::mouseover_handler,
+        .ui_scale = &Container::ui_scale_handler,
+        .font_change = &Container::font_change_handler,
+    });
 
     if (cm_valid(win->cm_id))
         cm_destroy(win->cm_id);

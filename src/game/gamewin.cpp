@@ -52,7 +52,7 @@ frame_rate_state frame_rate;
 namespace {
 
 int main_count = 0;   // frames the game window drew since start
-int fps_default_width = 0, fps_center_x = 0;
+int fps_center_x = 0;
 
 bool window_minimised() { return max_fps != limit_fps; }
 
@@ -77,15 +77,15 @@ void turn_off_eye_candy(frame_rate_state &state)
 void draw_frame_rate(window_info &win)
 {
     if (!show_fps || console_input_active_at_top()) {
-        fps_default_width = 0;
+        layout.fps_default_width = 0;
         return;
     }
     const float scale = win.current_scale;
     const int digits = 3 * get_max_digit_width_zoom(UI_FONT, scale);
-    if (fps_default_width == 0) {
-        fps_default_width = get_buf_width_zoom(reinterpret_cast<const unsigned char *>("FPS: "), 5,
-                                               win.font_category, scale) +
-                            digits + win.default_font_max_len_x;
+    if (layout.fps_default_width == 0) {
+        layout.fps_default_width =
+            get_buf_width_zoom(reinterpret_cast<const unsigned char *>("FPS: "), 5, win.font_category, scale) +
+            digits + win.default_font_max_len_x;
         fps_center_x = win.len_x - layout.hud_x - win.default_font_max_len_x - digits;
     }
     char text[32];
@@ -294,7 +294,7 @@ int mouse_read_divisor(int newest_sample, int limit)
     return step < 5 ? 5 : step;
 }
 
-int get_fps_default_width() { return fps_default_width; }
+int get_fps_default_width() { return layout.fps_default_width; }
 
 bool pick_due(const pick_cadence &c, int x, int y, bool button_down, uint32_t now)
 {
@@ -383,13 +383,13 @@ int resize_game_root_handler(window_info *win, int, int)
         init_hud_interface();
         set_all_intersect_update_needed(main_bbox_tree);
     }
-    fps_default_width = 0;
+    layout.fps_default_width = 0;
     return 1;
 }
 
 int ui_scale_game_root_handler(window_info *)
 {
-    fps_default_width = 0;
+    layout.fps_default_width = 0;
     return 1;
 }
 
@@ -397,11 +397,16 @@ int change_game_root_font_handler(window_info *, font_cat cat)
 {
     if (cat != UI_FONT)
         return 0;
-    fps_default_width = 0;
+    layout.fps_default_width = 0;
     return 1;
 }
 
-int after_show_game_handler(window_info *win) { return update_have_display(win); }
+// The renderer draws a scene only while the game or the new-character root window is shown.
+int after_show_game_handler(window_info *)
+{
+    have_display = get_show_window(layout.game_root_win) || get_show_window(layout.newchar_root_win) ? 1 : 0;
+    return 0;
+}
 
 void create_game_console_input(int width, int height)
 {
@@ -422,16 +427,18 @@ int create_game_root_window(int width, int height)
     layout.game_root_win = create_window("Game", -1, -1, 0, 0, width, height, WINDOW_ROOT | WINDOW_USE_UI_SCALE);
     if (layout.game_root_win < 0)
         return layout.game_root_win;
-    set_window_handler(layout.game_root_win, HANDLER_DISPLAY, display_game_handler);
-    set_window_handler(layout.game_root_win, HANDLER_CLICK, click_game_handler);
-    set_window_handler(layout.game_root_win, HANDLER_MOUSEOVER, mouseover_game_handler);
-    set_window_handler(layout.game_root_win, HANDLER_KEYPRESS, keypress_game_handler);
-    set_window_handler(layout.game_root_win, HANDLER_SHOW, show_game_handler);
-    set_window_handler(layout.game_root_win, HANDLER_AFTER_SHOW, after_show_game_handler);
-    set_window_handler(layout.game_root_win, HANDLER_HIDE, after_show_game_handler);
-    set_window_handler(layout.game_root_win, HANDLER_RESIZE, resize_game_root_handler);
-    set_window_handler(layout.game_root_win, HANDLER_UI_SCALE, ui_scale_game_root_handler);
-    set_window_handler(layout.game_root_win, HANDLER_FONT_CHANGE, change_game_root_font_handler);
+    set_window_handlers(layout.game_root_win, {
+        .display = display_game_handler,
+        .click = click_game_handler,
+        .mouseover = mouseover_game_handler,
+        .resize = resize_game_root_handler,
+        .keypress = keypress_game_handler,
+        .show = show_game_handler,
+        .after_show = after_show_game_handler,
+        .hide = after_show_game_handler,
+        .ui_scale = ui_scale_game_root_handler,
+        .font_change = change_game_root_font_handler,
+    });
     create_game_console_input(width, height);
     set_console_input_onkey();
     follow_spell_target_mode();

@@ -91,7 +91,6 @@ int keypress_game_handler(window_info *win, int mx, int my, uint32_t key_code, u
 // The chat input line of the game window (at most 160 bytes); 1 when the key was taken.
 int text_input_handler(uint32_t key_code, uint32_t key_unicode, uint16_t key_mod);
 int check_quit_or_fullscreen(uint32_t key_code, uint16_t key_mod);
-unsigned char key_to_char(uint32_t unicode);
 // Small text fields: Backspace removes the last character, a character with a glyph is appended while it
 // fits; 0 only for a character without a glyph.
 int string_input(char *text, size_t maxlen, char ch);

@@ -468,8 +468,6 @@ void do_game_keypress(const key_def &binding)
         keypress_game_handler(win, 0, 0, binding.key_code, 0, binding.key_mod);
 }
 
-unsigned char key_to_char(uint32_t unicode) { return static_cast<unsigned char>(unicode & 0xFF); }
-
 void hide_all_windows()
 {
     if (pin_minimap)

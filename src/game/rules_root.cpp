@@ -203,12 +203,14 @@ void make_rules_root_window(int width, int height)
                                                                    0, WIDGET_DISABLED, win->current_scale, accept_label));
     widget_set_color(rules_root_win, static_cast<uint32_t>(rr.rules_root_accept_id), 1.0f, 1.0f, 1.0f);
     adjust_ui_elements(win);
-    set_window_handler(rules_root_win, HANDLER_DISPLAY, display_rules_root_handler);
-    set_window_handler(rules_root_win, HANDLER_MOUSEOVER, mouseover_rules_root_handler);
-    set_window_handler(rules_root_win, HANDLER_CLICK, click_rules_root_handler);
-    set_window_handler(rules_root_win, HANDLER_KEYPRESS, keypress_rules_root_handler);
-    set_window_handler(rules_root_win, HANDLER_RESIZE, resize_rules_root_handler);
-    set_window_handler(rules_root_win, HANDLER_UI_SCALE, ui_scale_rules_root_handler);
+    set_window_handlers(rules_root_win, {
+        .display = display_rules_root_handler,
+        .click = click_rules_root_handler,
+        .mouseover = mouseover_rules_root_handler,
+        .resize = resize_rules_root_handler,
+        .keypress = keypress_rules_root_handler,
+        .ui_scale = ui_scale_rules_root_handler,
+    });
     widget_set_OnClick(rules_root_win, static_cast<uint32_t>(rules.rules_root_scroll_id), rules_root_scroll_handler);
     widget_set_OnDrag(rules_root_win, static_cast<uint32_t>(rules.rules_root_scroll_id), rules_root_scroll_drag_handler);
     widget_set_OnClick(rules_root_win, static_cast<uint32_t>(rr.rules_root_accept_id), click_rules_root_accept);

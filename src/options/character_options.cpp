@@ -133,13 +133,16 @@ int prefer_json_user_files(const char *folder, const char *user)
     return !have_dat || (have_json && not_older(json_time, dat_time)) ? 1 : 0;
 }
 
+char lower_username_str[16] = "";
+const char *get_lowercase_username() { return lower_username_str; }
+
 int get_use_json_user_files()
 {
     if (!first_query_done) {
         first_query_done = true;
         option_var *option = find_option_record(json_switch_name, INI_FILE_VAR);
         if (use_json_user_files == 0 && option && !option->explicitly_set) {
-            use_json_user_files = prefer_json_user_files(get_path_config(), options_hooks.lowercase_username());
+            use_json_user_files = prefer_json_user_files(get_path_config(), get_lowercase_username());
             option->saved = 0;   // qd.ini records the decision
         }
     }
@@ -153,7 +156,7 @@ void load_character_options()
     if (!get_use_json_user_files() || !ready_for_user_files || already_loaded)
         return;
     char path[128];
-    const char *user = options_hooks.lowercase_username();
+    const char *user = get_lowercase_username();
     if (safe_snprintf(path, sizeof(path), "%scharacter_options_%s.json", get_path_config(), user ? user : "") >=
         int(sizeof(path))) {
         log_error(__FILE__, __LINE__, "character options file name too long");

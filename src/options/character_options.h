@@ -6,6 +6,10 @@
 extern int use_json_user_files;
 // 0 until the server has accepted the log-in; before that no per-character file is read or written.
 extern int ready_for_user_files;
+// The active user name in lower case, which names the per-character files ("" before one is given); the
+// login (session/login.h) writes it with the user name.
+extern char lower_username_str[16];
+const char *get_lowercase_username();
 
 // At the first call of the run, when the option was not given explicitly, chooses JSON unless the
 // character's fixed-layout counters file is newer than its JSON one.

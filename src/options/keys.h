@@ -62,3 +62,10 @@ key_def get_key_value(const char *name);
 // The binding as text ("lalt-n"): a modifier prefix and SDL's name of the key, lower-cased, cut to fit
 // `size` bytes and always terminated; answers `buf`.
 char *get_key_string(const key_def &binding, char *buf, size_t size);
+
+// The byte a typed character puts into a text line: the character itself up to 255, 0 for one beyond
+// Latin-1, whose low byte would type an unrelated character.
+constexpr unsigned char key_to_char(uint32_t unicode)
+{
+    return unicode < 256 ? static_cast<unsigned char>(unicode) : 0;
+}

@@ -41,14 +41,12 @@ int disable_auto_highdpi_scale = 0;
 namespace {
 
 void no_step() {}
-const char *no_name() { return ""; }
 
 } // namespace
 
 options_hook_table options_hooks = {
     .ini_read = no_step,
     .save_local_data = no_step,
-    .lowercase_username = no_name,
     .reapply_video_mode = no_step,
     .option_widget_update = [](option_var *, int) { return 0; },
 };

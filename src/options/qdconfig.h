@@ -212,14 +212,12 @@ void set_custom_scale_unsaved(float *var);
 int command_set_default_fonts(char *text, int len);
 
 // What the option layer needs of the client above it, installed by the client's top at start-up
-// (app/hooks.cpp). Until then every entry does nothing, or answers an empty name.
+// (app/hooks.cpp). Until then every entry does nothing.
 struct options_hook_table {
     // Once qd.ini has been read whole: applies the low-end preset and registers the default-server option.
     void (*ini_read)();
     // Saves the local per-character files of every subsystem (save_local_data, options/character_options.h).
     void (*save_local_data)();
-    // The logged-in character's name in lower case, which names the per-character files.
-    const char *(*lowercase_username)();
     // Opens the window again in video_mode, once per-character options changed the user-defined size.
     void (*reapply_video_mode)();
     // Brings the option's widget in the options window up to date, while that window exists: its value

@@ -308,11 +308,6 @@ void move_camera()
     move_camera_for(view.have_self ? &view.self : nullptr);
 }
 
-int update_have_display(window_info *)
-{
-    have_display = static_cast<uint8_t>(render_hooks.scene_window_shown() != 0);
-    return 0;
-}
 
 // Option variables; registration sets them to their defaults again.
 float max_zoom_level = 4.0f;

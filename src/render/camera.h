@@ -3,8 +3,6 @@
 #pragma once
 #include <cstdint>
 
-struct window_info;
-
 extern float rx, rz;
 extern float ry;   // not used by the view; kept in the client state
 extern float zoom_level, new_zoom_level;
@@ -25,7 +23,7 @@ extern float hold_camera;
 extern float camera_kludge;
 extern float last_kludge;
 extern int adjust_view;
-extern uint8_t have_display;
+extern uint8_t have_display;   // a scene is drawn: written by the game window as its root windows show and hide
 extern int draw_delay;
 
 // Camera options.
@@ -40,7 +38,6 @@ void update_camera();
 float view_angle_off_facing();
 void clamp_camera();
 void move_camera();
-int update_have_display(window_info *win);
 
 // The tick of the last update_camera; tests set it to replay an elapsed time.
 extern uint32_t last_camera_update;

@@ -1,8 +1,8 @@
-// render/render_hooks.h: what the renderer still asks of the subsystems above it: the height map, the
-// picking and the game window. What it tells is a signal (render/lights.h, render/noise.h,
+// render/render_hooks.h: what the renderer still asks of the subsystems above it: the height map and
+// the picking. What it tells is a signal (render/lights.h, render/noise.h,
 // render/gl_init.h); what a frame needs of the world is handed down (render/frame_view.h). The client's
 // top fills this table at start-up (app/hooks.cpp); until then every entry answers as for a client
-// without a map or windows, and does nothing.
+// without a map, and does nothing.
 #pragma once
 #include <GL/gl.h>
 #include <cstdint>
@@ -14,8 +14,5 @@ struct render_hook_table {
 
     // What the frame finds under the mouse: nothing, or a kind of object (the picking code's kinds).
     void (*mark_under_mouse)(int object_id, int kind);
-
-    // The game window.
-    int (*scene_window_shown)();           // the game or the new-character root window is shown
 };
 extern render_hook_table render_hooks;

@@ -49,7 +49,6 @@ int passmngr_checkbox_field_id = 2;
 
 char input_username_str[16] = "";
 char input_password_str[16] = "";
-char lower_username_str[16] = "";
 
 unsigned char username_box_selected = 1;
 unsigned char password_box_selected = 0;
@@ -359,7 +358,7 @@ bool is_editing_key(bool username, uint32_t key_code, uint32_t key_unicode)
     if (key_code == SDLK_BACKSPACE || key_code == SDLK_DELETE)
         return true;
     if (username) {
-        const unsigned char ch = static_cast<unsigned char>(key_unicode & 0xFF);
+        const unsigned char ch = key_to_char(key_unicode);
         return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '_';
     }
     return key_unicode >= 33 && key_unicode <= 125;
@@ -418,14 +417,16 @@ int create_login_root_window(int width, int height)
     if (login_root_win >= 0)
         return login_root_win;
     login_root_win = create_window("Login", -1, 0, 0, 0, width, height, WINDOW_ROOT | WINDOW_USE_UI_SCALE);
-    set_window_handler(login_root_win, HANDLER_DISPLAY, display_login_handler);
-    set_window_handler(login_root_win, HANDLER_MOUSEOVER, mouseover_login_handler);
-    set_window_handler(login_root_win, HANDLER_CLICK, click_login_handler);
-    set_window_handler(login_root_win, HANDLER_KEYPRESS, keypress_login_handler);
-    set_window_handler(login_root_win, HANDLER_RESIZE, resize_login_handler);
-    set_window_handler(login_root_win, HANDLER_SHOW, show_login_handler);
-    set_window_handler(login_root_win, HANDLER_UI_SCALE, relayout_login);
-    set_window_handler(login_root_win, HANDLER_FONT_CHANGE, change_login_font_handler);
+    set_window_handlers(login_root_win, {
+        .display = display_login_handler,
+        .click = click_login_handler,
+        .mouseover = mouseover_login_handler,
+        .resize = resize_login_handler,
+        .keypress = keypress_login_handler,
+        .show = show_login_handler,
+        .ui_scale = relayout_login,
+        .font_change = change_login_font_handler,
+    });
     username_field_id = pword_field_add_extended(login_root_win, 0, nullptr, 0, 0, 0, 0, 1, 1.0f,
                                                  reinterpret_cast<unsigned char *>(input_username_str), 16);
     password_field_id = pword_field_add_extended(login_root_win, 1, nullptr, 0, 0, 0, 0, 0, 1.0f,
@@ -458,7 +459,6 @@ void init_login_screen()
 }
 
 const char *get_username() { return active_username_str; }
-const char *get_lowercase_username() { return lower_username_str; }
 const char *get_password() { return active_password_str; }
 
 void set_username(const char *name)

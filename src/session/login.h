@@ -1,5 +1,6 @@
 // session/login.h: the login window, the password manager and the current log-in's name and password.
 #pragma once
+#include "options/character_options.h"   // get_lowercase_username
 #include "session/passmngr.h"
 #include "render/textures.h"
 
@@ -28,7 +29,6 @@ void init_login_screen();
 // The active user name and password: the 16-byte buffers behind the options "username" and "password",
 // changed only through set_username and set_password.
 const char *get_username();
-const char *get_lowercase_username();
 const char *get_password();
 void set_username(const char *name);
 void set_password(const char *password);

@@ -95,12 +95,14 @@ void Window::open()
         return;
     }
     window_id = create_window(login_select_window_str, -1, 0, 0, 0, 0, 0, ORDINARY_WINDOW_FLAGS);
-    set_window_handler(window_id, HANDLER_DISPLAY, display_handler);
-    set_window_handler(window_id, HANDLER_MOUSEOVER, mouseover_handler);
-    set_window_handler(window_id, HANDLER_CLICK, click_handler);
-    set_window_handler(window_id, HANDLER_SHOW, layout_handler);
-    set_window_handler(window_id, HANDLER_UI_SCALE, layout_handler);
-    set_window_handler(window_id, HANDLER_FONT_CHANGE, font_handler);
+    set_window_handlers(window_id, {
+        .display = display_handler,
+        .click = click_handler,
+        .mouseover = mouseover_handler,
+        .show = layout_handler,
+        .ui_scale = layout_handler,
+        .font_change = font_handler,
+    });
     scrollbar_id = static_cast<int>(vscrollbar_add_extended(window_id, scrollbar_widget, nullptr, 0, 0, 0, 0, 0, 1.0f, 0, 1, 0));
     if (window_info *win = window_from_id(window_id); win != nullptr && logins != nullptr)
         ui_scale(*logins, win);

@@ -515,9 +515,11 @@ int create_update_root_window(int width, int height, int countdown)
 {
     if (update_root_win < 0) {
         update_root_win = create_window("Update", -1, 0, 0, 0, width, height, WINDOW_ROOT | WINDOW_USE_UI_SCALE);
-        set_window_handler(update_root_win, HANDLER_DISPLAY, display_update_root_handler);
-        set_window_handler(update_root_win, HANDLER_KEYPRESS, keypress_update_root_handler);
-        set_window_handler(update_root_win, HANDLER_SHOW, show_update_handler);
+        set_window_handlers(update_root_win, {
+            .display = display_update_root_handler,
+            .keypress = keypress_update_root_handler,
+            .show = show_update_handler,
+        });
         window_info *win = window_from_id(update_root_win);
         const float scale = win != nullptr ? win->current_scale : 1.0f;
         const uint32_t button = button_add_extended(update_root_win, 100, nullptr, 0, 0, 0, 0, 0, scale, restart_now_label);

@@ -401,8 +401,7 @@ Container::Container() : menus(initial_menus)
     made_instance = this;
     window_id = create_window("Context Menu", -1, 0, 0, 0, 0, 0, context_menu_flags);
     if (window_id >= 0) {
-        set_window_handler(window_id, HANDLER_DISPLAY, display_context_handler);
-        set_window_handler(window_id, HANDLER_CLICK, click_context_handler);
+        set_window_handlers(window_id, {.display = display_context_handler, .click = click_context_handler});
     }
 }
 

@@ -21,10 +21,12 @@ public:
                                     "Invalid window id " + std::to_string(window_id), "cppwindows",
                                     "check_and_set_handlers", 463);
         window_from_id(window_id)->data = owner;
-        set_window_handler(window_id, HANDLER_CLICK, static_click_handler);
-        set_window_handler(window_id, HANDLER_RESIZE, static_resize_handler);
-        set_window_handler(window_id, HANDLER_UI_SCALE, static_ui_scale_handler);
-        set_window_handler(window_id, HANDLER_FONT_CHANGE, static_font_change_handler);
+        set_window_handlers(window_id, {
+            .click = static_click_handler,
+            .resize = static_resize_handler,
+            .ui_scale = static_ui_scale_handler,
+            .font_change = static_font_change_handler,
+        });
     }
     static int static_click_handler(window_info *win, int mx, int my, uint32_t flags)
     {

@@ -343,11 +343,13 @@ void popup_create_window(server_popup &popup)
     popup.window_id = id;
     if (id < 0)
         return;
-    set_window_handler(id, HANDLER_DISPLAY, popup_display_handler);
-    set_window_handler(id, HANDLER_CLICK, popup_click_handler);
-    set_window_handler(id, HANDLER_CLOSE, popup_close_handler);
-    set_window_handler(id, HANDLER_UI_SCALE, popup_relayout);
-    set_window_handler(id, HANDLER_FONT_CHANGE, change_popup_font_handler);
+    set_window_handlers(id, {
+        .display = popup_display_handler,
+        .click = popup_click_handler,
+        .close = popup_close_handler,
+        .ui_scale = popup_relayout,
+        .font_change = change_popup_font_handler,
+    });
     add_widgets(popup);
 }
 

@@ -419,6 +419,33 @@ window_font_handler set_window_handler(int win_id, int type, window_font_handler
     return install_handler(win_id, type, handler);
 }
 
+void set_window_handlers(int win_id, const window_handlers &handlers)
+{
+    if (!valid_id(win_id))
+        return;
+    window_info &win = slot(win_id);
+    const auto keep_or_take = [](auto &target, auto handler) {
+        if (handler != nullptr)
+            target = handler;
+    };
+    keep_or_take(win.init_handler, handlers.init);
+    keep_or_take(win.display_handler, handlers.display);
+    keep_or_take(win.pre_display_handler, handlers.pre_display);
+    keep_or_take(win.post_display_handler, handlers.post_display);
+    keep_or_take(win.click_handler, handlers.click);
+    keep_or_take(win.drag_handler, handlers.drag);
+    keep_or_take(win.mouseover_handler, handlers.mouseover);
+    keep_or_take(win.resize_handler, handlers.resize);
+    keep_or_take(win.keypress_handler, handlers.keypress);
+    keep_or_take(win.close_handler, handlers.close);
+    keep_or_take(win.destroy_handler, handlers.destroy);
+    keep_or_take(win.show_handler, handlers.show);
+    keep_or_take(win.after_show_handler, handlers.after_show);
+    keep_or_take(win.hide_handler, handlers.hide);
+    keep_or_take(win.ui_scale_handler, handlers.ui_scale);
+    keep_or_take(win.font_change_handler, handlers.font_change);
+}
+
 int select_window(int win_id) { return select_chain(win_id, 1, 1, 0); }
 
 int select_window_with(int win_id, int raise_parents, int raise_children)

@@ -144,6 +144,27 @@ window_drag_handler set_window_handler(int win_id, int type, window_drag_handler
 window_point_handler set_window_handler(int win_id, int type, window_point_handler handler);
 window_key_handler set_window_handler(int win_id, int type, window_key_handler handler);
 window_font_handler set_window_handler(int win_id, int type, window_font_handler handler);
+// The handlers a window is built with, named as window_info names its slots; every slot left null here
+// keeps what the window has. set_window_handlers installs the others and does nothing for a bad id.
+struct window_handlers {
+    window_init_handler init = nullptr;
+    window_plain_handler display = nullptr;
+    window_plain_handler pre_display = nullptr;
+    window_plain_handler post_display = nullptr;
+    window_click_handler click = nullptr;
+    window_drag_handler drag = nullptr;
+    window_point_handler mouseover = nullptr;
+    window_point_handler resize = nullptr;
+    window_key_handler keypress = nullptr;
+    window_plain_handler close = nullptr;
+    window_plain_handler destroy = nullptr;
+    window_plain_handler show = nullptr;
+    window_plain_handler after_show = nullptr;
+    window_plain_handler hide = nullptr;
+    window_plain_handler ui_scale = nullptr;
+    window_font_handler font_change = nullptr;
+};
+void set_window_handlers(int win_id, const window_handlers &handlers);
 int select_window(int win_id);   // 1, 0 for a root window, -1 for a bad id; raises parents and children
 int select_window_with(int win_id, int raise_parents, int raise_children);
 int show_window(int win_id);     // the after-show handler's result, 0 without one

@@ -18,8 +18,10 @@ struct screen_layout {
     int HUD_MARGIN_Y = 49;
 
     // What windows placed beside the HUD keep clear of, in pixels, 0 while not shown: the FPS readout at
-    // the top right, the icon bar along the bottom strip and the indicators in their default place.
-    // TODO(game): the game window and the HUD write these as they lay themselves out.
+    // the top right (the game window measures it in the first frame it draws it and sets it to 0 when a
+    // size, scale or font change asks for a new measure), the icon bar along the bottom strip and the
+    // indicators in their default place.
+    // TODO(game): the icon bar and the indicators write theirs as they lay themselves out.
     int fps_default_width = 0;
     int icons_win_active_len = 0;
     int hud_indicators_default_width = 0;

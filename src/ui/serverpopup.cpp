@@ -238,10 +238,12 @@ void create_popup()
     server_popup_win = create_window("", -1, 0, 0, 0, 0, 0, popup_flags);
     if (server_popup_win < 0)
         return;
-    set_window_handler(server_popup_win, HANDLER_RESIZE, resize_handler);
-    set_window_handler(server_popup_win, HANDLER_CLICK, click_handler);
-    set_window_handler(server_popup_win, HANDLER_UI_SCALE, ui_scale_handler);
-    set_window_handler(server_popup_win, HANDLER_FONT_CHANGE, font_change_handler);
+    set_window_handlers(server_popup_win, {
+        .click = click_handler,
+        .resize = resize_handler,
+        .ui_scale = ui_scale_handler,
+        .font_change = font_change_handler,
+    });
     const window_info *win = popup_window();
     button_add_extended(server_popup_win, static_cast<uint32_t>(buttonId), nullptr, 0, 0, 0, 0, 0,
                         win != nullptr ? win->current_scale : 1.0f, "OK");

@@ -346,7 +346,7 @@ int pword_keypress(wl *w, int, int, uint32_t key_code, uint32_t key_unicode, uin
     if (ctrl_or_alt)
         return 0;
     if (!edit_key(w, e, key_code, len)) {
-        const unsigned char c = static_cast<unsigned char>(key_unicode & 0xFF);
+        const unsigned char c = key_to_char(key_unicode);
         if (!has_glyph(c))
             return 0;
         insert_byte(w, e, c);

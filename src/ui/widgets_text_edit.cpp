@@ -482,7 +482,7 @@ int text_field_keypress(wl *w, int, int, uint32_t key_code, uint32_t key_unicode
     text_field_data *tf = data_of(w);
     if (tf == nullptr)
         return 0;
-    const unsigned char c = static_cast<unsigned char>(key_unicode & 0xFF);
+    const unsigned char c = key_to_char(key_unicode);
     if (key_event_matches(K_COPY, key_code, key_mod) || key_event_matches(K_COPY_ALT, key_code, key_mod)) {
         copy_selection(tf);
         return 1;

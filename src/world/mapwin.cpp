@@ -1,6 +1,8 @@
 #include "world/mapwin.h"
 
 #include "actors/actors.h"
+#include "chat/chat.h"
+#include "chat/text.h"
 #include "core/asc.h"
 #include "core/loop_state.h"
 #include "core/print_sink.h"
@@ -62,14 +64,16 @@ map_view_hook_table map_view_hooks = {
     .text_input = [](uint32_t, uint32_t, uint16_t) { return 0; },
     .close_book_window = [] {},
     .draw_marks = [](const map_mark *, int, int, int) {},
-    .input_line = [] { return ""; },
-    .clear_input_line = [] {},
     .string_input = [](char *, size_t, char) { return 0; },
-    .hide_tab_bar = [] {},
-    .show_console_input = [] {},
 };
 
 namespace {
+
+// The chat input line, which names a pending mark.
+const char *typed_line()
+{
+    return input_text_line.data != nullptr ? reinterpret_cast<const char *>(input_text_line.data) : "";
+}
 
 constexpr int line_size = 256;
 constexpr int picture_units = 512;   // a continent picture's side in map-list units
@@ -203,7 +207,7 @@ void draw_help_texts()
         glColor3f(1.0f, 1.0f, 0.0f);
         cross(x, y, cross_half_size());
         glEnable(GL_TEXTURE_2D);
-        const char *typed = map_view_hooks.input_line();
+        const char *typed = typed_line();
         draw_text(x, y, bytes(typed), std::strlen(typed), MAPMARK_FONT, TDO_ZOOM,
                   static_cast<double>(map_font_scale_fac), TDO_FOREGROUND, 1.0, 1.0, 0.0, TDO_END);
     }
@@ -604,13 +608,13 @@ int click_map_handler(window_info *win, int mx, int my, uint32_t flags)
 
 void add_pending_mark()
 {
-    std::string text = map_view_hooks.input_line();
+    std::string text = typed_line();
     const size_t newline = text.find('\n');
     if (newline != std::string::npos)
         text.resize(newline);
     put_mark_on_position(mark_x, mark_y, text.c_str());
     adding_mark = 0;
-    map_view_hooks.clear_input_line();
+    clear_input_line();
 }
 
 void toggle_filter()
@@ -622,8 +626,8 @@ void toggle_filter()
 int keypress_map_handler(window_info *, int, int, uint32_t key, uint32_t unicode, uint16_t modifiers)
 {
     const uint16_t masked = modifiers & 0x4FC3;
-    const char character = static_cast<char>(unicode & 0xFF);
-    if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && adding_mark && map_view_hooks.input_line()[0] != '\0') {
+    const char character = static_cast<char>(key_to_char(unicode));
+    if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && adding_mark && typed_line()[0] != '\0') {
         add_pending_mark();
         return 1;
     }
@@ -635,7 +639,7 @@ int keypress_map_handler(window_info *, int, int, uint32_t key, uint32_t unicode
     if (key == SDLK_ESCAPE) {
         if (adding_mark) {
             adding_mark = 0;
-            map_view_hooks.clear_input_line();
+            clear_input_line();
             return 1;
         }
         if (K_MARKFILTER.key_code == SDLK_ESCAPE || mark_filter_active) {
@@ -664,13 +668,13 @@ int keypress_map_handler(window_info *, int, int, uint32_t key, uint32_t unicode
 int show_map_handler(window_info *)
 {
     map_view_hooks.close_book_window();
-    map_view_hooks.hide_tab_bar();
+    hide_window(tab_bar_win);
     return 1;
 }
 
 int hide_map_handler(window_info *)
 {
-    map_view_hooks.show_console_input();
+    show_console_input();
     return 1;
 }
 
@@ -692,13 +696,15 @@ int create_map_root_window(int width, int height)
     if (layout.map_root_win < 0)
         return layout.map_root_win;
     set_id_MW(MW_MAP, layout.map_root_win);
-    set_window_handler(layout.map_root_win, HANDLER_DISPLAY, display_map_handler);
-    set_window_handler(layout.map_root_win, HANDLER_KEYPRESS, keypress_map_handler);
-    set_window_handler(layout.map_root_win, HANDLER_CLICK, click_map_handler);
-    set_window_handler(layout.map_root_win, HANDLER_MOUSEOVER, mouseover_map_handler);
-    set_window_handler(layout.map_root_win, HANDLER_SHOW, show_map_handler);
-    set_window_handler(layout.map_root_win, HANDLER_HIDE, hide_map_handler);
-    set_window_handler(layout.map_root_win, HANDLER_RESIZE, resize_map_handler);
+    set_window_handlers(layout.map_root_win, {
+        .display = display_map_handler,
+        .click = click_map_handler,
+        .mouseover = mouseover_map_handler,
+        .resize = resize_map_handler,
+        .keypress = keypress_map_handler,
+        .show = show_map_handler,
+        .hide = hide_map_handler,
+    });
     return layout.map_root_win;
 }
 

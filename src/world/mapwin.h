@@ -44,8 +44,9 @@ extern int mouse_over_minimap;   // 1 while the mouse is over the small picture
 extern int reload_tab_map;       // 1 after a resize until the next draw
 extern int temp_tile_map_size_x, temp_tile_map_size_y;   // the size of the map being viewed
 
-// What the map views ask of the game window, the HUD, the items and the chat input above the world. The
-// client's top fills it at start-up (app/hooks.cpp); until then every entry does nothing.
+// What the map views ask of the game window, the HUD and the books above the world (the chat input line,
+// below, they use directly). The client's top fills it at start-up (app/hooks.cpp); until then every entry
+// does nothing.
 struct map_view_hook_table {
     void (*enter_2d_mode)();
     void (*leave_2d_mode)();
@@ -57,15 +58,10 @@ struct map_view_hook_table {
     int (*keypress_root_common)(uint32_t key, uint32_t unicode, uint16_t modifiers);
     void (*return_to_gamewin)();
     int (*text_input)(uint32_t key, uint32_t unicode, uint16_t modifiers);   // the chat input line
-    // Whether the key is bound to the map, the mark filter, the minimap or the console key.
     void (*close_book_window)();
     // Draws marks on the full-screen map picture (the marks' crosses and texts).
     void (*draw_marks)(const map_mark *marks, int count, int size_x, int size_y);
-    const char *(*input_line)();   // the chat input line's text
-    void (*clear_input_line)();
     int (*string_input)(char *text, size_t size, char character);   // edits a bounded text; 1 when taken
-    void (*hide_tab_bar)();
-    void (*show_console_input)();
 };
 extern map_view_hook_table map_view_hooks;
 

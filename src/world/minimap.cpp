@@ -490,11 +490,13 @@ void display_minimap()
     if (win == nullptr)
         return;
     set_id_MW(MW_MINIMAP, minimap_win);
-    set_window_handler(minimap_win, HANDLER_DISPLAY, display_minimap_handler);
-    set_window_handler(minimap_win, HANDLER_CLICK, click_minimap_handler);
-    set_window_handler(minimap_win, HANDLER_MOUSEOVER, mouseover_minimap_handler);
-    set_window_handler(minimap_win, HANDLER_KEYPRESS, keypress_minimap_handler);
-    set_window_handler(minimap_win, HANDLER_UI_SCALE, ui_scale_minimap_handler);
+    set_window_handlers(minimap_win, {
+        .display = display_minimap_handler,
+        .click = click_minimap_handler,
+        .mouseover = mouseover_minimap_handler,
+        .keypress = keypress_minimap_handler,
+        .ui_scale = ui_scale_minimap_handler,
+    });
     win->inner_title_bar = 1;
     change_minimap();
     if (!cm_valid(win->cm_id))

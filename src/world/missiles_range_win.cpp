@@ -147,9 +147,11 @@ void display_range_win()
         return;
     set_id_MW(MW_RANGE, id);
     set_window_custom_scale(id, MW_RANGE);
-    set_window_handler(id, HANDLER_DISPLAY, display_range_handler);
-    set_window_handler(id, HANDLER_UI_SCALE, ui_scale_range_handler);
-    set_window_handler(id, HANDLER_FONT_CHANGE, change_range_font_handler);
+    set_window_handlers(id, {
+        .display = display_range_handler,
+        .ui_scale = ui_scale_range_handler,
+        .font_change = change_range_font_handler,
+    });
     window_info *win = window_from_id(id);
     if (win != nullptr) {
         cm_add(win->cm_id, cm_ranging_menu_str, cm_ranging_handler);

@@ -22,6 +22,7 @@
 #include "support/files_env.h"
 #include "support/fuzz_seeds.h"
 #include "support/test_support.h"
+#include "ui/qdwindows.h"
 #include "ui/screen_layout.h"
 
 #include <sys/stat.h>
@@ -917,6 +918,40 @@ TEST_F(Options, WindowScaleSteps)
     float other = 2.0f;
     reset_win_scale_factor(1, &other);
     EXPECT_FLOAT_EQ(other, 1.0f);
+}
+
+TEST_F(Options, EachWindowScaleOptionIsItsOwnRowsScale)
+{
+    // The options save what the rows hold: a name bound to the wrong row restores another window's scale.
+    const struct {
+        const char *name;
+        int row;
+    } cases[] = {
+        {"trade_win_scale", MW_TRADE},
+        {"item_win_scale", MW_INVENT},
+        {"spells_win_scale", MW_SPELL},
+        {"note_url_win_scale", MW_INFO},
+        {"help_win_scale", MW_HELP},
+        {"ranging_win_scale", MW_RANGE},
+        {"achievements_win_scale", MW_ACHIEVEMENTS},
+        {"quickspells_win_scale", MW_QUICKSPELLS},
+        {"chat_win_scale", MW_CHAT},
+        {"chancols_win_scale", MW_CHANCOLS},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const option_var &option = rec(c.name);
+        EXPECT_EQ(option.var, get_scale_WM(c.row));
+        EXPECT_EQ(option.type, OPT_FLOAT);
+        EXPECT_FLOAT_EQ(option.default_val, 1.0f);
+    }
+    // The rows without an option of their own, and the options window, which scales itself.
+    for (int row : {MW_INVASION, MW_OPTS, MW_MINIMAP, MW_ASTRO, MW_MAP, MW_CONSOLE}) {
+        const float *scale = get_scale_WM(row);
+        for (const auto &option : our_vars.list)
+            EXPECT_NE(option->var, scale) << option->name;
+    }
+    EXPECT_NE(rec("options_win_scale").var, get_scale_WM(MW_OPTS));
 }
 
 TEST_F(Options, UiScaleSetsTheHudMargins)

@@ -254,6 +254,8 @@ TEST_F(GameInput, KeysAndTheChatLine)
     EXPECT_EQ(input_text_line.len, 0);
     EXPECT_EQ(keypress_game_handler(nullptr, 0, 0, SDLK_RETURN, 0, 0), 0) << "an empty line";
 
+    keypress_game_handler(nullptr, 0, 0, 0, 0x141, 0);   // L with stroke has no byte of its own
+    EXPECT_EQ(input_text_line.len, 0) << "a character beyond Latin-1 types nothing";
     for (int i = 0; i < 160; ++i)
         keypress_game_handler(nullptr, 0, 0, 'a', 'a', 0);
     EXPECT_EQ(input_text_line.len, 160);

@@ -139,6 +139,22 @@ TEST_F(KeyBindings, MatchingMasksLocksAndNeverHitsAnUnboundKey)
     EXPECT_EQ(key_event_matches(K_COUNTERS, 0, 0), 0) << "unassigned";
 }
 
+TEST(TypedCharacters, OnlyLatin1CharactersTypeTheirByte)
+{
+    const struct {
+        uint32_t unicode;
+        unsigned char typed;
+    } cases[] = {
+        {'a', 'a'}, {0xE9, 0xE9},   // e acute
+        {0xFF, 0xFF}, {0, 0},
+        // Beyond Latin-1 the low byte is another character: L with stroke would type "A", the euro sign a
+        // not-sign, a character beyond the BMP a "B".
+        {0x141, 0}, {0x20AC, 0}, {0x1F642, 0}, {0x10042, 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(key_to_char(c.unicode), c.typed) << std::hex << c.unicode;
+}
+
 class KeyFile : public qd_test::UserFolderTest {
 protected:
     void SetUp() override

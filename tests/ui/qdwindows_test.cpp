@@ -202,6 +202,28 @@ TEST_F(WindowTable, SetWindowHandlerChecksTheTypeAgainstTheSignature)
     EXPECT_EQ(win(id).mouseover_handler, over);
 }
 
+TEST_F(WindowTable, SetWindowHandlersInstallsWhatItNamesAndKeepsTheRest)
+{
+    const int id = plain(10, 10, 50, 50);
+    window_point_handler resize = [](window_info *, int, int) { return 1; };
+    set_window_handler(id, HANDLER_RESIZE, resize);
+    set_window_handler(id, HANDLER_HIDE, count_hide);
+    window_click_handler click = [](window_info *, int, int, uint32_t) { return 3; };
+    window_font_handler font = [](window_info *, font_cat) { return 4; };
+    set_window_handlers(id, {.display = count_show, .click = click, .hide = count_after_show, .font_change = font});
+    const window_info &w = win(id);
+    EXPECT_EQ(w.display_handler, count_show);
+    EXPECT_EQ(w.click_handler, click);
+    EXPECT_EQ(w.hide_handler, count_after_show);   // a slot it names is replaced
+    EXPECT_EQ(w.font_change_handler, font);
+    EXPECT_EQ(w.resize_handler, resize);           // one it leaves null is kept
+    EXPECT_EQ(w.show_handler, nullptr);
+    EXPECT_EQ(w.keypress_handler, nullptr);
+    set_window_handlers(-1, {.display = count_hide});   // a bad window: nothing to touch
+    set_window_handlers(12345, {.display = count_hide});
+    EXPECT_EQ(w.display_handler, count_show);
+}
+
 struct move_case {
     const char *name;
     uint32_t flags;

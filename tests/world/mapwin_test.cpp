@@ -13,6 +13,8 @@
 
 #include "../ui/font_fixtures.h"
 #include "actors/actors.h"
+#include "chat/chat.h"
+#include "chat/text.h"
 #include "core/loop_state.h"
 #include "core/print_sink.h"
 #include "options/keys.h"
@@ -258,10 +260,9 @@ TEST_F(MapWindow, ClicksOnTheSmallPictureAndTheContinent)
 TEST_F(MapWindow, KeysOfTheMarkFilterAndThePendingMark)
 {
     const qd_test::scoped_override<key_def> filter_key{K_MARKFILTER, key_def{SDLK_f, KMOD_LCTRL, "#K_MARKFILTER"}};
-    static std::string typed;
-    typed.clear();
-    map_view_hooks.input_line = [] { return typed.c_str(); };
-    map_view_hooks.clear_input_line = [] { typed.clear(); };
+    if (input_text_line.data == nullptr)
+        init_text_buffers();
+    clear_input_line();
     map_view_hooks.string_input = [](char *text, size_t size, char c) {
         const size_t n = std::strlen(text);
         if (n + 1 < size) {
@@ -289,13 +290,17 @@ TEST_F(MapWindow, KeysOfTheMarkFilterAndThePendingMark)
     adding_mark = 1;
     mark_x = 5;
     mark_y = 6;
-    typed = "a well\nand more";
+    // The chat's own input line, as the player typed it.
+    const std::string typed = "a well\nand more";
+    std::memcpy(input_text_line.data, typed.c_str(), typed.size() + 1);
+    input_text_line.len = static_cast<uint16_t>(typed.size());
     EXPECT_EQ(w->keypress_handler(w, 0, 0, SDLK_RETURN, 13, 0), 1);
     EXPECT_EQ(adding_mark, 0);
     ASSERT_EQ(max_mark, 1);
     EXPECT_STREQ(marks[0].text, "a well");
     EXPECT_EQ(marks[0].x, 5);
-    EXPECT_TRUE(typed.empty());
+    EXPECT_EQ(input_text_line.len, 0) << "the line is used up";
+    EXPECT_STREQ(reinterpret_cast<const char *>(input_text_line.data), "");
     adding_mark = 1;
     EXPECT_EQ(w->keypress_handler(w, 0, 0, SDLK_ESCAPE, 27, 0), 1);
     EXPECT_EQ(adding_mark, 0) << "Escape cancels the pending mark";
