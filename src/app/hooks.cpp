@@ -18,6 +18,7 @@
 #include "game/rules_root.h"
 #include "character/buffs.h"
 #include "character/counters.h"
+#include "character/knowledge.h"
 #include "character/new_character.h"
 #include "character/session.h"
 #include "character/stats.h"
@@ -131,10 +132,9 @@ bool own_actor_name(char *name, size_t size)
     return me != nullptr;
 }
 
-// TODO(character): counters, kill and death texts, harvesting, the harvest name, summons, achievements,
-// poisoning, research and astrology.
+// TODO(character): achievements and astrology.
 
-// TODO(character): the knowledge list; TODO(items): item_quantity and the free quantity slot 6 (the quantities hold only the
+// TODO(items): item_quantity and the free quantity slot 6 (the quantities hold only the
 // six quick slots); once they exist.
 void highlight_tile(void *, int x, int y, int kind)
 {
@@ -145,6 +145,7 @@ void install_console_command_hooks()
 {
     buddy_window_parent_hook = [] { return layout.game_root_win; };
     console_hooks.send_spell = send_spell;
+    console_hooks.for_each_knowledge = for_each_knowledge;
 }
 
 // TODO(items): item ids and the trade log. TODO(game): the "locate me" answer. Until each exists its entry
@@ -159,6 +160,12 @@ void install_chat_hooks()
     chat_hooks.send_emote = send_emote;
     chat_hooks.set_sky_time = set_sky_time;
     chat_hooks.book_window_is_open = book_window_is_open;
+    chat_hooks.get_true_knowledge_info = get_true_knowledge_info;
+    chat_hooks.is_death_message = is_death_message;
+    chat_hooks.now_harvesting = now_harvesting;
+    chat_hooks.set_now_harvesting = set_now_harvesting;
+    chat_hooks.clear_now_harvesting = clear_now_harvesting;
+    chat_hooks.set_harvest_name = set_harvest_name;
     // Installing twice (the tests do) must not flash a tile twice.
     tile_highlight.unsubscribe(highlight_tile);
     tile_highlight.subscribe(highlight_tile);

@@ -28,6 +28,7 @@
 #include "sky/highlight.h"
 #include "sky/particles.h"
 #include "sky/skybox.h"
+#include "sky/special_effects.h"
 #include "sky/water.h"
 #include "sky/weather.h"
 #include "ui/font.h"
@@ -338,7 +339,8 @@ int display_game_handler(window_info *win)
     draw_hud_interface(win);
     display_spells_we_have(win);
     Leave2DMode();
-    // TODO(sky): the special-effect markers, while special_effects is on.
+    if (special_effects)
+        display_special_effects(1);
     display_highlight_markers();
     glEnable(GL_LIGHTING);
     glPopMatrix();
@@ -350,7 +352,8 @@ int display_game_handler(window_info *win)
 
 void display_handling_common(window_info *win)
 {
-    // TODO(sky): the special-effect markers, while special_effects is on.
+    if (special_effects)
+        display_special_effects(0);
     frame_rate.last_count = 0;
     frame_rate.next_fps_time = cur_time + 1000;
     ec_idle();

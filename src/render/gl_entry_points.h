@@ -237,9 +237,10 @@
     X(glUniformMatrix3x4fv, PFNGLUNIFORMMATRIX3X4FVPROC) \
     X(glUniformMatrix4x3fv, PFNGLUNIFORMMATRIX4X3FVPROC) \
 
-// 3 entry points
+// 4 entry points
 #define QD_VERSION_3_0_ENTRY_POINTS(X) \
     X(glBindVertexArray, PFNGLBINDVERTEXARRAYPROC) \
+    X(glDeleteVertexArrays, PFNGLDELETEVERTEXARRAYSPROC) \
     X(glGenVertexArrays, PFNGLGENVERTEXARRAYSPROC) \
     X(glGetStringi, PFNGLGETSTRINGIPROC) \
 

@@ -167,6 +167,9 @@ GLhandleARB build_program(const shader_data &data, shader_sources &sources)
     if (data.fragment_file &&
         !add_shader_stage(program, GL_FRAGMENT_SHADER_ARB, data.fragment_file, data.defines, sources))
         return 0;
+    // The newer set's tile corners come as attribute 0, the water's vertex array object's one array.
+    if (data.vertex_file && QDglBindAttribLocationARB != nullptr)
+        QDglBindAttribLocationARB(program, 0, "position");
     QDglLinkProgramARB(program);
     if (!report_status(program, GL_OBJECT_LINK_STATUS_ARB, "Linking shaders")) {
         QDglDeleteObjectARB(program);

@@ -12,6 +12,7 @@
 #include "core/misc.h"
 #include "core/qdloggingwrapper.h"
 #include "core/qdpathwrapper.h"
+#include "core/qdrand.h"
 #include "options/translate.h"
 #include "render/bbox_tree.h"
 #include "render/cluster.h"
@@ -226,15 +227,17 @@ particle_sys_def *load_particle_def(const char *path)
 
 // --- particles -------------------------------------------------------------------------------------------
 
+// Both draws are tuned to 15-bit random numbers: the C library's rand() here is 31 bits wide, which would
+// throw every fire and fountain particle tens of thousands of units away.
 float draw_uniform(float lo, float hi)
 {
-    return lo + static_cast<float>(std::rand()) * ((hi - lo) * (1.0f / 32767.0f));
+    return lo + static_cast<float>(qd_rand()) * ((hi - lo) * (1.0f / 32767.0f));
 }
 
 float draw_centred(float lo, float hi)
 {
     const double half = (static_cast<double>(hi) - lo) * 0.5;
-    const float divisor = static_cast<float>((std::rand() % 200) - 100 + 0.5);
+    const float divisor = static_cast<float>((qd_rand() % 200) - 100 + 0.5);
     return static_cast<float>((lo + half) + half / divisor);
 }
 

@@ -7,6 +7,7 @@
 #include "core/asc.h"
 #include "core/loop_state.h"
 #include "core/print_sink.h"
+#include "core/qdrand.h"
 #include "eye_candy/eye_candy_wrapper.h"
 #include "options/qdconfig.h"
 #include "sound/sound.h"
@@ -112,9 +113,10 @@ void make_effects(int code, actor *caster, actor *target, int tile_x, int tile_y
     }
 }
 
+// The sparkles' spread is tuned to 15-bit random numbers (the C library's rand() is 31 bits here).
 float random_unit()
 {
-    return float(std::rand()) / 32767.0f;
+    return float(qd_rand()) / 32767.0f;
 }
 
 // One sparkle: a fan of six vertices at radius r and height h in the marker's frame.

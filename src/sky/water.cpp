@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/asc.h"
 #include "core/loop_state.h"
 #include "core/qdloggingwrapper.h"
 #include "options/qdconfig.h"
@@ -167,6 +168,27 @@ void set_uniform_2f(GLhandleARB program, const char *name, float x, float y)
     const GLint at = QDglGetUniformLocationARB(program, name);
     if (at >= 0)
         QDglUniform2fARB(at, x, y);
+}
+
+void set_uniform_3f(GLhandleARB program, const char *name, float x, float y, float z)
+{
+    const GLint at = QDglGetUniformLocationARB(program, name);
+    if (at >= 0)
+        QDglUniform3fARB(at, x, y, z);
+}
+
+void set_uniform_4fv(GLhandleARB program, const char *name, const float v[4])
+{
+    const GLint at = QDglGetUniformLocationARB(program, name);
+    if (at >= 0)
+        QDglUniform4fARB(at, v[0], v[1], v[2], v[3]);
+}
+
+void set_uniform_matrix(GLhandleARB program, const char *name, const float m[16])
+{
+    const GLint at = QDglGetUniformLocationARB(program, name);
+    if (at >= 0 && QDglUniformMatrix4fvARB != nullptr)
+        QDglUniformMatrix4fvARB(at, 1, GL_FALSE, m);
 }
 
 // Only the shadow-mapped scene has a shadow texture for the water to read; the stencil shadows have none.
@@ -469,12 +491,16 @@ void init_water_buffers(int count)
         water.buffer_object->set_size(quenvar_dovri::hbt_vertex, static_cast<uint64_t>(std::max(count, 0)) * 32,
                                       quenvar_dovri::hbut_dynamic_draw);
         quenvar_dovri::HardwareBuffer::unbind(quenvar_dovri::hbt_vertex);
+        init_water_vertex_vao();
     }
     water.current_size = std::max(count, 0);
 }
 
 void free_water_buffers()
 {
+    if (water.water_tile_array_object != 0 && QDglDeleteVertexArrays != nullptr)
+        QDglDeleteVertexArrays(1, &water.water_tile_array_object);
+    water.water_tile_array_object = 0;
     water.buffer_object.reset();
     std::vector<float>().swap(water_tile_buffer);
     water.current_size = water_buffer_usage = water_buffer_reflectiv_index = 0;
@@ -702,13 +728,129 @@ void draw_dungeon_sky_background()
     glColor3f(1.0f, 1.0f, 1.0f);
 }
 
+namespace {
+
+// What both passes of the GLSL 1.50 set share, read once at the start of the draw.
+struct water_frame_150 {
+    float projection[16], model_view[16];
+    GLint viewport[4];
+    int quality;
+    bool shadow, reflection;
+};
+
+void set_noise_150(GLhandleARB program)
+{
+    active_texture(GL_TEXTURE3);
+    glEnable(GL_TEXTURE_3D);
+    glBindTexture(GL_TEXTURE_3D, noise_tex);
+    active_texture(base_unit);
+    set_uniform_int(program, "noise_texture", 3);
+    const float scale[4] = {0.125f, 0.125f, 0.0625f, 0.0625f};
+    set_uniform_4fv(program, "noise_scale", scale);
+    set_uniform_float(program, "time", static_cast<float>(cur_time * 4.21496297349222e-05));
+}
+
+// The program of one pass with every uniform the set takes; 0 when the variant did not build.
+GLhandleARB use_water_program_150(const water_frame_150 &f, bool reflective)
+{
+    const bool reflection = reflective && f.reflection;
+    const GLhandleARB program = get_shader(reflection, f.shadow, use_fog, f.quality - 1);
+    if (program == 0 || QDglUseProgramObjectARB == nullptr) {
+        water.quality_check_pending = true;
+        return 0;
+    }
+    QDglUseProgramObjectARB(program);
+    set_uniform_matrix(program, "projection", f.projection);
+    set_uniform_matrix(program, "model_view", f.model_view);
+    set_uniform_float(program, "water_depth_offset", water_depth_offset);
+    set_uniform_int(program, "tile_texture", unit_number(base_unit));
+    set_uniform_2f(program, "water_movement", water_movement_u.load(), water_movement_v.load());
+    set_lights_150(program);
+    if (f.quality >= 2)
+        set_noise_150(program);
+    if (f.shadow) {
+        set_uniform_int(program, "shadow_texture", unit_number(shadow_unit));
+        set_uniform_matrix(program, "shadow_texgen_mat", shadow_texgen_mat);
+        set_uniform_3f(program, "camera_pos", camera_x, camera_y, camera_z);
+    }
+    if (use_fog)
+        set_fog_150(program);
+    if (reflection) {
+        const float viewport[4] = {static_cast<float>(f.viewport[0]), static_cast<float>(f.viewport[1]),
+                                   static_cast<float>(f.viewport[2]), static_cast<float>(f.viewport[3])};
+        set_uniform_4fv(program, "viewport", viewport);
+        set_uniform_int(program, "reflection_texture", unit_number(detail_unit));
+        set_uniform_float(program, "blend", 0.75f);
+        set_uniform_2f(program, "texel_size_x", 1.0f / static_cast<float>(reflection_texture_width), 0.0f);
+        set_uniform_2f(program, "texel_size_y", 0.0f, 1.0f / static_cast<float>(reflection_texture_height));
+        set_uniform_2f(program, "size", static_cast<float>(reflection_texture_width),
+                       static_cast<float>(reflection_texture_height));
+        if (QDglGetUniformLocationARB(program, "hg_texture") >= 0) {
+            active_texture(GL_TEXTURE4);
+            glBindTexture(GL_TEXTURE_1D, filter_lut);
+            active_texture(base_unit);
+            set_uniform_int(program, "hg_texture", 4);
+        }
+    }
+    return program;
+}
+
+// The water through the GLSL 1.50 set; false, with nothing drawn, when the set cannot draw this frame
+// (no vertex array object, or the plain variant did not build): the fixed-function water stands in.
+bool draw_lake_tiles_150()
+{
+    if (water.water_tile_array_object == 0)
+        init_water_vertex_vao();
+    if (water.water_tile_array_object == 0)
+        return false;
+    water_frame_150 f = {};
+    glGetFloatv(GL_PROJECTION_MATRIX, f.projection);
+    glGetFloatv(GL_MODELVIEW_MATRIX, f.model_view);
+    glGetIntegerv(GL_VIEWPORT, f.viewport);
+    f.quality = water_shader_quality;
+    f.shadow = water_shadow();
+    f.reflection = show_reflection && use_frame_buffer && f.quality > 0 && water.fbo != 0;
+    GLhandleARB program = use_water_program_150(f, false);
+    if (program == 0)
+        return false;
+    glEnable(GL_CULL_FACE);
+    QDglBindVertexArray(water.water_tile_array_object);
+    draw_tiles(BBOX_ITEM_WATER, 0);
+    active_texture(detail_unit);
+    glBindTexture(GL_TEXTURE_2D, water.fbo_texture);
+    active_texture(base_unit);
+    program = use_water_program_150(f, true);
+    if (program != 0)
+        draw_tiles(BBOX_ITEM_REFLECTIVE_WATER, water_buffer_reflectiv_index);
+    active_texture(detail_unit);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    active_texture(base_unit);
+    glEnable(GL_TEXTURE_2D);
+    last_texture = -1;
+    if (QDglUseProgramObjectARB != nullptr)
+        QDglUseProgramObjectARB(0);
+    if (f.quality >= 2) {
+        active_texture(GL_TEXTURE3);
+        glBindTexture(GL_TEXTURE_3D, 0);
+        glDisable(GL_TEXTURE_3D);
+        active_texture(base_unit);
+    }
+    glDisable(GL_CULL_FACE);
+    QDglBindVertexArray(0);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    return true;
+}
+
+} // namespace
+
 void draw_lake_tiles()
 {
     build_water_buffer();
     if (water_buffer_usage <= 0 || water.upload_failed || main_bbox_tree == nullptr)
         return;
+    if (use_150_water_shader && draw_lake_tiles_150())
+        return;
     glEnable(GL_CULL_FACE);
-    // TODO(sky): the GLSL 1.50 water set with its uniforms; until then that set draws as fixed function.
     const bool shaders = !use_150_water_shader && framebuffer_path();
     GLhandleARB program = shaders ? use_water_program(false) : 0;
     const float s[4] = {0.06f, 0.0f, 0.0f, water_movement_u.load()}, t[4] = {0.0f, 0.06f, 0.0f, water_movement_v.load()};
@@ -748,7 +890,66 @@ void draw_lake_tiles()
 
 void init_water_vertex_vao()
 {
-    // TODO(sky): the vertex array object of the GLSL 1.50 water set.
+    if (!use_150_water_shader || !water.buffer_object || QDglGenVertexArrays == nullptr ||
+        QDglBindVertexArray == nullptr || QDglVertexAttribPointerARB == nullptr)
+        return;
+    if (water.water_tile_array_object == 0)
+        QDglGenVertexArrays(1, &water.water_tile_array_object);
+    QDglBindVertexArray(water.water_tile_array_object);
+    water.buffer_object->bind(quenvar_dovri::hbt_vertex);
+    QDglEnableVertexAttribArrayARB(0);
+    QDglVertexAttribPointerARB(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    QDglBindVertexArray(0);
+    quenvar_dovri::HardwareBuffer::unbind(quenvar_dovri::hbt_vertex);
+}
+
+void set_lights_150(GLhandleARB program)
+{
+    float ambient[4] = {}, diffuse[4] = {};
+    glGetLightfv(GL_LIGHT7, GL_AMBIENT, ambient);
+    glGetLightfv(GL_LIGHT7, GL_DIFFUSE, diffuse);
+    set_uniform_3f(program, "directional_light.direction", -global_light_position[0], -global_light_position[1],
+                   -global_light_position[2]);
+    set_uniform_3f(program, "directional_light.ambient", ambient[0], ambient[1], ambient[2]);
+    set_uniform_3f(program, "directional_light.diffuse", diffuse[0], diffuse[1], diffuse[2]);
+    int n = 0;
+    const auto positional = [program, &n](const float position[3], const float colour[3], float attenuation) {
+        char name[128];
+        const auto field = [&](const char *what) {
+            safe_snprintf(name, sizeof name, "positional_lights[%d].%s", n, what);
+            return name;
+        };
+        set_uniform_3f(program, field("position"), position[0], position[1], position[2]);
+        set_uniform_3f(program, field("ambient"), 0.0f, 0.0f, 0.0f);
+        set_uniform_3f(program, field("diffuse"), colour[0], colour[1], colour[2]);
+        set_uniform_float(program, field("constant_attenuation"), 1.0f);
+        set_uniform_float(program, field("linear_attenuation"), attenuation);
+        set_uniform_float(program, field("quadratic_attenuation"), 0.0f);
+        ++n;
+    };
+    for (int i = 0; i < nr_enabled_local_lights && i < MAX_ENABLED_LOCAL_LIGHTS; ++i) {
+        const int slot = enabled_local_lights[i];
+        if (slot < 0 || slot >= MAX_LIGHTS || lights_list[slot] == nullptr)
+            continue;
+        const local_light &l = *lights_list[slot];
+        const float position[3] = {l.pos_x, l.pos_y, l.pos_z}, colour[3] = {l.r, l.g, l.b};
+        positional(position, colour, local_light_linear_attenuation);
+    }
+    for (int i = 0; i < nr_enabled_ec_lights && i < MAX_EC_LIGHTS; ++i) {
+        const ec_light &l = ec_lights[i];
+        const float position[3] = {l.pos_x, l.pos_y, l.pos_z}, colour[3] = {l.r, l.g, l.b};
+        positional(position, colour, l.attenuation);
+    }
+    set_uniform_int(program, "nr_positional_lights", n);
+}
+
+void set_fog_150(GLhandleARB program)
+{
+    float density = 0.0f, colour[4] = {};
+    glGetFloatv(GL_FOG_DENSITY, &density);
+    glGetFloatv(GL_FOG_COLOR, colour);
+    set_uniform_float(program, "fog_density", density);
+    set_uniform_4fv(program, "fog_color", colour);
 }
 
 void log_water_shader_version()

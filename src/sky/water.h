@@ -1,6 +1,7 @@
 // sky/water.h: water tiles, their reflection and the water shaders.
 #pragma once
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <atomic>
 #include <cstdint>
@@ -45,7 +46,13 @@ void display_3d_reflection();
 void blend_reflection_fog();
 void draw_dungeon_sky_background();
 void draw_lake_tiles();
+// With the GLSL 1.50 set chosen: the water buffer's vertex array object, made once, attribute 0 the
+// corners. Called when the buffer is made and when the set is switched on.
 void init_water_vertex_vao();
+// The GLSL 1.50 set's light and fog uniforms: the sun (GL light 7), then the enabled local lights and the
+// eye-candy lights as positional lights, counted in "nr_positional_lights"; the GL's fog density and colour.
+void set_lights_150(GLhandleARB program);
+void set_fog_150(GLhandleARB program);
 void log_water_shader_version();
 void disable_water_ripples();
 // The water draws without ripples once the noise texture failed (render/noise.h); once per process.

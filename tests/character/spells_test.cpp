@@ -467,6 +467,10 @@ TEST_F(Spells, ASpellNameReachesTheCountersAndTheQuickSlots)
         mqb_data[size_t(slot)]->spell_id = slot == 5 ? 8 : 12;
     }
     const std::string name59(59, 'n');
+    // A cast of a spell whose name is not known yet asks for it: the answer names the spell cast.
+    counters_state = {};
+    qd_test::RecordedClientMessages sent;
+    increment_spell_counter(12);
     bytes body = name_answer(12, name59);
     process_network_spell(body.data(), int(body.size()));
     EXPECT_EQ(std::string(mqb_data[0]->spell_name), name59);

@@ -467,22 +467,46 @@ int changed_in(const rgb_picture &a, const rgb_picture &b, const box &where)
     return n;
 }
 
-// The sample map's campfire (tools/sample_data/world_files.h), as a column over the ground.
-box flame_box(int width, int height)
+// A column over the ground at the world point (x, y): where a fire's flames or a teleporter's glow rise.
+box column_box(double x, double y, int width, int height)
 {
     box b;
     for (double dx : {-0.3, 0.3})
         for (double dy : {-0.3, 0.3})
             for (double z : {0.1, 0.9})
-                b.take(project(17.0 + dx, 9.0 + dy, z, width, height));
+                b.take(project(x + dx, y + dy, z, width, height));
     return b;
 }
+
+// The sample map's campfire (tools/sample_data/world_files.h) and what the local server places on the
+// ground (tools/local_server/ground.cpp): its teleporter with the portal stone under it and its big fire,
+// at the centres of their cells.
+constexpr double campfire_x = 17.0, campfire_y = 9.0;
+constexpr double teleporter_x = 18 * 0.5 + 0.25, teleporter_y = 17 * 0.5 + 0.25;
+constexpr double server_fire_x = 14 * 0.5 + 0.25, server_fire_y = 15 * 0.5 + 0.25;
+
+// Pixels of the portal stone's violet in the box, in any light of the day: blue over red over green,
+// unlike the grass, the sand and the sea around it.
+int portal_pixels(const rgb_picture &p, const box &where)
+{
+    int n = 0;
+    for (int y = std::max(0, where.y0); y <= std::min(p.height - 1, where.y1); ++y)
+        for (int x = std::max(0, where.x0); x <= std::min(p.width - 1, where.x1); ++x) {
+            const rgb c = at(p, x, y);
+            n += c.b > c.g + 50 && c.r > c.g + 10 && c.b > c.r + 20 ? 1 : 0;
+        }
+    return n;
+}
+
 struct effect_motion {
-    int flame = -1;
+    int flame = -1;           // changed pixels at the map's campfire
+    int server_fire = -1;     // at the fire the server lit
+    int teleporter = -1;      // over the teleporter of the server's list
+    int portal = -1;          // pixels of the portal stone at the teleporter's foot
     std::string why;
 };
 
-// Logs in with `eye_candy` set and counts what moves at the fire between two frames a
+// Logs in with `eye_candy` set and counts what moves at the fires and the teleporter between two frames a
 // quarter of a second apart, a few seconds after the log-in.
 effect_motion watch_effects(bool eye_candy)
 {
@@ -519,15 +543,33 @@ effect_motion watch_effects(bool eye_candy)
         if (capture_window(display, "(tester on local) Quenvar Dovri", first, m.why)) {
             std::this_thread::sleep_for(250ms);
             if (capture_window(display, "(tester on local) Quenvar Dovri", second, m.why)) {
-                m.flame = changed_in(first, second, flame_box(first.width, first.height));
+                const int w = first.width, h = first.height;
+                m.flame = changed_in(first, second, column_box(campfire_x, campfire_y, w, h));
+                m.server_fire = changed_in(first, second, column_box(server_fire_x, server_fire_y, w, h));
+                m.teleporter = changed_in(first, second, column_box(teleporter_x, teleporter_y, w, h));
+                box stone;
+                for (double d : {-0.6, 0.6})
+                    for (double e : {-0.6, 0.6})
+                        stone.take(project(teleporter_x + d, teleporter_y + e, 0.0, w, h));
+                m.portal = std::max(portal_pixels(first, stone), portal_pixels(second, stone));
                 keep(first, std::string("e2e_map_effects_") + (eye_candy ? "on" : "off") + ".png");
             }
         }
     }
+    const std::string log = qd_test::read_file(main_log);
+    if (log.find("CAUTION") != std::string::npos)
+        m.why = "the client took a message for forged: " + log.substr(log.find("CAUTION"), 200);
     kill(run.pid, SIGTERM);
     int status = 0;
     wait_for_exit(run.pid, status);
     return m;
+}
+
+// One run with eye candy on and one with it off, shared by the tests below.
+const effect_motion &watched(bool eye_candy)
+{
+    static const effect_motion on = watch_effects(true), off = watch_effects(false);
+    return eye_candy ? on : off;
 }
 
 } // namespace
@@ -538,12 +580,31 @@ TEST(MapEffects, TheCampfireBurnsOnlyWithEyeCandy)
 {
     if (!qd_test::ensure_display())
         GTEST_SKIP() << "no X display can be had";
-    const effect_motion on = watch_effects(true);
+    const effect_motion &on = watched(true);
     ASSERT_GE(on.flame, 0) << on.why;
     EXPECT_GT(on.flame, 5) << "the campfire's flames, see test_output/e2e_map_effects_on.png";
-    const effect_motion off = watch_effects(false);
+    const effect_motion &off = watched(false);
     ASSERT_GE(off.flame, 0) << off.why;
     EXPECT_LE(off.flame, 2) << "see test_output/e2e_map_effects_off.png";
+}
+
+// The fire and the teleporter that the server places after the log-in burn and glow, as the eye-candy
+// effects that replace their particle files and, with eye candy off, as the particle systems of those
+// files; the teleporter stands on its portal stone either way, and no message of theirs is refused.
+TEST(MapEffects, TheServersFireAndTeleporterBurnWithAndWithoutEyeCandy)
+{
+    if (!qd_test::ensure_display())
+        GTEST_SKIP() << "no X display can be had";
+    for (bool eye_candy : {true, false}) {
+        SCOPED_TRACE(eye_candy ? "eye candy on, see test_output/e2e_map_effects_on.png"
+                               : "eye candy off, see test_output/e2e_map_effects_off.png");
+        const effect_motion &m = watched(eye_candy);
+        ASSERT_GE(m.server_fire, 0) << m.why;
+        EXPECT_EQ(m.why, "");
+        EXPECT_GT(m.server_fire, 5) << "the server's fire";
+        EXPECT_GT(m.teleporter, 5) << "the teleporter's glow";
+        EXPECT_GT(m.portal, 20) << "the portal stone";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(SkinningPaths, LocalWorld, ::testing::Values(false, true),

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "server_fixture.h"
@@ -102,6 +103,30 @@ TEST(Archery, AimsThenFiresMissingHittingAndShootingTheGround)
         }
     }
     EXPECT_EQ(range.shots(), 5);
+}
+
+TEST(Archery, AWornDownGuardIsToldAsAKillBeforeItsHeal)
+{
+    const steady::time_point start{};
+    archery_range range(start);
+    bytes stream;
+    for (int ms = 0; ms <= 60000; ms += 100)
+        range.advance(start + milliseconds(ms), stream);
+    int kills = 0, heals = 0;
+    for (const frame &f : frames_of(stream)) {
+        if (f.type == 0) {
+            ASSERT_GE(f.data.size(), 2u);
+            EXPECT_EQ(f.data[0], 3) << "on the server channel";
+            EXPECT_EQ(std::string(f.data.begin() + 2, f.data.end()), "You killed Guard");
+            ++kills;
+        } else if (f.type == 48) {
+            EXPECT_EQ(heals + 1, kills) << "the kill comes before its heal";
+            ++heals;
+        }
+    }
+    EXPECT_GT(kills, 0);
+    EXPECT_EQ(kills, heals);
+    EXPECT_EQ(range.kills(), kills);
 }
 
 TEST(Archery, TheGuardIsHealedWhenWornDown)

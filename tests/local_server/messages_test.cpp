@@ -82,6 +82,18 @@ INSTANTIATE_TEST_SUITE_P(
                 {6, 5, 0, 100, 0, 2, 1}},
         written{"change_map", [](bytes &o) { local_server::change_map(o, "./maps/a.qdm"); },
                 {7, 14, 0, '.', '/', 'm', 'a', 'p', 's', '/', 'a', '.', 'q', 'd', 'm', 0}},
+        written{"teleporters_list",
+                [](bytes &o) { local_server::teleporters_list(o, {{18, 17}, {0x0102, 300}}); },
+                {10,                  // GET_TELEPORTERS_LIST
+                 13, 0,               // length: 12 + 1
+                 2, 0,                // two teleporters
+                 18, 0, 17, 0, 0,     // cell (18, 17), a byte the client skips
+                 2, 1, 0x2c, 1, 0}},  // cell (258, 300)
+        written{"teleport_in", [](bytes &o) { local_server::teleport_in(o, 24, -1); }, {12, 5, 0, 24, 0, 0xff, 0xff}},
+        written{"teleport_out", [](bytes &o) { local_server::teleport_out(o, 300, 2); }, {13, 5, 0, 0x2c, 1, 2, 0}},
+        written{"fire_particles", [](bytes &o) { local_server::fire_particles(o, {14, 0x0102, 2}); },
+                {61, 7, 0, 14, 0, 2, 1, 2, 0}},   // cell (14, 258), kind 2: a big fire
+        written{"remove_fire_at", [](bytes &o) { local_server::remove_fire_at(o, 14, 15); }, {62, 5, 0, 14, 0, 15, 0}},
         written{"pong", [](bytes &o) { local_server::pong(o, 0x01020304); }, {11, 5, 0, 4, 3, 2, 1}},
         written{"ping_request", [](bytes &o) { local_server::ping_request(o, 7); }, {60, 5, 0, 7, 0, 0, 0}},
         written{"active_channels", [](bytes &o) { local_server::active_channels(o, 1, {4, 0x01000009}); },

@@ -31,6 +31,8 @@ public:
         settings.book_at_log_in = book_at_log_in;
         settings.rules_at_first_log_in = rules_at_first_log_in;
         settings.ping_interval_ms = ping_interval_ms;
+        settings.game_second_ms = game_second_ms;
+        settings.showers_every = showers_every;
         settings.accounts_file = folder_.write("accounts.txt", tester_account());
         settings.certificate_file = certificate;
         settings.key_file = key;
@@ -52,6 +54,8 @@ public:
     uint16_t port() const { return server_.port(); }
 
     int rules_at_first_log_in = 0;   // set before start
+    int game_second_ms = 1000;
+    int showers_every = 10;
 
 private:
     qd_test::TempDir folder_;

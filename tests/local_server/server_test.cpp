@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using namespace ls_test;
@@ -266,6 +268,12 @@ TEST_F(LocalServer, TheGroundAfterTheWelcomeAndItsBags)
     expected.insert(expected.end(), name.begin(), name.end());
     EXPECT_EQ(marker.data, expected);
     EXPECT_EQ(c.next().type, 90);
+    msg teleporters = c.next();
+    EXPECT_EQ(teleporters.type, 10);   // GET_TELEPORTERS_LIST: a count, then cell and a skipped byte
+    EXPECT_EQ(teleporters.data, (bytes{1, 0, 18, 0, 17, 0, 0}));
+    msg fire = c.next();
+    EXPECT_EQ(fire.type, 61);   // FIRE_PARTICLES: cell and kind, a big one
+    EXPECT_EQ(fire.data, (bytes{14, 0, 15, 0, 2, 0}));
 
     ASSERT_TRUE(c.send(25, {0}));   // INSPECT_BAG 0
     msg items = c.next_of(23);
@@ -294,16 +302,43 @@ TEST_F(LocalServer, TheGroundAfterTheWelcomeAndItsBags)
     EXPECT_EQ(c.next_of(23).data, (bytes{2, 1, 0, 20, 0, 0, 0, 0, 12, 0, 3, 0, 0, 0, 2}));
 }
 
-TEST_F(LocalServer, APlayerWhoLeavesIsRemovedForTheOthers)
+// A player appears in a teleport's flash at its cell, seen by itself and the others, and leaves in one.
+TEST_F(LocalServer, APlayerArrivesAndLeavesInATeleportsFlash)
 {
     client b(server.port());
     {
         client a(server.port());
         log_in(a);
+        EXPECT_EQ(a.next_of(12).data, (bytes{24, 0, 24, 0})) << "TELEPORT_IN at the start cell";
         log_in(b);
+        EXPECT_EQ(b.next_of(12).data, (bytes{24, 0, 24, 0}));
+        EXPECT_EQ(a.next_of(12).data, (bytes{24, 0, 24, 0})) << "the other's arrival";
     }
+    EXPECT_EQ(b.next_of(13).data, (bytes{24, 0, 24, 0})) << "TELEPORT_OUT where the other stood";
     msg m = b.next_of(6);
     EXPECT_EQ(m.data, (bytes{100, 0}));
+}
+
+// A shower puts the fire out and it is lit again when the shower stops.
+TEST(LocalServerFires, RainPutsTheFireOutUntilItStops)
+{
+    running_server fast;
+    fast.game_second_ms = 1;   // a game minute in 60 ms
+    fast.showers_every = 5;
+    ASSERT_TRUE(fast.start());
+    client c(fast.port());
+    ASSERT_TRUE(c.send(140, tester_login));
+    std::vector<int> order;
+    bytes put_out, lit_again;
+    for (msg m = c.next(); m.type != -1 && order.size() < 5; m = c.next()) {
+        if (m.type != 15 && m.type != 16 && m.type != 61 && m.type != 62)
+            continue;
+        order.push_back(m.type);
+        (m.type == 62 ? put_out : lit_again) = m.data;
+    }
+    EXPECT_EQ(order, (std::vector<int>{61, 15, 62, 16, 61})) << "lit at the welcome, out in the rain, lit after it";
+    EXPECT_EQ(put_out, (bytes{14, 0, 15, 0})) << "REMOVE_FIRE_AT its cell";
+    EXPECT_EQ(lit_again, (bytes{14, 0, 15, 0, 2, 0}));
 }
 
 // Each ping's echo time is logged, also when it comes after the next ping went out; a ping passed over by

@@ -262,6 +262,58 @@ protected:
     }
 };
 
+// Start values come from their ranges, uniformly or weighted to the middle (which may reach half a range
+// past either end); and a burning fire keeps its particles inside the box it was given in the scene tree.
+TEST_F(ParticleRules, ParticlesStartInTheirRangesAndAFireStaysInItsBox)
+{
+    for (int mode : {0, 1}) {
+        def = {};
+        def.kind = PARTICLE_KIND_FIRE;
+        def.particle_count = 200;
+        def.life_ticks = -1;
+        def.random_mode = mode;
+        def.size = 1.0f;
+        for (int i = 0; i < 3; ++i) {
+            def.spawn_min[i] = -0.2f;
+            def.spawn_max[i] = 0.2f;
+            def.velocity_min[i] = i == 2 ? 0.01f : -0.002f;
+            def.velocity_max[i] = i == 2 ? 0.03f : 0.002f;
+            def.accel_min[i] = -0.004f;
+            def.accel_max[i] = 0.004f;
+        }
+        const float colour_min[4] = {1, 0.6f, 0.1f, 0.8f}, colour_max[4] = {1, 0.9f, 0.3f, 1};
+        std::memcpy(def.colour_min, colour_min, sizeof colour_min);
+        std::memcpy(def.colour_max, colour_max, sizeof colour_max);
+        def.colour_step_min[3] = -0.04f;
+        def.colour_step_max[3] = -0.02f;
+        particle_sys &sys = make(def, 5.0f, 6.0f, 0.0f);
+        const float slack = mode == 0 ? 1e-5f : 0.2f + 1e-5f;   // half the spawn range when weighted
+        for (int i = 0; i < def.particle_count; ++i) {
+            const particle &p = sys.particles[i];
+            ASSERT_NEAR(p.x, 5.0f, 0.2f + slack) << "mode " << mode;
+            ASSERT_NEAR(p.z, 0.0f, 0.2f + slack) << "mode " << mode;
+            ASSERT_GE(p.vz, mode == 0 ? 0.01f - 1e-6f : 0.0f) << "mode " << mode;
+            ASSERT_LE(p.a, mode == 0 ? 1.0f + 1e-6f : 1.1f) << "mode " << mode;
+        }
+        if (mode == 0) {
+            float box[6];
+            calc_bounding_box_for_particle_sys(box, sys);
+            for (int tick = 0; tick < 60; ++tick)
+                update_fire_sys(sys);
+            for (int i = 0; i < def.particle_count; ++i) {
+                const particle &p = sys.particles[i];
+                if (p.free)
+                    continue;
+                ASSERT_TRUE(p.x >= box[0] && p.x <= box[3] && p.y >= box[1] && p.y <= box[4] && p.z >= box[2] &&
+                            p.z <= box[5])
+                    << "particle " << i << " at " << p.x << "," << p.y << "," << p.z;
+                ASSERT_LE(p.a, 1.0f) << "a fire's alpha only falls";
+            }
+        }
+        destroy_all_particles();
+    }
+}
+
 TEST_F(ParticleRules, AFountainParticleBouncesOffTheGround)
 {
     def = {};

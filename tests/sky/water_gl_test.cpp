@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "render/frame_view.h"
 #include "render/frustum.h"
 #include "render/gl_init.h"
+#include "render/lights.h"
 #include "render/load_gl_extensions.h"
 #include "render/shader.h"
 #include "render/shadows.h"
@@ -139,6 +141,7 @@ protected:
             return;
         scene_passes = saved_passes_;
         use_frame_buffer = 0;
+        use_150_water_shader = 0;
         water_shader_quality = 1;
         show_reflection = 1;
         free_reflection_framebuffer();
@@ -195,6 +198,7 @@ protected:
         glEnable(GL_DEPTH_TEST);
         glEnable(GL_TEXTURE_2D);
         blend_reflection_fog();
+        glLightfv(GL_LIGHT7, GL_AMBIENT, ambient_light);   // the sun, as the frame's global light sets it
         draw_lake_tiles();
         EXPECT_EQ(print_gl_errors(__FILE__, __LINE__), 0u);
         double model[16], projection[16];
@@ -223,14 +227,20 @@ TEST_F(Lake, ReflectsTheCubeStandingOnIt)
 {
     struct Case {
         const char *path;
-        int frame_buffer, quality, reflection;
+        int frame_buffer, quality, reflection, newer_set;
         bool mirrored;
     } cases[] = {
-        {"screen, stencil or depth mask", 0, 0, 1, true},
-        {"frame buffer, shader without ripples", 1, 1, 1, true},
-        {"frame buffer, shader with ripples", 1, 2, 1, true},
-        {"reflections off", 0, 0, 0, false},
+        {"screen, stencil or depth mask", 0, 0, 1, 0, true},
+        {"frame buffer, shader without ripples", 1, 1, 1, 0, true},
+        {"frame buffer, shader with ripples", 1, 2, 1, 0, true},
+        {"reflections off", 0, 0, 0, 0, false},
+        {"newer set, frame buffer, without ripples", 1, 1, 1, 1, true},
+        {"newer set, frame buffer, with ripples", 1, 2, 1, 1, true},
+        {"newer set, no reflection", 1, 0, 1, 1, false},
     };
+    // A sun of white ambient light; the frame hands it to GL light 7, where the newer set reads it.
+    const float saved_ambient[4] = {ambient_light[0], ambient_light[1], ambient_light[2], ambient_light[3]};
+    std::fill(ambient_light, ambient_light + 3, 1.0f);
     // The middle of the cube's mirror image (its height 0 to 2 mirrored at -0.25), and open water.
     const std::vector<std::array<float, 3>> points = {{7.0f, 7.0f, -1.5f}, {3.0f, 11.0f, -0.25f}};
     int number = 0;
@@ -238,6 +248,7 @@ TEST_F(Lake, ReflectsTheCubeStandingOnIt)
         use_frame_buffer = c.frame_buffer;
         water_shader_quality = c.quality;
         show_reflection = c.reflection;
+        use_150_water_shader = c.newer_set;
         free_reflection_framebuffer();
         if (c.frame_buffer)
             make_reflection_framebuffer(window_width, window_height);
@@ -252,6 +263,71 @@ TEST_F(Lake, ReflectsTheCubeStandingOnIt)
         EXPECT_LT(water.r, 40) << c.path << ": open water shows no cube";
         EXPECT_GT(water.b, water.r + 40) << c.path << ": the water is blue";
     }
+    std::copy(saved_ambient, saved_ambient + 4, ambient_light);
+}
+
+// The newer set's lights: the sun from GL light 7 (its direction against the light's position), then the
+// enabled local lights and the eye-candy lights, numbered on from one to the other and counted; and the GL's
+// fog.
+TEST_F(Lake, TheNewerSetIsGivenTheSunTheLocalAndEyeCandyLightsAndTheFog)
+{
+    use_150_water_shader = 1;
+    const GLhandleARB program = get_shader(0, 0, 1, 0);   // plain, with fog
+    if (program == 0)
+        GTEST_SKIP() << "the GL builds no GLSL 1.50 program";
+    QDglUseProgramObjectARB(program);
+    const float sun_ambient[4] = {0.2f, 0.3f, 0.4f, 1.0f}, sun_diffuse[4] = {0.5f, 0.6f, 0.7f, 1.0f};
+    glLightfv(GL_LIGHT7, GL_AMBIENT, sun_ambient);
+    glLightfv(GL_LIGHT7, GL_DIFFUSE, sun_diffuse);
+    const float position[4] = {1.0f, 2.0f, 3.0f, 0.0f};
+    set_global_light_position(position);
+    int slots[3];
+    for (int i = 0; i < 3; ++i) {
+        slots[i] = add_light(float(i), 10.0f, 2.0f, 0.1f * float(i + 1), 0.0f, 0.0f, 1.0f, 1);
+        ASSERT_GE(slots[i], 0);
+        enabled_local_lights[i] = slots[i];
+    }
+    nr_enabled_local_lights = 3;
+    ec_lights[0] = {20.0f, 21.0f, 1.0f, 0.0f, 1.0f, 0.0f, 0.25f};
+    ec_lights[1] = {30.0f, 31.0f, 1.5f, 0.0f, 0.0f, 1.0f, 0.5f};
+    nr_enabled_ec_lights = 2;
+    set_lights_150(program);
+    const float fog_colour[4] = {0.3f, 0.2f, 0.1f, 1.0f};
+    glFogfv(GL_FOG_COLOR, fog_colour);
+    glFogf(GL_FOG_DENSITY, 0.04f);
+    set_fog_150(program);
+
+    const auto floats = [program](const char *name, int n) {
+        std::vector<float> v(16, -99.0f);
+        const GLint at = QDglGetUniformLocationARB(program, name);
+        EXPECT_GE(at, 0) << name;
+        if (at >= 0)
+            QDglGetUniformfvARB(program, at, v.data());
+        v.resize(size_t(n));
+        return v;
+    };
+    GLint count = -1;
+    QDglGetUniformivARB(program, QDglGetUniformLocationARB(program, "nr_positional_lights"), &count);
+    EXPECT_EQ(count, 5) << "three local lights and two of the eye candy";
+    EXPECT_EQ(floats("directional_light.direction", 3), (std::vector<float>{-1.0f, -2.0f, -3.0f}));
+    EXPECT_EQ(floats("directional_light.ambient", 3), (std::vector<float>{0.2f, 0.3f, 0.4f}));
+    EXPECT_EQ(floats("directional_light.diffuse", 3), (std::vector<float>{0.5f, 0.6f, 0.7f}));
+    EXPECT_EQ(floats("positional_lights[2].position", 3), (std::vector<float>{2.0f, 10.0f, 2.0f}));
+    EXPECT_NEAR(floats("positional_lights[2].diffuse", 1)[0], 0.3f, 1e-6f);
+    EXPECT_EQ(floats("positional_lights[2].linear_attenuation", 1)[0], local_light_linear_attenuation);
+    EXPECT_EQ(floats("positional_lights[3].position", 3), (std::vector<float>{20.0f, 21.0f, 1.0f}))
+        << "the first eye-candy light follows the local ones";
+    EXPECT_EQ(floats("positional_lights[4].diffuse", 3), (std::vector<float>{0.0f, 0.0f, 1.0f}));
+    EXPECT_EQ(floats("positional_lights[4].linear_attenuation", 1)[0], 0.5f);
+    EXPECT_EQ(floats("positional_lights[4].constant_attenuation", 1)[0], 1.0f);
+    EXPECT_EQ(floats("positional_lights[4].ambient", 3), (std::vector<float>{0.0f, 0.0f, 0.0f}));
+    EXPECT_NEAR(floats("fog_density", 1)[0], 0.04f, 1e-6f);
+    EXPECT_EQ(floats("fog_color", 4), (std::vector<float>{0.3f, 0.2f, 0.1f, 1.0f}));
+
+    QDglUseProgramObjectARB(0);
+    nr_enabled_local_lights = nr_enabled_ec_lights = 0;
+    for (int slot : slots)
+        destroy_light(slot);
 }
 
 } // namespace

@@ -67,6 +67,9 @@ void archery_range::fire(bytes &frames)
             npc_say_overtext(frames, target_id, kind == 1 ? "That one hurt!" : "Ouch!");
             watch_a_hit(frames, damage);
             if (target_health_ < worn_down) {
+                // The server's kill text, which the players' counters count; the guard stands up again.
+                raw_text(frames, channel::SERVER, std::string(1, colour::green1) + "You killed Guard");
+                ++kills_;
                 actor_heal(frames, target_id, heal_amount);
                 special_effect(frames, heal_effect, target_id);
                 target_health_ += heal_amount;

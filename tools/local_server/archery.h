@@ -2,7 +2,7 @@
 // guard as it walks (aim, then fire; a miss, a critical hit or a plain hit with its damage; each hit trains
 // the watching players' attack and overall experience), now and then
 // at a point on the ground, while a bolt now and then flies from a tower at the wanderer. The guard complains
-// when hit and is healed when worn down.
+// when hit; when worn down the watching players are told that they killed it, and it is healed.
 #pragma once
 #include "messages.h"
 
@@ -25,6 +25,7 @@ public:
     void advance(std::chrono::steady_clock::time_point now, bytes &frames);
     std::chrono::steady_clock::time_point next_event() const { return next_; }
     int shots() const { return shots_; }
+    int kills() const { return kills_; }   // the times the guard was worn down
     // The players' own record: watching the range trains attack, each hit a little, and overall.
     const player_stats &watcher() const { return watcher_; }
 
@@ -41,6 +42,7 @@ private:
     std::chrono::steady_clock::time_point next_;
     bool aimed_ = false;
     int shots_ = 0;
+    int kills_ = 0;
     int target_health_ = 50;
     player_stats watcher_;
 };

@@ -13,6 +13,9 @@ ground::ground()
     stock_ = bags_;
     mines_ = {{0, 1, 20, 30}, {1, 2, 34, 28}};
     markers_ = {{1, 24, 36, "Wanderer's path"}, {2, 40, 16, "Lantern"}};
+    // North of the guard's round, apart from every walk and from the flower bed and the hut.
+    teleporters_ = {{18, 17}};
+    fires_ = {{14, 15, 2}};
 }
 
 std::optional<mine_info> ground::set_off_mine(uint16_t x, uint16_t y)

@@ -1,5 +1,5 @@
-// What lies on the local server's ground: a few bags of items near the players' start, two mines and two
-// map markers on the sample map. A player who steps on a mine sets it off. Taking items empties slots and, at the last one, the bag, which then
+// What lies on the local server's ground: a few bags of items near the players' start, two mines, two
+// map markers, a teleporter and a fire on the sample map. A player who steps on a mine sets it off. Taking items empties slots and, at the last one, the bag, which then
 // goes from the ground.
 #pragma once
 #include "messages.h"
@@ -20,6 +20,11 @@ public:
     const bag_info *find_bag(uint8_t id) const;
     const std::vector<mine_info> &mines() const { return mines_; }
     const std::vector<marker_info> &markers() const { return markers_; }
+    const std::vector<cell_info> &teleporters() const { return teleporters_; }
+    // The fires that burn: none while the rain has put them out.
+    const std::vector<fire_info> &fires() const { return fires_lit_ ? fires_ : no_fires_; }
+    const std::vector<fire_info> &all_fires() const { return fires_; }
+    void light_fires(bool lit) { fires_lit_ = lit; }
     // The mine at the cell goes off: it is taken from the ground and returned. Empty when none lies there.
     std::optional<mine_info> set_off_mine(uint16_t x, uint16_t y);
 
@@ -49,6 +54,10 @@ private:
     std::vector<std::pair<uint8_t, std::chrono::steady_clock::time_point>> refills_;
     std::vector<mine_info> mines_;
     std::vector<marker_info> markers_;
+    std::vector<cell_info> teleporters_;
+    std::vector<fire_info> fires_;
+    const std::vector<fire_info> no_fires_;
+    bool fires_lit_ = true;
 };
 
 } // namespace local_server

@@ -1,5 +1,7 @@
 #include "messages.h"
 
+#include "knowledge.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -116,7 +118,7 @@ void your_stats(bytes &out, const player_stats &s)
     pair(s.material_cur, s.material_base);
     pair(s.ethereal_cur, s.ethereal_base);
     put_u16(data, s.food);
-    put_u16(data, 0);                      // research completed
+    put_u16(data, research_done);          // research completed
     put_u16(data, 0);                      // not read
     const auto exp = [&data](uint32_t now, uint32_t next) {
         put_u32(data, now);
@@ -130,8 +132,8 @@ void your_stats(bytes &out, const player_stats &s)
     exp(400, 536);                         // defense
     exp(0, 140);                           // magic
     exp(0, 140);                           // potion
-    put_u16(data, 65535);                  // researching nothing
-    put_u16(data, 0);                      // research total
+    put_u16(data, researched_knowledge);   // researching
+    put_u16(data, research_needed);        // research total
     for (int later = 0; later < 5; ++later) {   // summoning, crafting, engineering, tailoring, ranging
         pair(1, 1);
         exp(0, 140);
@@ -399,6 +401,53 @@ void mines_list(bytes &out, const std::vector<mine_info> &mines)
         put_u8(data, mines[i].type);
     }
     append_frame(out, server_msg::GET_MINES_LIST, data.data(), data.size());
+}
+
+void teleporters_list(bytes &out, const std::vector<cell_info> &teleporters)
+{
+    const size_t count = std::min<size_t>(teleporters.size(), 200);
+    bytes data;
+    put_u16(data, uint16_t(count));
+    for (size_t i = 0; i < count; ++i) {
+        put_u16(data, teleporters[i].x);
+        put_u16(data, teleporters[i].y);
+        put_u8(data, 0);
+    }
+    append_frame(out, server_msg::GET_TELEPORTERS_LIST, data.data(), data.size());
+}
+
+namespace {
+void cell_message(bytes &out, uint8_t type, uint16_t x, uint16_t y)
+{
+    bytes data;
+    put_u16(data, x);
+    put_u16(data, y);
+    append_frame(out, type, data.data(), data.size());
+}
+} // namespace
+
+void teleport_in(bytes &out, int16_t x, int16_t y)
+{
+    cell_message(out, server_msg::TELEPORT_IN, uint16_t(x), uint16_t(y));
+}
+
+void teleport_out(bytes &out, int16_t x, int16_t y)
+{
+    cell_message(out, server_msg::TELEPORT_OUT, uint16_t(x), uint16_t(y));
+}
+
+void fire_particles(bytes &out, const fire_info &fire)
+{
+    bytes data;
+    put_u16(data, fire.x);
+    put_u16(data, fire.y);
+    put_u16(data, fire.kind);
+    append_frame(out, server_msg::FIRE_PARTICLES, data.data(), data.size());
+}
+
+void remove_fire_at(bytes &out, uint16_t x, uint16_t y)
+{
+    cell_message(out, server_msg::REMOVE_FIRE_AT, x, y);
 }
 
 void map_marker(bytes &out, const marker_info &marker, std::string_view map_name)

@@ -58,6 +58,13 @@ struct marker_info {
     int16_t x = 0, y = 0;
     std::string text;
 };
+struct cell_info {
+    uint16_t x = 0, y = 0;
+};
+struct fire_info {
+    uint16_t x = 0, y = 0;
+    uint16_t kind = 0;   // 2 a big fire, any other a small one
+};
 
 void raw_text(bytes &out, uint8_t channel, std::string_view text);
 void add_new_enhanced_actor(bytes &out, const enhanced_actor_info &actor);
@@ -119,6 +126,14 @@ void mines_list(bytes &out, const std::vector<mine_info> &mines);   // at most 2
 void remove_mine(bytes &out, uint8_t id);
 // The special effect of a mine of this type going off (61-70), 0 for a type that has none.
 uint8_t mine_detonation_code(uint8_t type);
+// The map's teleporters (at most 200): each cell and a byte the client skips.
+void teleporters_list(bytes &out, const std::vector<cell_info> &teleporters);
+// The flash of an actor appearing at or leaving a cell.
+void teleport_in(bytes &out, int16_t x, int16_t y);
+void teleport_out(bytes &out, int16_t x, int16_t y);
+// A fire lit at a cell, and the fire at a cell put out.
+void fire_particles(bytes &out, const fire_info &fire);
+void remove_fire_at(bytes &out, uint16_t x, uint16_t y);
 // The marker with the map's name and its text, each ended by a zero byte.
 void map_marker(bytes &out, const marker_info &marker, std::string_view map_name);
 

@@ -3,6 +3,7 @@
 #include "admin.h"
 #include "books.h"
 #include "inventory.h"
+#include "knowledge.h"
 #include "log.h"
 #include "messages.h"
 #include "spells.h"
@@ -120,12 +121,23 @@ void game_server::stop()
     [[maybe_unused]] ssize_t ignored = ::write(wake_[1], &byte, 1);
 }
 
-void game_server::send_weather(bytes &out, long long minutes_since_start) const
+// A shower puts the fires out; they are lit again when it stops.
+void game_server::send_weather(bytes &out, long long minutes_since_start)
 {
     switch (sky_event_at_minute(minutes_since_start, showers_every_)) {
-    case sky_event::rain_starts: start_rain(out, 10, 200); break;
+    case sky_event::rain_starts:
+        start_rain(out, 10, 200);
+        for (const fire_info &fire : ground_.fires())
+            remove_fire_at(out, fire.x, fire.y);
+        ground_.light_fires(false);
+        break;
     case sky_event::thunder: thunder(out); break;
-    case sky_event::rain_stops: stop_rain(out, 10); break;
+    case sky_event::rain_stops:
+        stop_rain(out, 10);
+        ground_.light_fires(true);
+        for (const fire_info &fire : ground_.fires())
+            fire_particles(out, fire);
+        break;
     case sky_event::none: break;
     }
 }
@@ -227,12 +239,14 @@ void game_server::tick(steady::time_point now)
         send_to_players(frames);
     }
     bytes shots;
-    const int shots_before = archery_->shots();
+    const int shots_before = archery_->shots(), kills_before = archery_->kills();
     archery_->advance(now, shots);
     if (!shots.empty())
         send_to_players(shots);
     for (int shot = shots_before; shot < archery_->shots(); ++shot)
         log_line("the archer's shot %d, heard with PLAY_SOUND", shot + 1);
+    if (archery_->kills() != kills_before)
+        log_line("the guard worn down, told as a kill");
     bytes drops;
     for (const bag_info &bag : ground_.drop_due(now)) {
         new_bag(drops, bag);
@@ -297,8 +311,10 @@ void game_server::drop(session &s, const std::string &reason)
     s.link->close();
     if (s.logged_in) {
         s.logged_in = false;
-        world_->remove_player(s.actor);
         bytes frame;
+        if (const actor_info *gone = world_->find(s.actor))
+            teleport_out(frame, int16_t(gone->x), int16_t(gone->y));
+        world_->remove_player(s.actor);
         remove_actors(frame, {s.actor});
         send_to_players(frame, &s);
     }
@@ -512,6 +528,10 @@ void game_server::handle(session &s, const frame &f, steady::time_point now)
         if (s.logged_in)
             s.spells.buff_duration(d, now, out);
         break;
+    case client_msg::GET_KNOWLEDGE_INFO:
+        if (s.logged_in)
+            knowledge_text(d, out);
+        break;
     case client_msg::REQUEST_SPELL_TEXT:
         if (s.logged_in)
             spellbook::spell_name(d, out);
@@ -538,6 +558,10 @@ void game_server::answer_command(session &s, const std::string &text, bytes &out
     const long long ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(steady::now() - started_).count();
     log_line("connection %d: COMMAND %s at %lld ms", s.id, text.c_str(), ms);
+    if (text == "#research") {
+        research_text(out);
+        return;
+    }
     const admin_reply reply = answer_admin_command(text);
     if (!reply.text.empty())
         raw_text(out, reply.channel, reply.text);
@@ -646,9 +670,13 @@ void game_server::welcome(session &s, steady::time_point now)
     mines_list(out, ground_.mines());
     for (const marker_info &marker : ground_.markers())
         map_marker(out, marker, world_->map_name());
+    teleporters_list(out, ground_.teleporters());
+    for (const fire_info &fire : ground_.fires())
+        fire_particles(out, fire);
     s.items = inventory{};
     s.items.send_all(out);
     s.spells.log_in(out);
+    knowledge_list(out);
     if (rules_at_first_log_in_ > 0 &&
         std::find(logged_in_before_.begin(), logged_in_before_.end(), s.name) == logged_in_before_.end()) {
         logged_in_before_.push_back(s.name);
@@ -661,8 +689,12 @@ void game_server::welcome(session &s, steady::time_point now)
         log_line("connection %d: the library's book opens at log-in", s.id);
     }
     bytes arrival;
-    add_new_actor(arrival, *world_->find(s.actor));
+    const actor_info &self = *world_->find(s.actor);
+    add_new_actor(arrival, self);
     send_to_players(arrival, &s);
+    bytes flash;
+    teleport_in(flash, int16_t(self.x), int16_t(self.y));
+    send_to_players(flash);
     if (random_.on)
         s.noise = std::make_unique<randomiser>(random_, uint32_t(s.id), now);
 }

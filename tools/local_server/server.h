@@ -66,7 +66,7 @@ private:
     void send_all_actors(bytes &out) const;
     std::vector<int16_t> world_ids() const;
     void send_to_players(const bytes &frames, const session *except = nullptr);
-    void send_weather(bytes &out, long long minutes_since_start) const;
+    void send_weather(bytes &out, long long minutes_since_start);
     void drop(session &s, const std::string &reason);
     void accept_all();
 

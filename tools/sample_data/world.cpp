@@ -59,6 +59,7 @@ void textures(data_writer &out)
     out.bytes("3dobjects/library.dds", dds_writer::write_dds(Format::RGB8, book_spines()));
     out.bytes("3dobjects/flowers.dds", dds_writer::write_dds(Format::RGB8, solid(230, 40, 230)));
     out.bytes("3dobjects/hut.dds", dds_writer::write_dds(Format::RGB8, solid(30, 200, 200)));
+    out.bytes("3dobjects/portal.dds", dds_writer::write_dds(Format::RGB8, solid(120, 70, 230)));
     out.bytes("2dobjects/ground/path.dds", dds_writer::write_dds(Format::RGB8, solid(150, 110, 70)));
     out.bytes("2dobjects/plants/bush.dds", dds_writer::write_dds(Format::RGBA8, bush()));
 }
@@ -96,6 +97,8 @@ void objects(data_writer &out)
     out.bytes("3dobjects/library.q3d", write_prepared_q3d(bookcase()));
     out.bytes("3dobjects/flowers1.q3d", write_prepared_q3d(box(1.2f, 0.6f, "flowers.dds")));
     out.bytes("3dobjects/hut1.q3d", write_prepared_q3d(box(2.0f, 2.2f, "hut.dds")));
+    // The stone a teleporter of the server's list stands on.
+    out.bytes("3dobjects/portal1.q3d", write_prepared_q3d(box(1.0f, 0.08f, "portal.dds")));
     out.text("2dobjects/ground/path.2d0", write_2d0("path.dds", 16, 2.0f, 6.0f, "ground", 0.0f));
     out.text("2dobjects/plants/bush.2d0", write_2d0("bush.dds", 32, 1.5f, 1.2f, "plant", 0.5f));
 }

@@ -1,0 +1,154 @@
+// The statistics window's knowledge, counters and session tabs in a real run: the client logs in to the
+// local server, which sends the knowledge list, says in the stats that knowledge 15 is researched 30 of
+// 100 points (which the client's own "#research" confirms) and, when the archer has worn the guard down,
+// tells the watching players that they killed it. Read back from the X server: the knowledge tab's
+// research bar filled to 30 %, the kill of the server's text in the counters tab's Kills (drawn red), and
+// the session tab's rows.
+#include "client_env.h"
+#include "e2e_helpers.h"
+#include "x_capture.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace qd_e2e;
+using namespace std::chrono_literals;
+using steady = std::chrono::steady_clock;
+
+const char *const logged_in_title = "(tester on local) Quenvar Dovri";
+
+struct rgb {
+    int r, g, b;
+};
+rgb at(const rgb_picture &p, int x, int y)
+{
+    const uint8_t *px = &p.rgb[static_cast<size_t>((y * p.width + x) * 3)];
+    return {px[0], px[1], px[2]};
+}
+using colour_test = bool (*)(rgb);
+// The research bar's fill runs from (0.4, 0.4, 1.0) at its top to (0.1, 0.1, 0.8) at its bottom.
+bool bar_blue(rgb c) { return c.b > 150 && c.r < 110 && c.g < 110 && c.r + 40 < c.b; }
+// A kill the server told of: (0.8, 0.2, 0.2).
+bool kill_red(rgb c) { return c.r > 150 && c.g < 90 && c.b < 90; }
+bool white(rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; }
+
+// The longest run of the colour on any row of the area, in pixels that were not of it before.
+int longest_new_run(const rgb_picture &before, const rgb_picture &after, int x0, int y0, int x1, int y1, colour_test is)
+{
+    int best = 0;
+    for (int y = std::max(0, y0); y < std::min(after.height, y1); ++y) {
+        int run = 0;
+        for (int x = std::max(0, x0); x < std::min(after.width, x1); ++x) {
+            run = is(at(after, x, y)) && !is(at(before, x, y)) ? run + 1 : 0;
+            best = std::max(best, run);
+        }
+    }
+    return best;
+}
+
+int count_new(const rgb_picture &before, const rgb_picture &after, int x0, int y0, int x1, int y1, colour_test is)
+{
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min(after.height, y1); ++y)
+        for (int x = std::max(0, x0); x < std::min(after.width, x1); ++x)
+            n += is(at(after, x, y)) && !is(at(before, x, y)) ? 1 : 0;
+    return n;
+}
+
+bool capture(rgb_picture &p, std::string &why) { return capture_window(std::getenv("DISPLAY"), logged_in_title, p, why); }
+
+bool press(const std::string &keys, std::string &why)
+{
+    return type_into_window(std::getenv("DISPLAY"), logged_in_title, {keys}, why);
+}
+
+} // namespace
+
+TEST(Records, KnowledgeCountersAndSessionTabsShowWhatTheServerSent)
+{
+    if (!qd_test::ensure_display())
+        GTEST_SKIP() << "no X display can be had";
+    qd_test::TempDir home;
+    const std::string data = home.path() + "/data";
+    ASSERT_EQ(write_sample_data(data), "");
+    server_process server;
+    ASSERT_TRUE(start_server(data, home, server)) << qd_test::read_file(home.file("server_err.txt"));
+    use_port_for_local_profile(data, server.port);
+    const std::string folder = home.path() + "/Documents/Quenvar Dovri/local";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/client_state.json") << R"({"login": {"rules_accepted": true, "have_language": true}})";
+    // The counters tab has no key of its own at first.
+    std::ofstream(folder + "/key.ini") << "#K_COUNTERS = LCTRL F7\n";
+    client_process run = start_client_on(data, home, {"-u", "tester", "-p", "sample", "local"}, std::getenv("DISPLAY"));
+    ASSERT_GT(run.pid, 0);
+    ASSERT_NE(wait_for_main_loop(run), "") << qd_test::read_file(run.stderr_file);
+    const std::string main_log = find_thread_log(run.documents, "main");
+    ASSERT_NE(main_log, "");
+    ASSERT_TRUE(wait_for_text(main_log, "Connected to 127.0.0.1", 60s));
+    std::this_thread::sleep_for(500ms);
+    std::string why;
+    ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), "Quenvar Dovri", {"Return"}, why)) << why;
+    ASSERT_TRUE(wait_for_text(home.file("server_err.txt"), "tester logged in", 60s));
+    ASSERT_TRUE(wait_for_text(main_log, "LOG_IN_OK", 60s));
+    ASSERT_TRUE(wait_for_text(home.file("server_err.txt"), "COMMAND #research", 60s)) << "the client asks";
+    std::this_thread::sleep_for(2s);
+
+    rgb_picture world;
+    ASSERT_TRUE(capture(world, why)) << why;
+    const int w = world.width, h = world.height;
+    const int right = w - 64, bottom = h - 48;   // the 3D view, where the windows are
+
+    // The knowledge tab: the research bar, 125 pixels less one at the first scale, filled to 30 of 100.
+    ASSERT_TRUE(press("Control_L+k", why)) << why;
+    rgb_picture knowledge;
+    int fill = 0;
+    for (const auto until = steady::now() + 15s; steady::now() < until && (fill < 30 || fill > 45);) {
+        std::this_thread::sleep_for(300ms);
+        ASSERT_TRUE(capture(knowledge, why)) << why;
+        // Below the window's title bar, which is blue as well.
+        fill = longest_new_run(world, knowledge, 0, h / 2, right, bottom, bar_blue);
+    }
+    keep(knowledge, "e2e_records_knowledge.png");
+    EXPECT_NEAR(fill, 0.3 * 124, 5.0) << "the research bar";
+
+    // The counters tab: the server's kill text puts the guard in Kills, in red.
+    ASSERT_TRUE(wait_for_text(home.file("server_err.txt"), "guard worn down", 90s));
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(press("Control_L+F7", why)) << why;
+    rgb_picture counters;
+    int red = 0;
+    for (const auto until = steady::now() + 15s; steady::now() < until && red < 20;) {
+        std::this_thread::sleep_for(300ms);
+        ASSERT_TRUE(capture(counters, why)) << why;
+        red = count_new(knowledge, counters, 0, 0, right, bottom, kill_red);
+    }
+    keep(counters, "e2e_records_counters.png");
+    EXPECT_GE(red, 20) << "the kill told by the server";
+
+    // The session tab: thirteen skill rows and the time, the experience per minute and the distance.
+    ASSERT_TRUE(press("Control_L+z", why)) << why;
+    rgb_picture session;
+    int text = 0;
+    for (const auto until = steady::now() + 15s; steady::now() < until && text < 300;) {
+        std::this_thread::sleep_for(300ms);
+        ASSERT_TRUE(capture(session, why)) << why;
+        text = count_new(counters, session, 0, 0, right, bottom, white);
+    }
+    keep(session, "e2e_records_session.png");
+    EXPECT_GE(text, 300) << "the session tab's rows";
+
+    kill(run.pid, SIGTERM);
+    int status = 0;
+    ASSERT_TRUE(wait_for_exit(run.pid, status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << qd_test::read_file(run.stderr_file);
+}
