@@ -17,6 +17,7 @@
 #include <libxml/parser.h>
 #include <libxml/xmlversion.h>
 
+#include <bitset>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +35,20 @@ cal_anim empty_cal_anim()
 }
 
 namespace {
+
+// The rows of the attachment table written since it was last emptied. The table (256 x 256 records, some
+// 9 MB) is emptied row by row: emptying it whole touched every page of it at each start, for the few types
+// a start defines.
+struct attachment_rows_state {
+    std::bitset<MAX_ACTOR_DEFS> written;
+};
+attachment_rows_state attachment_rows;
+
+attached_actor_defs_row &written_attachment_row(int type)
+{
+    attachment_rows.written.set(static_cast<size_t>(type));
+    return attached_actors_defs[type];
+}
 
 constexpr int frame_text_size = 255;   // "%254s %d"
 constexpr int weapon_without_default_mesh_1 = 47;
@@ -548,7 +563,7 @@ const char *const held_frame_names[NUM_ATTACHED_ACTOR_FRAMES] = {
 // `model_type` is the type whose core model receives the held animations.
 int parse_attachment_nodes(actor_def *def, xmlNode *first, int attached_type, int &model_type)
 {
-    attached_actor_def &record = attached_actors_defs[def->actor_type].actor_defs[attached_type];
+    attached_actor_def &record = written_attachment_row(def->actor_type).actor_defs[attached_type];
     int ok = 1;
     for (xmlNode *item = first; item != nullptr; item = item->next) {
         if (item->type == XML_ENTITY_REF_NODE) {
@@ -974,7 +989,7 @@ void reset_slot(actor_def *def, int id, const char *type_name)
     for (cal_anim &frame : def->cal_frames)
         frame = empty_cal_anim();
     def->battlecry = -1;
-    for (attached_actor_def &record : attached_actors_defs[id].actor_defs)
+    for (attached_actor_def &record : written_attachment_row(id).actor_defs)
         for (cal_anim &frame : record.cal_frames)
             frame = empty_cal_anim();
     def->step_duration = 250;
@@ -1103,7 +1118,10 @@ void clear_actors_defs()
 int init_actor_defs()
 {
     clear_actors_defs();
-    std::memset(attached_actors_defs, 0, sizeof(attached_actors_defs));
+    for (size_t type = 0; type < attachment_rows.written.size(); ++type)
+        if (attachment_rows.written.test(type))
+            attached_actors_defs[type] = {};
+    attachment_rows = {};
     set_invert_v_coord();
     return read_actor_defs("actor_defs", "actor_defs.xml");
 }

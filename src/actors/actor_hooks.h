@@ -15,7 +15,6 @@ struct actor_hook_table {
     void (*draw_floating_messages)(int actor_id, actor *self, float height_offset);
     bool (*own_mana)(int *current, int *maximum);              // false: nothing known
     bool (*own_food)(int *level, int *maximum);
-    // The display text of the key that shows the names over actors, terminated within `size`.
 
     // Range mode.
     void (*add_floating_message)(int actor_id, const char *text, int direction, float r, float g, float b,

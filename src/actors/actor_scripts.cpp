@@ -4,6 +4,7 @@
 #include "actors/actors.h"
 #include "actors/emotes.h"
 #include "actors/new_actors.h"
+#include "chat/pm_log.h"   // you_sit
 #include "core/loop_state.h"
 #include "core/print_sink.h"
 #include "core/qdloggingwrapper.h"
@@ -23,7 +24,6 @@
 #include <cstring>
 #include <vector>
 
-int you_sit = 0;
 quenvar_dovri::event_signal<> own_actor_enters_combat;
 quenvar_dovri::event_signal<int> own_actor_damaged;
 quenvar_dovri::event_signal<int> own_actor_healed;

@@ -45,7 +45,6 @@ enum actor_command {
     wait_cmd = 256,   // in a mount's queue: waits for its rider's command
 };
 
-extern int you_sit;   // 1 while our own actor sits
 
 // ADD_ACTOR_COMMAND, and the preview actor's turns.
 void add_command_to_actor(int actor_id, uint8_t code);

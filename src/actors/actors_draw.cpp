@@ -292,6 +292,8 @@ void display_actors(int banner, int render_pass)
     collect_near_actors();
     const unsigned int pass = unsigned(render_pass);
     glEnable(GL_CULL_FACE);
+    if (use_animation_program && !near_actors.empty())
+        build_pending_vertex_programs();
     if (use_animation_program)
         set_actor_animation_program(pass, 0);
     const bool lit_and_textured = render_pass == 0 || render_pass == 1 || render_pass == 3;

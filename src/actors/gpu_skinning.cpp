@@ -31,6 +31,13 @@ constexpr int program_parameters_besides_bones = 43;
 // cal3d's hardware model notes the vertices of one hardware mesh in a table of this many entries.
 constexpr int cal3d_hardware_mesh_vertex_table = 50000;
 
+// The programs are compiled at the first actor drawn with them: compiling them is a large share of the
+// start-up's work, and a session at the login window never draws an actor.
+struct program_state {
+    bool pending = false;   // the GL allows them, not built yet
+};
+program_state programs;
+
 bool have_program_entry_points()
 {
     return QDglGenProgramsARB && QDglBindProgramARB && QDglProgramStringARB && QDglGetProgramivARB &&
@@ -250,8 +257,9 @@ uint32_t load_vertex_program(const char *file_name)
     return result;
 }
 
-int load_vertex_programs()
+int prepare_vertex_programs()
 {
+    programs = {};
     if (!have_program_entry_points())
         return 0;
     GLint parameters = 0, locals = 0;
@@ -260,16 +268,35 @@ int load_vertex_programs()
     max_bones_per_mesh = bones_per_mesh_for_limits(parameters, locals);
     if (max_bones_per_mesh < MIN_BONES_PER_MESH)
         return 0;
+    programs.pending = true;
+    return 1;
+}
+
+int build_pending_vertex_programs()
+{
+    if (!programs.pending)
+        return use_animation_program != 0;
+    programs.pending = false;
     int all = 1;
     for (int slot = 0; slot < NUM_VERTEX_PROGRAMS; ++slot) {
         vertex_program_ids[slot] = load_vertex_program(vertex_program_files[slot]);
         all = all && vertex_program_ids[slot] != 0;
     }
+    if (!all) {
+        log_error(__FILE__, __LINE__, "Not using vertex program for actor animation.");
+        use_animation_program = 0;
+    }
     return all;
+}
+
+int load_vertex_programs()
+{
+    return prepare_vertex_programs() ? build_pending_vertex_programs() : 0;
 }
 
 void unload_vertex_programs()
 {
+    programs = {};
     if (QDglDeleteProgramsARB)
         QDglDeleteProgramsARB(NUM_VERTEX_PROGRAMS, vertex_program_ids);
     std::fill(std::begin(vertex_program_ids), std::end(vertex_program_ids), 0u);

@@ -37,7 +37,13 @@ using hardware_mesh_map = std::map<int, HardwareMeshData>;
 // are not used.
 int bones_per_mesh_for_limits(int program_parameters, int local_parameters);
 
-int load_vertex_programs();                    // 1 when all five loaded
+// 1 when the GL's limits allow the programs: they are then compiled by the first
+// build_pending_vertex_programs, which the actor draws call first.
+int prepare_vertex_programs();
+// Compiles prepared programs; 1 when they are in use. A program that fails turns the option off, the actor
+// is then drawn by the CPU.
+int build_pending_vertex_programs();
+int load_vertex_programs();                    // prepares and builds at once: 1 when all five loaded
 uint32_t load_vertex_program(const char *file_name);   // 0 on failure
 void unload_vertex_programs();
 void set_actor_animation_program(unsigned int pass, int ghost);

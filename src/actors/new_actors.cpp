@@ -6,6 +6,7 @@
 #include "actors/message_reader.h"
 #include "chat/console.h"
 #include "chat/filter.h"
+#include "chat/pm_log.h"   // you_sit
 #include "core/asc.h"
 #include "core/loop_state.h"
 #include "core/print_sink.h"

@@ -17,6 +17,7 @@
 #include "books/rules.h"
 #include "game/rules_root.h"
 #include "character/buffs.h"
+#include "character/astrology.h"
 #include "character/counters.h"
 #include "character/knowledge.h"
 #include "character/new_character.h"
@@ -32,6 +33,7 @@
 #include "chat/console_hooks.h"
 #include "chat/console.h"
 #include "chat/console_commands.h"
+#include "chat/pm_log.h"
 #include "chat/text.h"
 #include "core/asc.h"
 #include "core/cache.h"
@@ -148,18 +150,17 @@ void install_console_command_hooks()
     console_hooks.for_each_knowledge = for_each_knowledge;
 }
 
-// TODO(items): item ids and the trade log. TODO(game): the "locate me" answer. Until each exists its entry
-// keeps the chat's default answer.
+// TODO(items): item ids and the trade log. Until each exists its entry keeps the chat's default answer.
 void install_chat_hooks()
 {
     chat_hooks.add_displayed_text_to_actor_name = speech_over_head;
     chat_hooks.own_actor_name = own_actor_name;
     chat_hooks.self_tile_position = self_tile_position;
-    chat_hooks.you_sit = [] { return you_sit; };
     chat_hooks.emote_word_id = emote_of_word;
     chat_hooks.send_emote = send_emote;
     chat_hooks.set_sky_time = set_sky_time;
     chat_hooks.book_window_is_open = book_window_is_open;
+    chat_hooks.is_astrology_message = is_astrology_message;
     chat_hooks.get_true_knowledge_info = get_true_knowledge_info;
     chat_hooks.is_death_message = is_death_message;
     chat_hooks.now_harvesting = now_harvesting;

@@ -9,6 +9,7 @@
 #include "books/encyclopedia.h"
 #include "books/rules.h"
 #include "game/rules_root.h"
+#include "character/achievements.h"
 #include "character/knowledge.h"
 #include "character/spells.h"
 #include "character/stats.h"
@@ -300,6 +301,7 @@ void load_interface_textures()
     ground_detail_text = load_texture_cached("textures/ground_detail.dds", TEXTURE_KIND_UI);
     init_login_screen();
     init_spells();
+    init_achievements();
 }
 
 void start_networking()

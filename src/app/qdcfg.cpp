@@ -3,6 +3,7 @@
 #include "books/dialogues.h"
 #include "books/questlog.h"
 #include "books/rules.h"
+#include "character/astrology.h"
 #include "character/stats.h"
 #include "commands/invasion.h"
 #include "commands/user_menus.h"

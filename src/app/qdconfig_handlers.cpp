@@ -397,7 +397,7 @@ void change_use_animation_program(int *var)
     } else if (!c.known()) {
         *var = 1;
     } else {
-        *var = programs ? (load_vertex_programs() == 1 ? 1 : 0) : 0;
+        *var = programs ? (prepare_vertex_programs() == 1 ? 1 : 0) : 0;
     }
     if (!c.known())
         return;

@@ -10,6 +10,7 @@
 
 #include "actors/actors.h"
 #include "app/events.h"
+#include "character/achievements.h"
 #include "app/main_loop.h"
 #include "books/dialogues.h"
 #include "character/counters.h"

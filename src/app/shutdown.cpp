@@ -9,6 +9,7 @@
 #include "books/encyclopedia.h"
 #include "books/questlog.h"
 #include "books/rules.h"
+#include "character/astrology.h"
 #include "character/counters.h"
 #include "character/stats.h"
 #include "chat/buddy.h"

@@ -15,9 +15,8 @@
 #include <cstdio>
 #include <cstring>
 
-// TODO(character): the astrology buffer.
 
-int floating_counter_flags = 0, always_show_astro_details = 0, lock_skills_selection = 0, start_mini_spells = 0;
+int floating_counter_flags = 0, lock_skills_selection = 0, start_mini_spells = 0;
 
 player_attribs your_info = {};
 int have_stats = 0;
@@ -26,7 +25,6 @@ skill_stat_info statsinfo[NUM_WATCH_STAT] = {};
 // Option variables; registration sets them to their defaults again.
 int exp_log_threshold = 5000;
 
-void free_astro_buffer() {}
 
 // ---- Cross attributes ----
 

@@ -11,7 +11,7 @@
 struct actor;
 struct stat_names;
 
-extern int floating_counter_flags, always_show_astro_details, lock_skills_selection, start_mini_spells;
+extern int floating_counter_flags, lock_skills_selection, start_mini_spells;
 // The banner switches live with the banner, which draws them (actors/actor_banner.h).
 
 // ---- The record ----
@@ -150,7 +150,6 @@ float floating_message_alpha(float f, uint32_t duration);
 void floating_message_position(int direction, float f, float x0, float y0, float w, float W, float H, float &x,
                                float &y);
 
-void free_astro_buffer();
 
 // Option variables registered by options/qdconfig. The actors read floatingmessages_enabled, so it lives in
 // actors/actors.h.

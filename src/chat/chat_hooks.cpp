@@ -24,7 +24,6 @@ chat_hook_table chat_hooks = {
     .emote_word_id = no_emote,
     .send_emote = nothing_int,
     .self_tile_position = no_tile,
-    .you_sit = zero,
     .set_sky_time = no_sky,
     .is_death_message = not_recognised,
     .get_true_knowledge_info = not_recognised,
@@ -34,7 +33,5 @@ chat_hook_table chat_hooks = {
     .clear_now_harvesting = nothing,
     .set_harvest_name = ignore_text,
     .book_window_is_open = zero,
-    .copy_next_locate_me = zero,
-    .clear_copy_next_locate_me = nothing,
     .check_move_to_attacked = zero,
 };

@@ -20,7 +20,6 @@ struct chat_hook_table {
     int (*emote_word_id)(const char *word);   // the emote of a chat word, -1 for none
     void (*send_emote)(int emote_id);
     int (*self_tile_position)(int *x, int *y);   // 1 with the own actor's tile, 0 without an own actor
-    int (*you_sit)();                             // 1 while the player's character sits
 
     // The sky and picking.
     void (*set_sky_time)(double game_hours);   // the sky's time base, then its positions recomputed
@@ -38,8 +37,6 @@ struct chat_hook_table {
     int (*book_window_is_open)();
 
     // The game window.
-    int (*copy_next_locate_me)();          // 1 copy, 2 say in chat, 0 nothing pending
-    void (*clear_copy_next_locate_me)();
     int (*check_move_to_attacked)();       // 1 when a walk to the attacked creature started
 
 };

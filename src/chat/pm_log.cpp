@@ -19,6 +19,7 @@
 #include <strings.h>
 
 int afk = 0;
+int you_sit = 0;
 int afk_time = 5 * 60000;   // the default of "auto_afk_time", 5 minutes
 uint32_t last_action_time = 0;
 char afk_title[100] = "";
@@ -111,7 +112,7 @@ void go_afk()
 {
     free_pm_log();
     print(c_green1, going_afk);
-    if (!chat_hooks.you_sit()) {
+    if (!you_sit) {
         const unsigned char sit[2] = {client_msg::SIT_DOWN, 1};
         my_tcp_send(sit, sizeof(sit));
     }

@@ -7,6 +7,9 @@
 #include <vector>
 
 extern int afk;                      // non-zero while away
+// 1 while our own actor sits. The actors write it as they see it sit down and stand up; it lives here, with
+// its lowest reader: going away sits down unless it already sits.
+extern int you_sit;
 extern int afk_time;                 // away delay in ms, 0 for off
 extern uint32_t last_action_time;    // tick of the player's last input while afk_time is not 0
 extern char afk_title[100];          // the summary's column titles

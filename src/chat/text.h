@@ -70,6 +70,9 @@ extern quenvar_dovri::event_signal<int> item_uids_told;              // "Send It
 extern quenvar_dovri::event_signal<> server_aborted_trade;
 // A complaint of the rate-limit table: the own tile (x, y) gets a highlight of that kind.
 extern quenvar_dovri::event_signal<int, int, int> tile_highlight;
+// What the next "You are in" line of a LOCATE_ME answer becomes: 1 copied to the clipboard, 2 said in the
+// chat as our position, 0 shown as it came. Set by whoever sends LOCATE_ME, cleared by that answer.
+extern int copy_next_LOCATE_ME;
 // Typed text out: a private message ("/name text") or a chat line. What the connection's send returns.
 int send_input_text_line(const char *line, int len);
 // A client message of a text (SEND_RAW_TEXT, SEND_PM): the type byte, the text and a NUL, whose count is

@@ -36,6 +36,7 @@
 
 int seen_pm_count = 0;
 int is_special_day = 0;
+int copy_next_LOCATE_ME = 0;
 uint8_t auto_open_encyclopedia = 1;
 
 namespace {
@@ -209,7 +210,7 @@ void located(const char *text, int len, int how)
         safe_snprintf(line, sizeof(line), "@My Position: %s", text + LOCATION_AT);
         send_input_text_line(line, static_cast<int>(std::strlen(line)));
     }
-    chat_hooks.clear_copy_next_locate_me();
+    copy_next_LOCATE_ME = 0;
 }
 
 // A complaint of the rate-limit table: false to drop it (the same one was shown less than 5 s ago).
@@ -257,8 +258,8 @@ bool server_text(const char *text, int len)
     } else if (server_says(text, len, "Send Item UIDs ")) {
         if (len > ITEM_UIDS_AT && (text[ITEM_UIDS_AT] == '0' || text[ITEM_UIDS_AT] == '1'))
             item_uids_told.emit(text[ITEM_UIDS_AT] == '1');
-    } else if (server_says(text, len, "You are in ") && chat_hooks.copy_next_locate_me() > 0) {
-        located(text, len, chat_hooks.copy_next_locate_me());
+    } else if (server_says(text, len, "You are in ") && copy_next_LOCATE_ME > 0) {
+        located(text, len, copy_next_LOCATE_ME);
         return false;
     } else if (server_says(text, len, "You see: ")) {
         player_seen.emit(text + SEEN_NAME_AT, len - SEEN_NAME_AT);

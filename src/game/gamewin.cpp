@@ -461,7 +461,6 @@ void init_ranging_lock()
 int mouse_limit = 15;
 int sit_lock = 0;
 int include_use_cursor_on_animals = 0;
-int achievements_ctrl_click = 0;
 int target_close_clicked_creature = 1;
 int move_to_attacked_far_away_creature = 1;
 int auto_disable_ranging_lock = 1;

@@ -142,7 +142,6 @@ void draw_special_cursors();
 extern int mouse_limit;
 extern int sit_lock;
 extern int include_use_cursor_on_animals;
-extern int achievements_ctrl_click;
 extern int target_close_clicked_creature;
 extern int move_to_attacked_far_away_creature;
 extern int auto_disable_ranging_lock;

@@ -7,7 +7,9 @@
 #include "actors/actor_scripts.h"
 #include "actors/actors.h"
 #include "actors/actors_list.h"
+#include "character/achievements.h"
 #include "character/spells.h"
+#include "chat/pm_log.h"
 #include "chat/text.h"
 #include "core/loop_state.h"
 #include "game/hud.h"
@@ -348,7 +350,8 @@ int left_click_by_cursor(int mx, int my, uint32_t flags, bool ranging)
         if (nothing)
             return 1;
         if (is_actor(kind)) {
-            // TODO(character): a player's achievements, on a control click.
+            if (kind == PICK_PLAYER)
+                achievements_requested(mouse_x, mouse_y, ctrl);
             send_id32(client_msg::LOOK_AT_ACTOR, static_cast<uint32_t>(object_under_mouse));
             return 1;
         }

@@ -13,6 +13,7 @@
 #include "core/qdloggingwrapper.h"
 #include "core/qdpathwrapper.h"
 #include "game/gamewin.h"
+#include "game/hud_misc_window.h"
 #include "game/tabs.h"
 #include "session/login.h"
 #include "options/character_options.h"
@@ -84,6 +85,8 @@ void cleanup_hud()
 {
     destroy_window(statsbar.stats_bar_win);
     statsbar.stats_bar_win = -1;
+    destroy_window(misc_window.misc_win);
+    misc_window.misc_win = -1;
 }
 
 int enlarge_text()
@@ -170,9 +173,13 @@ int always_enlarge_text = 1;
 
 
 
-// TODO(game): the icon bar, misc window, quickbar, quick-spell window and indicators join these sets as
-// they are built; until then the stats bar alone.
-void hide_hud_windows() { hide_window(statsbar.stats_bar_win); }
+// TODO(game): the icon bar, quickbar, quick-spell window and indicators join these sets as they are
+// built; until then the stats bar and the misc window.
+void hide_hud_windows()
+{
+    hide_window(statsbar.stats_bar_win);
+    hide_window(misc_window.misc_win);
+}
 
 void open_help_window() { view_tab(MW_HELP, tabbed.tab_help_collection_id, 0); }
 // TODO(game): the icon bar read again; until then the command does nothing and sends nothing.
@@ -209,6 +216,8 @@ void show_hud_windows()
 {
     if (statsbar.stats_bar_win >= 0)
         show_window(statsbar.stats_bar_win);
+    if (misc_window.misc_win >= 0)
+        show_window(misc_window.misc_win);
 }
 
 namespace {
@@ -280,9 +289,9 @@ void init_hud_interface(int kind)
             layout.hud_x = layout.HUD_MARGIN_X;
             resize_root_window(layout.hud_x, layout.hud_y);
         }
-        // TODO(game): the icon bar, the misc window and the indicators, built here in this order around
-        // the stats bar, the quickbar and the quick spells.
+        // TODO(game): the icon bar before the stats bar and the indicators after the quick spells.
         init_stats_display();
+        init_misc_display();
         init_quickbar();
         init_quickspell();
         ready_for_user_menus = 1;

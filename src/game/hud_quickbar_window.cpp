@@ -4,6 +4,7 @@
 #include "core/loop_state.h"
 #include "game/gamewin.h"
 #include "game/hud.h"
+#include "game/hud_misc_window.h"
 #include "items/item_info.h"
 #include "items/items.h"
 #include "options/keys.h"
@@ -60,8 +61,6 @@ void play(const char *name)
         add_sound_object(index, 0, 0, 1);
 }
 
-// TODO(game): the misc window's minimum height once that window exists; until then the bar may reach the bottom.
-int min_hud_misc_len_y() { return 0; }
 
 void set_z_sign(window_info *win, bool positive)
 {
@@ -98,7 +97,7 @@ void update_shown_slots(window_info *win)
 {
     int shown = num_quickbar_slots;
     if (at_default_place(win)) {
-        const int room = (window_height - min_hud_misc_len_y() - default_item_quickbar_y - 1) /
+        const int room = (window_height - get_min_hud_misc_len_y() - default_item_quickbar_y - 1) /
                          std::max(item_quickbar_slot_size, 1);
         shown = std::max(std::min(num_quickbar_slots, room), 1);
     }

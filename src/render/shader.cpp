@@ -62,6 +62,9 @@ int use_150_water_shader = 0;
 
 namespace {
 
+// The noise texture is built once per GL start, or found not to build.
+bool noise_tried = false;
+
 constexpr int filter_lut_size = 128;
 
 std::string object_info_log(GLhandleARB object, GLint length)
@@ -227,7 +230,8 @@ int variant_index(int reflection, int shadow, int fog, int noise)
 
 } // namespace
 
-// The programs wait for their first use: most sessions draw the water with one or two variants, or none.
+// The programs and the noise texture wait for their first use: most sessions draw the water with one or two
+// variants, or none, and the noise (a large share of the start-up's work) only at the highest quality.
 void init_shaders()
 {
     for (int i = 0; i < water_shader_variant_count; i++) {
@@ -235,13 +239,23 @@ void init_shaders()
         shader_tried[i] = false;
     }
     sources_read.reset();
+    noise_tex = 0;
+    noise_tried = false;
     water_shaders_usable = is_shader_supported();
     if (!water_shaders_usable)
         return;
     enter_debug_mark(__FILE__, __LINE__, "init shaders");
-    noise_tex = build_3d_noise_texture(64, 3, 2);
     build_filter_lut();
     leave_debug_mark(__FILE__, __LINE__, "init shaders");
+}
+
+GLuint get_noise_texture()
+{
+    if (!noise_tried && water_shaders_usable) {
+        noise_tried = true;
+        noise_tex = build_3d_noise_texture(64, 3, 2);
+    }
+    return noise_tex;
 }
 
 GLhandleARB get_shader(int reflection, int shadow, int fog, int noise)
@@ -270,6 +284,7 @@ void free_shaders()
         glDeleteTextures(1, &noise_tex);
         noise_tex = 0;
     }
+    noise_tried = false;
     if (filter_lut) {
         glDeleteTextures(1, &filter_lut);
         filter_lut = 0;

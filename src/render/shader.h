@@ -15,12 +15,15 @@ extern const shader_data shader_data_list[water_shader_variant_count];
 extern GLhandleARB shader[water_shader_variant_count];
 extern bool shader_tried[water_shader_variant_count];
 extern bool water_shaders_usable;   // set by init_shaders: the GL runs the programs
-extern GLuint noise_tex;
+extern GLuint noise_tex;           // 0 until get_noise_texture first builds it
 extern GLuint filter_lut;
 extern int use_150_water_shader; // option variable
 
 bool is_shader_supported();
 void init_shaders();
+// The ripples' 3D noise texture, built at its first use (only the highest water quality samples it); 0 when
+// the GL runs no water programs or could not take the texture.
+GLuint get_noise_texture();
 // The variant's program in the current set, built on first use; 0 when it could not be built.
 GLhandleARB get_shader(int reflection, int shadow, int fog, int noise);
 // True when the variant is known not to build: no shader support, or it failed when first asked for. A

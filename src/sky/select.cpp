@@ -144,7 +144,7 @@ void draw_objects_in_colour()
 
 void draw_actors_in_colour()
 {
-    const bool program = use_animation_program != 0;
+    const bool program = use_animation_program != 0 && build_pending_vertex_programs() == 1;
     if (program) {
         // The skinning programs light every vertex and multiply the result by attribute 4: with every light
         // off and a white emission the light is white, so the vertices carry the code unchanged.

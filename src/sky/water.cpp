@@ -217,7 +217,12 @@ GLhandleARB use_water_program(bool reflection)
     if (water_shader_quality >= 2) {
         active_texture(GL_TEXTURE3);
         glEnable(GL_TEXTURE_3D);
-        glBindTexture(GL_TEXTURE_3D, noise_tex);
+        // Built at this first use; where the driver refuses it the ripples are off from the next frame on.
+        const GLuint noise_texture = get_noise_texture();
+        if (noise_texture == 0)
+            disable_water_ripples();
+        water.quality_check_pending = water.quality_check_pending || water.do_disable_water_ripples;
+        glBindTexture(GL_TEXTURE_3D, noise_texture);
         const float s[4] = {1.0f / 3.0f, 0.0f, 0.0f, 0.0f}, t[4] = {0.0f, 1.0f / 3.0f, 0.0f, 0.0f};
         texgen_planes(s, t);
         active_texture(base_unit);

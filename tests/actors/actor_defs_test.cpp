@@ -360,6 +360,21 @@ TEST_F(DefinitionFiles, UnknownElementsFailButReadingGoesOn)
     EXPECT_EQ(d.step_duration, 300);
 }
 
+TEST_F(DefinitionFiles, ReadingTheDefinitionsAgainForgetsTheAttachmentsOfTypesNoLongerDefined)
+{
+    EXPECT_EQ(read(actors(std::string("<actor type=\"rider\" id=\"13\">") + skeleton +
+                          "<actor_attachment id=\"14\"><holder>true</holder><held_shift x=\"1\"/>"
+                          "</actor_attachment></actor>")),
+              1);
+    ASSERT_EQ(attached_actors_defs[13].actor_defs[14].is_holder, 1);
+    ASSERT_EQ(init_actor_defs(), 1);   // the sample types only
+    const attached_actor_def &left = attached_actors_defs[13].actor_defs[14];
+    EXPECT_EQ(left.is_holder, 0);
+    EXPECT_EQ(left.shift[0], 0.0f);
+    EXPECT_EQ(left.cal_frames[0].anim_index, 0) << "an undefined type's row is all zero, as at the start";
+    EXPECT_EQ(attached_actors_defs[horse_type].actor_defs[human_type].is_holder, 1) << "the sample's own";
+}
+
 TEST_F(DefinitionFiles, SoundsAreSkippedWithoutASoundConfiguration)
 {
     EXPECT_EQ(read(actors("<actor type=\"s\" id=\"15\"><sounds><walk>step</walk><gibberish/></sounds></actor>")), 1);

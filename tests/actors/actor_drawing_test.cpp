@@ -235,12 +235,18 @@ TEST_F(ActorDrawing, BothSkinningPathsDrawEveryActorWhereItStands)
         GTEST_SKIP() << "the driver has no ARB vertex programs";
     destroy_all_actors();
     use_animation_program = 1;
-    ASSERT_EQ(load_vertex_programs(), 1);
+    // As the option does it: the programs are compiled by the first actor drawn.
+    ASSERT_EQ(prepare_vertex_programs(), 1);
+    for (uint32_t id : vertex_program_ids)
+        EXPECT_EQ(id, 0u) << "compiled only when an actor is drawn";
     ASSERT_EQ(init_actor_defs(), 1);
     add_dummy(5, 20, 20);
     add_dummy(6, 24, 20);
     be(5);
     const frame gpu = draw("gpu", 0);
+    EXPECT_EQ(use_animation_program, 1);
+    for (uint32_t id : vertex_program_ids)
+        EXPECT_NE(id, 0u);
     EXPECT_GT(body_pixels(gpu, 10.0f), 100);
     EXPECT_GT(body_pixels(gpu, 12.0f), 100);
     EXPECT_EQ(body_pixels(gpu, 11.0f), 0);

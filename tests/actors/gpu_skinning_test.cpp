@@ -336,4 +336,20 @@ TEST_F(GpuSkinning, ProgramFilesWithoutTwoPlaceholdersFail)
     use_folder(qd_actors_test::sample_folder());
 }
 
+// The option says yes from the GL's limits; the files are compiled at the first actor drawn, and where they
+// fail then the actors are drawn by the CPU from there on.
+TEST_F(GpuSkinning, PreparedProgramsThatFailWhenFirstNeededTurnTheOptionOff)
+{
+    qd_test::TempDir empty;
+    use_animation_program = 1;
+    ASSERT_EQ(prepare_vertex_programs(), 1);
+    use_folder(empty.path() + "/");
+    EXPECT_EQ(build_pending_vertex_programs(), 0);
+    EXPECT_EQ(use_animation_program, 0);
+    for (uint32_t id : vertex_program_ids)
+        EXPECT_EQ(id, 0u);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    use_folder(qd_actors_test::sample_folder());
+}
+
 } // namespace

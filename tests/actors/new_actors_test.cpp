@@ -10,6 +10,7 @@
 #include <string>
 
 #include "actors/actors.h"
+#include "chat/pm_log.h"
 #include "core/qdpathwrapper.h"
 #include "render/camera.h"
 #include "support/files_env.h"

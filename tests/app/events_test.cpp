@@ -159,7 +159,7 @@ TEST_F(EventDispatch, AwayFromTheKeyboardRunsOnTheDefaultOptions)
     init_text_buffers();
     const qd_test::scoped_override saved{chat_hooks};
     chat_hooks.is_disconnected = [] { return 0; };
-    chat_hooks.you_sit = [] { return 1; };
+    const qd_test::scoped_override<int> sitting(you_sit, 1);
     afk = 0;
     cur_time = 1000000;
     push_and_dispatch(key(SDLK_a, 1));   // the player's last input

@@ -67,6 +67,7 @@ protected:
     {
         cleanup_counters();
         counters_state = {};
+        last_spell_name[0] = '\0';
         for (int &s : sort_by)
             s = 0;
         load_counters();

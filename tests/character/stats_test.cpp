@@ -3,6 +3,8 @@
 // texts, the refused stat numbers, and the floating texts' scheduling, fade and movement.
 #include "character/stats.h"
 
+#include "character/spells.h"
+
 #include "actors/actors_list.h"
 #include "chat/calc.h"
 #include "core/loop_state.h"
@@ -11,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -249,6 +253,44 @@ TEST_F(Stats, AnExpThenLevelSequenceShowsItsTextsInOrder)
     EXPECT_EQ(your_info.manufacturing_exp.next_exp, 2800u);
     EXPECT_EQ(your_info.manufacturing_skill.base, 9);
     EXPECT_EQ(calc_xp.skill_exp[SI_MANUFACTURING], 1250u);
+}
+
+TEST_F(Stats, CastabilityIsCheckedAfterEachRecordIsStored)
+{
+    const bytes body = full_stats(226);
+    get_the_stats(body.data(), int(body.size()));
+    your_info.ethereal_points.cur = 5;
+    your_info.magic_skill = {0, 0};
+    const spells_state saved = spells;
+    spells.num_spells = 1;
+    spell_info &heal = spells.spells_list[0];
+    heal = {};
+    heal.id = 3;
+    std::fill(std::begin(heal.sigils), std::end(heal.sigils), -1);
+    std::fill(std::begin(heal.reagents_id), std::end(heal.reagents_id), -1);
+    heal.mana = 10;
+    heal.lvls_attr[0] = &your_info.magic_skill;
+    heal.lvls[0] = 4;
+    check_castability();
+    ASSERT_EQ(heal.uncastable, SPELL_NO_MANA | SPELL_LEVEL_TOO_LOW);
+    // One message's records: mana up (its text), the magic skill's current level, then its base level.
+    struct step {
+        int stat, value;
+        std::vector<std::string> texts;
+        int uncastable;
+    };
+    const step steps[] = {
+        {44, 20, {"15"}, SPELL_LEVEL_TOO_LOW},
+        {36, 4, {"15"}, 0},
+        {37, 4, {"15", "4 Magic"}, 0},
+        {44, 9, {"15", "4 Magic", "-11"}, SPELL_NO_MANA},
+    };
+    for (const step &st : steps) {
+        get_partial_stat(static_cast<unsigned char>(st.stat), st.value);
+        EXPECT_EQ(texts(), st.texts) << "stat " << st.stat;
+        EXPECT_EQ(heal.uncastable, st.uncastable) << "stat " << st.stat << ": from the value just stored";
+    }
+    spells = saved;
 }
 
 TEST_F(Stats, ExperienceTextsBySignAndSkill)

@@ -58,10 +58,8 @@ struct recorded {
     int trades_aborted = 0;
     int item_uids = -1;
     int poisonings = 0;
-    int locate_me = 0;
     int move_to_attacked = 0;   // what check_move_to_attacked answers
     int book_open = 0;
-    int you_sit = 0;
     int highlights = 0;
     double sky_time = -1.0;
     std::string seen_name;
@@ -91,6 +89,7 @@ inline int test_emote(const char *word)
 inline void install_recorders()
 {
     rec() = recorded{};
+    copy_next_LOCATE_ME = 0;
     set_client_message_tap([](const unsigned char *m, int n) {
         rec().sent.emplace_back(reinterpret_cast<const char *>(m), static_cast<size_t>(n));
         return n + 2;
@@ -112,7 +111,6 @@ inline void install_recorders()
         *y = 20;
         return 1;
     };
-    chat_hooks.you_sit = [] { return rec().you_sit; };
     chat_hooks.set_sky_time = [](double t) { rec().sky_time = t; };
     // The server texts' notifications: only the recorders listen (an earlier install's are dropped).
     tile_highlight.clear();
@@ -134,8 +132,6 @@ inline void install_recorders()
     server_aborted_trade.clear();
     server_aborted_trade.subscribe([](void *) { ++rec().trades_aborted; });
     chat_hooks.book_window_is_open = [] { return rec().book_open; };
-    chat_hooks.copy_next_locate_me = [] { return rec().locate_me; };
-    chat_hooks.clear_copy_next_locate_me = [] { rec().locate_me = 0; };
     chat_hooks.check_move_to_attacked = [] { return rec().move_to_attacked; };
     player_seen.clear();
     player_seen.subscribe([](void *, const char *name, int len) { rec().seen_name.assign(name, static_cast<size_t>(len)); });

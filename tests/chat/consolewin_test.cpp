@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console_env.h"
+#include "books/book_collection.h"
 #include "render/gl_init.h"
 #include "ui/qdwindows.h"
 #include "ui/screen_layout.h"
@@ -198,6 +199,19 @@ TEST_F(ConsoleWindow, TheConsoleAndMapKeysUnlessLockedToTheConsole)
     EXPECT_EQ(returned, 1);
     EXPECT_EQ(maps, 1);
     locked_to_console = 0;
+}
+
+TEST_F(ConsoleWindow, ShowingItClosesTheBookWindow)
+{
+    // As the client installs it: the console takes the place of a book being read.
+    const int book = create_window("book", -1, 0, 10, 10, 100, 100, WINDOW_TITLE_BAR);
+    ASSERT_GE(book, 0);
+    quenvar_dovri::BookWindow &books = quenvar_dovri::BookCollection::get_instance().window;
+    const qd_test::scoped_override<int> book_win{books.book_win, book};
+    show_window(book);
+    show_console_handler(win());
+    EXPECT_FALSE(get_show_window(book));
+    destroy_window(book);
 }
 
 TEST_F(ConsoleWindow, FindScrollsBackToTheNewestMatchAndRepeatingFindsOlderOnes)

@@ -26,6 +26,8 @@ protected:
         real_game_minute = 125;   // 2:05
         safe_strncpy(afk_message, "brb", sizeof(afk_message));
     }
+    qd_test::scoped_override<int> sitting_{you_sit, 0};   // the actors' record of our actor, standing
+
     static void idle_for(uint32_t ms)
     {
         last_action_time = cur_time - ms;
@@ -89,7 +91,7 @@ TEST_F(Away, IdleTimeSitsDownAnswersEachSenderOnceAndSummarises)
 
 TEST_F(Away, ASeatedCharacterStaysSeatedAndADisconnectedOneNeverGoesAway)
 {
-    rec().you_sit = 1;
+    you_sit = 1;
     idle_for(5 * 60000 + 1);
     EXPECT_EQ(afk, 1);
     EXPECT_TRUE(sent().empty());
@@ -122,7 +124,7 @@ TEST_F(Away, SendersAreKeptByWholeNames)
 TEST_F(Away, WithoutAnAwayMessageNothingIsSentButAllIsLogged)
 {
     afk_message[0] = 0;
-    rec().you_sit = 1;
+    you_sit = 1;
     go_afk();
     pm_from("Bob", "hi");
     send_afk_message("Carl: hello", 11, CHAT_LOCAL);
@@ -132,7 +134,7 @@ TEST_F(Away, WithoutAnAwayMessageNothingIsSentButAllIsLogged)
 
 TEST_F(Away, LocalMentionsAreLoggedUnderTheSpeakerAndAnsweredOnce)
 {
-    rec().you_sit = 1;
+    you_sit = 1;
     go_afk();
     add_message_to_pm_log("Bob: hello alice", 16, CHAT_LOCAL);
     add_message_to_pm_log("Bob: still there alice?", 23, CHAT_LOCAL);
@@ -162,7 +164,7 @@ TEST_F(Away, LocalMentionsAreLoggedUnderTheSpeakerAndAnsweredOnce)
 TEST_F(Away, TheSummaryCountsTheWebAddressesSeenWhileAway)
 {
     find_all_url("see http://a.example", 20);
-    rec().you_sit = 1;
+    you_sit = 1;
     go_afk();
     find_all_url("http://b.example and www.c.example", 34);
     const int from = last_message + 1;
@@ -215,7 +217,7 @@ TEST_F(Mentions, TheWholeNameAfterTheSpeakerIsAMention)
 
 TEST_F(Mentions, WhileAwayAMentionIsLoggedOrAnswered)
 {
-    rec().you_sit = 1;
+    you_sit = 1;
     go_afk();
     afk_local = 1;
     std::string line = grey1 + "Bob: hello alice";

@@ -75,9 +75,9 @@ TEST_F(ServerText, FixedServerTextsChangeTheClientsState)
         {"item ids switched on", "Send Item UIDs 1", true, nothing, [] { EXPECT_EQ(rec().item_uids, 1); }},
         {"item ids switched off", "Send Item UIDs 0", true, nothing, [] { EXPECT_EQ(rec().item_uids, 0); }},
         {"item ids without the digit", "Send Item UIDs ", true, nothing, [] { EXPECT_EQ(rec().item_uids, -1); }},
-        {"the location copied into chat", "You are in Port Town [12,34]", false, [] { rec().locate_me = 2; },
+        {"the location copied into chat", "You are in Port Town [12,34]", false, [] { copy_next_LOCATE_ME = 2; },
          [] {
-             EXPECT_EQ(rec().locate_me, 0);
+             EXPECT_EQ(copy_next_LOCATE_ME, 0);
              ASSERT_EQ(rec().sent.size(), 1u);
              EXPECT_EQ(rec().sent[0], std::string("\0@My Position: Port Town [12,34]", 32));
          }},

@@ -1,7 +1,8 @@
 // The HUD in a real run: the client logs in to the local server, which sends our stats (material points
 // 40 of 50, ethereal points 15 of 30, food 30 of 45); the window read back from the X server shows the
-// right and bottom strips and the logo, the stats bar's gauges filled in proportion to those values with
-// their numbers left of them, and the statistics window that its key (ctrl+a) opens at the statistics tab.
+// right and bottom strips and the logo, the compass and the clock in the strip's bottom corner, the stats
+// bar's gauges filled in proportion to those values with their numbers left of them, and the statistics
+// window that its key (ctrl+a) opens at the statistics tab.
 #include "client_env.h"
 #include "e2e_helpers.h"
 #include "x_capture.h"
@@ -47,6 +48,9 @@ bool strip_brown(rgb c) { return c.r > c.b + 25 && c.g > c.b + 10 && c.r < 160; 
 bool gold(rgb c) { return c.r > 180 && c.g > 140 && c.b < 120; }
 bool text_yellow(rgb c) { return c.r > 200 && c.g > 200 && c.b < 80; }
 bool text_orange(rgb c) { return c.r > 200 && c.g > 90 && c.g < 170 && c.b < 90; }
+bool compass_teal(rgb c) { return c.g > 110 && c.b > 110 && c.r < 90; }
+bool needle_red(rgb c) { return c.r > 170 && c.g < 80 && c.b < 80; }
+bool clock_cream(rgb c) { return c.r > 200 && c.g > 190 && c.b > 150 && c.b < 215; }
 
 // The first run of pixels of the colour along row y: its start and length, length 0 for none.
 struct pixel_run {
@@ -114,6 +118,10 @@ TEST(Hud, StripsStatsBarAndStatisticsTabInARealRun)
     EXPECT_GT(count(world, w - 60, h / 3, w - 4, 2 * h / 3, strip_brown), 40 * 40) << "the right strip";
     EXPECT_GT(count(world, 10, h - 12, w - 80, h - 2, strip_brown), (w - 90) * 8) << "the bottom strip under the bar";
     EXPECT_GT(count(world, w - 44, 20, w - 20, 44, gold), 400) << "the logo";
+    // The misc window in the strip's bottom corner: the compass with its needle, the analogue clock above.
+    EXPECT_GT(count(world, w - 64, h - 64, w, h, compass_teal), 1200) << "the compass face";
+    EXPECT_GT(count(world, w - 64, h - 64, w, h, needle_red), 30) << "the compass needle";
+    EXPECT_GT(count(world, w - 64, h - 128, w, h - 64, clock_cream), 1200) << "the clock face";
 
     // The stats bar sits 48 pixels above the bottom, 16 high (the icon bar's 32 below it); its gauges are 8
     // high in its middle, so their middle row is 8 below its top.

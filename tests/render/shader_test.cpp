@@ -229,8 +229,11 @@ TEST_F(ShaderGlTest, EveryWaterVariantCompilesFromTheSampleShaders)
     request_every_variant();
     for (int i = 0; i < water_shader_variant_count; i++)
         EXPECT_NE(shader[i], 0u) << "variant " << i << " (see the log for the compiler's text)";
-    EXPECT_NE(noise_tex, 0u);
     EXPECT_NE(filter_lut, 0u);
+    EXPECT_EQ(noise_tex, 0u) << "the ripples' texture is built only when first asked for";
+    const GLuint noise = get_noise_texture();
+    EXPECT_NE(noise, 0u);
+    EXPECT_EQ(get_noise_texture(), noise) << "built once";
 }
 
 TEST_F(ShaderGlTest, MissingNewFragmentShaderLosesOnlyTheNewerSet)
@@ -284,8 +287,9 @@ TEST_F(ShaderGlTest, NoiseTextureReadsBackInRange)
 {
     if (!qd_gl_test::open_window_with_extensions())
         GTEST_SKIP() << "no display";
-    ASSERT_NE(noise_tex, 0u);
-    glBindTexture(GL_TEXTURE_3D, noise_tex);
+    const GLuint noise = get_noise_texture();
+    ASSERT_NE(noise, 0u);
+    glBindTexture(GL_TEXTURE_3D, noise);
     GLint width = 0, depth = 0, compressed = 0, internal_format = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_3D, 0, GL_TEXTURE_INTERNAL_FORMAT, &internal_format);
     glGetTexLevelParameteriv(GL_TEXTURE_3D, 0, GL_TEXTURE_WIDTH, &width);

@@ -244,6 +244,7 @@ TEST_F(Lake, ReflectsTheCubeStandingOnIt)
     // The middle of the cube's mirror image (its height 0 to 2 mirrored at -0.25), and open water.
     const std::vector<std::array<float, 3>> points = {{7.0f, 7.0f, -1.5f}, {3.0f, 11.0f, -0.25f}};
     int number = 0;
+    EXPECT_EQ(noise_tex, 0u) << "the ripples' texture waits for the first water drawn with ripples";
     for (const Case &c : cases) {
         use_frame_buffer = c.frame_buffer;
         water_shader_quality = c.quality;
@@ -254,6 +255,9 @@ TEST_F(Lake, ReflectsTheCubeStandingOnIt)
             make_reflection_framebuffer(window_width, window_height);
         const std::vector<rgb> seen = frame(number++, points);
         const rgb mirror = seen[0], water = seen[1];
+        if (c.quality == 2) {
+            EXPECT_NE(noise_tex, 0u) << c.path << ": the ripples' texture is built at their first draw";
+        }
         if (c.mirrored) {
             EXPECT_GT(mirror.r, 80) << c.path;
             EXPECT_GT(mirror.r, mirror.g + 50) << c.path;

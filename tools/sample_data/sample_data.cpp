@@ -11,6 +11,8 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #ifndef QD_SAMPLE_SHADER_DIR
@@ -55,8 +57,63 @@ dds_writer::Image icon_sheet(uint32_t size, int hue_shift)
     });
 }
 
+// Fills the rectangle [x0, x1) x [y0, y1) of the sheet, every pixel from `paint` (transparent where it
+// leaves it), so the cells beneath do not show through a dial's corners.
+template <typename Paint>
+void fill_rect(dds_writer::Image &sheet, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1, Paint paint)
+{
+    for (uint32_t y = y0; y < y1 && y < sheet.height; ++y)
+        for (uint32_t x = x0; x < x1 && x < sheet.width; ++x) {
+            uint8_t *p = &sheet.rgba[(size_t(y) * sheet.width + x) * 4];
+            set(p, 0, 0, 0, 0);
+            paint(int(x - x0), int(y - y0), p);
+        }
+}
+
+// The misc window's dials: the compass face (teal, a light rim) at x 32-95, y 193-255 with its needle
+// (red to the north, grey to the south) at x 4-13, y 201-246; the clock face (cream, dark hour marks) at
+// x 0-63, y 128-191 with its dark hand at x 21-30, y 193-222.
+void draw_dials(dds_writer::Image &sheet)
+{
+    const auto disc = [](int x, int y, int size, auto inside) {
+        const float d = std::hypot(float(x) - (size - 1) / 2.0f, float(y) - (size - 1) / 2.0f);
+        return inside(d);
+    };
+    fill_rect(sheet, 32, 193, 96, 256, [&](int x, int y, uint8_t *p) {
+        disc(x, y, 64, [&](float d) {
+            if (d < 27.0f)
+                set(p, 40, 150, 150, 255);
+            else if (d < 30.0f)
+                set(p, 200, 220, 220, 255);
+            return 0;
+        });
+    });
+    fill_rect(sheet, 4, 201, 14, 247, [](int x, int y, uint8_t *p) {
+        const int half = y < 23 ? y * 5 / 23 : (45 - y) * 5 / 23;   // a diamond 10 wide, 46 long
+        if (std::abs(x - 5) <= half) {
+            if (y < 23)
+                set(p, 220, 30, 30, 255);
+            else
+                set(p, 170, 170, 170, 255);
+        }
+    });
+    fill_rect(sheet, 0, 128, 64, 192, [&](int x, int y, uint8_t *p) {
+        disc(x, y, 64, [&](float d) {
+            const bool mark = d > 24.0f && (std::abs(x - 32) < 2 || std::abs(y - 32) < 2);
+            if (d < 30.0f)
+                set(p, mark ? 60 : 235, mark ? 50 : 225, mark ? 40 : 190, 255);
+            return 0;
+        });
+    });
+    fill_rect(sheet, 21, 193, 31, 223, [](int x, int, uint8_t *p) {
+        if (x >= 3 && x <= 6)
+            set(p, 40, 30, 20, 255);
+    });
+}
+
 // The HUD's sheet: the icon cells, with the frame's pieces where the HUD takes them: the bottom strip at
-// x 144-191 (drawn turned a quarter), the right strip at x 192-255 and the logo at x 64-127, y 128-191.
+// x 144-191 (drawn turned a quarter), the right strip at x 192-255, the logo at x 64-127, y 128-191, and
+// the misc window's dials.
 dds_writer::Image hud_sheet()
 {
     dds_writer::Image sheet = icon_sheet(256, 90);
@@ -81,6 +138,7 @@ dds_writer::Image hud_sheet()
             if (frame.rgba[at + 3] != 0)
                 std::copy_n(&frame.rgba[at], 4, &sheet.rgba[at]);
         }
+    draw_dials(sheet);
     return sheet;
 }
 
