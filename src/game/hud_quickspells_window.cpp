@@ -5,6 +5,7 @@
 #include "character/spells.h"
 #include "core/loop_state.h"
 #include "game/hud.h"
+#include "game/hud_misc_window.h"
 #include "options/json_io.h"
 #include "options/keys.h"
 #include "options/qdconfig.h"
@@ -52,10 +53,6 @@ mqb_entry *slot_record(int slot)
     return slot >= 1 && slot <= MAX_QUICKSPELL_SLOTS ? mqb_data[static_cast<size_t>(slot)].get() : nullptr;
 }
 bool named(const mqb_entry *e) { return e != nullptr && e->spell_name[0] != '\0'; }
-
-// TODO(game): the misc window's minimum height once that window exists; until then the strip may reach
-// the bottom.
-int min_hud_misc_len_y() { return 0; }
 
 void set_z_sign(window_info *win, bool positive)
 {
@@ -227,7 +224,7 @@ void update_shown_quickspell_slots(window_info *win)
     int room = num_quickspell_slots;
     if (at_default_place(win)) {
         const int top = win != nullptr ? win->cur_y : default_quickspells_y;
-        room = (window_height - min_hud_misc_len_y() - top - 1) / std::max(quickspell_y_space, 1);
+        room = (window_height - get_min_hud_misc_len_y() - top - 1) / std::max(quickspell_y_space, 1);
     }
     int shown = std::min(last_filled_slot(), num_quickspell_slots);
     if (shown >= room)
