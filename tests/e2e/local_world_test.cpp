@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -65,6 +66,7 @@ public:
             range_.advance(now_, frames);
             for (int k = before; k < range_.shots(); ++k)
                 fired_.push_back({now_, k});
+            note_effects(frames);
         }
     }
 
@@ -94,9 +96,26 @@ public:
     // shot at the ground.
     const std::vector<shot> &fired() const { return fired_; }
     cell archer() const { return {range_.archer().x, range_.archer().y}; }
+    // The special effects the range sent so far: SEND_SPECIAL_EFFECT's code and acting actor.
+    struct effect {
+        steady::time_point at;
+        uint8_t code;
+        int16_t actor;
+    };
+    const std::vector<effect> &effects() const { return effects_; }
     static bool critical_hit_on_the_guard(int index) { return index % 5 != 4 && index % 4 == 1; }
 
 private:
+    // Frames are a type byte, a length that counts the data and one, and the data.
+    void note_effects(const local_server::bytes &frames)
+    {
+        for (size_t i = 0; i + 3 <= frames.size();) {
+            const size_t length = size_t(frames[i + 1]) | size_t(frames[i + 2]) << 8;
+            if (frames[i] == 79 && length >= 4 && i + 2 + length <= frames.size())
+                effects_.push_back({now_, frames[i + 3], int16_t(frames[i + 4] | frames[i + 5] << 8)});
+            i += 2 + std::max<size_t>(length, 1);
+        }
+    }
     static constexpr std::chrono::duration<double> step_time = 250ms;
     struct entered {
         steady::time_point at;
@@ -107,6 +126,7 @@ private:
     steady::time_point now_;
     std::map<int16_t, std::vector<entered>> track_;
     std::vector<shot> fired_;
+    std::vector<effect> effects_;
 };
 
 // ---------------------------------------------------------------- where the client draws it
@@ -605,6 +625,124 @@ TEST(MapEffects, TheServersFireAndTeleporterBurnWithAndWithoutEyeCandy)
         EXPECT_GT(m.teleporter, 5) << "the teleporter's glow";
         EXPECT_GT(m.portal, 20) << "the portal stone";
     }
+}
+
+namespace {
+
+// Pixels as white as the heal's sparkles at their middles: brighter than the speech bubble, the names and
+// anything lit on the island.
+bool sparkle_white(rgb c) { return c.r >= 245 && c.g >= 245 && c.b >= 245; }
+
+struct heal_seen {
+    int before = -1;   // the most sparkle-white pixels around the guard in a frame before the heal
+    int during = -1;   // and in a frame while the heal shows
+    std::string why;
+};
+
+// Logs in with `eye_candy` set, without names over the actors, and looks at the guard before and after
+// the range's first heal (SEND_SPECIAL_EFFECT 12 on the guard, the local server's seventh shot).
+heal_seen watch_heal(bool eye_candy)
+{
+    heal_seen h;
+    qd_test::TempDir home;
+    const std::string data = home.path() + "/data";
+    if ((h.why = write_sample_data(data)) != "")
+        return h;
+    server_process server;
+    if (!start_server(data, home, server)) {
+        h.why = "no server";
+        return h;
+    }
+    server_replay replay(server.listening_at);
+    use_port_for_local_profile(data, server.port);
+    {
+        const std::string folder = home.path() + "/Documents/Quenvar Dovri/local";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder + "/client_state.json")
+            << R"({"login": {"rules_accepted": true, "have_language": true}, "camera": {"zoom": )" << zoom
+            << R"(, "x": )" << tilt_rx << R"(, "z": )" << turn_rz << "}}";
+    }
+    setenv("MESA_EXTENSION_OVERRIDE", "-GL_EXT_texture_filter_anisotropic", 1);
+    client_process run = start_client_on(data, home,
+                                         {"-u", "tester", "-p", "sample", "--use_json_user_files_v1=1",
+                                          std::string("--use_eye_candy=") + (eye_candy ? "1" : "0"), "local"},
+                                         std::getenv("DISPLAY"));
+    unsetenv("MESA_EXTENSION_OVERRIDE");
+    if (run.pid <= 0 || wait_for_main_loop(run) == "" || wait_until_connected(run) == "") {
+        h.why = "no client";
+        return h;
+    }
+    const char *display = std::getenv("DISPLAY");
+    if (!type_into_window(display, "Quenvar Dovri", {"Return"}, h.why))
+        return h;
+    const auto heal_time = [&replay]() -> std::optional<steady::time_point> {
+        for (const server_replay::effect &e : replay.effects())
+            if (e.code == 12 && e.actor == guard_id)
+                return e.at;
+        return std::nullopt;
+    };
+    // The heal falls due about 21 s after the server's start; the frames from 1.5 s before it to 1.4 s after
+    // are looked at, around every place the guard's walk took it in the last two seconds.
+    rgb_picture best;
+    const auto until = server.listening_at + 90s;
+    while (steady::now() < until) {
+        replay.advance_to(steady::now() + 1500ms);
+        const std::optional<steady::time_point> heal = heal_time();
+        if (!heal || steady::now() < *heal - 1500ms) {
+            std::this_thread::sleep_for(20ms);
+            continue;
+        }
+        if (steady::now() > *heal + 1400ms)
+            break;
+        rgb_picture p;
+        const steady::time_point captured = steady::now();
+        if (!capture_window(display, "(tester on local) Quenvar Dovri", p, h.why))
+            break;
+        box around;
+        for (auto lag = 0ms; lag <= 2000ms; lag += 100ms) {
+            double x = 0, y = 0;
+            if (replay.position(guard_id, captured - lag, x, y)) {
+                const box b = column_over({x, y}, 0.6, 0.0, 2.2, p.width, p.height);
+                around.take({double(b.x0), double(b.y0)});
+                around.take({double(b.x1), double(b.y1)});
+            }
+        }
+        // Our own untextured body is as white: its place is left out.
+        const box ours = column_over(spot_of(our_cell), 0.4, 0.0, 2.2, p.width, p.height).widened(4, 4);
+        const int n = count_in(p, around, [&](rgb c) { return sparkle_white(c); }) -
+                      count_in(p, box{std::max(around.x0, ours.x0), std::max(around.y0, ours.y0),
+                                      std::min(around.x1, ours.x1), std::min(around.y1, ours.y1)},
+                               sparkle_white);
+        const bool after = captured > *heal + 100ms;
+        int &most = after ? h.during : h.before;
+        if (n > most) {
+            most = n;
+            if (after)
+                best = p;
+        }
+    }
+    if (h.during >= 0)
+        keep(best, std::string("e2e_heal_") + (eye_candy ? "on" : "off") + ".png");
+    else if (h.why.empty())
+        h.why = "no frame was captured while the heal showed";
+    kill(run.pid, SIGTERM);
+    int status = 0;
+    wait_for_exit(run.pid, status);
+    return h;
+}
+
+} // namespace
+
+// The guard worn down by the archer is healed; without eye candy the heal shows as its marker, a helix of
+// white sparkles that rises around the guard, white that was not there before.
+TEST(SpecialEffectsEndToEnd, TheGuardsHealShowsItsMarkerWithoutEyeCandy)
+{
+    if (!qd_test::ensure_display())
+        GTEST_SKIP() << "no X display can be had";
+    const heal_seen h = watch_heal(false);
+    ASSERT_GE(h.during, 0) << h.why;
+    EXPECT_GT(h.during, std::max(h.before, 0) + 5) << "before the heal " << h.before
+                                                   << "; see test_output/e2e_heal_off.png";
 }
 
 INSTANTIATE_TEST_SUITE_P(SkinningPaths, LocalWorld, ::testing::Values(false, true),
