@@ -190,6 +190,21 @@ TEST_F(LocalServer, EchoesChatToEveryPlayerButNotCommands)
     }
 }
 
+TEST_F(LocalServer, ALookAtAPlayerSendsItsAchievementsBeforeItsName)
+{
+    client c(server.port());
+    log_in(c);
+    ASSERT_TRUE(c.send(5, {100, 0, 0, 0}));   // LOOK_AT_ACTOR at our own actor, a player
+    msg words = c.next_of(95);
+    // The first five achievements and, for a name of six letters, number 11.
+    EXPECT_EQ(words.data, (std::vector<uint8_t>{0x1F, 0x08, 0, 0}));
+    msg name = c.next_of(0);
+    EXPECT_EQ(std::string(name.data.begin(), name.data.end()), "\x03\x82You see: tester");
+    ASSERT_TRUE(c.send(5, {0x39, 0x30, 0, 0}));   // nobody
+    msg nobody = c.next_of(0);
+    EXPECT_EQ(std::string(nobody.data.begin(), nobody.data.end()), "\x03\x82You see nobody there.");
+}
+
 TEST_F(LocalServer, MoveToWalksTheOwnActorCellByCell)
 {
     client c(server.port());

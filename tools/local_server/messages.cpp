@@ -17,6 +17,14 @@ void raw_text(bytes &out, uint8_t channel, std::string_view text)
     append_frame(out, server_msg::RAW_TEXT, data.data(), data.size());
 }
 
+void achievements(bytes &out, const std::vector<uint32_t> &words)
+{
+    bytes data;
+    for (uint32_t word : words)
+        put_u32(data, word);
+    append_frame(out, server_msg::SEND_ACHIEVEMENTS, data.data(), data.size());
+}
+
 void add_new_actor(bytes &out, const actor_info &actor)
 {
     bytes data;

@@ -81,6 +81,8 @@ struct player_stats {
     uint32_t attack_exp = 1200, attack_next = 1470;
 };
 void your_stats(bytes &out, const player_stats &stats);
+// A player's achievements: bit j of word i is achievement 32 i + j.
+void achievements(bytes &out, const std::vector<uint32_t> &words);
 // Single values as they change: (stat number, value) records.
 void partial_stats(bytes &out, const std::vector<std::pair<uint8_t, int32_t>> &records);
 // SEND_SPECIAL_EFFECT: the effect's code, the acting actor and, for a spell on another actor, its target.

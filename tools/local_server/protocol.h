@@ -72,6 +72,7 @@ constexpr uint8_t MISSILE_FIRE_FROM_POINT = 88;
 constexpr uint8_t ACTOR_EMOTE = 89;
 constexpr uint8_t SEND_MAP_MARKER = 90;
 constexpr uint8_t REMOVE_MAP_MARKER = 91;
+constexpr uint8_t SEND_ACHIEVEMENTS = 95;
 constexpr uint8_t SEND_BUFF_DURATION = 96;
 constexpr uint8_t ZK_COMPRESSED_PACKET = 228;
 constexpr uint8_t LETS_ENCRYPT = 234;

@@ -600,10 +600,19 @@ void game_server::answer_action(session &s, uint8_t type, const bytes &d, bytes 
     const uint32_t id = get_u32(d.data());
     const std::string name = actor_named(id);
     switch (type) {
-    case client_msg::LOOK_AT_ACTOR:
+    case client_msg::LOOK_AT_ACTOR: {
         log_line("connection %d: LOOK_AT_ACTOR %u", s.id, id);
-        said(name.empty() ? "You see nobody there." : "You see " + name + ".");
+        const actor_info *player = id <= 0x7fff ? world_->find(static_cast<int16_t>(id)) : nullptr;
+        if (player != nullptr && player->kind == 1) {
+            // A player's achievements, then the name the client titles their window with: the first five
+            // of the sample's achievements and one more by the name's length.
+            achievements(out, {0x1Fu | (1u << (5 + player->name.size() % 7))});
+            said("You see: " + name);
+        } else {
+            said(name.empty() ? "You see nobody there." : "You see " + name + ".");
+        }
         break;
+    }
     case client_msg::TOUCH_PLAYER:
         log_line("connection %d: TOUCH_PLAYER %u", s.id, id);
         said(name.empty() ? "Nobody is there." : name + " has nothing to say to you.");
