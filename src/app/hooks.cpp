@@ -28,6 +28,7 @@
 #include "chat/chat.h"
 #include "chat/buddy_window.h"
 #include "chat/chat_hooks.h"
+#include "character/spell_windows.h"
 #include "character/spells.h"
 #include "chat/console_hooks.h"
 #include "chat/console.h"
@@ -215,9 +216,8 @@ const ui_hook_table toolkit_hooks = {
     .self_tile_position = self_tile_position,
 };
 
-// The managed windows' openers, which belong to the windows' own modules. TODO(items), TODO(character),
-// TODO(books): the openers of the other rows (trade, sigils, storage, manufacture, quest log) once
-// their windows exist.
+// The managed windows' openers, which belong to the windows' own modules. TODO(items), TODO(books): the
+// openers of the other rows (trade, storage, manufacture, quest log) once their windows exist.
 void install_managed_window_functions()
 {
     managed_windows[MW_STATS].display = display_tab_stats;
@@ -225,6 +225,7 @@ void install_managed_window_functions()
     managed_windows[MW_INFO].display = display_tab_info;
     managed_windows[MW_BUDDY].display = display_buddy;
     managed_windows[MW_INVENT].display = display_items_menu;
+    managed_windows[MW_SPELL].display = display_sigils_menu;
     managed_windows[MW_EMOTEWIN].display = display_emotes_menu;
     managed_windows[MW_RANGE].display = display_range_win;
     managed_windows[MW_OPTS].display = display_qdconfig_win;

@@ -1,8 +1,15 @@
 #include "character/buffs.h"
 
+#include "actors/actor_banner.h"
 #include "actors/actors.h"
+#include "character/spell_icons.h"
+#include "character/spells.h"
 #include "eye_candy/eye_candy_wrapper.h"
 #include "options/qdconfig.h"
+#include "render/textures.h"
+#include "ui/font.h"
+
+#include <GL/gl.h>
 
 void update_actor_buffs(int actor_id, uint32_t buffs)
 {
@@ -67,4 +74,61 @@ void update_actor_buffs_locked(actor *a, actor *attached, uint32_t buffs)
     keep_auras(a, buffs);
 }
 
-void draw_buffs(actor *, int, int, float) {}
+int place_buff_icons(uint32_t buffs, int x, int y, int size, float name_scale, bool names_shown,
+                     buff_icon_place (&out)[6])
+{
+    // The bits shown, left to right, with the spell whose icon each takes.
+    static constexpr struct { uint32_t bit; int spell; } shown[] = {
+        {0x40, 0}, {0x4, 1}, {0x8, 23}, {0x10, 24}, {0x20, 25}, {0x2, 3},
+    };
+    int n = 0;
+    for (const auto &s : shown)
+        if (buffs & s.bit)
+            out[n++].cell = 32 + s.spell;
+    float lift = 18.0f * name_scale;
+    if (names_shown)
+        lift += 12.0f * 1.7f * name_scale;
+    const int y0 = y + int(lift);
+    for (int i = 0; i < n; ++i) {
+        out[i].x0 = x + int(float(i * size) - float(n * size) / 2.0f);
+        out[i].x1 = out[i].x0 + size;
+        out[i].y0 = y0;
+        out[i].y1 = y0 + size;
+    }
+    return n;
+}
+
+void draw_buffs(actor *a, int x, int y, float z)
+{
+    if (a == nullptr || a->buffs == 0 || spell_icons.sigils_text == TEXTURE_HANDLE_NONE)
+        return;
+    buff_icon_place icons[6];
+    const int size = int(float(buff_icon_size) * ui_scale + 0.5f);
+    const int n = place_buff_icons(a->buffs, x, y, size, font_scales[NAME_FONT], view_names != 0, icons);
+    if (n == 0)
+        return;
+    glEnable(GL_TEXTURE_2D);
+    bind_texture(spell_icons.sigils_text);
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0.1f);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glBegin(GL_QUADS);
+    for (int i = 0; i < n; ++i) {
+        const buff_icon_place &p = icons[i];
+        const float u0 = float(p.cell % 8) / 8.0f, v0 = float(p.cell / 8) / 8.0f;
+        const float u1 = u0 + 1.0f / 8.0f, v1 = v0 + 1.0f / 8.0f;
+        glTexCoord2f(u0, v0);
+        glVertex3f(float(p.x0), float(p.y1), z);
+        glTexCoord2f(u0, v1);
+        glVertex3f(float(p.x0), float(p.y0), z);
+        glTexCoord2f(u1, v1);
+        glVertex3f(float(p.x1), float(p.y0), z);
+        glTexCoord2f(u1, v0);
+        glVertex3f(float(p.x1), float(p.y1), z);
+    }
+    glEnd();
+    glDisable(GL_BLEND);
+    glDisable(GL_ALPHA_TEST);
+}

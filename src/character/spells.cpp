@@ -12,6 +12,7 @@
 #include "character/counters.h"
 #include "character/quickspells.h"
 #include "character/spell_icons.h"
+#include "character/spell_windows.h"
 #include "character/stats.h"
 #include "chat/console.h"
 #include "core/asc.h"
@@ -462,7 +463,7 @@ void check_castability()
 {
     for (int i = 0; i < spells.num_spells && i < SPELLS_NO; ++i)
         spells.spells_list[i].uncastable = uncastable_bits(spells.spells_list[i]);
-    // TODO(character): the spell windows' help text of the chosen spell, once the windows exist.
+    set_spell_help_text(spells.we_have_spell);
 }
 
 void get_sigils_we_have(uint32_t sigils_we_have, uint32_t sigils2)
@@ -558,8 +559,8 @@ void spell_text_from_server(const unsigned char *text, int len)
     const int kept = len < int(sizeof spells.raw_spell_text) ? len : int(sizeof spells.raw_spell_text) - 1;
     std::memcpy(spells.raw_spell_text, text, static_cast<size_t>(kept));
     spells.raw_spell_text[kept] = '\0';
-    // TODO(character): while the spells window is shown the text goes to it alone.
-    print_to_player(c_red1, CHAT_SERVER, reinterpret_cast<const unsigned char *>(spells.raw_spell_text), kept);
+    if (!spell_text_window_shown())
+        print_to_player(c_red1, CHAT_SERVER, reinterpret_cast<const unsigned char *>(spells.raw_spell_text), kept);
     spells.have_error_message = 1;
 }
 

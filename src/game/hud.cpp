@@ -42,11 +42,9 @@ int quickbar_dir = 1;
 int hud_timer_keep_state = 0;   // TODO(game): the HUD timer
 int quickbar_draggable = 0;
 int quickbar_relocatable = 0;
-int quickspells_relocatable = 0;
 
 namespace {
 unsigned indicators_options = 0, indicators_position = 0;
-unsigned quickspell_options = 1;   // vertical, fixed
 }
 
 void build_levels_table()
@@ -99,7 +97,6 @@ int enlarge_text()
 }
 
 int last_interface = HUD_INTERFACE_GAME;
-void init_quickspell() {}
 void hide_moved_hud_windows() {}
 void update_hud_timer() {}
 
@@ -114,7 +111,6 @@ constexpr unsigned indicators_relocated_bit = 1u << 24;
 constexpr unsigned indicators_background_bit = 1u << 25;
 constexpr unsigned indicators_border_bit = 1u << 26;
 constexpr unsigned indicators_disabled_bits = (1u << 24) - 1;
-constexpr int quickspells_window = 17;
 } // namespace
 
 void get_settings_hud_indicators(unsigned *options, unsigned *position)
@@ -157,40 +153,6 @@ void write_settings_hud_indicators(const char *section)
     json_cstate_set_bool(section, "border_on", (options & indicators_border_bit) != 0);
 }
 
-void get_quickspell_options(unsigned *options, unsigned *position)
-{
-    if (options != nullptr)
-        *options = quickspell_options;
-    if (position != nullptr) {
-        // The bar's place is managed window 17's.
-        int x = 0, y = 0;
-        set_save_pos_MW(quickspells_window, &x, &y);
-        *position = (unsigned(x) & 0xFFFFu) | unsigned(y) << 16;
-    }
-}
-
-void set_quickspell_options(unsigned options, unsigned position)
-{
-    if (!quickspells_relocatable)
-        return;
-    quickspell_options = options & 3u;
-    set_pos_MW(quickspells_window, int(position & 0xFFFFu), int(position >> 16));
-}
-
-// The position is the managed window's own, in its window section.
-void read_quickspell_options(const char *section)
-{
-    if (!quickspells_relocatable)
-        return;
-    quickspell_options = (json_cstate_get_bool(section, "vertical", 1) ? 1u : 0u) |
-                         (json_cstate_get_bool(section, "movable", 0) ? 2u : 0u);
-}
-
-void write_quickspell_options(const char *section)
-{
-    json_cstate_set_bool(section, "vertical", (quickspell_options & 1u) != 0);
-    json_cstate_set_bool(section, "movable", (quickspell_options & 2u) != 0);
-}
 // Option variables; registration sets them to their defaults again.
 int independant_quickbar_action_modes = 0;
 int show_action_bar = 0;

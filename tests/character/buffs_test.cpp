@@ -107,4 +107,38 @@ TEST_F(ActorBuffs, DoubleSpeedHalvesTheStepOfRiderAndMount)
     EXPECT_EQ(mount->step_duration, 10);
 }
 
+// The icons over a banner: the shown bits in their fixed order, the row centred on the banner, raised
+// further when names are drawn.
+TEST(BuffIcons, OrderCentreAndHeight)
+{
+    struct {
+        const char *name;
+        uint32_t buffs;
+        bool names;
+        std::vector<int> cells, lefts;
+        int lower;
+    } cases[] = {
+        {"shield and bit 0x2", 0x42, false, {32, 35}, {68, 100}, 218},
+        {"no icon bits", 0x181, false, {}, {}, 0},
+        {"one icon centred", 0x8, false, {55}, {84}, 218},
+        {"all six in order", 0x7E, false, {32, 33, 55, 56, 57, 35}, {4, 36, 68, 100, 132, 164}, 218},
+        {"names shown lift the row", 0x10, true, {56}, {84}, 238},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        buff_icon_place icons[6];
+        const int n = place_buff_icons(c.buffs, 100, 200, 32, 1.0f, c.names, icons);
+        std::vector<int> cells, lefts;
+        for (int i = 0; i < n; ++i) {
+            cells.push_back(icons[i].cell);
+            lefts.push_back(icons[i].x0);
+            EXPECT_EQ(icons[i].x1 - icons[i].x0, 32);
+            EXPECT_EQ(icons[i].y0, c.lower);
+            EXPECT_EQ(icons[i].y1, c.lower + 32);
+        }
+        EXPECT_EQ(cells, c.cells);
+        EXPECT_EQ(lefts, c.lefts);
+    }
+}
+
 } // namespace

@@ -2,7 +2,8 @@
 // quick-spell key after logging in, the local server answers the cast with SPELL_CAST, GET_ACTIVE_SPELL and
 // SEND_BUFFS, and the client shows the shield's icon in the active-spell row above the HUD's bottom margin,
 // read back from the X server, while OpenAL Soft, writing what it mixes to a wave file, plays the spell's
-// sound. The picture is kept as test_output/e2e_quick_spell.png.
+// sound; the quick-spell strip shows the spell below the HUD logo, and a click on it casts it again. The
+// picture is kept as test_output/e2e_quick_spell.png.
 #include "client_env.h"
 #include "e2e_helpers.h"
 #include "x_capture.h"
@@ -42,6 +43,27 @@ int purple_pixels(const rgb_picture &p, int x0, int y0, int size)
             const uint8_t *c = &p.rgb[(size_t(y) * size_t(p.width) + size_t(x)) * 3];
             n += std::abs(c[0] - 180) < 30 && std::abs(c[1] - 50) < 30 && std::abs(c[2] - 170) < 30 ? 1 : 0;
         }
+    return n;
+}
+
+// The quick-spell strip draws its icons dimmed while the mouse is elsewhere: purple blended with the brown
+// behind the strip keeps red and blue well above green.
+int pinkish_pixels(const rgb_picture &p, int x0, int y0, int size)
+{
+    int n = 0;
+    for (int y = y0; y < y0 + size && y < p.height; ++y)
+        for (int x = x0; x < x0 + size && x < p.width; ++x) {
+            const uint8_t *c = &p.rgb[(size_t(y) * size_t(p.width) + size_t(x)) * 3];
+            n += c[0] > c[1] + 60 && c[2] > c[1] + 30 ? 1 : 0;
+        }
+    return n;
+}
+
+size_t count_of(const std::string &text, const std::string &needle)
+{
+    size_t n = 0;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
+        ++n;
     return n;
 }
 
@@ -106,12 +128,25 @@ TEST(QuickSpellEndToEnd, TheQuickSpellKeyCastsAndTheActiveSpellShowsAndSounds)
         keep(shot, "e2e_quick_spell.png");
     std::this_thread::sleep_for(std::chrono::milliseconds(1300));
     const qd_test::wave_data mixed = qd_test::read_wave(wave);
+    // Slot 1 in the quick-spell strip below the HUD logo: a 20-pixel icon from (740, 69) on an 800-pixel
+    // window; a click on it casts the shield again.
+    const int strip_icon = pinkish_pixels(shot, 742, 71, 16);
+    const bool clicked = click_in_window(std::getenv("DISPLAY"), title, 750, 79, why);
+    bool cast_again = false;
+    for (int i = 0; i < 200 && clicked && !cast_again; ++i) {
+        cast_again = count_of(qd_test::read_file(server_log), "CAST_SPELL of 3 bytes") >= 2;
+        if (!cast_again)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     kill(run.pid, SIGTERM);
     int status = 0;
     ASSERT_TRUE(wait_for_exit(run.pid, status));
     ASSERT_TRUE(shown) << "no active-spell icon: " << why << "\n" << qd_test::read_file(main_log).substr(0, 20000);
     // The icon's row holds only the one icon: the second slot's place shows no spell.
     EXPECT_LT(purple_pixels(shot, 35, shot.height - 49 - 64 + 2, 28), 50);
+    EXPECT_GT(strip_icon, 100) << "no quick spell in the strip below the HUD logo";
+    ASSERT_TRUE(clicked) << why;
+    EXPECT_TRUE(cast_again) << "a click on the strip's spell cast nothing\n" << qd_test::read_file(server_log);
 
     ASSERT_GT(mixed.rate, 0) << "no wave file was written";
     const size_t second = size_t(mixed.rate);
