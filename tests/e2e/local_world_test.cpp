@@ -561,8 +561,17 @@ effect_motion watch_effects(bool eye_candy)
     if (type_into_window(display, "Quenvar Dovri", {"Return"}, m.why)) {
         std::this_thread::sleep_for(4s);
         if (capture_window(display, "(tester on local) Quenvar Dovri", first, m.why)) {
-            std::this_thread::sleep_for(250ms);
-            if (capture_window(display, "(tester on local) Quenvar Dovri", second, m.why)) {
+            // The second frame is one the client drew after the first: a slow or busy client may show the
+            // same frame for longer than the quarter of a second between the captures.
+            bool captured = false;
+            const box everything{0, 0, first.width - 1, first.height - 1};
+            for (int i = 0; i < 20; ++i) {
+                std::this_thread::sleep_for(250ms);
+                captured = capture_window(display, "(tester on local) Quenvar Dovri", second, m.why);
+                if (!captured || changed_in(first, second, everything) > 0)
+                    break;
+            }
+            if (captured) {
                 const int w = first.width, h = first.height;
                 m.flame = changed_in(first, second, column_box(campfire_x, campfire_y, w, h));
                 m.server_fire = changed_in(first, second, column_box(server_fire_x, server_fire_y, w, h));

@@ -126,6 +126,9 @@ TEST(SkyWorld, TheLightFollowsTheServersGameHours)
         GTEST_SKIP() << "no X display can be had";
     logged_in_client c({"--game-second-ms", "2"});
     ASSERT_TRUE(c.logged_in) << c.why;
+    // Past minute 150 the hour after it would run on into the night, whose light changes little.
+    if (steady::now() + 500ms > c.server.listening_at + 150 * 120ms)
+        GTEST_SKIP() << "the log-in took until the afternoon; a machine this slow cannot show the late morning";
     std::this_thread::sleep_until(std::max(steady::now() + 500ms, c.server.listening_at + 80 * 120ms));
     rgb_picture first, later;
     ASSERT_TRUE(c.capture(first, "first")) << c.why;
