@@ -9,6 +9,7 @@
 #include "actors/actors.h"
 #include "actors/actors_list.h"
 #include "character/active_spells.h"
+#include "items/items.h"
 #include "render/textures.h"
 #include "session/game_clock.h"
 #include "ui/font.h"
@@ -47,21 +48,8 @@ void draw_spell_icon(int icon, int x, int y, int size, int alpha_test, int grey)
     glEnd();
     if (alpha_test)
         glDisable(GL_ALPHA_TEST);
-    if (grey) {
-        glDisable(GL_TEXTURE_2D);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ZERO, GL_SRC_COLOR);
-        glColor3f(0.4f, 0.2f, 0.2f);
-        glBegin(GL_QUADS);
-        glVertex2i(x, y);
-        glVertex2i(x + size, y);
-        glVertex2i(x + size, y + size);
-        glVertex2i(x, y + size);
-        glEnd();
-        glDisable(GL_BLEND);
-        glColor3f(1.0f, 1.0f, 1.0f);
-        glEnable(GL_TEXTURE_2D);
-    }
+    if (grey)
+        gray_out(x, y, size);
 }
 
 int active_spell_icon_x(int slot) { return slot * (spell_icons.size + 1); }

@@ -187,14 +187,14 @@ void create_storage_window()
         return;
     set_id_MW(MW_STORAGE, sw.win);
     set_window_custom_scale(sw.win, MW_STORAGE);
-    set_window_handler(sw.win, HANDLER_DISPLAY, display_storage_handler);
-    set_window_handler(sw.win, HANDLER_POST_DISPLAY, post_display_storage_handler);
-    set_window_handler(sw.win, HANDLER_CLICK, click_storage_handler);
-    set_window_handler(sw.win, HANDLER_MOUSEOVER, mouseover_storage_handler);
-    set_window_handler(sw.win, HANDLER_KEYPRESS, keypress_storage_handler);
-    set_window_handler(sw.win, HANDLER_UI_SCALE, ui_scale_storage_handler);
-    set_window_handler(sw.win, HANDLER_FONT_CHANGE, change_storage_font_handler);
-    set_window_handler(sw.win, HANDLER_HIDE, hide_storage_handler);
+    set_window_handlers(sw.win, {.display = display_storage_handler,
+                                 .post_display = post_display_storage_handler,
+                                 .click = click_storage_handler,
+                                 .mouseover = mouseover_storage_handler,
+                                 .keypress = keypress_storage_handler,
+                                 .hide = hide_storage_handler,
+                                 .ui_scale = ui_scale_storage_handler,
+                                 .font_change = change_storage_font_handler});
     vscrollbar_add_extended(sw.win, cat_scroll_id, nullptr, 0, 0, 20, 200, 0, 1.0f, 0, 1, cat_scroll_len(0));
     vscrollbar_add_extended(sw.win, item_scroll_id, nullptr, 0, 0, 20, 200, 0, 1.0f, 0, 1, 0);
     window_info *win = window_from_id(sw.win);

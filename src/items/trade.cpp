@@ -435,11 +435,11 @@ void display_trade_menu()
         return;
     set_id_MW(MW_TRADE, tw.win);
     set_window_custom_scale(tw.win, MW_TRADE);
-    set_window_handler(tw.win, HANDLER_DISPLAY, display_trade_handler);
-    set_window_handler(tw.win, HANDLER_CLICK, click_trade_handler);
-    set_window_handler(tw.win, HANDLER_MOUSEOVER, mouseover_trade_handler);
-    set_window_handler(tw.win, HANDLER_CLOSE, close_trade_handler);
-    set_window_handler(tw.win, HANDLER_UI_SCALE, ui_scale_trade_handler);
+    set_window_handlers(tw.win, {.display = display_trade_handler,
+                                 .click = click_trade_handler,
+                                 .mouseover = mouseover_trade_handler,
+                                 .close = close_trade_handler,
+                                 .ui_scale = ui_scale_trade_handler});
     if (window_info *win = window_from_id(tw.win))
         ui_scale_trade_handler(win);
     check_proportional_move(MW_TRADE);
