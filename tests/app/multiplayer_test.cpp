@@ -32,6 +32,7 @@
 #include "ui/popup.h"
 #include "ui/qdwindows.h"
 #include "items/bag_window.h"
+#include "items/storage.h"
 #include "world/bags.h"
 #include "world/map.h"
 #include "world/marks.h"
@@ -130,6 +131,10 @@ protected:
             destroy_window(ground_items_win);
         ground_items_win = -1;
         set_id_MW(2, -1);
+        // STORAGE_LIST opens the Storage window, whose widgets go with it.
+        if (storage_win_id() >= 0)
+            destroy_window(storage_win_id());
+        set_id_MW(MW_STORAGE, -1);
         remove_all_bags();
         remove_all_mines();
         destroy_map();
