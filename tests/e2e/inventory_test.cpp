@@ -91,29 +91,6 @@ bool slot_shows(const rgb_picture &p, const pack_grid &g, int slot, int image_id
     return is_icon(at(p, g.x(slot, 0.8f), g.y(slot, 0.7f)), image_id);
 }
 
-bool log_has(const std::string &file, const std::string &text) { return qd_test::read_file(file).find(text) != std::string::npos; }
-
-bool wait_for_log(const std::string &file, const std::string &text, int seconds)
-{
-    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds); std::chrono::steady_clock::now() < until;) {
-        if (log_has(file, text))
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-}
-
-template <typename F> bool wait_for_picture(const std::string &title, rgb_picture &shot, int seconds, F shown)
-{
-    std::string why;
-    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds); std::chrono::steady_clock::now() < until;) {
-        if (capture_window(std::getenv("DISPLAY"), title, shot, why) && shown(shot))
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-}
-
 } // namespace
 
 TEST(InventoryEndToEnd, TheServersItemsShowInTheirCellsAndMoveAndDropAsTheServerAnswers)
@@ -134,12 +111,12 @@ TEST(InventoryEndToEnd, TheServersItemsShowInTheirCellsAndMoveAndDropAsTheServer
     ASSERT_NE(wait_for_main_loop(run), "") << qd_test::read_file(run.stderr_file);
     const std::string main_log = find_thread_log(run.documents, "main");
     ASSERT_NE(main_log, "");
-    ASSERT_TRUE(wait_for_log(main_log, "Connected to 127.0.0.1", 30));
+    ASSERT_TRUE(wait_for_text(main_log, "Connected to 127.0.0.1", std::chrono::seconds(30)));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     std::string why;
     ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), "Quenvar Dovri", {"Return"}, why)) << why;
     const std::string server_log = home.file("server_err.txt");
-    ASSERT_TRUE(wait_for_log(server_log, "logged in as actor", 30)) << qd_test::read_file(server_log);
+    ASSERT_TRUE(wait_for_text(server_log, "logged in as actor", std::chrono::seconds(30))) << qd_test::read_file(server_log);
 
     const std::string title = "(tester on local) Quenvar Dovri";
     const local_server::inventory items;
@@ -149,7 +126,7 @@ TEST(InventoryEndToEnd, TheServersItemsShowInTheirCellsAndMoveAndDropAsTheServer
         const auto bar_ready = [&](const rgb_picture &p) {
             return p.width >= 800 && find_icon(p, items.at(5).image_id, p.width - 40, 0, p.width, p.height).pixels > 100;
         };
-        ASSERT_TRUE(wait_for_picture(title, shot, 60, bar_ready)) << "no quickbar with the pack's items";
+        ASSERT_TRUE(wait_for_frame(title, shot, 60, bar_ready)) << "no quickbar with the pack's items";
         keep(shot, "e2e_quickbar.png");
         int last_y = -30;
         for (int slot = 0; slot < 6; ++slot) {
@@ -164,7 +141,7 @@ TEST(InventoryEndToEnd, TheServersItemsShowInTheirCellsAndMoveAndDropAsTheServer
     {
         SCOPED_TRACE("the inventory opened by its key shows every pack item in its cell");
         ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), title, {"Control_L+i"}, why)) << why;
-        ASSERT_TRUE(wait_for_picture(title, shot, 30, [&](const rgb_picture &p) { return find_pack(p, grid); }))
+        ASSERT_TRUE(wait_for_frame(title, shot, 30, [&](const rgb_picture &p) { return find_pack(p, grid); }))
             << "the inventory never showed";
         keep(shot, "e2e_inventory.png");
         EXPECT_GE(grid.cell, 32);
@@ -178,8 +155,8 @@ TEST(InventoryEndToEnd, TheServersItemsShowInTheirCellsAndMoveAndDropAsTheServer
         ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), title, grid.x(4, 0.5f), grid.y(4, 0.7f), why)) << why;
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), title, grid.x(10, 0.5f), grid.y(10, 0.7f), why)) << why;
-        EXPECT_TRUE(wait_for_log(server_log, "MOVE_INVENTORY_ITEM 4 to 10", 10)) << qd_test::read_file(server_log);
-        const bool moved = wait_for_picture(title, shot, 10, [&](const rgb_picture &p) {
+        EXPECT_TRUE(wait_for_text(server_log, "MOVE_INVENTORY_ITEM 4 to 10", std::chrono::seconds(10))) << qd_test::read_file(server_log);
+        const bool moved = wait_for_frame(title, shot, 10, [&](const rgb_picture &p) {
             return slot_shows(p, grid, 10, items.at(4).image_id) && !slot_shows(p, grid, 4, items.at(4).image_id);
         });
         keep(shot, "e2e_inventory_moved.png");
@@ -191,8 +168,8 @@ TEST(InventoryEndToEnd, TheServersItemsShowInTheirCellsAndMoveAndDropAsTheServer
         ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), title, grid.x(3, 0.5f), grid.y(3, 0.7f), why)) << why;
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), title, shot.width / 2 + 150, shot.height / 2 - 40, why)) << why;
-        EXPECT_TRUE(wait_for_log(server_log, "DROP_ITEM 3 x1 Wooden Staff", 10)) << qd_test::read_file(server_log);
-        EXPECT_TRUE(wait_for_picture(title, shot, 10, [&](const rgb_picture &p) {
+        EXPECT_TRUE(wait_for_text(server_log, "DROP_ITEM 3 x1 Wooden Staff", std::chrono::seconds(10))) << qd_test::read_file(server_log);
+        EXPECT_TRUE(wait_for_frame(title, shot, 10, [&](const rgb_picture &p) {
             return !slot_shows(p, grid, 3, items.at(3).image_id);
         })) << "the staff's cell is empty";
     }

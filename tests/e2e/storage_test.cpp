@@ -70,29 +70,6 @@ bool first_new_name(const rgb_picture &before, const rgb_picture &after, int &x,
     return count > 20;
 }
 
-bool log_has(const std::string &file, const std::string &text) { return qd_test::read_file(file).find(text) != std::string::npos; }
-
-bool wait_for_log(const std::string &file, const std::string &text, int seconds)
-{
-    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds); std::chrono::steady_clock::now() < until;) {
-        if (log_has(file, text))
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-}
-
-template <typename F> bool wait_for_picture(const std::string &title, rgb_picture &shot, int seconds, F shown)
-{
-    std::string why;
-    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds); std::chrono::steady_clock::now() < until;) {
-        if (capture_window(std::getenv("DISPLAY"), title, shot, why) && shown(shot))
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-}
-
 } // namespace
 
 TEST(StorageEndToEnd, TheServersCategoriesOpenTheWindowAndACategorysItemsShowInItsGrid)
@@ -113,31 +90,31 @@ TEST(StorageEndToEnd, TheServersCategoriesOpenTheWindowAndACategorysItemsShowInI
     ASSERT_NE(wait_for_main_loop(run), "") << qd_test::read_file(run.stderr_file);
     const std::string main_log = find_thread_log(run.documents, "main");
     ASSERT_NE(main_log, "");
-    ASSERT_TRUE(wait_for_log(main_log, "Connected to 127.0.0.1", 30));
+    ASSERT_TRUE(wait_for_text(main_log, "Connected to 127.0.0.1", std::chrono::seconds(30)));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     std::string why;
     ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), "Quenvar Dovri", {"Return"}, why)) << why;
     const std::string server_log = home.file("server_err.txt");
-    ASSERT_TRUE(wait_for_log(server_log, "logged in as actor", 30)) << qd_test::read_file(server_log);
+    ASSERT_TRUE(wait_for_text(server_log, "logged in as actor", std::chrono::seconds(30))) << qd_test::read_file(server_log);
 
     const std::string title = "(tester on local) Quenvar Dovri";
     const local_server::inventory pack;
     rgb_picture before;
     // The quickbar's first icon shows once the world is drawn with the inventory in it.
-    ASSERT_TRUE(wait_for_picture(title, before, 60, [&](const rgb_picture &p) {
+    ASSERT_TRUE(wait_for_frame(title, before, 60, [&](const rgb_picture &p) {
         return p.width >= 800 && icon_pixels(p, pack.at(5).image_id) > 100;
     })) << "the world never showed";
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), title, before, why)) << why;
 
     ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), title, {"Shift_L+3", "s", "t", "o", "Return"}, why)) << why;
-    ASSERT_TRUE(wait_for_log(server_log, "STORAGE_LIST to look at", 20)) << qd_test::read_file(server_log);
+    ASSERT_TRUE(wait_for_text(server_log, "STORAGE_LIST to look at", std::chrono::seconds(20))) << qd_test::read_file(server_log);
     rgb_picture shot;
     int name_x = 0, name_y = 0;
-    ASSERT_TRUE(wait_for_picture(title, shot, 20, [&](const rgb_picture &p) { return first_new_name(before, p, name_x, name_y); }))
+    ASSERT_TRUE(wait_for_frame(title, shot, 20, [&](const rgb_picture &p) { return first_new_name(before, p, name_x, name_y); }))
         << "no category names appeared";
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    ASSERT_TRUE(wait_for_picture(title, shot, 20, [&](const rgb_picture &p) { return first_new_name(before, p, name_x, name_y); }))
+    ASSERT_TRUE(wait_for_frame(title, shot, 20, [&](const rgb_picture &p) { return first_new_name(before, p, name_x, name_y); }))
         << "the category names went away";
     keep(shot, "e2e_storage.png");
 
@@ -152,10 +129,10 @@ TEST(StorageEndToEnd, TheServersCategoriesOpenTheWindowAndACategorysItemsShowInI
     bool asked = false;
     for (int attempt = 0; attempt < 3 && !asked; ++attempt) {
         ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), title, name_x + 6, name_y + 4, why)) << why;
-        asked = wait_for_log(server_log, "GET_STORAGE_CATEGORY 1", 15);
+        asked = wait_for_text(server_log, "GET_STORAGE_CATEGORY 1", std::chrono::seconds(15));
     }
     EXPECT_TRUE(asked) << qd_test::read_file(server_log);
-    const bool shown = wait_for_picture(title, shot, 30, [&](const rgb_picture &p) {
+    const bool shown = wait_for_frame(title, shot, 30, [&](const rgb_picture &p) {
         for (const local_server::stored_item &item : room.items())
             if (item.category == 1 && icon_pixels(p, item.image_id) < 500)
                 return false;
