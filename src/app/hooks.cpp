@@ -10,7 +10,7 @@
 #include "app/frame.h"
 #include "books/books.h"
 #include "books/dialogues.h"
-#include "character/buffs.h"
+#include "character/active_spells.h"
 #include "app/qdcfg.h"
 #include "app/qdconfig_handlers.h"
 #include "books/questlog.h"
@@ -426,6 +426,8 @@ void subscribe_listeners()
     init_storage_window();
     init_trade_log();
     init_buffs();
+    init_poison_count();
+    init_item_uids();
     init_death_counter();
     init_hud_statsbar_window();
     init_ranging_lock();

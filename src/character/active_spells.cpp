@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "chat/text.h"
 #include "core/qdloggingwrapper.h"
 #include "net/connection.h"
 #include "net/protocol.h"
@@ -187,3 +188,14 @@ int we_are_poisoned()
 }
 
 void increment_poison_incidence() { active_spells.poison_drop_counter++; }
+
+namespace {
+void poisoned_by_food(void *) { increment_poison_incidence(); }
+} // namespace
+
+void init_poison_count()
+{
+    // Started twice (the tests do), a text must still count once.
+    food_poisoned.unsubscribe(poisoned_by_food);
+    food_poisoned.subscribe(poisoned_by_food);
+}

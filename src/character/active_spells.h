@@ -49,3 +49,4 @@ float active_spell_left(const active_spell &slot, unsigned seconds_since_cast);
 void restart_active_spell_sounds();
 int we_are_poisoned();
 void increment_poison_incidence();
+void init_poison_count();   // the server's food-poisoning texts count as poisonings

@@ -60,7 +60,7 @@ void close_chat_log();       // at shutdown; the next line opens the logs again
 int filter_or_ignore_text(char *text, int len, int size, uint8_t channel);
 
 // What the server's texts tell the subsystems above the chat, emitted as filter_or_ignore_text meets
-// them. TODO(character), TODO(items), TODO(sky): their owners subscribe once they exist.
+// them; their owners subscribe at their inits.
 extern quenvar_dovri::event_signal<const char *> counter_text;       // every line, from its second byte
 extern quenvar_dovri::event_signal<int> harvest_found;               // the amount the harvest counter loses
 extern quenvar_dovri::event_signal<const char *> summon_text;        // a local "(*) " line, from its sixth byte

@@ -3,6 +3,7 @@
 #include "character/counters.h"
 #include "character/spells.h"
 #include "chat/chat_hooks.h"
+#include "chat/text.h"
 #include "core/print_sink.h"
 #include "core/qdloggingwrapper.h"
 #include "core/asc.h"
@@ -374,6 +375,16 @@ void do_drag_item_sound() { play_type("Drag Item"); }
 void do_drop_item_sound() { play_type("Drop Item"); }
 void do_get_item_sound() { play_type("Get Item"); }
 void do_click_sound() { play_type("Button Click"); }
+
+namespace {
+void item_uids_told_by_server(void *, int on) { item_uid_enabled = on ? 1 : 0; }
+} // namespace
+
+void init_item_uids()
+{
+    item_uids_told.unsubscribe(item_uids_told_by_server);
+    item_uids_told.subscribe(item_uids_told_by_server);
+}
 
 void init_storage_window()
 {

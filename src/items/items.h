@@ -88,6 +88,7 @@ extern char inventory_item_string[300];
 extern int inventory_item_string_id;
 // Whether item records carry a 16-bit unique id (10-byte records, else 8).
 extern int item_uid_enabled;
+void init_item_uids();   // the server's "Send Item UIDs" line says whether item records carry ids
 void set_shown_string(char colour, const char *text);
 
 // The server's messages. A record whose position byte lies outside the 44 slots is skipped, and logged once.

@@ -5,6 +5,7 @@
 
 #include "character/active_spells.h"
 #include "character/spells.h"
+#include "chat/text.h"
 #include "core/loop_state.h"
 #include "session/game_clock.h"
 #include "support/log_capture.h"
@@ -136,6 +137,15 @@ TEST_F(ActiveSpells, PoisonIsCountedAndReset)
     remove_active_spell(0);
     EXPECT_EQ(active_spells.poison_drop_counter, 0);
     EXPECT_EQ(we_are_poisoned(), 0);
+}
+
+TEST_F(ActiveSpells, AFoodPoisoningTextCountsOnceHoweverOftenTheCountIsStarted)
+{
+    init_poison_count();
+    init_poison_count();
+    list({2});
+    food_poisoned.emit();
+    EXPECT_EQ(active_spells.poison_drop_counter, 2);
 }
 
 TEST_F(ActiveSpells, TheDurationBarShrinksWithTheGameTime)

@@ -2,6 +2,7 @@
 
 #include "app/multiplayer.h"
 #include "character/counters.h"
+#include "chat/text.h"
 #include "core/loop_state.h"
 #include "items/item_info.h"
 #include "support/data_folder.h"
@@ -82,6 +83,16 @@ protected:
     }
     qd_test::RecordedClientMessages recorded;
 };
+
+TEST_F(Inventory, TheServersItemIdLineSwitchesTheRecordLength)
+{
+    init_item_uids();
+    init_item_uids();
+    item_uids_told.emit(1);
+    EXPECT_EQ(item_uid_enabled, 1);
+    item_uids_told.emit(0);
+    EXPECT_EQ(item_uid_enabled, 0);
+}
 
 TEST_F(Inventory, TheInventorySizeTellsTheRecordLength)
 {
