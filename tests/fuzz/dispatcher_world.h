@@ -13,6 +13,7 @@
 #include "ui/font.h"
 #include "ui/qdwindows.h"
 #include "items/bag_window.h"
+#include "items/storage.h"
 #include "world/bags.h"
 #include "world/mines.h"
 #include "world_fuzz.h"
@@ -38,8 +39,8 @@ inline void dispatcher_world_start(const char *name)
     cur_time = 100000;
 }
 
-// What an input made: its actors, the map it switched to with the objects on it, and the Bag window that
-// the contents of a bag open.
+// What an input made: its actors, the map it switched to with the objects on it, the Bag window that
+// the contents of a bag open and the Storage window.
 inline void dispatcher_world_clean()
 {
     destroy_all_actors();
@@ -53,6 +54,10 @@ inline void dispatcher_world_clean()
         ground_items_win = -1;
         set_id_MW(2, -1);
     }
+    // STORAGE_LIST opens the Storage window, whose scroll bars go with it.
+    if (storage_win_id() >= 0)
+        destroy_window(storage_win_id());
+    set_id_MW(MW_STORAGE, -1);
 }
 
 } // namespace qd_fuzz
