@@ -160,11 +160,15 @@ bool check_skeleton(byte_reader &in, std::string &why)
             children[size_t(b)].push_back(child);
         }
     }
-    // cal3d walks the tree from the roots down the child lists, and from each bone up to its parent.
+    // cal3d walks the tree from the roots down the child lists, and from each bone up to its parent. Every
+    // parent is checked before any walk up, which reads the parents of bones further on.
     for (int b = 0; b < bones; ++b) {
         const int p = parent[size_t(b)];
         if (p < -1 || p >= bones || p == b)
             return fail(why, "parent bone outside the skeleton");
+    }
+    for (int b = 0; b < bones; ++b) {
+        const int p = parent[size_t(b)];
         for (int child : children[size_t(b)])
             if (parent[size_t(child)] != b)
                 return fail(why, "child list does not match the parents");

@@ -123,7 +123,7 @@ TEST_F(ModelFiles, SoundFilesOfEachKindLoad)
 
 TEST_F(ModelFiles, DamagedFilesFailWithoutHarm)
 {
-    bytes loop, stray_child, mismatched, huge_bones, negative_name;
+    bytes loop, stray_child, mismatched, huge_bones, negative_name, far_grandparent;
     loop.header("CSF\0").i32(2);
     bone(loop, "a", 1, {});
     bone(loop, "b", 0, {});
@@ -133,6 +133,10 @@ TEST_F(ModelFiles, DamagedFilesFailWithoutHarm)
     bone(mismatched, "a", -1, {2});
     bone(mismatched, "b", 0, {});
     bone(mismatched, "c", 1, {});
+    // The first bone's walk up reaches the second before the second's own parent was checked.
+    far_grandparent.header("CSF\0").i32(2);
+    bone(far_grandparent, "a", 1, {});
+    bone(far_grandparent, "b", 1000000, {0});
     huge_bones.header("CSF\0").i32(0x7fffffff);
     negative_name.header("CSF\0").i32(1).i32(-5);
     const std::string skeleton = two_bone_skeleton();
@@ -144,6 +148,7 @@ TEST_F(ModelFiles, DamagedFilesFailWithoutHarm)
         {"parents in a loop", cal3d_file_kind::skeleton, loop.data},
         {"child outside the skeleton", cal3d_file_kind::skeleton, stray_child.data},
         {"child list against the parents", cal3d_file_kind::skeleton, mismatched.data},
+        {"a later bone's parent outside the skeleton", cal3d_file_kind::skeleton, far_grandparent.data},
         {"bone count past the file", cal3d_file_kind::skeleton, huge_bones.data},
         {"negative name length", cal3d_file_kind::skeleton, negative_name.data},
         {"skeleton cut short", cal3d_file_kind::skeleton, skeleton.substr(0, skeleton.size() - 5)},
