@@ -25,16 +25,6 @@ namespace {
 
 using namespace qd_e2e;
 
-struct rgb {
-    int r, g, b;
-};
-
-rgb at(const rgb_picture &p, int x, int y)
-{
-    const uint8_t *c = &p.rgb[(size_t(y) * size_t(p.width) + size_t(x)) * 3];
-    return {c[0], c[1], c[2]};
-}
-
 bool near(rgb a, rgb b, int tolerance)
 {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;

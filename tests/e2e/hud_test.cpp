@@ -30,15 +30,6 @@ using steady = std::chrono::steady_clock;
 
 const char *const logged_in_title = "(tester on local) Quenvar Dovri";
 
-struct rgb {
-    int r, g, b;
-};
-rgb at(const rgb_picture &p, int x, int y)
-{
-    const uint8_t *px = &p.rgb[static_cast<size_t>((y * p.width + x) * 3)];
-    return {px[0], px[1], px[2]};
-}
-
 using colour_test = bool (*)(rgb);
 bool reddish(rgb c) { return c.r > 140 && c.g < 90 && c.b < 90; }
 bool bluish(rgb c) { return c.b > 140 && c.r < 90 && c.g < 90; }

@@ -27,16 +27,6 @@ namespace {
 
 using namespace qd_e2e;
 
-struct rgb {
-    int r, g, b;
-};
-
-rgb at(const rgb_picture &p, int x, int y)
-{
-    const uint8_t *c = &p.rgb[(size_t(y) * size_t(p.width) + size_t(x)) * 3];
-    return {c[0], c[1], c[2]};
-}
-
 bool is_icon(rgb c, int image_id)
 {
     const local_server::icon_colour_rgb want = local_server::icon_colour(image_id);

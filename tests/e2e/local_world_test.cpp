@@ -194,16 +194,6 @@ box column_over(spot s, double r, double low, double high, int width, int height
 
 // ---------------------------------------------------------------- what a capture shows there
 
-struct rgb {
-    int r, g, b;
-};
-
-rgb at(const rgb_picture &p, int x, int y)
-{
-    const uint8_t *c = &p.rgb[(size_t(y) * size_t(p.width) + size_t(x)) * 3];
-    return {c[0], c[1], c[2]};
-}
-
 template <typename F> int count_in(const rgb_picture &p, const box &b, F want)
 {
     int n = 0;

@@ -27,14 +27,6 @@ using steady = std::chrono::steady_clock;
 
 const char *const logged_in_title = "(tester on local) Quenvar Dovri";
 
-struct rgb {
-    int r, g, b;
-};
-rgb at(const rgb_picture &p, int x, int y)
-{
-    const uint8_t *px = &p.rgb[static_cast<size_t>((y * p.width + x) * 3)];
-    return {px[0], px[1], px[2]};
-}
 using colour_test = bool (*)(rgb);
 // The research bar's fill runs from (0.4, 0.4, 1.0) at its top to (0.1, 0.1, 0.8) at its bottom.
 bool bar_blue(rgb c) { return c.b > 150 && c.r < 110 && c.g < 110 && c.r + 40 < c.b; }

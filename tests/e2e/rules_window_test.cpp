@@ -24,16 +24,6 @@ namespace {
 
 using namespace qd_e2e;
 
-struct rgb {
-    int r, g, b;
-};
-
-rgb at(const rgb_picture &p, int x, int y)
-{
-    const uint8_t *c = &p.rgb[(size_t(y) * size_t(p.width) + size_t(x)) * 3];
-    return {c[0], c[1], c[2]};
-}
-
 // The title's colour (1.0, 0.6, 0.0), over the console picture.
 bool is_title(rgb c) { return c.r > 220 && c.g > 120 && c.g < 185 && c.b < 50; }
 

@@ -22,16 +22,6 @@ namespace {
 
 using namespace qd_e2e;
 
-struct rgb {
-    int r, g, b;
-};
-
-rgb at(const rgb_picture &p, int x, int y)
-{
-    const uint8_t *c = &p.rgb[(size_t(y) * size_t(p.width) + size_t(x)) * 3];
-    return {c[0], c[1], c[2]};
-}
-
 bool near(rgb c, int r, int g, int b, int tolerance)
 {
     return std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance && std::abs(c.b - b) <= tolerance;

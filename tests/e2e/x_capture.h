@@ -13,6 +13,16 @@ struct rgb_picture {
     std::vector<uint8_t> rgb;   // rows top first
 };
 
+struct rgb {
+    int r, g, b;
+};
+// The pixel at (x, y), y from the top; the caller keeps both inside the picture.
+inline rgb at(const rgb_picture &p, int x, int y)
+{
+    const uint8_t *c = &p.rgb[(size_t(y) * size_t(p.width) + size_t(x)) * 3];
+    return {c[0], c[1], c[2]};
+}
+
 // The window's contents on the display `display_name`; false with `why` set when it cannot be had.
 bool capture_window(const std::string &display_name, const std::string &title, rgb_picture &out,
                     std::string &why);
