@@ -25,7 +25,7 @@ void destroy_buddy_queue();   // shutdown
 // Option variables registered by options/qdconfig.
 extern int buddy_log_notice;
 // A buddy's notice (logged on or off, online) was printed, which the icon bar tells by flashing its buddy
-// icon. TODO(game): the icon bar flashes the icon of tt_buddy five times.
+// icon (tt_buddy) for five seconds.
 extern quenvar_dovri::event_signal<> buddy_notice_printed;
 
 void clear_buddy();   // before every connect and when the server says the list is empty

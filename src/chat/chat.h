@@ -189,8 +189,8 @@ int get_channel_color(uint32_t number);   // the colour index 0..27 of a channel
 // Option variables registered by options/qdconfig.
 extern int use_windowed_chat;
 extern int enable_chat_show_hide;
-// The icon bar's "chat" state (whether the chat may be shown and hidden) was set again.
-// TODO(game): the icon bar subscribes.
+// The icon bar's "chat" state (whether the chat may be shown and hidden) was set again; the icon bar shows
+// its "chat" icon while it is on.
 extern quenvar_dovri::event_signal<int> chat_icon_state;
 extern int local_chat_separate;
 extern int guild_chat_separate;

@@ -14,6 +14,7 @@
 #include "core/qdpathwrapper.h"
 #include "game/gamewin.h"
 #include "game/hud_misc_window.h"
+#include "game/icon_window.h"
 #include "game/tabs.h"
 #include "session/login.h"
 #include "options/character_options.h"
@@ -83,6 +84,9 @@ int show_exp(char *, int)
 }
 void cleanup_hud()
 {
+    destroy_icon_window();
+    destroy_window(icon_bar.icons_win);
+    icon_bar.icons_win = -1;
     destroy_window(statsbar.stats_bar_win);
     statsbar.stats_bar_win = -1;
     destroy_window(misc_window.misc_win);
@@ -173,18 +177,16 @@ int always_enlarge_text = 1;
 
 
 
-// TODO(game): the icon bar, quickbar, quick-spell window and indicators join these sets as they are
-// built; until then the stats bar and the misc window.
+// TODO(game): the quickbar, quick-spell window and indicators join these sets as they are built; until
+// then the icon bar, the stats bar and the misc window.
 void hide_hud_windows()
 {
+    hide_window(icon_bar.icons_win);
     hide_window(statsbar.stats_bar_win);
     hide_window(misc_window.misc_win);
 }
 
 void open_help_window() { view_tab(MW_HELP, tabbed.tab_help_collection_id, 0); }
-// TODO(game): the icon bar read again; until then the command does nothing and sends nothing.
-void reload_icon_window() {}
-
 // While a help request or moderator chat has not turned the encyclopedia off, "help" opens the help
 // window; afterwards it does nothing and sends nothing.
 int command_help(char *, int)
@@ -211,9 +213,12 @@ void init_hud()
     add_command(help_cmd_str, command_help);
     add_command(cmd_reload_icons, command_reload_icons);
     add_command("exp", show_exp);
+    init_icon_window_notices();
 }
 void show_hud_windows()
 {
+    if (icon_bar.icons_win >= 0)
+        show_window(icon_bar.icons_win);
     if (statsbar.stats_bar_win >= 0)
         show_window(statsbar.stats_bar_win);
     if (misc_window.misc_win >= 0)
@@ -289,7 +294,9 @@ void init_hud_interface(int kind)
             layout.hud_x = layout.HUD_MARGIN_X;
             resize_root_window(layout.hud_x, layout.hud_y);
         }
-        // TODO(game): the icon bar before the stats bar and the indicators after the quick spells.
+        // TODO(game): the indicators after the quick spells.
+        init_icon_window(MAIN_WINDOW_ICONS);
+        show_window(icon_bar.icons_win);
         init_stats_display();
         init_misc_display();
         init_quickbar();
@@ -307,7 +314,9 @@ void init_hud_interface(int kind)
             layout.hud_x = width;
             resize_root_window(layout.hud_x, layout.hud_y);
         }
-        // TODO(game): the creation screen's icon bar and its HUD window.
+        init_icon_window(NEW_CHARACTER_ICONS);
+        show_window(icon_bar.icons_win);
+        // TODO(game): the creation screen's HUD window.
     }
     last_interface = kind;
 }

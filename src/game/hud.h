@@ -16,13 +16,12 @@ void build_levels_table();
 // The console's "exp": every skill's level, experience and what is left to the next level; 1.
 int show_exp(char *text, int len);
 void cleanup_hud();
-// Binds the console's "help" and "reload_icons"; both return 1.
+// Binds the console's "help" and "reload_icons" (both return 1) and the icon bar's notices.
 void init_hud();
 void init_hud_strips();   // the strips' start sizes, before the game window is made
 int command_help(char *text, int len);
 int command_reload_icons(char *text, int len);
 void open_help_window();
-void reload_icon_window();
 void init_quickbar();
 void hide_moved_hud_windows();
 void update_hud_timer();
