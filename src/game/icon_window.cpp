@@ -244,6 +244,8 @@ void init_icon_window_notices()
     chat_icon_state.unsubscribe(chat_state);
     buddy_notice_printed.subscribe(buddy_notice);
     chat_icon_state.subscribe(chat_state);
+    // The option was read before the HUD is set up, and the chat tells only of later changes.
+    chat_state(nullptr, enable_chat_show_hide);
 }
 
 int display_icons_handler(window_info *win)

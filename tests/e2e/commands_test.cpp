@@ -95,12 +95,12 @@ TEST(CommandsInARealRun, AMenuLineRunsThroughTheQueueAndTheInvasionToolPlaysALis
 
     rgb_picture world;
     ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), logged_in_title, world, why)) << why;
-    // The bar's bottom edge lies on the HUD's bottom strip (49 pixels at scale 1); its first name starts 8
-    // pixels in. Its context menu opens right below the bar, over the strip.
-    const int bar_bottom = world.height - 49;
-    ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), logged_in_title, 14, bar_bottom - 7, why)) << why;
+    // The bar's bottom edge lies on the HUD's bottom strip (49 pixels at scale 1), beside the icon bar; its
+    // first name starts 8 pixels in. Its context menu opens right below the bar, over the strip.
+    const int bar_bottom = world.height - 49, bar_left = sample_icon_bar_len;
+    ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), logged_in_title, bar_left + 14, bar_bottom - 7, why)) << why;
     std::this_thread::sleep_for(700ms);
-    ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), logged_in_title, 30, bar_bottom + 9, why)) << why;
+    ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), logged_in_title, bar_left + 30, bar_bottom + 9, why)) << why;
 
     // The second command asks its prompt once the gap after the first has passed; the answer is typed.
     ASSERT_TRUE(wait_for_text(server_log, "COMMAND #menu_one", 30s)) << qd_test::read_file(server_log);

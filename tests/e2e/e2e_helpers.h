@@ -63,6 +63,10 @@ template <typename F> bool wait_for_frame(const std::string &title, rgb_picture 
     return false;
 }
 
+// The length of the sample data's icon bar along the bottom-left of the game window at scale 1: its shown
+// icons, 32 pixels each.
+inline constexpr int sample_icon_bar_len = 19 * 32;
+
 inline void keep(const rgb_picture &p, const std::string &name)
 {
     const std::string folder = qd_test::binary_dir() + "/test_output";

@@ -71,8 +71,6 @@ int count(const rgb_picture &p, int x0, int y0, int x1, int y1, colour_test is)
     return n;
 }
 
-constexpr int sample_icon_count = 19;
-
 bool capture(rgb_picture &p, std::string &why) { return capture_window(std::getenv("DISPLAY"), logged_in_title, p, why); }
 
 } // namespace
@@ -109,8 +107,8 @@ TEST(Hud, StripsStatsBarAndStatisticsTabInARealRun)
     const int w = world.width, h = world.height;
     // The strips: 64 pixels at the right, 48 at the bottom; the logo in the top right corner.
     EXPECT_GT(count(world, w - 60, h / 3, w - 4, 2 * h / 3, strip_brown), 40 * 40) << "the right strip";
-    // The icon bar covers the strip's left end: the sample bar's icons, 32 pixels each.
-    const int bar_end = sample_icon_count * 32 + 10;
+    // The icon bar covers the strip's left end.
+    const int bar_end = sample_icon_bar_len + 10;
     EXPECT_GT(count(world, bar_end, h - 12, w - 80, h - 2, strip_brown), (w - 80 - bar_end) * 8)
         << "the bottom strip under the bar";
     EXPECT_GT(count(world, w - 44, 20, w - 20, 44, gold), 400) << "the logo";
