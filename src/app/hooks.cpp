@@ -216,8 +216,8 @@ const ui_hook_table toolkit_hooks = {
     .self_tile_position = self_tile_position,
 };
 
-// The managed windows' openers, which belong to the windows' own modules. TODO(items), TODO(books): the
-// openers of the other rows (manufacture, quest log) once their windows exist.
+// The managed windows' openers, which belong to the windows' own modules. TODO(books): the quest log's
+// opener once its window exists.
 void install_managed_window_functions()
 {
     managed_windows[MW_STATS].display = display_tab_stats;
@@ -228,6 +228,7 @@ void install_managed_window_functions()
     managed_windows[MW_TRADE].display = display_trade_menu;
     managed_windows[MW_SPELL].display = display_sigils_menu;
     managed_windows[MW_STORAGE].display = display_storage_menu;
+    managed_windows[MW_MANU].display = display_manufacture_menu;
     managed_windows[MW_EMOTEWIN].display = display_emotes_menu;
     managed_windows[MW_RANGE].display = display_range_win;
     managed_windows[MW_OPTS].display = display_qdconfig_win;
