@@ -159,18 +159,9 @@ void install_chat_hooks()
     chat_hooks.emote_word_id = emote_of_word;
     chat_hooks.send_emote = send_emote;
     chat_hooks.set_sky_time = set_sky_time;
-    chat_hooks.book_window_is_open = book_window_is_open;
-    chat_hooks.is_astrology_message = is_astrology_message;
-    chat_hooks.get_true_knowledge_info = get_true_knowledge_info;
-    chat_hooks.is_death_message = is_death_message;
-    chat_hooks.now_harvesting = now_harvesting;
-    chat_hooks.set_now_harvesting = set_now_harvesting;
-    chat_hooks.clear_now_harvesting = clear_now_harvesting;
-    chat_hooks.set_harvest_name = set_harvest_name;
     // Installing twice (the tests do) must not flash a tile twice.
     tile_highlight.unsubscribe(highlight_tile);
     tile_highlight.subscribe(highlight_tile);
-    chat_hooks.check_move_to_attacked = check_move_to_attacked;
 }
 
 // TODO(game): the console window's root-window half moves to the game window's layer, which calls these
@@ -430,6 +421,10 @@ void subscribe_listeners()
     init_poison_count();
     init_item_uids();
     init_death_counter();
+    init_research_reply();
+    init_astrology();
+    init_book_reach_text();
+    init_move_to_attacked();
     init_hud_statsbar_window();
     init_ranging_lock();
     init_item_action_modes();
