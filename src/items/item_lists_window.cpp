@@ -107,7 +107,7 @@ int scroll_pos()
     return std::max(pos, 0);
 }
 
-int active_entries()
+int active_list_entries()
 {
     const List *list = lists().active_list();
     return list != nullptr ? int(list->get_num_items()) : 0;
@@ -581,7 +581,7 @@ int display_itemlist_handler(window_info *win)
     List_Window &w = lw();
     lists().check_and_timed_save(false);
     snap_height(win);
-    const int rows = grid_rows_for(active_entries());
+    const int rows = grid_rows_for(active_list_entries());
     if (rows != w.grid_rows)
         set_num_grid_rows(win, rows);
     if (items_list_on_left != w.last_on_left) {
