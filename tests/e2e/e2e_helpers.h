@@ -65,7 +65,7 @@ template <typename F> bool wait_for_frame(const std::string &title, rgb_picture 
 
 // The length of the sample data's icon bar along the bottom-left of the game window at scale 1: its shown
 // icons, 32 pixels each.
-inline constexpr int sample_icon_bar_len = 19 * 32;
+inline constexpr int sample_icon_bar_len = 17 * 32;
 
 inline void keep(const rgb_picture &p, const std::string &name)
 {

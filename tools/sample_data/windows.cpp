@@ -2,12 +2,13 @@
 // to 175 is the title bar (a left end cap in columns 0 to 31, drawn mirrored for the right end, and a
 // middle piece in columns 32 to 63), the rest a grid of framed icon cells, three of them labelled for the
 // login screen's squares (the saved logins' button, plain and under the pointer, with a list's "▾", and
-// the remember-details box with "save" along its top, above the check box drawn in its middle); and the
-// soft window border "textures/alphaborder.dds".
+// the remember-details box with "save" along its top, above the check box drawn in its middle), every other
+// cell numbered; and the soft window border "textures/alphaborder.dds".
 #include "sample_data.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -44,6 +45,18 @@ constexpr square_label login_squares[] = {
     {128, 192, 160, 203, "save", 9},    // remember details: above the check box's 30 % to 70 %
 };
 
+// Each icon cell carries its number in its lower half, so that a picture shows which cell was drawn where;
+// the top-left quarter keeps the cell's flat colour. The login screen's squares and the cells the title bar
+// crosses keep their own drawing.
+bool numbered(uint32_t cell)
+{
+    const uint32_t x0 = cell % 8 * 32, y0 = cell / 8 * 32;
+    for (const square_label &l : login_squares)
+        if (l.x0 < x0 + 32 && x0 < l.x1 && l.y0 < y0 + 32 && y0 < l.y1)
+            return false;
+    return !(x0 <= bar_last_column && y0 <= bar_last_row && bar_first_row < y0 + 32);
+}
+
 dds_writer::Image interface_sheet(std::string &why)
 {
     dds_writer::Image image = picture(256, 256, [](uint32_t x, uint32_t y, uint8_t *p) {
@@ -57,6 +70,11 @@ dds_writer::Image interface_sheet(std::string &why)
     for (const square_label &l : login_squares)
         if (why.empty())
             why = draw_label(image, l.x0, l.y0, l.x1, l.y1, l.text, l.points);
+    for (uint32_t cell = 0; cell < 64; ++cell)
+        if (why.empty() && numbered(cell)) {
+            const uint32_t x0 = cell % 8 * 32, y0 = cell / 8 * 32;
+            why = draw_label(image, x0 + 1, y0 + 15, x0 + 31, y0 + 31, std::to_string(cell).c_str(), 12);
+        }
     return image;
 }
 
