@@ -15,6 +15,7 @@
 #include "app/qdconfig_handlers.h"
 #include "books/questlog.h"
 #include "books/rules.h"
+#include "game/new_character_window.h"
 #include "game/rules_root.h"
 #include "character/buffs.h"
 #include "character/astrology.h"

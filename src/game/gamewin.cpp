@@ -162,6 +162,8 @@ void draw_scene_without_shadow_map(int reflection)
     display_blended_objects();
 }
 
+} // namespace
+
 // The 3D view of the frame, in the order the passes depend on each other.
 void draw_3d_view()
 {
@@ -223,8 +225,6 @@ void draw_3d_view()
     ec_draw();
     last_texture = -1;
 }
-
-} // namespace
 
 void measure_frame_rate(frame_rate_state &state, unsigned now)
 {
