@@ -463,6 +463,12 @@ void game_server::handle(session &s, const frame &f, steady::time_point now)
     case client_msg::GET_TIME:
         game_time_text(out, world_->clock().minute_of_day(now), world_->clock().second(now));
         break;
+    case client_msg::LOCATE_ME:
+        if (!s.logged_in)
+            break;
+        if (const actor_info *self = world_->find(s.actor))
+            location_text(out, world_->map_name(), self->x, self->y);
+        break;
     case client_msg::GET_DATE: {
         int day, month, year;
         world_->clock().date(now, day, month, year);
@@ -578,6 +584,12 @@ void game_server::answer_command(session &s, const std::string &text, bytes &out
     if (text == "#sto") {
         log_line("connection %d: STORAGE_LIST to look at", s.id);
         s.storage.send_list(true, out);
+        return;
+    }
+    // The keeper's storage without walking to the merchant, for runs that are driven from the keyboard.
+    if (text == "#storage") {
+        log_line("connection %d: STORAGE_LIST", s.id);
+        s.storage.send_list(false, out);
         return;
     }
     const admin_reply reply = answer_admin_command(text);
