@@ -23,8 +23,9 @@ int display_game_handler(window_info *win);
 void display_handling_common(window_info *win);
 int get_fps_default_width();
 // The 3D view of a frame: the camera, sky, lights, scene, particles and eye candy (the game window's and
-// the character-creation screen's).
-void draw_3d_view();
+// the character-creation screen's). Behind reflective water the game window draws the water's background,
+// the creation screen the sky's (`sky_background`).
+void draw_3d_view(bool sky_background);
 
 // The frame rate: the last five one-second samples, newest first, and the fallback that turns shadows and
 // eye candy off while the rate stays very low.

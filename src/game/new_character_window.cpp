@@ -674,7 +674,7 @@ int display_newchar_handler(window_info *win)
     read_mouse_now = ++newchar_screen.frame_count % 10 == 0 ? 1 : 0;
     Leave2DMode();
     glPushMatrix();
-    draw_3d_view();
+    draw_3d_view(true);
     Enter2DMode();
     draw_hud_interface(win);
     draw_newchar_chat(*win);

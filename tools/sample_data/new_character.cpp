@@ -133,6 +133,8 @@ std::string new_character_extra_looks_of_type_1()
 SAMPLE_DATA_PART(new_character)
 {
     out.bytes("maps/newcharactermap.qdm", sample_world::write_map(creation_map()));
+    out.text("music/newcharactermap.pll", "0 0 120 168 1 island_theme.ogg -- the island's tune, by day and night\n"
+                                          "0 0 120 168 0 island_theme.ogg\n");
     for (int c = 0; c < shirt_colours; ++c) {
         out.bytes("actors/newchar_torso" + std::to_string(c) + ".dds",
                   dds_writer::write_dds(dds_writer::Format::DXT1, plain(196, 216, shirt_rgb[c])));
