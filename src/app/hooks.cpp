@@ -14,6 +14,7 @@
 #include "app/qdcfg.h"
 #include "app/qdconfig_handlers.h"
 #include "books/questlog.h"
+#include "books/questlog_window.h"
 #include "books/rules.h"
 #include "game/rules_root.h"
 #include "character/buffs.h"
@@ -159,18 +160,9 @@ void install_chat_hooks()
     chat_hooks.emote_word_id = emote_of_word;
     chat_hooks.send_emote = send_emote;
     chat_hooks.set_sky_time = set_sky_time;
-    chat_hooks.book_window_is_open = book_window_is_open;
-    chat_hooks.is_astrology_message = is_astrology_message;
-    chat_hooks.get_true_knowledge_info = get_true_knowledge_info;
-    chat_hooks.is_death_message = is_death_message;
-    chat_hooks.now_harvesting = now_harvesting;
-    chat_hooks.set_now_harvesting = set_now_harvesting;
-    chat_hooks.clear_now_harvesting = clear_now_harvesting;
-    chat_hooks.set_harvest_name = set_harvest_name;
     // Installing twice (the tests do) must not flash a tile twice.
     tile_highlight.unsubscribe(highlight_tile);
     tile_highlight.subscribe(highlight_tile);
-    chat_hooks.check_move_to_attacked = check_move_to_attacked;
 }
 
 // TODO(game): the console window's root-window half moves to the game window's layer, which calls these
@@ -216,8 +208,7 @@ const ui_hook_table toolkit_hooks = {
     .self_tile_position = self_tile_position,
 };
 
-// The managed windows' openers, which belong to the windows' own modules. TODO(books): the quest log's
-// opener once its window exists.
+// The managed windows' openers, which belong to the windows' own modules.
 void install_managed_window_functions()
 {
     managed_windows[MW_STATS].display = display_tab_stats;
@@ -237,6 +228,7 @@ void install_managed_window_functions()
     managed_windows[MW_CHAT].toggle = toggle_chat;
     managed_windows[MW_CHAT].showable = is_chat_shown;
     managed_windows[MW_INVASION].display = display_invasion_win;
+    managed_windows[MW_QUEST].display = display_questlog;
 }
 
 const shadow_scene_passes scene_owners = {
@@ -430,6 +422,10 @@ void subscribe_listeners()
     init_poison_count();
     init_item_uids();
     init_death_counter();
+    init_research_reply();
+    init_astrology();
+    init_book_reach_text();
+    init_move_to_attacked();
     init_hud_statsbar_window();
     init_ranging_lock();
     init_item_action_modes();
