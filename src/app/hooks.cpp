@@ -30,7 +30,6 @@
 #include "chat/chat_hooks.h"
 #include "character/spell_windows.h"
 #include "character/spells.h"
-#include "chat/console_hooks.h"
 #include "chat/console.h"
 #include "chat/console_commands.h"
 #include "chat/pm_log.h"
@@ -136,8 +135,6 @@ bool own_actor_name(char *name, size_t size)
 
 // TODO(character): achievements and astrology.
 
-// TODO(items): item_quantity and the free quantity slot 6 (the quantities hold only the
-// six quick slots); once they exist.
 void highlight_tile(void *, int x, int y, int kind)
 {
     add_highlight(static_cast<short>(x), static_cast<short>(y), kind);
@@ -146,11 +143,8 @@ void highlight_tile(void *, int x, int y, int kind)
 void install_console_command_hooks()
 {
     buddy_window_parent_hook = [] { return layout.game_root_win; };
-    console_hooks.send_spell = send_spell;
-    console_hooks.for_each_knowledge = for_each_knowledge;
 }
 
-// TODO(items): item ids and the trade log. Until each exists its entry keeps the chat's default answer.
 void install_chat_hooks()
 {
     chat_hooks.add_displayed_text_to_actor_name = speech_over_head;
@@ -400,7 +394,6 @@ bag_hook_table bag_owners()
         return get_item_count(uid, image_id) == 1 ? get_item_description(uid, image_id) : nullptr;
     };
     t.item_icon_uv = get_item_uv;
-    t.enlarge_text = [] { return always_enlarge_text || (SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)) ? 1 : 0; };
     return t;
 }
 
@@ -421,7 +414,7 @@ void subscribe_listeners()
     init_poison_count();
     init_item_uids();
     init_death_counter();
-    init_research_reply();
+    init_knowledge();
     init_astrology();
     init_book_reach_text();
     init_move_to_attacked();

@@ -20,9 +20,7 @@ int command_relogin(char *text, int len);
 int command_afk(char *text, int len);
 int command_storage(char *text, int len);
 int command_change_pass(char *text, int len);
-int command_quantity(char *text, int len);
 int command_summon_attack(char *text, int len);
-int command_cast_spell(char *text, int len);
 int command_keypress(char *text, int len);
 // The buddy list's command; the chat channels' are in chat/chat.h.
 int command_accept_buddy(char *text, int len);
@@ -47,4 +45,3 @@ int command_show_res(char *text, int len);
 int command_set_res(char *text, int len);
 int command_save_res(char *text, int len);
 int command_reset_res(char *text, int len);
-int knowledge_command(char *text, int len);

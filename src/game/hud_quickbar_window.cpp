@@ -200,7 +200,7 @@ int display_quickbar_handler(window_info *win)
         draw_cooldown_clock(x, y, icon, item, now);
         char text[16];
         const int len = safe_snprintf(text, sizeof text, "%d", item.quantity);
-        const bool enlarged = mouseover_quickbar_item_pos == i && (always_enlarge_text || (SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)));
+        const bool enlarged = mouseover_quickbar_item_pos == i && enlarge_text();
         const float zoom = enlarged ? win->current_scale : win->current_scale_small;
         const auto *bytes = reinterpret_cast<const unsigned char *>(text);
         int tx = x;
