@@ -93,7 +93,6 @@ namespace {
 int game_view_shown() { return get_show_window(layout.game_root_win); }
 
 const options_hook_table option_layer_hooks = {
-    .ini_read = after_qd_ini_read,
     .save_local_data = save_local_files,
     .reapply_video_mode = [] { switch_video(video_mode, full_screen); },
     .option_widget_update = qdconfig_widget_update,
@@ -110,18 +109,6 @@ int emote_of_word(const char *word)
     hash_node *node = emote_cmds != nullptr ? hash_get(emote_cmds, reinterpret_cast<hash_key>(word)) : nullptr;
     const auto *command = node != nullptr ? static_cast<const emote_command *>(node->item) : nullptr;
     return command != nullptr && command->emote != nullptr ? command->emote->id : -1;
-}
-
-void set_sky_time(double game_hours)
-{
-    skybox_time_d = game_hours;
-    skybox_update_positions();
-}
-
-void speech_over_head(const char *name, const unsigned char *text, int len)
-{
-    const std::string said(reinterpret_cast<const char *>(text), static_cast<size_t>(len));
-    add_displayed_text_to_actor_name(name, said.c_str());
 }
 
 bool own_actor_name(char *name, size_t size)
@@ -148,12 +135,10 @@ void install_console_command_hooks()
 
 void install_chat_hooks()
 {
-    chat_hooks.add_displayed_text_to_actor_name = speech_over_head;
     chat_hooks.own_actor_name = own_actor_name;
     chat_hooks.self_tile_position = self_tile_position;
     chat_hooks.emote_word_id = emote_of_word;
     chat_hooks.send_emote = send_emote;
-    chat_hooks.set_sky_time = set_sky_time;
     // Installing twice (the tests do) must not flash a tile twice.
     tile_highlight.unsubscribe(highlight_tile);
     tile_highlight.subscribe(highlight_tile);
@@ -187,14 +172,10 @@ void install_console_hooks()
     install_console_command_hooks();
 }
 
-// The summons' attack mode is only learnt from the player's answer to the server's mode popup.
-void popup_reply_sent(const unsigned char *bytes, int length) { check_summon_attack_mode(bytes, length); }
-
 const ui_hook_table toolkit_hooks = {
     .hide_all_windows = hide_all_windows,
     .step_win_scale_factor = step_win_scale_factor,
     .reset_win_scale_factor = reset_win_scale_factor,
-    .popup_reply_sent = popup_reply_sent,
     .config_window_autoscale = calc_config_windows_autoscale,
     .write_to_chat_log = write_to_log,
     .paste_in_input_field = paste_in_input_field,
@@ -403,10 +384,13 @@ bag_hook_table bag_owners()
 void subscribe_listeners()
 {
     init_skybox_timing();
+    init_speech_over_heads();
     init_water_ripples();
     init_ec_lights();
     init_proportional_moves();
     init_highdpi_scaling();
+    init_after_ini();
+    init_summon_attack_mode();
     init_loading_win();
     init_dialogues();   // before the storage window: the map switch closed them in this order
     init_storage_window();

@@ -32,6 +32,7 @@ int summon_attack_is_unknown();
 // Every popup reply the client sends (type byte and data; the client's top passes them on): the reply to
 // popup 0, group 1 tells the mode.
 void check_summon_attack_mode(const unsigned char *bytes, int count);
+void init_summon_attack_mode();   // hears every popup reply (ui/popup.h)
 
 // Lists, marks, display and data checks; all return 1.
 int command_ignore(char *text, int len);

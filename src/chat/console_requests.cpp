@@ -17,6 +17,7 @@
 #include "options/character_options.h"
 #include "options/keys.h"
 #include "options/translate.h"
+#include "ui/popup.h"
 #include "ui/qdwindows.h"
 
 #include <SDL.h>
@@ -207,6 +208,11 @@ int command_summon_attack(char *text, int len)
 
 int summon_attack_is_active() { return summon_attack_mode_state == 1 ? 1 : 0; }
 int summon_attack_is_unknown() { return summon_attack_mode_state < 0 ? 1 : 0; }
+
+void init_summon_attack_mode()
+{
+    popup_reply_sent.subscribe([](void *, const unsigned char *bytes, int count) { check_summon_attack_mode(bytes, count); });
+}
 
 void check_summon_attack_mode(const unsigned char *bytes, int count)
 {

@@ -510,10 +510,12 @@ void init_quickbar()
         return;
     set_id_MW(MW_QUICKBAR, id);
     set_window_custom_scale(id, MW_QUICKBAR);
-    set_window_handler(id, HANDLER_DISPLAY, display_quickbar_handler);
-    set_window_handler(id, HANDLER_CLICK, click_quickbar_handler);
-    set_window_handler(id, HANDLER_MOUSEOVER, mouseover_quickbar_handler);
-    set_window_handler(id, HANDLER_UI_SCALE, ui_scale_quickbar_handler);
+    set_window_handlers(id, {
+        .display = display_quickbar_handler,
+        .click = click_quickbar_handler,
+        .mouseover = mouseover_quickbar_handler,
+        .ui_scale = ui_scale_quickbar_handler,
+    });
     win = window_from_id(id);
     if (win == nullptr)
         return;

@@ -366,13 +366,15 @@ void show_bag_window()
         }
         set_id_MW(MW_BAGS, ground_items_win);
         set_window_custom_scale(ground_items_win, MW_BAGS);
-        set_window_handler(ground_items_win, HANDLER_DISPLAY, display_ground_items_handler);
-        set_window_handler(ground_items_win, HANDLER_PRE_DISPLAY, pre_display_ground_items_handler);
-        set_window_handler(ground_items_win, HANDLER_CLICK, click_ground_items_handler);
-        set_window_handler(ground_items_win, HANDLER_MOUSEOVER, mouseover_ground_items_handler);
-        set_window_handler(ground_items_win, HANDLER_RESIZE, resize_ground_items_handler);
-        set_window_handler(ground_items_win, HANDLER_CLOSE, close_ground_items_handler);
-        set_window_handler(ground_items_win, HANDLER_UI_SCALE, ui_scale_ground_items_handler);
+        set_window_handlers(ground_items_win, {
+            .display = display_ground_items_handler,
+            .pre_display = pre_display_ground_items_handler,
+            .click = click_ground_items_handler,
+            .mouseover = mouseover_ground_items_handler,
+            .resize = resize_ground_items_handler,
+            .close = close_ground_items_handler,
+            .ui_scale = ui_scale_ground_items_handler,
+        });
         ui_scale_ground_items_handler(win);
         check_proportional_move(MW_BAGS);
     } else {

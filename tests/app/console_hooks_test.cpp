@@ -10,6 +10,7 @@
 #include "chat/console_commands.h"
 #include "chat/text.h"
 #include "options/qdconfig.h"
+#include "ui/popup.h"
 #include "ui/ui_hooks.h"
 #include "world/map.h"
 #include "world/map_io.h"
@@ -120,10 +121,10 @@ TEST(ConsolePopupReplies, TheModePopupsAnswerSetsTheSummonsAttackMode)
     const int saved = summon_attack_mode_state;
     summon_attack_mode_state = -1;
     const unsigned char attack_at_will[] = {50, 0, 0, 1, 5};
-    ui_hooks.popup_reply_sent(attack_at_will, sizeof attack_at_will);
+    popup_reply_sent.emit(attack_at_will, sizeof attack_at_will);
     EXPECT_EQ(summon_attack_is_active(), 1);
     const unsigned char no_attack[] = {50, 0, 0, 1, 1};
-    ui_hooks.popup_reply_sent(no_attack, sizeof no_attack);
+    popup_reply_sent.emit(no_attack, sizeof no_attack);
     EXPECT_EQ(summon_attack_mode_state, 0);
     summon_attack_mode_state = saved;
 }
