@@ -30,6 +30,13 @@ constexpr uint8_t INVENTORY_ITEM_TEXT = 20;
 constexpr uint8_t GET_NEW_INVENTORY_ITEM = 21;
 constexpr uint8_t REMOVE_INVENTORY_ITEM = 22;
 constexpr uint8_t GET_ITEMS_COOLDOWN = 77;
+constexpr uint8_t GET_TRADE_OBJECT = 35;
+constexpr uint8_t GET_TRADE_ACCEPT = 36;
+constexpr uint8_t GET_TRADE_REJECT = 37;
+constexpr uint8_t TRADE_EXIT = 38;
+constexpr uint8_t REMOVE_TRADE_OBJECT = 39;
+constexpr uint8_t GET_YOUR_TRADEOBJECTS = 40;
+constexpr uint8_t GET_TRADE_PARTNER_NAME = 41;
 constexpr uint8_t STORAGE_LIST = 67;
 constexpr uint8_t STORAGE_ITEMS = 68;
 constexpr uint8_t STORAGE_TEXT = 69;
@@ -84,6 +91,8 @@ constexpr uint8_t CLIENT_VERSION_NOT_SUPPORTED = 241;
 constexpr uint8_t CHAR_DOESNT_EXIST = 249;
 constexpr uint8_t LOG_IN_OK = 250;
 constexpr uint8_t LOG_IN_NOT_OK = 251;
+constexpr uint8_t CREATE_CHAR_OK = 252;
+constexpr uint8_t CREATE_CHAR_NOT_OK = 253;
 } // namespace server_msg
 
 // Client to server.
@@ -111,7 +120,14 @@ constexpr uint8_t LOOK_AT_GROUND_ITEM = 24;
 constexpr uint8_t INSPECT_BAG = 25;
 constexpr uint8_t LEAVE_BAG = 26;
 constexpr uint8_t TOUCH_PLAYER = 28;
+constexpr uint8_t MIX_ITEMS = 30;
 constexpr uint8_t USE_INVENTORY_ITEM = 31;
+constexpr uint8_t TRADE_WITH = 32;
+constexpr uint8_t ACCEPT_TRADE = 33;
+constexpr uint8_t WITHDRAW_TRADE_ACCEPT = 34;
+constexpr uint8_t EXIT_TRADE = 35;
+constexpr uint8_t PUT_ITEM_ON_TRADE = 36;
+constexpr uint8_t REMOVE_ITEM_FROM_TRADE = 37;
 constexpr uint8_t CAST_SPELL = 39;
 constexpr uint8_t ATTACK_ACTOR = 40;
 constexpr uint8_t GET_KNOWLEDGE_INFO = 41;
