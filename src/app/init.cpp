@@ -38,6 +38,7 @@
 #include "options/keys.h"
 #include "game/loading_win.h"
 #include "items/items.h"
+#include "game/langsel.h"
 #include "game/opening.h"
 #include "net/connection.h"
 #include "session/login.h"
@@ -506,11 +507,9 @@ void show_first_screen()
     case FIRST_SCREEN_OPENING:
         show_window(opening_root_win);
         connect_to_server();
-        switch_to_login();
         break;
     case FIRST_SCREEN_RULES:
-        // The opening window is where acceptance leads; while it is a stand-in, the login window.
-        create_rules_root_window(window_width, window_height, rules_follow_up_window(4), rules_countdown_seconds);
+        create_rules_root_window(window_width, window_height, opening_root_win, rules_countdown_seconds);
         show_window(rules_root_win);
         break;
     }
