@@ -4,8 +4,8 @@
 #include "app/main_loop.h"
 #include "app/qdconfig_handlers.h"
 #include "character/active_spells.h"
+#include "character/counters.h"
 #include "character/spells.h"
-#include "chat/chat_hooks.h"
 #include "chat/console.h"
 #include "commands/invasion.h"
 #include "core/loop_state.h"
@@ -147,7 +147,7 @@ void run_half_second_tasks()
     static half_second_clock clock;
     if (!clock.due(SDL_GetTicks()))
         return;
-    check_harvesting_effect(chat_hooks.now_harvesting() != 0);
+    check_harvesting_effect(now_harvesting() != 0);
     auto_save_local_and_server(self_is_fighting());
     check_afk_state();
     update_hud_timer();

@@ -159,18 +159,9 @@ void install_chat_hooks()
     chat_hooks.emote_word_id = emote_of_word;
     chat_hooks.send_emote = send_emote;
     chat_hooks.set_sky_time = set_sky_time;
-    chat_hooks.book_window_is_open = book_window_is_open;
-    chat_hooks.is_astrology_message = is_astrology_message;
-    chat_hooks.get_true_knowledge_info = get_true_knowledge_info;
-    chat_hooks.is_death_message = is_death_message;
-    chat_hooks.now_harvesting = now_harvesting;
-    chat_hooks.set_now_harvesting = set_now_harvesting;
-    chat_hooks.clear_now_harvesting = clear_now_harvesting;
-    chat_hooks.set_harvest_name = set_harvest_name;
     // Installing twice (the tests do) must not flash a tile twice.
     tile_highlight.unsubscribe(highlight_tile);
     tile_highlight.subscribe(highlight_tile);
-    chat_hooks.check_move_to_attacked = check_move_to_attacked;
 }
 
 // TODO(game): the console window's root-window half moves to the game window's layer, which calls these
@@ -216,8 +207,8 @@ const ui_hook_table toolkit_hooks = {
     .self_tile_position = self_tile_position,
 };
 
-// The managed windows' openers, which belong to the windows' own modules. TODO(items), TODO(books): the
-// openers of the other rows (manufacture, quest log) once their windows exist.
+// The managed windows' openers, which belong to the windows' own modules. TODO(books): the quest log's
+// opener once its window exists.
 void install_managed_window_functions()
 {
     managed_windows[MW_STATS].display = display_tab_stats;
@@ -228,6 +219,7 @@ void install_managed_window_functions()
     managed_windows[MW_TRADE].display = display_trade_menu;
     managed_windows[MW_SPELL].display = display_sigils_menu;
     managed_windows[MW_STORAGE].display = display_storage_menu;
+    managed_windows[MW_MANU].display = display_manufacture_menu;
     managed_windows[MW_EMOTEWIN].display = display_emotes_menu;
     managed_windows[MW_RANGE].display = display_range_win;
     managed_windows[MW_OPTS].display = display_qdconfig_win;
@@ -429,6 +421,10 @@ void subscribe_listeners()
     init_poison_count();
     init_item_uids();
     init_death_counter();
+    init_research_reply();
+    init_astrology();
+    init_book_reach_text();
+    init_move_to_attacked();
     init_hud_statsbar_window();
     init_ranging_lock();
     init_item_action_modes();

@@ -1,6 +1,7 @@
 #include "books/books.h"
 
 #include "books/book_collection.h"
+#include "chat/text.h"
 #include "ui/qdwindows.h"
 
 using quenvar_dovri::BookCollection;
@@ -17,6 +18,11 @@ bool a_book_window_is_shown()
 } // namespace
 
 void init_books() { BookCollection::get_instance().initialize(); }
+
+void init_book_reach_text()
+{
+    bind_server_text(ST_BOOK_IN_REACH, [](const char *) { return book_window_is_open(); });
+}
 
 void open_book(int id) { BookCollection::get_instance().open_book(id); }
 

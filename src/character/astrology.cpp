@@ -1,6 +1,7 @@
 #include "character/astrology.h"
 
 #include "character/stats.h"
+#include "chat/text.h"
 #include "core/asc.h"
 #include "core/print_sink.h"
 #include "core/qdloggingwrapper.h"
@@ -341,6 +342,8 @@ float astrology_bar_length(const astrology_reading &reading, int bar, const play
         *clamped = kept != n;
     return kept;
 }
+
+void init_astrology() { bind_server_text(ST_ASTROLOGY, is_astrology_message); }
 
 int is_astrology_message(const char *text)
 {

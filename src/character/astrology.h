@@ -32,6 +32,7 @@ extern int always_show_astro_details;   // print every report's details into the
 
 // 1 when the server text is an astrology report, which then shows in the window; else 0, nothing changed.
 int is_astrology_message(const char *text);
+void init_astrology();   // the chat offers every server text it keeps
 // Reads a report into `reading`, which keeps what the text does not give; false (reading untouched) when
 // the text is no report.
 bool parse_astrology_text(const char *text, astrology_reading &reading);

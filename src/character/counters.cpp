@@ -33,7 +33,6 @@ Counter *counters[NUM_COUNTERS] = {};
 int entries[NUM_COUNTERS] = {};
 int sort_by[NUM_COUNTERS] = {};
 counters_module counters_state;
-char harvest_name[32] = "";
 char last_spell_name[60] = "";
 
 // Option variables; registration sets them to their defaults again.
@@ -380,7 +379,7 @@ void cleanup_counters()
         counters[i] = nullptr;
         entries[i] = 0;
     }
-    counters_state.harvesting_flag = 0;
+    harvest.harvesting_flag = 0;
     counters_state.counters_initialized = 0;
 }
 
@@ -458,8 +457,8 @@ void counters_set_product_info(const char *name, int quantity)
 
 void increment_critfail_counter(const char *name) { increment_counter(CRIT_FAILS, name, 1, 0); }
 void increment_used_item_counter(const char *name, int quantity) { increment_counter(USED_ITEMS, name, quantity, 0); }
-void increment_harvest_counter(int quantity) { increment_counter(HARVESTS, harvest_name, quantity, 0); }
-void decrement_harvest_counter(int quantity) { decrement_counter(HARVESTS, harvest_name, quantity, 0); }
+void increment_harvest_counter(int quantity) { increment_counter(HARVESTS, harvest.harvest_name, quantity, 0); }
+void decrement_harvest_counter(int quantity) { decrement_counter(HARVESTS, harvest.harvest_name, quantity, 0); }
 
 void increment_spell_counter(int spell_id)
 {
@@ -499,14 +498,17 @@ void counters_set_spell_name(int spell_id, const char *name, int len)
     }
 }
 
-int now_harvesting() { return counters_state.harvesting_flag; }
+int now_harvesting() { return harvest.harvesting_flag; }
 void set_now_harvesting()
 {
-    counters_state.harvesting_flag = 1;
+    harvest.harvesting_flag = 1;
     counters_state.misc_event_time = now();
 }
-void clear_now_harvesting() { counters_state.harvesting_flag = 0; }
-void set_harvest_name(const char *name) { safe_strncpy(harvest_name, name != nullptr ? name : "", sizeof harvest_name); }
+void clear_now_harvesting() { harvest.harvesting_flag = 0; }
+void set_harvest_name(const char *name)
+{
+    safe_strncpy(harvest.harvest_name, name != nullptr ? name : "", sizeof harvest.harvest_name);
+}
 
 void increment_alchemy_counter() { count_product(ALCHEMY); }
 void increment_crafting_counter() { count_product(CRAFTING); }

@@ -31,20 +31,19 @@ struct counters_module {
     int requested_spell_id = -1;   // asked of the server for counting
     char product_name[128] = {};
     int product_count = 0;
-    int harvesting_flag = 0;
     uint32_t misc_event_time = 0;   // SDL ticks of the last harvesting event
     int killed_by_player = 0;       // the server told our death by name
     int last_selected_counter_id = 1;   // the counters tab's category last drawn; -1 asks for a refresh
 };
 extern counters_module counters_state;
 
-extern char harvest_name[32];   // what is being harvested
-
 struct actor;
 struct locked_list_token;
 // An actor's health reached 0: a death of ours or a kill. The actors list is held.
 void increment_death_counter(actor *a, locked_list_token *token);
-void init_death_counter();   // every death the actors tell of is counted
+// Every death the actors tell of and every kill or death text of the server is counted; a harvest start
+// is a harvesting event for the accidents.
+void init_death_counter();
 
 // Binds the console's "session_counters" and listens to the server texts that feed the counters.
 void init_counters();
@@ -80,6 +79,7 @@ void decrement_harvest_counter(int quantity);
 extern char last_spell_name[60];
 // A spell's name arrived: cached, given to the unnamed entry of the spell and counted when asked for.
 void counters_set_spell_name(int spell_id, const char *name, int len);
+// The harvesting flag and name of chat/text.h's `harvest`, which the server's texts set.
 int now_harvesting();
 void set_now_harvesting();
 void clear_now_harvesting();

@@ -6,6 +6,7 @@
 #include "actors/actors.h"
 #include "actors/actors_list.h"
 #include "character/active_spells.h"
+#include "chat/text.h"
 #include "ui/font.h"
 
 #include <SDL.h>
@@ -84,8 +85,8 @@ void own_death(actor *me, locked_list_token *token)
         s.killed_by_player = 0;
         return;
     }
-    if (s.harvesting_flag) {
-        s.harvesting_flag = 0;
+    if (harvest.harvesting_flag) {
+        harvest.harvesting_flag = 0;
         if (now() - s.misc_event_time < 1000) {
             increment_counter(DEATHS, "Harvesting event", 1, 0);
             return;
@@ -134,5 +135,7 @@ void increment_death_counter(actor *a, locked_list_token *token)
 void init_death_counter()
 {
     actor_died.subscribe([](void *, actor *a, locked_list_token *token) { increment_death_counter(a, token); });
+    bind_server_text(ST_DEATH, is_death_message);
+    harvest_started.subscribe([](void *) { counters_state.misc_event_time = now(); });
 }
 

@@ -118,6 +118,8 @@ void request_true_knowledge_info()
     knowledge.waiting_for_true_knowledge_info = 1;
 }
 
+void init_research_reply() { bind_server_text(ST_RESEARCH, get_true_knowledge_info); }
+
 int get_true_knowledge_info(const char *text)
 {
     if (!knowledge.waiting_for_true_knowledge_info)

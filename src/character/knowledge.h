@@ -48,6 +48,7 @@ void update_research_rate();
 void request_true_knowledge_info();
 // A server text beginning "You are researching ": 1 when it answers our own request (not to be shown).
 int get_true_knowledge_info(const char *text);
+void init_research_reply();   // the chat hands that text over
 
 // The text added to the description of an item that teaches knowledge id: " (read)", " (reading)" or
 // " (unread)"; empty above 1023.

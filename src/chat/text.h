@@ -6,6 +6,7 @@
 #include "core/print_sink.h"   // the colour indices and CHAT_SERVER; the sink start-up points at this
 #include "ui/font.h"           // text_message
 
+#include <array>
 #include <cstdint>
 
 // The channel byte of server text and of text_message::chan_idx (CHAT_SERVER, 3, is in core/print_sink.h).
@@ -70,6 +71,32 @@ extern quenvar_dovri::event_signal<int> item_uids_told;              // "Send It
 extern quenvar_dovri::event_signal<> server_aborted_trade;
 // A complaint of the rate-limit table: the own tile (x, y) gets a highlight of that kind.
 extern quenvar_dovri::event_signal<int, int, int> tile_highlight;
+extern quenvar_dovri::event_signal<> harvest_started;   // "You started to harvest "
+
+// Whether the player is harvesting and what, as the server's harvesting texts tell (the name cut to 31
+// bytes). The counters, the inventory, the indicators and the eye candy read it; the counters also set
+// and clear the flag (a connection, our death).
+struct harvest_record {
+    int harvesting_flag = 0;
+    char harvest_name[32] = "";
+};
+extern harvest_record harvest;
+
+// The server texts that only a subsystem above the chat recognises. The chat tries each at its fixed
+// place among the server texts, in this order; what a recognised text does is the slot's:
+enum server_text_slot {
+    ST_DEATH,              // a kill or a death of ours, counted; the line is shown and ends the list
+    ST_BOOK_IN_REACH,      // "You'd need a pair of binoculars ...": shown only when recognised (a book is open)
+    ST_RESEARCH,           // "You are researching ": the research reply, dropped when recognised
+    ST_MOVE_TO_ATTACKED,   // "You are too far away! Get closer!": dropped when a walk to the attacked started
+    ST_ASTROLOGY,          // every server line still kept: dropped when it was a reading (its window opened)
+    SERVER_TEXT_SLOTS
+};
+// 1 when the text (from its second byte) was recognised.
+using server_text_matcher = int (*)(const char *text);
+// The owners bind their slots at init; an unbound slot (nullptr) recognises nothing.
+extern std::array<server_text_matcher, SERVER_TEXT_SLOTS> server_text_matchers;
+void bind_server_text(server_text_slot slot, server_text_matcher matcher);   // a bad slot is ignored
 // What the next "You are in" line of a LOCATE_ME answer becomes: 1 copied to the clipboard, 2 said in the
 // chat as our position, 0 shown as it came. Set by whoever sends LOCATE_ME, cleared by that answer.
 extern int copy_next_LOCATE_ME;

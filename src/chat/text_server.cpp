@@ -68,7 +68,6 @@ constexpr unsigned char LOCAL_CODE = 133;     // grey1: local chat
 constexpr int DATE_DIGIT_SEARCH = 100;
 constexpr int GAME_TIME_SECOND_AT = 18;
 constexpr int HARVEST_NAME_AT = 24;
-constexpr int HARVEST_NAME_MAX = 31;
 constexpr int COINS_AT = 11;
 constexpr int ITEM_UIDS_AT = 16;
 constexpr int LOCATION_AT = 12;
@@ -194,11 +193,11 @@ bool harvest_stopped(const char *text, int len)
 void started_harvesting(const char *text, int len)
 {
     if (len - 1 > HARVEST_NAME_AT) {
-        char name[HARVEST_NAME_MAX + 1];
-        safe_strncpy2(name, text + HARVEST_NAME_AT, sizeof(name), static_cast<size_t>(len - 1 - HARVEST_NAME_AT));
-        chat_hooks.set_harvest_name(name);
+        safe_strncpy2(harvest.harvest_name, text + HARVEST_NAME_AT, sizeof(harvest.harvest_name),
+                      static_cast<size_t>(len - 1 - HARVEST_NAME_AT));
     }
-    chat_hooks.set_now_harvesting();
+    harvest.harvesting_flag = 1;
+    harvest_started.emit();
 }
 
 void located(const char *text, int len, int how)
@@ -213,10 +212,17 @@ void located(const char *text, int len, int how)
     copy_next_LOCATE_ME = 0;
 }
 
+// A server line's slot recognises it (text holds the channel byte first).
+bool recognised(server_text_slot slot, const char *text)
+{
+    const server_text_matcher matcher = server_text_matchers[slot];
+    return matcher != nullptr && matcher(text + 1) != 0;
+}
+
 // A complaint of the rate-limit table: false to drop it (the same one was shown less than 5 s ago).
 bool rate_limited_shown(int index)
 {
-    chat_hooks.clear_now_harvesting();
+    harvest.harvesting_flag = 0;
     int x = 0, y = 0;
     if (chat_hooks.self_tile_position(&x, &y))
         tile_highlight.emit(x, y, HIGHLIGHT_MOVE_TO_TARGET);
@@ -234,7 +240,7 @@ bool server_text(const char *text, int len)
     if (server_says(text, len, "You started to harvest ")) {
         started_harvesting(text, len);
     } else if (harvest_stopped(text, len)) {
-        chat_hooks.clear_now_harvesting();
+        harvest.harvesting_flag = 0;
     } else if (server_says(text, len, "Great, you changed your password!")) {
         if (!passmngr_confirm_pw_change())
             print(c_red1, passmngr_error_str);
@@ -250,7 +256,7 @@ bool server_text(const char *text, int len)
             glow_perk_check_state = 0;
             return false;
         }
-    } else if (chat_hooks.is_death_message(text + 1)) {
+    } else if (recognised(ST_DEATH, text)) {
     } else if (server_says(text, len, "You found ") && contains(text, " coins.")) {
         long coins = 0;
         if (number_at(text, len, COINS_AT, coins))
@@ -277,15 +283,15 @@ bool server_text(const char *text, int len)
         if (contains(text, "Today is a special day:"))
             is_special_day = 1;
     } else if (contains(text, "You'd need a pair of binoculars to read the book from here - get closer!")) {
-        if (!chat_hooks.book_window_is_open())
+        if (!recognised(ST_BOOK_IN_REACH, text))
             return false;
     } else if (server_says(text, len, "You are researching ")) {
-        if (chat_hooks.get_true_knowledge_info(text + 1))
+        if (recognised(ST_RESEARCH, text))
             return false;
     } else if (server_says(text, len, "Your buddy list is now empty.")) {
         clear_buddy();
     } else if (server_says(text, len, rate_limit_msgs[0])) {
-        if (chat_hooks.check_move_to_attacked())
+        if (recognised(ST_MOVE_TO_ATTACKED, text))
             return false;
     } else {
         for (int i = 0; i < RATE_LIMITED; ++i)
@@ -300,7 +306,7 @@ bool own_harvest_find(const char *text, int len)
 {
     const char *user = get_username();
     const int n = user != nullptr ? static_cast<int>(std::strlen(user)) : 0;
-    if (!chat_hooks.now_harvesting() || n == 0 || !starts(text, len, 1, user))
+    if (!harvest.harvesting_flag || n == 0 || !starts(text, len, 1, user))
         return false;
     const int after = 1 + n;
     if (starts(text, len, after, " found a ")) {
@@ -418,6 +424,15 @@ quenvar_dovri::event_signal<> food_poisoned;
 quenvar_dovri::event_signal<int> item_uids_told;
 quenvar_dovri::event_signal<> server_aborted_trade;
 quenvar_dovri::event_signal<int, int, int> tile_highlight;
+quenvar_dovri::event_signal<> harvest_started;
+harvest_record harvest;
+std::array<server_text_matcher, SERVER_TEXT_SLOTS> server_text_matchers = {};
+
+void bind_server_text(server_text_slot slot, server_text_matcher matcher)
+{
+    if (slot >= 0 && slot < SERVER_TEXT_SLOTS)
+        server_text_matchers[slot] = matcher;
+}
 
 int filter_or_ignore_text(char *text, int len, int size, uint8_t channel)
 {
@@ -451,7 +466,7 @@ int filter_or_ignore_text(char *text, int len, int size, uint8_t channel)
         if (!server_text(text, len))
             return 0;
         counter_text.emit(text + 1);
-        if (chat_hooks.is_astrology_message(text + 1))
+        if (recognised(ST_ASTROLOGY, text))
             return 0;
         return common_end(text, len, size, channel);
     default:

@@ -457,6 +457,11 @@ void init_ranging_lock()
     own_actor_enters_combat.subscribe([](void *) { check_to_auto_disable_ranging_lock(); });
 }
 
+void init_move_to_attacked()
+{
+    bind_server_text(ST_MOVE_TO_ATTACKED, [](const char *) { return check_move_to_attacked(); });
+}
+
 // Option variables; registration sets them to their defaults again.
 int mouse_limit = 15;
 int sit_lock = 0;

@@ -79,6 +79,7 @@ void check_to_auto_disable_ranging_lock();
 void init_ranging_lock();   // ... each time our actor enters combat
 // "Too far away": walks to the creature last attacked by a click; 1 when it did.
 int check_move_to_attacked();
+void init_move_to_attacked();   // ... when the server says so
 
 // ---- The keys ----
 

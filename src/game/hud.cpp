@@ -39,7 +39,6 @@
 // they survive a save and a later read unchanged.
 
 int quickbar_dir = 1;
-int hud_timer_keep_state = 0;   // TODO(game): the HUD timer
 int quickbar_draggable = 0;
 int quickbar_relocatable = 0;
 
@@ -98,7 +97,6 @@ int enlarge_text()
 
 int last_interface = HUD_INTERFACE_GAME;
 void hide_moved_hud_windows() {}
-void update_hud_timer() {}
 
 void toggle_hud_indicators_window(int *show)
 {

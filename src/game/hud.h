@@ -4,11 +4,11 @@
 
 #include "game/hud_quickspells_window.h"   // the quick spells
 #include "game/hud_statsbar_window.h"   // the stats bar, its window and its watched skills
+#include "game/hud_timer.h"             // the timer line of the misc window
 
 extern int quickbar_dir;           // 1 vertical, 2 horizontal
 extern int quickbar_draggable;
 extern int quickbar_relocatable;
-extern int hud_timer_keep_state;      // the HUD timer keeps its state between sessions
 
 // The experience at which each level 0-179 starts, into the table the calculator reads (calc_xp.exp_level
 // in chat/calc.h), its lowest reader.
@@ -25,7 +25,6 @@ void open_help_window();
 void reload_icon_window();
 void init_quickbar();
 void hide_moved_hud_windows();
-void update_hud_timer();
 void toggle_hud_indicators_window(int *show);
 
 void get_settings_hud_indicators(unsigned *options, unsigned *position);

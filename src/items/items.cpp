@@ -2,7 +2,6 @@
 
 #include "character/counters.h"
 #include "character/spells.h"
-#include "chat/chat_hooks.h"
 #include "chat/text.h"
 #include "core/print_sink.h"
 #include "core/qdloggingwrapper.h"
@@ -268,7 +267,7 @@ void get_new_inventory_item(const unsigned char *data)
     const int image_id = u16_at(data);
     if (used_counter.queue[pos] != 0 && item.quantity > std::max(quantity, 0))
         confirm_use(pos, quantity);
-    if (chat_hooks.now_harvesting() && quantity >= item.quantity)
+    if (now_harvesting() && quantity >= item.quantity)
         increment_harvest_counter(item.quantity > 0 ? quantity - item.quantity : quantity);
     if (item.quantity == 0 || item.image_id != image_id)
         reset_cooldown(item);

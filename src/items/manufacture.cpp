@@ -272,7 +272,7 @@ void change_num_recipe_entries(int *var, int value)
     num_recipe_entries = value;
     if (cur_recipe >= num_recipe_entries)
         cur_recipe = num_recipe_entries > 0 ? num_recipe_entries - 1 : 0;
-    // TODO(items): the recipe list window refits its rows and scroll bar to the new count.
+    refit_recipe_list();
 }
 
 void load_recipes()
@@ -360,6 +360,8 @@ void check_for_recipe_name(const char *name)
         item.quantity = 0;
 }
 
+bool recipe_store_loaded() { return rs.loaded != 0; }
+
 void cleanup_manufacture()
 {
     if (recipes_store)
@@ -436,7 +438,8 @@ void build_manufacture_list()
 // The wire carries u16 quantities: a pipeline slot of more is sent as the most it can say.
 void mix_handler(int count, const char *empty_text)
 {
-    build_manufacture_list();   // TODO(items): only while the manufacture window does not exist
+    if (manufacture_win_id() < 0)
+        build_manufacture_list();
     uint8_t message[2 + 6 * 3 + 1];
     int n = 0;
     message[0] = client_msg::MIX_ITEMS;

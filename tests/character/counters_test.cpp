@@ -10,6 +10,7 @@
 #include "actors/actors_list.h"
 #include "character/active_spells.h"
 #include "character/counters.h"
+#include "chat/text.h"
 #include "core/print_sink.h"
 #include "net/protocol.h"
 #include "options/character_options.h"
@@ -378,6 +379,29 @@ TEST_F(CountersDeaths, AKillIsCountedInFrontOfUsOrForOurArrow)
     EXPECT_EQ(category(KILLS), (std::vector<row>{{"Deer", 1, 1, 0}, {"Bear", 1, 1, 0}}));
     is_death_message("You killed Deer");
     EXPECT_EQ(category(KILLS).back(), (row{"Deer", 1, 1, 1}));
+}
+
+// The client binds the counters' server texts into the chat's list: what the server says reaches them
+// as the chat hands its lines on.
+TEST_F(CountersDeaths, TheServersKillAndHarvestTextsReachTheCountersThroughTheChat)
+{
+    auto server_says = [](const std::string &text) {
+        std::string line = "\x82" + text;
+        line.resize(256);
+        return filter_or_ignore_text(line.data(), static_cast<int>(text.size() + 1), 256, CHAT_SERVER);
+    };
+    EXPECT_GT(server_says("You killed Wolf"), 0);
+    EXPECT_EQ(category(KILLS), (std::vector<row>{{"Wolf", 1, 1, 1}}));
+
+    yourself = 1;
+    place(1, "Tester", 10, 10, 0, 0);
+    server_says("You started to harvest Red Rose.");
+    EXPECT_EQ(now_harvesting(), 1);
+    increment_harvest_counter(2);
+    EXPECT_EQ(category(HARVESTS), (std::vector<row>{{"Red Rose", 2, 2, 0}}));
+    dies(1);   // at once: the harvest start was the accident
+    EXPECT_EQ(category(DEATHS), (std::vector<row>{{"Harvesting event", 1, 1, 0}}));
+    EXPECT_EQ(now_harvesting(), 0);
 }
 
 } // namespace

@@ -53,8 +53,7 @@ struct recorded {
     std::vector<std::string> counters;        // texts counter_text told
     std::vector<int> harvest_decrements;
     std::vector<std::string> summons;
-    std::string harvest_name;
-    int harvesting = 0;
+    int harvest_starts = 0;
     int trades_aborted = 0;
     int item_uids = -1;
     int poisonings = 0;
@@ -123,30 +122,29 @@ inline void install_recorders()
     summon_text.subscribe([](void *, const char *t) { rec().summons.emplace_back(t); });
     food_poisoned.clear();
     food_poisoned.subscribe([](void *) { ++rec().poisonings; });
-    chat_hooks.now_harvesting = [] { return rec().harvesting; };
-    chat_hooks.set_now_harvesting = [] { rec().harvesting = 1; };
-    chat_hooks.clear_now_harvesting = [] { rec().harvesting = 0; };
-    chat_hooks.set_harvest_name = [](const char *n) { rec().harvest_name = n; };
+    harvest = {};
+    harvest_started.clear();
+    harvest_started.subscribe([](void *) { ++rec().harvest_starts; });
     item_uids_told.clear();
     item_uids_told.subscribe([](void *, int on) { rec().item_uids = on; });
     server_aborted_trade.clear();
     server_aborted_trade.subscribe([](void *) { ++rec().trades_aborted; });
-    chat_hooks.book_window_is_open = [] { return rec().book_open; };
-    chat_hooks.check_move_to_attacked = [] { return rec().move_to_attacked; };
+    bind_server_text(ST_BOOK_IN_REACH, [](const char *) { return rec().book_open; });
+    bind_server_text(ST_MOVE_TO_ATTACKED, [](const char *) { return rec().move_to_attacked; });
     player_seen.clear();
     player_seen.subscribe([](void *, const char *name, int len) { rec().seen_name.assign(name, static_cast<size_t>(len)); });
-    chat_hooks.is_death_message = [](const char *t) {
+    bind_server_text(ST_DEATH, [](const char *t) {
         rec().death_texts.emplace_back(t);
         return rec().death_recognised;
-    };
-    chat_hooks.get_true_knowledge_info = [](const char *t) {
+    });
+    bind_server_text(ST_RESEARCH, [](const char *t) {
         rec().research_texts.emplace_back(t);
         return rec().consume_research;
-    };
-    chat_hooks.is_astrology_message = [](const char *t) {
+    });
+    bind_server_text(ST_ASTROLOGY, [](const char *t) {
         rec().astrology_texts.emplace_back(t);
         return rec().consume_astrology;
-    };
+    });
 }
 
 // Each test starts with an empty display buffer, no logging, default chat options, empty lists and the
@@ -215,6 +213,9 @@ protected:
 
     font_test::FontFolder fonts_;
     qd_test::scoped_override<chat_hook_table> saved_hooks_{chat_hooks};
+    qd_test::scoped_override<std::array<server_text_matcher, SERVER_TEXT_SLOTS>> matchers_{server_text_matchers};
+    qd_test::scoped_override<harvest_record> harvest_{harvest};
+    qd_test::scoped_override<quenvar_dovri::event_signal<>> harvest_started_{harvest_started};
     // The recorders' subscriptions end with the test.
     qd_test::scoped_override<quenvar_dovri::event_signal<int, int, int>> tile_highlight_{tile_highlight};
     qd_test::scoped_override<quenvar_dovri::event_signal<const char *>> counter_text_{counter_text};

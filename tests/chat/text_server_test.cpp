@@ -56,20 +56,21 @@ TEST_F(ServerText, FixedServerTextsChangeTheClientsState)
     const row rows[] = {
         {"harvesting starts with the item's name", "You started to harvest Tiger Lily.", true, nothing,
          [] {
-             EXPECT_EQ(rec().harvesting, 1);
-             EXPECT_EQ(rec().harvest_name, "Tiger Lily");
+             EXPECT_EQ(harvest.harvesting_flag, 1);
+             EXPECT_STREQ(harvest.harvest_name, "Tiger Lily");
+             EXPECT_EQ(rec().harvest_starts, 1);
          }},
         {"a start without a name after it", "You started to harvest ", true, nothing,
          [] {
-             EXPECT_EQ(rec().harvesting, 1);
-             EXPECT_EQ(rec().harvest_name, "");
+             EXPECT_EQ(harvest.harvesting_flag, 1);
+             EXPECT_STREQ(harvest.harvest_name, "");
          }},
-        {"harvesting stops", "You stopped harvesting.", true, [] { rec().harvesting = 1; },
-         [] { EXPECT_EQ(rec().harvesting, 0); }},
+        {"harvesting stops", "You stopped harvesting.", true, [] { harvest.harvesting_flag = 1; },
+         [] { EXPECT_EQ(harvest.harvesting_flag, 0); }},
         {"harvesting needs a tool", "You need to wear gloves in order to harvest this", true,
-         [] { rec().harvesting = 1; }, [] { EXPECT_EQ(rec().harvesting, 0); }},
+         [] { harvest.harvesting_flag = 1; }, [] { EXPECT_EQ(harvest.harvesting_flag, 0); }},
         {"wearing something else is no harvest text", "You need to wear a cape for that", true,
-         [] { rec().harvesting = 1; }, [] { EXPECT_EQ(rec().harvesting, 1); }},
+         [] { harvest.harvesting_flag = 1; }, [] { EXPECT_EQ(harvest.harvesting_flag, 1); }},
         {"coins found", "You found 25 coins.", true, nothing,
          [] { EXPECT_EQ(rec().harvest_decrements, std::vector<int>{25}); }},
         {"item ids switched on", "Send Item UIDs 1", true, nothing, [] { EXPECT_EQ(rec().item_uids, 1); }},
@@ -116,6 +117,32 @@ TEST_F(ServerText, FixedServerTextsChangeTheClientsState)
         const std::string kept = server(r.text);
         EXPECT_EQ(kept, r.shown ? green1 + r.text : std::string()) << r.name;
         r.check();
+    }
+}
+
+// A slot no owner bound recognises nothing: each of its texts goes on as an unrecognised one would, and a
+// slot number outside the list binds nothing.
+TEST_F(ServerText, AnUnboundSlotRecognisesNothing)
+{
+    server_text_matchers = {};
+    bind_server_text(SERVER_TEXT_SLOTS, [](const char *) { return 1; });
+    bind_server_text(static_cast<server_text_slot>(-1), [](const char *) { return 1; });
+    for (server_text_matcher matcher : server_text_matchers)
+        EXPECT_EQ(matcher, nullptr);
+    const struct {
+        const char *text;
+        bool shown;
+    } rows[] = {
+        {"You were killed by Troll", true},
+        {"You'd need a pair of binoculars to read the book from here - get closer!", false},
+        {"You are researching Magic. 50% done", true},
+        {"You are too far away! Get closer!", true},
+        {"Your astrology reading says", true},
+    };
+    for (const auto &r : rows) {
+        install_recorders();
+        server_text_matchers = {};
+        EXPECT_EQ(server(r.text), r.shown ? green1 + r.text : std::string()) << r.text;
     }
 }
 
@@ -167,9 +194,9 @@ TEST_F(ServerText, MalformedDatesAreLoggedAndTimesOutOfRangeIgnored)
 TEST_F(ServerText, RepeatedComplaintsShowOncePerFiveSeconds)
 {
     const std::string storage = "You cannot access the storage from here!";
-    rec().harvesting = 1;
+    harvest.harvesting_flag = 1;
     EXPECT_EQ(server(storage), green1 + storage);
-    EXPECT_EQ(rec().harvesting, 0);
+    EXPECT_EQ(harvest.harvesting_flag, 0);
     EXPECT_EQ(rec().highlights, 1);   // kind 5 at the own tile
     EXPECT_EQ(server(storage), "");
     EXPECT_EQ(rec().highlights, 2);
@@ -252,7 +279,7 @@ TEST_F(ServerText, SummonsAndTheOwnHarvestFinds)
     };
     for (const auto &f : finds) {
         install_recorders();
-        rec().harvesting = 1;
+        harvest.harvesting_flag = 1;
         through(f.line, CHAT_LOCAL);
         EXPECT_EQ(rec().harvest_decrements, f.decrements) << f.line;
     }

@@ -62,13 +62,16 @@ struct pack_grid {
     int y(int slot, float f) const { return top + (slot / 6) * cell + int(f * float(cell)); }
 };
 
-// Slots 1 and 2 hold the healing potions and the bread: the distance between their icons is the cell.
+// Slots 1 and 2 hold the healing potions and the bread: the distance between their icons is the cell. A frame
+// where something else on screen shares an icon's colour (the particles around the player) spreads that icon's
+// box beyond one cell and is passed over.
 bool find_pack(const rgb_picture &p, pack_grid &grid)
 {
     const local_server::inventory items;
     const box one = find_icon(p, items.at(1).image_id, 0, 0, p.width - 60, p.height);
     const box two = find_icon(p, items.at(2).image_id, 0, 0, p.width - 60, p.height);
-    if (one.pixels < 200 || two.pixels < 200 || two.x0 <= one.x0)
+    const auto one_cell = [](const box &b) { return b.x1 - b.x0 < 40 && b.y1 - b.y0 < 40; };
+    if (one.pixels < 200 || two.pixels < 200 || two.x0 <= one.x0 || !one_cell(one) || !one_cell(two))
         return false;
     grid.cell = two.x0 - one.x0;
     grid.left = one.x0 - 1 - grid.cell;

@@ -57,6 +57,8 @@ protected:
         use_json_user_files = 0;
         cleanup_manufacture();
         wanted_num_recipe_entries = 10;
+        for (recipe_item &item : last_mix)
+            item = {unset_item_uid, 0, 0};   // what a mix of an earlier test left
         remove_files();
     }
     void TearDown() override

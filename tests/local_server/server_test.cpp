@@ -205,6 +205,18 @@ TEST_F(LocalServer, ALookAtAPlayerSendsItsAchievementsBeforeItsName)
     EXPECT_EQ(std::string(nobody.data.begin(), nobody.data.end()), "\x03\x82You see nobody there.");
 }
 
+TEST_F(LocalServer, LocateMeTellsOurMapAndCellOnlyAfterLogIn)
+{
+    client c(server.port());
+    ASSERT_TRUE(c.send(15));    // before log-in: no answer, the ping's pong comes first
+    ASSERT_TRUE(c.send(13, {1, 2, 3, 4}));
+    EXPECT_EQ(c.next().type, 11);
+    log_in(c);
+    ASSERT_TRUE(c.send(15));
+    msg place = c.next_of(0);
+    EXPECT_EQ(std::string(place.data.begin(), place.data.end()), "\x03\x82You are in sample [24,24]");
+}
+
 TEST_F(LocalServer, MoveToWalksTheOwnActorCellByCell)
 {
     client c(server.port());

@@ -319,6 +319,16 @@ void game_date_text(bytes &out, int day, int month, int year)
     raw_text(out, channel::SERVER, text);
 }
 
+void location_text(bytes &out, std::string_view map_name, int x, int y)
+{
+    const size_t slash = map_name.find_last_of('/');
+    std::string_view place = slash == std::string_view::npos ? map_name : map_name.substr(slash + 1);
+    place = place.substr(0, place.find('.'));
+    char position[32];
+    std::snprintf(position, sizeof position, " [%d,%d]", x, y);
+    raw_text(out, channel::SERVER, std::string(1, colour::green1) + "You are in " + std::string(place) + position);
+}
+
 void bags_list(bytes &out, const std::vector<bag_info> &bags)
 {
     const size_t count = std::min<size_t>(bags.size(), 200);

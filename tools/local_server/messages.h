@@ -143,5 +143,8 @@ void map_marker(bytes &out, const marker_info &marker, std::string_view map_name
 // recognises ("Game Time" with the seconds from byte 18 on, "Game Date" with day-month-year).
 void game_time_text(bytes &out, int minute_of_day, int second);
 void game_date_text(bytes &out, int day, int month, int year);
+// The answer to LOCATE_ME: "You are in <place> [x,y]" on the server channel, the place being the map
+// file's name without its folder and extension.
+void location_text(bytes &out, std::string_view map_name, int x, int y);
 
 } // namespace local_server

@@ -100,6 +100,7 @@ constexpr uint8_t TURN_LEFT = 11;
 constexpr uint8_t TURN_RIGHT = 12;
 constexpr uint8_t PING = 13;
 constexpr uint8_t HEART_BEAT = 14;
+constexpr uint8_t LOCATE_ME = 15;
 constexpr uint8_t USE_MAP_OBJECT = 16;
 constexpr uint8_t HARVEST = 21;
 constexpr uint8_t LOOK_AT_INVENTORY_ITEM = 19;

@@ -459,6 +459,12 @@ void game_server::handle(session &s, const frame &f, steady::time_point now)
     case client_msg::GET_TIME:
         game_time_text(out, world_->clock().minute_of_day(now), world_->clock().second(now));
         break;
+    case client_msg::LOCATE_ME:
+        if (!s.logged_in)
+            break;
+        if (const actor_info *self = world_->find(s.actor))
+            location_text(out, world_->map_name(), self->x, self->y);
+        break;
     case client_msg::GET_DATE: {
         int day, month, year;
         world_->clock().date(now, day, month, year);
