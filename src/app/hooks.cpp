@@ -14,6 +14,7 @@
 #include "app/qdcfg.h"
 #include "app/qdconfig_handlers.h"
 #include "books/questlog.h"
+#include "books/questlog_window.h"
 #include "books/rules.h"
 #include "game/rules_root.h"
 #include "character/buffs.h"
@@ -207,8 +208,7 @@ const ui_hook_table toolkit_hooks = {
     .self_tile_position = self_tile_position,
 };
 
-// The managed windows' openers, which belong to the windows' own modules. TODO(books): the quest log's
-// opener once its window exists.
+// The managed windows' openers, which belong to the windows' own modules.
 void install_managed_window_functions()
 {
     managed_windows[MW_STATS].display = display_tab_stats;
@@ -228,6 +228,7 @@ void install_managed_window_functions()
     managed_windows[MW_CHAT].toggle = toggle_chat;
     managed_windows[MW_CHAT].showable = is_chat_shown;
     managed_windows[MW_INVASION].display = display_invasion_win;
+    managed_windows[MW_QUEST].display = display_questlog;
 }
 
 const shadow_scene_passes scene_owners = {

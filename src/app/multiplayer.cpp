@@ -336,11 +336,7 @@ void npc_text(const message &m)
     }
 }
 
-void npc_info(const message &m)
-{
-    safe_strncpy2(npc_name, m.text(0), sizeof npc_name, 20);
-    cur_portrait = m.u8(20);
-}
+void npc_info(const message &m) { set_npc_info(m.data, m.size); }
 
 void trade_accept(const message &m) { trade_accepted_by(m.u8(0)); }
 

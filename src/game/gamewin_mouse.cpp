@@ -7,6 +7,7 @@
 #include "actors/actor_scripts.h"
 #include "actors/actors.h"
 #include "actors/actors_list.h"
+#include "books/dialogues.h"
 #include "character/achievements.h"
 #include "character/spells.h"
 #include "chat/pm_log.h"
@@ -299,7 +300,7 @@ int use_click(bool shift)
 {
     const int kind = thing_under_the_mouse;
     if (is_actor(kind)) {
-        // TODO(books): an NPC's dialogue responses are forgotten before talking to it.
+        clear_dialogue_responses();   // an NPC's old answers are not given again while it answers anew
         send_id32(client_msg::TOUCH_PLAYER, static_cast<uint32_t>(object_under_mouse));
         return 1;
     }

@@ -435,9 +435,16 @@ TEST_F(Dispatcher, SmallStateMessages)
 
 TEST_F(Dispatcher, NpcResponsesGetThePayloadLength)
 {
-    qd_test::LogLines log;
-    dispatch(frame_of(31, {1, 2, 3, 4, 5}));
-    EXPECT_TRUE(log.contains("NPC responses of 5 bytes")) << "not the length field, one more";
+    // One answer "Hi" of actor 7 that ends at the last byte of the payload: the length field counts one
+    // byte more, which must not let a second entry be read past the end.
+    const bytes answer = {3, 0, 'H', 'i', 0, 1, 0, 7, 0};
+    dispatch(frame_of(31, answer));
+    EXPECT_EQ(dialogue_responces[0].in_use, 1);
+    EXPECT_STREQ(dialogue_responces[0].text, "Hi");
+    EXPECT_EQ(dialogue_responces[1].in_use, 0);
+    dispatch(frame_of(31, bytes(answer.begin(), answer.end() - 1)));
+    EXPECT_EQ(dialogue_responces[0].in_use, 0) << "an entry one byte short is not an answer";
+    clear_dialogue_responses();
 }
 
 // The display buffer's newest line and its channel, and how many lines hold a text.
