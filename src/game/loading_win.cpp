@@ -193,7 +193,10 @@ void destroy_loading_win()
 
 void init_loading_win()
 {
+    // Without the GL window there is no frame to take nor to draw into (a map loaded by a tool or a test).
     map_loading_starts.subscribe([](void *) {
+        if (qd_gl_window == nullptr)
+            return;
         create_loading_win(window_width, window_height, 1);
         show_window(loading_win);
     });
