@@ -173,6 +173,11 @@ void read_option_file()
 
 void default_language()
 {
+    // The code becomes a folder name in every language file's path.
+    if (lang[0] != '\0' && !valid_language_code(lang)) {
+        log_error(__FILE__, __LINE__, "Language code [%s] refused: only letters, digits, '_' and '-'", lang);
+        lang[0] = '\0';
+    }
     if (lang[0] != '\0')
         return;
     no_lang_in_config = 1;
