@@ -14,6 +14,7 @@
 #include "core/qdpathwrapper.h"
 #include "game/gamewin.h"
 #include "game/hud_misc_window.h"
+#include "game/new_character_window.h"
 #include "game/tabs.h"
 #include "session/login.h"
 #include "options/character_options.h"
@@ -86,13 +87,6 @@ void cleanup_hud()
     destroy_hud_indicators();
 }
 
-int enlarge_text()
-{
-    if (always_enlarge_text)
-        return 1;
-    return (SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)) != 0;
-}
-
 int last_interface = HUD_INTERFACE_GAME;
 void hide_moved_hud_windows() {}
 
@@ -112,7 +106,6 @@ int view_analog_clock = 1;
 int view_digital_clock = 1;
 int view_knowledge_bar = 1;
 int view_hud_timer = 1;
-int always_enlarge_text = 1;
 
 
 
@@ -249,11 +242,13 @@ void init_hud_interface(int kind)
         }
     } else if (const window_info *creation = window_from_id(layout.newchar_root_win)) {
         const int width = static_cast<int>(270.0f * creation->current_scale + 0.5f);
+        // The panel is built again only for a new width: the console's layout calls this while drawing.
         if (width != layout.hud_x) {
             layout.hud_x = width;
             resize_root_window(layout.hud_x, layout.hud_y);
+            resize_newchar_hud_window();
         }
-        // TODO(game): the creation screen's icon bar and its HUD window.
+        // TODO(game): the creation screen's icon bar.
     }
     last_interface = kind;
 }

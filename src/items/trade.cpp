@@ -25,7 +25,9 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 
 trade_item your_trade_list[TRADE_SLOTS] = {};
 trade_item others_trade_list[TRADE_SLOTS] = {};
@@ -64,13 +66,8 @@ uint32_t u32_at(const unsigned char *p)
 
 void send(const uint8_t *bytes, int len) { my_tcp_send(bytes, len); }
 
-// The game window's action mode, which lives above the items.
-bool items_game_mode_is_look() { return bag_hooks.look_mode != nullptr && bag_hooks.look_mode() != 0; }
-void items_game_mode_to_walk()
-{
-    if (bag_hooks.set_walk_mode != nullptr)
-        bag_hooks.set_walk_mode();
-}
+bool items_game_mode_is_look() { return action_mode == ACTION_MODE_LOOK; }
+void items_game_mode_to_walk() { action_mode = ACTION_MODE_WALK; }
 
 void send_with_quantity(uint8_t type, const uint8_t *head, int head_len, uint32_t quantity)
 {
@@ -102,6 +99,17 @@ void put_storage_item_on_trade(int storage_pos, uint32_t quantity)
     }
 }
 
+namespace {
+
+// The server's counts are 32 bits without sign: a sum past what a slot can hold stays at the most, and taking
+// back more than was offered empties the slot.
+int offered_quantity(int64_t count)
+{
+    return static_cast<int>(std::clamp<int64_t>(count, 0, std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
 void put_item_on_trade(const unsigned char *data)
 {
     const int slot = data[7];
@@ -110,7 +118,7 @@ void put_item_on_trade(const unsigned char *data)
     trade_item &item = (data[8] == 0 ? your_trade_list : others_trade_list)[slot];
     item.image_id = u16_at(data);
     item.type = data[6];
-    item.quantity += static_cast<int>(u32_at(data + 2));
+    item.quantity = offered_quantity(int64_t{item.quantity} + int64_t{u32_at(data + 2)});
     item.id = item_uid_enabled ? u16_at(data + 9) : unset_item_uid;
 }
 
@@ -120,7 +128,7 @@ void remove_item_from_trade(const unsigned char *data)
     if (slot >= TRADE_SLOTS)
         return;
     trade_item &item = (data[5] == 0 ? your_trade_list : others_trade_list)[slot];
-    item.quantity -= static_cast<int>(u32_at(data));
+    item.quantity = offered_quantity(int64_t{item.quantity} - int64_t{u32_at(data)});
 }
 
 void get_trade_partner_name(const unsigned char *data, int len)
@@ -312,7 +320,7 @@ void draw_side(const trade_item *list, int left, int hovered, bool others, const
         draw_item(list[i].image_id, x + 1, y, l.grid - 1);
         char text[16];
         const int len = safe_snprintf(text, sizeof text, "%i", list[i].quantity);
-        const float zoom = i == hovered && (SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)) ? win->current_scale : small;
+        const float zoom = i == hovered && enlarge_text() ? win->current_scale : small;
         const int ty = (i & 1) ? y + 1 : y + l.grid - line;
         draw_text(x + 2, ty, reinterpret_cast<const unsigned char *>(text), size_t(len), UI_FONT, TDO_SHADOW, 1,
                   TDO_FOREGROUND, 1.0, 1.0, 1.0, TDO_BACKGROUND, 0.0, 0.0, 0.0, TDO_ZOOM, static_cast<double>(zoom),
