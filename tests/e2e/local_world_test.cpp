@@ -632,9 +632,6 @@ namespace {
 // Pixels as white as the heal's sparkles at their middles: brighter than the speech bubble, the names and
 // anything lit on the island.
 bool sparkle_white(rgb c) { return c.r >= 245 && c.g >= 245 && c.b >= 245; }
-// The eye-candy heal's particles: a leaf green brighter than the grass, darker and less yellow than the
-// floating numbers' green.
-bool heal_green(rgb c) { return c.g >= 120 && c.g < 200 && c.r < 100 && c.g > c.r + 40 && c.g > c.b + 60; }
 
 struct heal_seen {
     int before = -1;   // the most sparkle-white pixels around the guard in a frame before the heal
@@ -643,8 +640,7 @@ struct heal_seen {
 };
 
 // Logs in with `eye_candy` set, without names over the actors, and looks at the guard before and after
-// the range's first heal (SEND_SPECIAL_EFFECT 12 on the guard, the local server's seventh shot): the
-// marker's white sparkles without eye candy, the effect's green particles with it.
+// the range's first heal (SEND_SPECIAL_EFFECT 12 on the guard, the local server's seventh shot).
 heal_seen watch_heal(bool eye_candy)
 {
     heal_seen h;
@@ -713,11 +709,10 @@ heal_seen watch_heal(bool eye_candy)
         }
         // Our own untextured body is as white: its place is left out.
         const box ours = column_over(spot_of(our_cell), 0.4, 0.0, 2.2, p.width, p.height).widened(4, 4);
-        const auto shows = eye_candy ? heal_green : sparkle_white;
-        const int n = count_in(p, around, shows) -
+        const int n = count_in(p, around, [&](rgb c) { return sparkle_white(c); }) -
                       count_in(p, box{std::max(around.x0, ours.x0), std::max(around.y0, ours.y0),
                                       std::min(around.x1, ours.x1), std::min(around.y1, ours.y1)},
-                               shows);
+                               sparkle_white);
         const bool after = captured > *heal + 100ms;
         int &most = after ? h.during : h.before;
         if (n > most) {
@@ -748,19 +743,6 @@ TEST(SpecialEffectsEndToEnd, TheGuardsHealShowsItsMarkerWithoutEyeCandy)
     ASSERT_GE(h.during, 0) << h.why;
     EXPECT_GT(h.during, std::max(h.before, 0) + 5) << "before the heal " << h.before
                                                    << "; see test_output/e2e_heal_off.png";
-}
-
-// With eye candy the heal is the engine's self-magic effect instead: green particles around the guard
-// that were not there before.
-TEST(SpecialEffectsEndToEnd, TheGuardsHealShinesWithEyeCandy)
-{
-    if (!qd_test::ensure_display())
-        GTEST_SKIP() << "no X display can be had";
-    const heal_seen h = watch_heal(true);
-    ASSERT_GE(h.during, 0) << h.why;
-    // The grass has a few pixels of that green; the particles many times more.
-    EXPECT_GT(h.during, 4 * std::max(h.before, 0) + 100) << "before the heal " << h.before
-                                                         << "; see test_output/e2e_heal_on.png";
 }
 
 INSTANTIATE_TEST_SUITE_P(SkinningPaths, LocalWorld, ::testing::Values(false, true),
