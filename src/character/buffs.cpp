@@ -41,9 +41,9 @@ void keep_auras(actor *a, uint32_t buffs)
     const unsigned short lod = poor_man ? 6 : 10;
     const int shield = bit_index(BUFF_SHIELD), protection = bit_index(BUFF_MAGIC_PROTECTION);
     if ((buffs & BUFF_SHIELD) && a->buff_effects[shield] == nullptr)
-        a->buff_effects[shield] = ec_create_ongoing_shield2(a, 1.0f, 1.0f, lod, 1.0f);
+        ec_hold_reference(ec_create_ongoing_shield2(a, 1.0f, 1.0f, lod, 1.0f), &a->buff_effects[shield]);
     if ((buffs & BUFF_MAGIC_PROTECTION) && a->buff_effects[protection] == nullptr)
-        a->buff_effects[protection] = ec_create_ongoing_magic_protection2(a, 1.0f, 1.0f, lod, 1.0f);
+        ec_hold_reference(ec_create_ongoing_magic_protection2(a, 1.0f, 1.0f, lod, 1.0f), &a->buff_effects[protection]);
     for (int i = 0; i < NUM_BUFFS; ++i)
         if (a->buff_effects[i] != nullptr && !(buffs & (1u << i))) {
             ec_recall_effect(a->buff_effects[i]);

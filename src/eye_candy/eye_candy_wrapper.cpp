@@ -461,8 +461,20 @@ void ec_set_position(ec_reference_record *ref, float x, float y, float z)
 void ec_recall_effect(ec_reference_record *ref)
 {
     ec_interface.force_idle = true;
-    if (ref != nullptr && ref->effect != nullptr && !ref->dead)
+    if (ref == nullptr)
+        return;
+    ref->holder = nullptr;
+    if (ref->effect != nullptr && !ref->dead)
         ref->effect->recall = true;
+}
+
+void ec_hold_reference(ec_reference_record *ref, ec_reference_record **holder)
+{
+    if (ref == nullptr)
+        return;
+    ref->holder = holder;
+    if (holder != nullptr)
+        *holder = ref;
 }
 
 void ec_delete_all_effects()

@@ -34,7 +34,10 @@ void check_harvesting_effect(bool now_harvesting);
 ec_reference_record *ec_create_generic();
 void ec_add_target(ec_reference_record *ref, float x, float y, float z);
 void ec_set_position(ec_reference_record *ref, float x, float y, float z);
-void ec_recall_effect(ec_reference_record *ref);   // a null record is ignored
+void ec_recall_effect(ec_reference_record *ref);   // a null record is ignored; its holder lets go
+// `*holder` keeps `ref` for as long as its effect lasts: the slot is emptied when the record is freed (the effect
+// ended by itself, or every effect went with the map), so it never points at a freed record.
+void ec_hold_reference(ec_reference_record *ref, ec_reference_record **holder);
 void ec_delete_all_effects();                      // on a map switch
 void ec_delete_effect_loc_type(float x, float y, int type);
 void ec_delete_effect_type(int type);

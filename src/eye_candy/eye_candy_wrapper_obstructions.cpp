@@ -162,6 +162,11 @@ void ec_actor_delete(actor *a)
     if (a == nullptr)
         return;
     const int id = a->actor_id;
+    // The actor's own slots go with it: its records, dead or not, must not empty them later.
+    for (const auto &ref : ec_interface.references)
+        for (ec_reference_record *&slot : a->buff_effects)
+            if (ref->holder == &slot)
+                ref->holder = nullptr;
     walk_live_references([&](ec_reference_record &ref) {
         if (ref.caster_id == id || ref.target_id == id) {
             ref.effect->recall = true;

@@ -19,7 +19,16 @@ struct q3d_object;
 // One effect as the game knows it. The effect holds pointers to position, target_position, the entries of
 // target_positions, bounds and dead, so a record never moves once made.
 struct ec_reference_record {
+    ec_reference_record() = default;
+    ec_reference_record(const ec_reference_record &) = delete;
+    ec_reference_record &operator=(const ec_reference_record &) = delete;
+    ~ec_reference_record()
+    {
+        if (holder != nullptr)
+            *holder = nullptr;
+    }
     ec::Effect *effect = nullptr;   // not to be used once dead is set
+    ec_reference_record **holder = nullptr;   // a slot outside that keeps this record (ec_hold_reference)
     ec::Vec3 position;              // engine axes
     ec::Vec3 target_position;
     int caster_id = -1;             // the actor whose bone position follows, -1 none

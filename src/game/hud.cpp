@@ -42,9 +42,6 @@ int quickbar_dir = 1;
 int quickbar_draggable = 0;
 int quickbar_relocatable = 0;
 
-namespace {
-unsigned indicators_options = 0, indicators_position = 0;
-}
 
 void build_levels_table()
 {
@@ -86,6 +83,7 @@ void cleanup_hud()
     statsbar.stats_bar_win = -1;
     destroy_window(misc_window.misc_win);
     misc_window.misc_win = -1;
+    destroy_hud_indicators();
 }
 
 int enlarge_text()
@@ -97,59 +95,6 @@ int enlarge_text()
 
 int last_interface = HUD_INTERFACE_GAME;
 void hide_moved_hud_windows() {}
-
-void toggle_hud_indicators_window(int *show)
-{
-    if (show != nullptr)
-        *show = !*show;
-}
-
-namespace {
-constexpr unsigned indicators_relocated_bit = 1u << 24;
-constexpr unsigned indicators_background_bit = 1u << 25;
-constexpr unsigned indicators_border_bit = 1u << 26;
-constexpr unsigned indicators_disabled_bits = (1u << 24) - 1;
-} // namespace
-
-void get_settings_hud_indicators(unsigned *options, unsigned *position)
-{
-    if (options != nullptr)
-        *options = indicators_options;
-    if (position != nullptr)
-        *position = indicators_position;
-}
-
-void set_settings_hud_indicators(unsigned options, unsigned position)
-{
-    indicators_options = options;
-    indicators_position = position;
-}
-
-void read_settings_hud_indicators(const char *section)
-{
-    unsigned options = json_cstate_get_unsigned_int(section, "disabled_flags", 0) & indicators_disabled_bits;
-    if (json_cstate_get_bool(section, "relocated", 0))
-        options |= indicators_relocated_bit;
-    if (json_cstate_get_bool(section, "background_on", 0))
-        options |= indicators_background_bit;
-    if (json_cstate_get_bool(section, "border_on", 0))
-        options |= indicators_border_bit;
-    const unsigned x = unsigned(json_cstate_get_int(section, "pos_x", 0)) & 0xFFFFu;
-    const unsigned y = unsigned(json_cstate_get_int(section, "pos_y", 0)) & 0xFFFFu;
-    set_settings_hud_indicators(options, x | y << 16);
-}
-
-void write_settings_hud_indicators(const char *section)
-{
-    unsigned options = 0, position = 0;
-    get_settings_hud_indicators(&options, &position);
-    json_cstate_set_unsigned_int(section, "disabled_flags", options & indicators_disabled_bits);
-    json_cstate_set_int(section, "pos_x", int(position & 0xFFFFu));
-    json_cstate_set_int(section, "pos_y", int(position >> 16));
-    json_cstate_set_bool(section, "relocated", (options & indicators_relocated_bit) != 0);
-    json_cstate_set_bool(section, "background_on", (options & indicators_background_bit) != 0);
-    json_cstate_set_bool(section, "border_on", (options & indicators_border_bit) != 0);
-}
 
 // Option variables; registration sets them to their defaults again.
 int independant_quickbar_action_modes = 0;
@@ -171,12 +116,13 @@ int always_enlarge_text = 1;
 
 
 
-// TODO(game): the icon bar, quickbar, quick-spell window and indicators join these sets as they are
-// built; until then the stats bar and the misc window.
+// TODO(game): the icon bar, quickbar and quick-spell window join these sets as they are built; until then
+// the stats bar, the misc window and the indicators.
 void hide_hud_windows()
 {
     hide_window(statsbar.stats_bar_win);
     hide_window(misc_window.misc_win);
+    hide_hud_indicators_window();
 }
 
 void open_help_window() { view_tab(MW_HELP, tabbed.tab_help_collection_id, 0); }
@@ -216,6 +162,7 @@ void show_hud_windows()
         show_window(statsbar.stats_bar_win);
     if (misc_window.misc_win >= 0)
         show_window(misc_window.misc_win);
+    show_hud_indicators_window();
 }
 
 namespace {
@@ -287,11 +234,12 @@ void init_hud_interface(int kind)
             layout.hud_x = layout.HUD_MARGIN_X;
             resize_root_window(layout.hud_x, layout.hud_y);
         }
-        // TODO(game): the icon bar before the stats bar and the indicators after the quick spells.
+        // TODO(game): the icon bar before the stats bar.
         init_stats_display();
         init_misc_display();
         init_quickbar();
         init_quickspell();
+        init_hud_indicators();
         ready_for_user_menus = 1;
         if (enable_user_menus)
             display_user_menus();

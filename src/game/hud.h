@@ -4,6 +4,7 @@
 
 #include "game/hud_quickspells_window.h"   // the quick spells
 #include "game/hud_statsbar_window.h"   // the stats bar, its window and its watched skills
+#include "game/hud_indicators.h"        // the indicators window and its saved settings
 #include "game/hud_timer.h"             // the timer line of the misc window
 
 extern int quickbar_dir;           // 1 vertical, 2 horizontal
@@ -25,12 +26,7 @@ void open_help_window();
 void reload_icon_window();
 void init_quickbar();
 void hide_moved_hud_windows();
-void toggle_hud_indicators_window(int *show);
 
-void get_settings_hud_indicators(unsigned *options, unsigned *position);
-void set_settings_hud_indicators(unsigned options, unsigned position);
-void read_settings_hud_indicators(const char *section);
-void write_settings_hud_indicators(const char *section);
 
 // Option variables registered by options/qdconfig.
 extern int independant_quickbar_action_modes;

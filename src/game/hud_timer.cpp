@@ -41,7 +41,7 @@ void print_help()
 {
     const char *help = get_option_description("view_hud_timer", INI_FILE_VAR);
     if (help != nullptr && *help != '\0')
-        put_colored_text_in_buffer(c_green1, CHAT_SERVER, reinterpret_cast<const unsigned char *>(help), -1);
+        print_to_player(c_green1, CHAT_SERVER, reinterpret_cast<const unsigned char *>(help), -1);
 }
 
 } // namespace

@@ -21,7 +21,7 @@ struct screen_layout {
     // the top right (the game window measures it in the first frame it draws it and sets it to 0 when a
     // size, scale or font change asks for a new measure), the icon bar along the bottom strip and the
     // indicators in their default place.
-    // TODO(game): the icon bar and the indicators write theirs as they lay themselves out.
+    // TODO(game): the icon bar writes its length as it lays itself out (the indicators write theirs).
     int fps_default_width = 0;
     int icons_win_active_len = 0;
     int hud_indicators_default_width = 0;

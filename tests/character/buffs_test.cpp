@@ -87,6 +87,48 @@ TEST_F(ActorBuffs, ShieldAndProtectionAurasComeAndGoWithTheirBits)
     EXPECT_EQ(rider->buff_effects[PROTECTION], nullptr);
 }
 
+// What the engine frees on its own (every effect recalled with the map, the actor gone) never leaves a slot or a
+// record pointing at freed memory: the sanitizer build reads both afterwards.
+TEST_F(ActorBuffs, AnAuraThatEndsByItselfEmptiesItsSlot)
+{
+    // Frames of the engine until at most `left` records remain.
+    const auto run_engine = [&](size_t left) {
+        for (int frame = 0; frame < 200 && ec_interface.references.size() > left; ++frame) {
+            clock.advance(100000);
+            ec_interface.force_idle = true;
+            ec_idle();
+            ec_update_fireflies();
+        }
+    };
+    apply(rider, nullptr, 0x44);
+    ASSERT_NE(rider->buff_effects[SHIELD], nullptr);
+    ec_delete_all_effects();
+    run_engine(0);
+    ASSERT_TRUE(ec_interface.references.empty()) << "the recalled auras ended";
+    EXPECT_EQ(rider->buff_effects[SHIELD], nullptr);
+    EXPECT_EQ(rider->buff_effects[PROTECTION], nullptr);
+    // The bit going recalls nothing; the bit still set makes the aura again.
+    apply(rider, nullptr, 0x04);
+    EXPECT_EQ(rider->buff_effects[SHIELD], nullptr);
+    ASSERT_NE(rider->buff_effects[PROTECTION], nullptr);
+
+    // An aura recalled by its bit and then a new one in the same slot: the old record ending later leaves
+    // the new one in place.
+    apply(rider, nullptr, 0);
+    apply(rider, nullptr, 0x04);
+    ec_reference_record *again = rider->buff_effects[PROTECTION];
+    ASSERT_NE(again, nullptr);
+    run_engine(1);
+    ASSERT_EQ(ec_interface.references.size(), 1u) << "the recalled aura ended";
+    EXPECT_EQ(rider->buff_effects[PROTECTION], again);
+
+    // The actor goes while its aura lasts: the record, freed later, leaves the actor's memory alone.
+    remove_and_destroy_actor_from_list(1);
+    rider = nullptr;
+    ec_destroy_all_effects();
+    EXPECT_TRUE(ec_interface.references.empty());
+}
+
 TEST_F(ActorBuffs, BitsWithoutAurasMakeNone)
 {
     apply(rider, nullptr, 0x181);
