@@ -9,6 +9,7 @@
 #include "core/loop_state.h"
 #include "core/print_sink.h"
 #include "items/item_info.h"
+#include "items/item_lists.h"
 #include "items/items.h"
 #include "items/manufacture.h"
 #include "items/storage.h"
@@ -169,7 +170,7 @@ void click_button(int row)
     case 1: get_all(); break;
     case 2: drop_all(); break;
     case 3: mix_handler(items_mix_but_all ? 255 : 1, mixbut_empty_str); break;
-    // TODO(items): toggling the item lists window.
+    case 4: toggle_items_list_window(get_id_MW(MW_INVENT)); break;
     default: break;
     }
 }

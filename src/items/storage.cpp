@@ -127,7 +127,7 @@ void sort_items()
 void refuse_pick()
 {
     do_alert1_sound();
-    item_lists_pick_failed();
+    item_lists_reset_pickup_fail_time();
 }
 
 void print_line(uint8_t colour, const char *text)

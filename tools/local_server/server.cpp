@@ -600,6 +600,12 @@ void game_server::answer_command(session &s, const std::string &text, bytes &out
         s.storage.send_list(true, out);
         return;
     }
+    // The keeper's storage without walking to the merchant, for runs that are driven from the keyboard.
+    if (text == "#storage") {
+        log_line("connection %d: STORAGE_LIST", s.id);
+        s.storage.send_list(false, out);
+        return;
+    }
     const admin_reply reply = answer_admin_command(text);
     if (!reply.text.empty())
         raw_text(out, reply.channel, reply.text);
