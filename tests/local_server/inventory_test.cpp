@@ -1,5 +1,5 @@
 // The sample account's inventory over a real connection: sent after the welcome, and the answers to the
-// item messages (move, use, look, drop into a bag, pick up from a bag into the pack).
+// item messages (move, use, look, drop into a bag, pick up from a bag into the pack, mix).
 #include "server_fixture.h"
 #include "test_client.h"
 
@@ -35,7 +35,7 @@ TEST_F(LocalInventory, TheInventoryAndItsCooldownFollowTheWelcome)
     const msg inventory = c().next_of(19);
     ASSERT_FALSE(inventory.data.empty());
     const size_t count = inventory.data[0];
-    EXPECT_EQ(count, 12u);
+    EXPECT_EQ(count, 14u);
     EXPECT_EQ(inventory.data.size(), 1 + 8 * count) << "8-byte records: no unique ids";
     // The second record: the healing potions in slot 1, usable and stackable.
     EXPECT_EQ(bytes(inventory.data.begin() + 9, inventory.data.begin() + 17), (bytes{9, 0, 5, 0, 0, 0, 1, 0x0C}));
@@ -71,6 +71,29 @@ TEST_F(LocalInventory, MovesUsesLooksAndDrops)
     EXPECT_EQ(c().next_of(23).data, (bytes{1, 1, 0, 50, 0, 0, 0, 0}));
     ASSERT_TRUE(c().send(23, {0, 50, 0, 0, 0}));  // PICK_UP_ITEM: back onto their stack
     EXPECT_EQ(c().next_of(21).data, (bytes{1, 0, 250, 0, 0, 0, 5, 0x04}));
+}
+
+// Two clay and one sand make a brick: ">>" makes as many as the pack allows, into the first free slot.
+TEST_F(LocalInventory, AMixOfTheRecipesIngredientsMakesItsProduct)
+{
+    c().next_of(77);
+    ASSERT_TRUE(c().send(30, {2, 20, 1, 0, 21, 1, 0, 1}));   // one clay short
+    const msg refused = c().next_of(20);
+    EXPECT_EQ(std::string(refused.data.begin() + 1, refused.data.end()), "Nothing can be made of that.");
+    ASSERT_TRUE(c().send(30, {2, 20, 2, 0, 21, 1, 0}));   // no count: malformed, no answer
+    ASSERT_TRUE(c().send(30, {2, 20, 2, 0, 21, 1, 0, 1}));
+    EXPECT_EQ(c().next_of(21).data, (bytes{36, 0, 4, 0, 0, 0, 20, 0x06}));
+    EXPECT_EQ(c().next_of(21).data, (bytes{37, 0, 2, 0, 0, 0, 21, 0x06}));
+    EXPECT_EQ(c().next_of(21).data, (bytes{38, 0, 1, 0, 0, 0, 6, 0x04})) << "the brick in the first free slot";
+    const msg made = c().next_of(20);
+    EXPECT_EQ(std::string(made.data.begin() + 1, made.data.end()), "You successfully created 1 Brick");
+
+    ASSERT_TRUE(c().send(30, {2, 21, 1, 0, 20, 2, 0, 255}));   // as often as it goes: the four clay make two
+    EXPECT_EQ(c().next_of(22).data, bytes{21});
+    EXPECT_EQ(c().next_of(22).data, bytes{20});
+    EXPECT_EQ(c().next_of(21).data, (bytes{38, 0, 3, 0, 0, 0, 6, 0x04})) << "onto the stack of the first";
+    const msg more = c().next_of(20);
+    EXPECT_EQ(std::string(more.data.begin() + 1, more.data.end()), "You successfully created 2 Brick");
 }
 
 } // namespace

@@ -10,12 +10,13 @@
 
 namespace ls_test {
 
-// The account "tester" with the password "password": salt "salt", one PBKDF2-SHA256 round, whose digest
-// is the published test vector for those inputs.
+// The accounts "tester" and "trader", both with the password "password": salt "salt", one PBKDF2-SHA256
+// round, whose digest is the published test vector for those inputs.
 inline const char *tester_account()
 {
-    return "# one account\n"
-           "tester pbkdf2-sha256 1 73616c74 120fb6cffcf8b32c43e7225256c4f837a86548c92ccc35480805987cb70be17b\n";
+    return "# two accounts\n"
+           "tester pbkdf2-sha256 1 73616c74 120fb6cffcf8b32c43e7225256c4f837a86548c92ccc35480805987cb70be17b\n"
+           "trader pbkdf2-sha256 1 73616c74 120fb6cffcf8b32c43e7225256c4f837a86548c92ccc35480805987cb70be17b\n";
 }
 
 class running_server {

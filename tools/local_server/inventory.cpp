@@ -3,6 +3,11 @@
 #include "messages.h"
 #include "protocol.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
 namespace local_server {
 
 inventory::inventory()
@@ -16,6 +21,8 @@ inventory::inventory()
     slots_[5] = {1, 250, item_flag_stackable, "Gold Coins"};
     slots_[7] = {10, 2, usable_stack, "Mana Potion"};
     slots_[12] = {7, 1, 0, "Great Axe"};
+    slots_[20] = {clay_image, 6, item_flag_reagent | item_flag_stackable, "Clay"};
+    slots_[21] = {sand_image, 3, item_flag_reagent | item_flag_stackable, "Sand"};
     slots_[30] = {11, 1, 0, "Silver Ring"};
     slots_[36] = {5, 1, 0, "Iron Helmet"};
     slots_[39] = {3, 1, 0, "Iron Sword"};
@@ -32,16 +39,27 @@ void put_record(bytes &data, const pack_item &item, uint8_t pos)
 }
 } // namespace
 
-void inventory::send_all(bytes &out) const
+bytes inventory::records() const
 {
     bytes data = {0};
-    bytes cooldowns;
     for (int pos = 0; pos < inventory_slots; ++pos) {
         const pack_item &item = slots_[size_t(pos)];
         if (item.quantity == 0)
             continue;
         put_record(data, item, uint8_t(pos));
         ++data[0];
+    }
+    return data;
+}
+
+void inventory::send_all(bytes &out) const
+{
+    const bytes data = records();
+    bytes cooldowns;
+    for (int pos = 0; pos < inventory_slots; ++pos) {
+        const pack_item &item = slots_[size_t(pos)];
+        if (item.quantity == 0)
+            continue;
         if (item.cooldown_full > 0) {
             put_u8(cooldowns, unsigned(pos));
             put_u16(cooldowns, item.cooldown_full);
@@ -131,6 +149,52 @@ bool inventory::add(const pack_item &item, bytes &out)
         slot.quantity += item.quantity;
     send_slot(uint8_t(target), out);
     return true;
+}
+
+namespace {
+struct ingredient {
+    uint8_t pos;
+    uint32_t quantity;
+};
+
+void item_text(bytes &out, char colour_code, const std::string &text)
+{
+    append_frame(out, server_msg::INVENTORY_ITEM_TEXT, std::string(1, colour_code) + text);
+}
+} // namespace
+
+void inventory::mix(const bytes &d, bytes &out, uint32_t &made)
+{
+    made = 0;
+    if (d.empty() || d.size() != 2 + size_t(d[0]) * 3)
+        return;
+    std::vector<ingredient> used;
+    uint32_t clay = 0, sand = 0;
+    for (size_t i = 0; i < d[0]; ++i) {
+        const uint8_t pos = d[1 + 3 * i];
+        const uint32_t quantity = get_u16(&d[2 + 3 * i]);
+        if (pos >= 36 || quantity == 0 || slots_[pos].quantity < quantity || !(slots_[pos].flags & item_flag_reagent))
+            return item_text(out, colour::red1, "You don't have those ingredients.");
+        const uint16_t image = slots_[pos].image_id;
+        if (image != clay_image && image != sand_image)
+            return item_text(out, colour::red1, "Nothing can be made of that.");
+        (image == clay_image ? clay : sand) += quantity;
+        used.push_back({pos, quantity});
+    }
+    if (clay != 2 || sand != 1)
+        return item_text(out, colour::red1, "Nothing can be made of that.");
+    uint32_t times = d.back() == 255 ? UINT32_MAX : d.back();
+    for (const ingredient &in : used)
+        times = std::min(times, slots_[in.pos].quantity / in.quantity);
+    if (times == 0)
+        return;
+    for (const ingredient &in : used) {
+        pack_item taken;
+        take(in.pos, in.quantity * times, taken, out);
+    }
+    add({brick_image, times, item_flag_stackable, "Brick"}, out);
+    item_text(out, colour::green1, "You successfully created " + std::to_string(times) + " Brick");
+    made = times;
 }
 
 } // namespace local_server

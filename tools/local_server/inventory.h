@@ -10,9 +10,11 @@
 
 namespace local_server {
 
+constexpr uint8_t item_flag_reagent = 0x02;
 constexpr uint8_t item_flag_stackable = 0x04;
 constexpr uint8_t item_flag_usable = 0x08;
 constexpr int inventory_slots = 44;
+constexpr uint16_t clay_image = 36, sand_image = 37, brick_image = 38;   // the sample's one recipe
 
 struct pack_item {
     uint16_t image_id = 0;
@@ -35,6 +37,7 @@ public:
     const pack_item &at(int pos) const { return slots_[size_t(pos)]; }
     // HERE_YOUR_INVENTORY (8-byte records: the world has no unique item ids) and the cooldowns.
     void send_all(bytes &out) const;
+    bytes records() const;   // HERE_YOUR_INVENTORY's data
     // Each answers with the changed slots; false when nothing could be done (a bad slot, an occupied target).
     bool move(uint8_t from, uint8_t to, bytes &out);
     bool use(uint8_t pos, bytes &out);
@@ -43,6 +46,10 @@ public:
     bool take(uint8_t pos, uint32_t quantity, pack_item &taken, bytes &out);
     // Onto the stack of the same image when stackable, else into the first free pack slot.
     bool add(const pack_item &item, bytes &out);
+    // MIX_ITEMS: the (position, quantity) pairs and the count (255: as often as the pack allows). The sample
+    // knows one recipe, two clay and one sand make a brick. Answers with the changed slots and the result's
+    // text; `made` is how many were made, 0 for a mix that is no recipe or a malformed message.
+    void mix(const bytes &data, bytes &out, uint32_t &made);
 
 private:
     void send_slot(uint8_t pos, bytes &out) const;

@@ -72,6 +72,7 @@ struct game_server::session {
     steady::time_point next_ping;
     std::unique_ptr<randomiser> noise;   // the randomising mode's stream, once logged in
     spellbook spells;
+    trade_side trade;
 };
 
 game_server::game_server() = default;
@@ -313,6 +314,10 @@ void game_server::drop(session &s, const std::string &reason)
     log_line("connection %d closed: %s", s.id, reason.c_str());
     s.link->close();
     if (s.logged_in) {
+        if (session *partner = s.trade.trading() ? session_by_id(s.trade.partner) : nullptr) {
+            raw_text(partner->out.buffer(), channel::SERVER, std::string(1, colour::red1) + s.name + " aborted the trade.");
+            end_trade(*partner, nullptr);
+        }
         s.logged_in = false;
         bytes frame;
         if (const actor_info *gone = world_->find(s.actor))
@@ -514,6 +519,19 @@ void game_server::handle(session &s, const frame &f, steady::time_point now)
     case client_msg::MOVE_INVENTORY_ITEM:
         if (s.logged_in)
             handle_inventory(s, f);
+        break;
+    case client_msg::MIX_ITEMS:
+        if (s.logged_in)
+            handle_mix(s, d);
+        break;
+    case client_msg::TRADE_WITH:
+    case client_msg::ACCEPT_TRADE:
+    case client_msg::WITHDRAW_TRADE_ACCEPT:
+    case client_msg::EXIT_TRADE:
+    case client_msg::PUT_ITEM_ON_TRADE:
+    case client_msg::REMOVE_ITEM_FROM_TRADE:
+        if (s.logged_in)
+            handle_trade(s, f);
         break;
     case client_msg::GET_STORAGE_CATEGORY:
     case client_msg::DEPOSIT_ITEM:
@@ -733,6 +751,7 @@ void game_server::welcome(session &s, steady::time_point now)
         fire_particles(out, fire);
     s.items = inventory{};
     s.storage = storage_room{};
+    s.trade = trade_side{};
     s.items.send_all(out);
     s.spells.log_in(out);
     knowledge_list(out);
@@ -861,6 +880,142 @@ void game_server::handle_inventory(session &s, const frame &f)
             log_line("connection %d: MOVE_INVENTORY_ITEM %u to %u", s.id, d[0], d[1]);
         else
             log_line("connection %d: MOVE_INVENTORY_ITEM %u to %u refused", s.id, d[0], d[1]);
+    }
+}
+
+void game_server::handle_mix(session &s, const bytes &d)
+{
+    uint32_t made = 0;
+    s.items.mix(d, s.out.buffer(), made);
+    log_line("connection %d: MIX_ITEMS of %zu bytes made %u", s.id, d.size(), made);
+}
+
+game_server::session *game_server::session_by_id(int id)
+{
+    for (auto &p : sessions_)
+        if (p->id == id && p->logged_in && !p->dead)
+            return p.get();
+    return nullptr;
+}
+
+game_server::session *game_server::session_by_actor(int16_t actor)
+{
+    for (auto &p : sessions_)
+        if (p->actor == actor && p->logged_in && !p->dead)
+            return p.get();
+    return nullptr;
+}
+
+void game_server::end_trade(session &s, session *partner)
+{
+    for (session *side : {&s, partner}) {
+        if (side == nullptr)
+            continue;
+        trade_exit(side->out.buffer());
+        side->trade = trade_side{};
+    }
+}
+
+// A changed offer takes back both acceptances: nobody accepts what he has not seen.
+void game_server::reset_acceptance(session &s, session &partner)
+{
+    for (auto [side, other] : {std::pair{&s, &partner}, std::pair{&partner, &s}}) {
+        if (side->trade.accepted == 0)
+            continue;
+        side->trade.accepted = 0;
+        trade_reject(side->out.buffer(), 0);
+        trade_reject(other->out.buffer(), 1);
+    }
+}
+
+void game_server::start_trade(session &s, const bytes &d)
+{
+    session *other = d.size() >= 4 && get_u32(d.data()) <= 0x7fff ? session_by_actor(int16_t(get_u32(d.data()))) : nullptr;
+    if (other == nullptr || other == &s || s.trade.trading() || other->trade.trading()) {
+        log_line("connection %d: TRADE_WITH refused", s.id);
+        raw_text(s.out.buffer(), channel::SERVER, std::string(1, colour::red1) + "You can't trade with that.");
+        return;
+    }
+    log_line("connection %d: TRADE_WITH %s", s.id, other->name.c_str());
+    for (auto [side, partner] : {std::pair{&s, other}, std::pair{other, &s}}) {
+        side->trade = trade_side{};
+        side->trade.partner = partner->id;
+        trade_objects(side->out.buffer(), side->items);
+        trade_partner_name(side->out.buffer(), partner->name);
+    }
+}
+
+void game_server::change_offer(session &s, session &partner, const frame &f)
+{
+    const bytes &d = f.data;
+    if (f.type == client_msg::PUT_ITEM_ON_TRADE) {
+        uint32_t added = 0;
+        // Only the inventory form: the local server's trades have no storage.
+        const int slot = d.size() >= 6 && d[0] == 1 ? s.trade.put(s.items, d[1], get_u32(&d[2]), added) : -1;
+        log_line("connection %d: PUT_ITEM_ON_TRADE%s", s.id, slot < 0 ? " refused" : "");
+        if (slot < 0)
+            return;
+        reset_acceptance(s, partner);
+        trade_object(s.out.buffer(), s.trade.slots[size_t(slot)], uint8_t(slot), 0, added);
+        trade_object(partner.out.buffer(), s.trade.slots[size_t(slot)], uint8_t(slot), 1, added);
+        return;
+    }
+    uint32_t removed = 0;
+    if (d.size() < 5 || !s.trade.take_back(d[0], get_u32(&d[1]), removed))
+        return;
+    log_line("connection %d: REMOVE_ITEM_FROM_TRADE %u x%u", s.id, d[0], removed);
+    reset_acceptance(s, partner);
+    trade_object_removed(s.out.buffer(), d[0], 0, removed);
+    trade_object_removed(partner.out.buffer(), d[0], 1, removed);
+}
+
+// Both sides accepted twice: the offers change hands and both players get their new packs.
+void game_server::accept_trade(session &s, session &partner)
+{
+    if (!s.trade.accept(partner.trade.accepted)) {
+        log_line("connection %d: ACCEPT_TRADE refused", s.id);
+        return;
+    }
+    log_line("connection %d: ACCEPT_TRADE, accepted %d", s.id, s.trade.accepted);
+    trade_accept(s.out.buffer(), 0);
+    trade_accept(partner.out.buffer(), 1);
+    if (s.trade.accepted < 2 || partner.trade.accepted < 2)
+        return;
+    s.trade.hand_over(s.items, partner.items);
+    partner.trade.hand_over(partner.items, s.items);
+    log_line("connection %d: trade with %s done", s.id, partner.name.c_str());
+    end_trade(s, &partner);
+    s.items.send_all(s.out.buffer());
+    partner.items.send_all(partner.out.buffer());
+}
+
+void game_server::handle_trade(session &s, const frame &f)
+{
+    if (f.type == client_msg::TRADE_WITH) {
+        start_trade(s, f.data);
+        return;
+    }
+    session *partner = s.trade.trading() ? session_by_id(s.trade.partner) : nullptr;
+    if (partner == nullptr) {
+        log_line("connection %d: trade message %u outside a trade", s.id, f.type);
+        return;
+    }
+    switch (f.type) {
+    case client_msg::PUT_ITEM_ON_TRADE:
+    case client_msg::REMOVE_ITEM_FROM_TRADE: change_offer(s, *partner, f); break;
+    case client_msg::ACCEPT_TRADE: accept_trade(s, *partner); break;
+    case client_msg::WITHDRAW_TRADE_ACCEPT:
+        if (s.trade.accepted > 0) {
+            s.trade.accepted = 0;
+            trade_reject(s.out.buffer(), 0);
+            trade_reject(partner->out.buffer(), 1);
+        }
+        break;
+    default:
+        log_line("connection %d: EXIT_TRADE", s.id);
+        raw_text(partner->out.buffer(), channel::SERVER, std::string(1, colour::red1) + s.name + " aborted the trade.");
+        end_trade(s, partner);
+        break;
     }
 }
 

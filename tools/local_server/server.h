@@ -7,6 +7,7 @@
 #include "randomiser.h"
 #include "ground.h"
 #include "listener.h"
+#include "trade.h"
 #include "transport.h"
 #include "world.h"
 
@@ -63,6 +64,17 @@ private:
     void handle_inventory(session &s, const frame &f);
     void handle_storage(session &s, const frame &f);
     void drop_item(session &s, const bytes &d, bytes &out);
+    void handle_mix(session &s, const bytes &d);
+    // Trades between two players: started by TRADE_WITH on an actor of another player, ended by either
+    // side's EXIT_TRADE, a dropped connection or both sides accepting twice.
+    void handle_trade(session &s, const frame &f);
+    void start_trade(session &s, const bytes &d);
+    void change_offer(session &s, session &partner, const frame &f);
+    void accept_trade(session &s, session &partner);
+    void reset_acceptance(session &s, session &partner);
+    void end_trade(session &s, session *partner);
+    session *session_by_id(int id);
+    session *session_by_actor(int16_t actor);
     void welcome(session &s, steady::time_point now);
     void send_all_actors(bytes &out) const;
     std::vector<int16_t> world_ids() const;

@@ -21,9 +21,10 @@ namespace {
 
 using namespace sample_data;
 
-// The demo's account, named in tools/local_server/README.md.
+// The demo's account and the one a test trades with, named in tools/local_server/README.md.
 const char *const sample_user = "tester";
 const char *const sample_password = "sample";
+const char *const sample_trader = "trader";
 constexpr unsigned account_iterations = 100000;
 constexpr long ten_years = 10L * 365 * 24 * 3600;
 
@@ -138,16 +139,20 @@ void write_certificates(data_writer &out)
 
 void write_accounts(data_writer &out)
 {
-    std::vector<uint8_t> salt(16);
-    std::string line;
-    if (RAND_bytes(salt.data(), int(salt.size())) == 1)
-        line = local_server::account_line(sample_user, sample_password, account_iterations, salt);
-    if (line.empty()) {
-        out.fail("cannot make the sample account");
-        return;
+    std::string lines;
+    for (const char *name : {sample_user, sample_trader}) {
+        std::vector<uint8_t> salt(16);
+        std::string line;
+        if (RAND_bytes(salt.data(), int(salt.size())) == 1)
+            line = local_server::account_line(name, sample_password, account_iterations, salt);
+        if (line.empty()) {
+            out.fail("cannot make the sample accounts");
+            return;
+        }
+        lines += line + "\n";
     }
     out.text("local_server/accounts.txt",
-             "# Accounts of the local game server: name pbkdf2-sha256 iterations salt digest\n" + line + "\n");
+             "# Accounts of the local game server: name pbkdf2-sha256 iterations salt digest\n" + lines);
 }
 
 SAMPLE_DATA_PART(local_server)

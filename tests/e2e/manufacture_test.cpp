@@ -1,0 +1,144 @@
+// The manufacture end to end: logged in through the login window, the player opens the Manufacture window
+// with its key; the pack's two ingredients (the sample's clay and sand) show in its cells. Clicks put two
+// clay and one sand into the pipeline, the ">" button sends MIX_ITEMS, the local server makes a brick, and
+// the brick shows in the Inventory window. Each icon of the sample sheets is a cell of its own colour, read
+// back from the X server.
+#include "client_env.h"
+#include "e2e_helpers.h"
+#include "x_capture.h"
+#include "support/test_support.h"
+
+#include "local_server/inventory.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace qd_e2e;
+
+bool near(rgb c, int r, int g, int b, int tolerance)
+{
+    return std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance && std::abs(c.b - b) <= tolerance;
+}
+
+struct box {
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+    int pixels = 0;
+    bool one_cell() const { return pixels > 200 && x1 - x0 < 40 && y1 - y0 < 40; }
+};
+
+// Where the icon's colour lies in [x0, x1) x [y0, y1) of the picture.
+box find_icon(const rgb_picture &p, int image_id, int x0 = 0, int y0 = 0, int x1 = 1 << 20, int y1 = 1 << 20)
+{
+    const local_server::icon_colour_rgb want = local_server::icon_colour(image_id);
+    box b;
+    for (int y = std::max(y0, 0); y < std::min(y1, p.height); ++y)
+        for (int x = std::max(x0, 0); x < std::min(x1, p.width); ++x)
+            if (near(at(p, x, y), want.r, want.g, want.b, 8)) {
+                b.x0 = std::min(b.x0, x), b.y0 = std::min(b.y0, y);
+                b.x1 = std::max(b.x1, x), b.y1 = std::max(b.y1, y);
+                ++b.pixels;
+            }
+    return b;
+}
+
+// The first pixel in the interface colour on row y from x on: the outline of the next button.
+int next_outline(const rgb_picture &p, int x, int y, int limit)
+{
+    for (; x < std::min(limit, p.width); ++x)
+        if (near(at(p, x, y), 196, 145, 99, 30))
+            return x;
+    return -1;
+}
+
+} // namespace
+
+TEST(ManufactureEndToEnd, IngredientsGoIntoThePipelineAndAMixBringsTheProductIntoThePack)
+{
+    if (!qd_test::ensure_display())
+        GTEST_SKIP() << "no X display can be had";
+    qd_test::TempDir home;
+    const std::string data = home.path() + "/data";
+    ASSERT_EQ(write_sample_data(data), "");
+    server_process server;
+    ASSERT_TRUE(start_server(data, home, server, {})) << qd_test::read_file(home.file("server_err.txt"));
+    use_port_for_local_profile(data, server.port);
+    write_client_state(home.path() + "/Documents");
+
+    client_process run = start_client_on(data, home, {"-u", "tester", "-p", "sample", "--use_json_user_files_v1=1", "local"},
+                                         std::getenv("DISPLAY"));
+    ASSERT_GT(run.pid, 0);
+    ASSERT_NE(wait_for_main_loop(run), "") << qd_test::read_file(run.stderr_file);
+    const std::string main_log = find_thread_log(run.documents, "main");
+    ASSERT_NE(main_log, "");
+    ASSERT_TRUE(wait_for_text(main_log, "Connected to 127.0.0.1", std::chrono::seconds(30)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::string why;
+    ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), "Quenvar Dovri", {"Return"}, why)) << why;
+    const std::string server_log = home.file("server_err.txt");
+    ASSERT_TRUE(wait_for_text(server_log, "logged in as actor", std::chrono::seconds(30))) << qd_test::read_file(server_log);
+
+    const std::string title = "(tester on local) Quenvar Dovri";
+    const local_server::inventory pack;
+    rgb_picture shot;
+    ASSERT_TRUE(wait_for_frame(title, shot, 60, [&](const rgb_picture &p) {
+        return p.width >= 800 && find_icon(p, pack.at(5).image_id).pixels > 100;
+    })) << "the world never showed";
+
+    ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), title, {"Control_L+m"}, why)) << why;
+    box clay, sand;
+    const bool opened = wait_for_frame(title, shot, 20, [&](const rgb_picture &p) {
+        clay = find_icon(p, local_server::clay_image);
+        // The sand's pale colour is common in the world: it is looked for in the cell right of the clay.
+        sand = find_icon(p, local_server::sand_image, clay.x1 + 1, clay.y0 - 2, clay.x1 + 60, clay.y1 + 2);
+        return clay.one_cell() && sand.one_cell();
+    });
+    keep(shot, "e2e_manufacture.png");
+    ASSERT_TRUE(opened) << "the ingredients never showed in the window's cells";
+    // The ingredient cells run left to right in pack order: the clay's cell, then the sand's.
+    const int cell = sand.x0 - clay.x0;
+    const int left = clay.x0 - 1, top = clay.y0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    for (int x : {left + cell / 2, left + cell / 2, left + cell + cell / 2}) {
+        ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), title, x, top + cell / 2, why)) << why;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    // The pipeline lies below the three rows of cells: the clay in its first slot.
+    box piped;
+    const bool filled = wait_for_frame(title, shot, 20, [&](const rgb_picture &p) {
+        piped = find_icon(p, local_server::clay_image, left, top + 3 * cell, left + 12 * cell, top + 8 * cell);
+        return piped.one_cell();
+    });
+    keep(shot, "e2e_manufacture_pipeline.png");
+    ASSERT_TRUE(filled) << "the pipeline never showed the clay";
+    const int pipe_left = piped.x0 - 1;
+    const int row_y = piped.y0 + cell / 2;
+    // Right of the pipeline, past the two controls (twenty pixels at the window's scale), lie ">" and ">>".
+    const int controls = 2 * int(std::lround(10.0 * cell / 33.0));
+    const int mix_one = next_outline(shot, pipe_left + 6 * cell + controls + 2, row_y, shot.width);
+    ASSERT_GT(mix_one, 0) << "no button right of the pipeline";
+    bool mixed = false;
+    for (int attempt = 0; attempt < 3 && !mixed; ++attempt) {
+        ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), title, mix_one + 8, row_y, why)) << why;
+        mixed = wait_for_text(server_log, "MIX_ITEMS of 8 bytes made 1", std::chrono::seconds(10));
+    }
+    ASSERT_TRUE(mixed) << qd_test::read_file(server_log);
+
+    ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), title, {"Control_L+i"}, why)) << why;
+    const bool brick = wait_for_frame(title, shot, 20, [&](const rgb_picture &p) {
+        return find_icon(p, local_server::brick_image).one_cell();
+    });
+    keep(shot, "e2e_manufacture_product.png");
+    EXPECT_TRUE(brick) << "the brick never showed in the inventory";
+
+    kill(run.pid, SIGTERM);
+    int status = 0;
+    ASSERT_TRUE(wait_for_exit(run.pid, status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << qd_test::read_file(run.stderr_file);
+}

@@ -1,0 +1,221 @@
+// The trade end to end: the player is logged in through the login window; a second player, the sample's
+// "trader" account driven by the test over its own connection, starts a trade with the player's actor and
+// offers a silver ring and two ropes. The client opens the Trade window with the inventory, shows the offer in
+// the partner's grid (read back from the X server: each icon of the sample sheets is a cell of its own colour),
+// and clicks on the player's Accept button accept twice, as the trader does. The ring arrives in the pack,
+// and the trade log's text is in the chat log and the trade log file.
+#include "client_env.h"
+#include "e2e_helpers.h"
+#include "x_capture.h"
+#include "support/test_support.h"
+
+#include "local_server/inventory.h"
+#include "local_server/test_client.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace qd_e2e;
+
+constexpr int ring_image = 11;   // the sample pack's silver ring, slot 30
+
+bool is_icon(rgb c, int image_id)
+{
+    const local_server::icon_colour_rgb want = local_server::icon_colour(image_id);
+    return std::abs(c.r - want.r) <= 8 && std::abs(c.g - want.g) <= 8 && std::abs(c.b - want.b) <= 8;
+}
+
+int icon_pixels(const rgb_picture &p, int image_id)
+{
+    int n = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            n += is_icon(at(p, x, y), image_id) ? 1 : 0;
+    return n;
+}
+
+struct box {
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+    int pixels = 0;
+};
+
+// The icon's pixels that were not the icon's before: an icon that appeared. Its box spans the rows and
+// columns that hold at least ten such pixels, so that a few of the colour elsewhere (the title bars' ends)
+// do not widen it.
+box new_icon(const rgb_picture &before, const rgb_picture &after, int image_id)
+{
+    box b;
+    if (before.width != after.width || before.height != after.height)
+        return b;
+    std::vector<int> rows(size_t(after.height), 0), columns(size_t(after.width), 0);
+    for (int y = 0; y < after.height; ++y)
+        for (int x = 0; x < after.width; ++x)
+            if (is_icon(at(after, x, y), image_id) && !is_icon(at(before, x, y), image_id)) {
+                ++rows[size_t(y)];
+                ++columns[size_t(x)];
+                ++b.pixels;
+            }
+    for (int y = 0; y < after.height; ++y)
+        if (rows[size_t(y)] >= 10)
+            b.y0 = std::min(b.y0, y), b.y1 = std::max(b.y1, y);
+    for (int x = 0; x < after.width; ++x)
+        if (columns[size_t(x)] >= 10)
+            b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x);
+    return b;
+}
+
+int count_of(const std::string &file, const std::string &needle)
+{
+    const std::string text = qd_test::read_file(file);
+    int n = 0;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
+        ++n;
+    return n;
+}
+
+bool wait_for_count(const std::string &file, const std::string &needle, int count, std::chrono::seconds within)
+{
+    const auto until = std::chrono::steady_clock::now() + within;
+    while (std::chrono::steady_clock::now() < until) {
+        if (count_of(file, needle) >= count)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+ls_test::bytes u32(uint32_t v) { return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; }
+
+// The file below the folder once it holds the text; "" when it never does.
+std::string wait_for_file_with(const std::string &folder, const std::string &name, const std::string &text)
+{
+    for (int i = 0; i < 200; ++i) {
+        const std::string path = find_file(folder, name);
+        if (!path.empty() && qd_test::read_file(path).find(text) != std::string::npos)
+            return path;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return "";
+}
+
+} // namespace
+
+TEST(TradeEndToEnd, ASecondPlayersOfferIsAcceptedTwiceOnBothSidesAndTheTradeIsLogged)
+{
+    if (!qd_test::ensure_display())
+        GTEST_SKIP() << "no X display can be had";
+    qd_test::TempDir home;
+    const std::string data = home.path() + "/data";
+    ASSERT_EQ(write_sample_data(data), "");
+    server_process server;
+    ASSERT_TRUE(start_server(data, home, server, {})) << qd_test::read_file(home.file("server_err.txt"));
+    use_port_for_local_profile(data, server.port);
+    write_client_state(home.path() + "/Documents");
+
+    client_process run = start_client_on(data, home,
+                                         {"-u", "tester", "-p", "sample", "--use_json_user_files_v1=1",
+                                          "--trade_log_mode=3", "--log_chat=2", "local"},
+                                         std::getenv("DISPLAY"));
+    ASSERT_GT(run.pid, 0);
+    ASSERT_NE(wait_for_main_loop(run), "") << qd_test::read_file(run.stderr_file);
+    const std::string main_log = find_thread_log(run.documents, "main");
+    ASSERT_NE(main_log, "");
+    ASSERT_TRUE(wait_for_text(main_log, "Connected to 127.0.0.1", std::chrono::seconds(30)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::string why;
+    ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), "Quenvar Dovri", {"Return"}, why)) << why;
+    const std::string server_log = home.file("server_err.txt");
+    ASSERT_TRUE(wait_for_text(server_log, "tester logged in as actor", std::chrono::seconds(30))) << qd_test::read_file(server_log);
+    std::smatch found;
+    const std::string logged = qd_test::read_file(server_log);
+    ASSERT_TRUE(std::regex_search(logged, found, std::regex("tester logged in as actor ([0-9]+)")));
+    const uint32_t tester_actor = uint32_t(std::stoul(found[1]));
+
+    const std::string title = "(tester on local) Quenvar Dovri";
+    const local_server::inventory pack;
+    rgb_picture shot;
+    ASSERT_TRUE(wait_for_frame(title, shot, 60, [&](const rgb_picture &p) {
+        return p.width >= 800 && icon_pixels(p, pack.at(5).image_id) > 100;
+    })) << "the world never showed";
+
+    ls_test::client trader(server.port);
+    ASSERT_TRUE(trader.ok());
+    ASSERT_TRUE(trader.send(140, ls_test::text_bytes(std::string("trader sample") + '\0')));
+    ASSERT_EQ(trader.next_of(250, 10000).type, 250) << "the trader's log-in";
+    ASSERT_TRUE(trader.send(32, u32(tester_actor)));   // TRADE_WITH
+    ASSERT_TRUE(wait_for_text(server_log, "TRADE_WITH tester", std::chrono::seconds(10))) << qd_test::read_file(server_log);
+    ASSERT_EQ(trader.next_of(41).type, 41);
+
+    // The trade opens the inventory with it: the great axe of slot 12, which the quickbar does not show.
+    rgb_picture before;
+    ASSERT_TRUE(wait_for_frame(title, before, 20, [&](const rgb_picture &p) { return icon_pixels(p, pack.at(12).image_id) > 300; }))
+        << "the inventory did not open with the trade";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), title, before, why)) << why;
+    const int own_ring = icon_pixels(before, ring_image);
+    ASSERT_GT(own_ring, 300) << "the player's own ring in the pack";
+
+    // The trader offers the ring and two ropes: partner slots 0 and 1, one cell apart.
+    ASSERT_TRUE(trader.send(36, {1, 30, 1, 0, 0, 0}));   // PUT_ITEM_ON_TRADE
+    ASSERT_TRUE(trader.send(36, {1, 4, 2, 0, 0, 0}));
+    box ring, rope;
+    const bool shown = wait_for_frame(title, shot, 20, [&](const rgb_picture &p) {
+        ring = new_icon(before, p, ring_image);
+        rope = new_icon(before, p, pack.at(4).image_id);
+        const auto one_cell = [](const box &b) { return b.pixels > 300 && b.x1 - b.x0 < 40 && b.y1 - b.y0 < 40; };
+        return one_cell(ring) && one_cell(rope) && rope.x0 > ring.x0;
+    });
+    keep(shot, "e2e_trade_offer.png");
+    ASSERT_TRUE(shown) << "the partner's ring and ropes never showed in the trade window";
+
+    // The partner's grid lies five cells right of the player's; the player's Accept button spans the
+    // player's second and third columns, a border below the grid's four rows.
+    const int grid = rope.x0 - ring.x0;
+    const int border = int(std::lround(10.0 * grid / 33.0));
+    const int partner_left = (ring.x0 + ring.x1) / 2 - grid / 2, grid_top = (ring.y0 + ring.y1) / 2 - grid / 2;
+    const int accept_x = partner_left - 3 * grid;
+    const int accept_y = grid_top + 4 * grid + border + 6;
+    for (int round = 1; round <= 2; ++round) {
+        bool heard = false;
+        for (int attempt = 0; attempt < 3 && !heard; ++attempt) {
+            ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), title, accept_x, accept_y, why)) << why;
+            heard = wait_for_count(server_log, "ACCEPT_TRADE, accepted " + std::to_string(round), 1, std::chrono::seconds(10));
+        }
+        ASSERT_TRUE(heard) << "the player's accept " << round << " at " << accept_x << "," << accept_y << " (ring at "
+                           << ring.x0 << "," << ring.y0 << "-" << ring.x1 << "," << ring.y1 << ")\n"
+                           << qd_test::read_file(server_log);
+        ASSERT_TRUE(trader.send(33, ls_test::bytes(16, 0)));   // ACCEPT_TRADE
+        ASSERT_TRUE(wait_for_count(server_log, "ACCEPT_TRADE, accepted " + std::to_string(round), 2, std::chrono::seconds(10)))
+            << qd_test::read_file(server_log);
+    }
+    ASSERT_TRUE(wait_for_text(server_log, "trade with tester done", std::chrono::seconds(10))) << qd_test::read_file(server_log);
+
+    // The trade window closes and the ring joins the pack: two rings now, the player's and the trader's.
+    const int ring_x = (ring.x0 + ring.x1) / 2, ring_y = (ring.y0 + ring.y1) / 2;
+    const bool arrived = wait_for_frame(title, shot, 20, [&](const rgb_picture &p) {
+        return !is_icon(at(p, ring_x, ring_y), ring_image) && icon_pixels(p, ring_image) > own_ring * 17 / 10;
+    });
+    keep(shot, "e2e_trade_done.png");
+    EXPECT_TRUE(arrived) << "the ring never showed in the pack";
+
+    const std::string header = "Trade log (tester <--> trader)";
+    const std::string log_file = wait_for_file_with(home.path(), "trade_tester.log", header);
+    ASSERT_NE(log_file, "") << "the trade log file";
+    EXPECT_NE(qd_test::read_file(log_file).find("   <-- 1 "), std::string::npos) << qd_test::read_file(log_file);
+    EXPECT_NE(qd_test::read_file(log_file).find("   <-- 2 "), std::string::npos) << "the ropes";
+    EXPECT_NE(wait_for_file_with(home.path(), "chat_log.txt", header), "") << "the console's copy in the chat log";
+
+    kill(run.pid, SIGTERM);
+    int status = 0;
+    ASSERT_TRUE(wait_for_exit(run.pid, status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << qd_test::read_file(run.stderr_file);
+}
