@@ -4,6 +4,7 @@
 #include "actors/actor_hooks.h"
 #include "actors/emotes.h"
 #include "actors/message_reader.h"
+#include "chat/text.h"
 #include "core/asc.h"
 #include "core/hash.h"
 #include "core/loop_state.h"
@@ -377,6 +378,14 @@ void add_displayed_text_to_actor_id(int actor_id, const char *text)
     }
     set_displayed_text(a, text);
     release_locked_actors_list(token);
+}
+
+void init_speech_over_heads()
+{
+    speech_over_head.subscribe([](void *, const char *name, const unsigned char *text, int len) {
+        const std::string said(reinterpret_cast<const char *>(text), static_cast<size_t>(len));
+        add_displayed_text_to_actor_name(name, said.c_str());
+    });
 }
 
 void add_displayed_text_to_actor_name(const char *name, const char *text)

@@ -182,6 +182,7 @@ bool actor_type_defined(int actor_type);   // 0, or a type whose definition was 
 
 void add_displayed_text_to_actor_id(int actor_id, const char *text);
 void add_displayed_text_to_actor_name(const char *name, const char *text);
+void init_speech_over_heads();   // the chat's local lines said over heads
 
 void remember_new_summoned(const char *creature_name);
 void check_if_new_actor_last_summoned(actor *a);

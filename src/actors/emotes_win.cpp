@@ -246,10 +246,12 @@ void display_emotes_menu()
         return;
     set_id_MW(MW_EMOTEWIN, id);
     set_window_custom_scale(id, MW_EMOTEWIN);
-    set_window_handler(id, HANDLER_DISPLAY, display_emotes_handler);
-    set_window_handler(id, HANDLER_CLICK, click_emotes_handler);
-    set_window_handler(id, HANDLER_UI_SCALE, ui_scale_emotes_handler);
-    set_window_handler(id, HANDLER_FONT_CHANGE, change_emotes_font_handler);
+    set_window_handlers(id, {
+        .display = display_emotes_handler,
+        .click = click_emotes_handler,
+        .ui_scale = ui_scale_emotes_handler,
+        .font_change = change_emotes_font_handler,
+    });
     const int count = emotes != nullptr ? emotes->count : 0;
     vscrollbar_add_extended(id, EMOTES_SCROLLBAR_ITEMS, nullptr, 0, 0, 20, 20, 0, 1.0f, 0, 1,
                             std::max(count - shown_emotes, 0));

@@ -31,7 +31,6 @@
 #include "chat/chat_hooks.h"
 #include "character/spell_windows.h"
 #include "character/spells.h"
-#include "chat/console_hooks.h"
 #include "chat/console.h"
 #include "chat/console_commands.h"
 #include "chat/pm_log.h"
@@ -94,7 +93,6 @@ namespace {
 int game_view_shown() { return get_show_window(layout.game_root_win); }
 
 const options_hook_table option_layer_hooks = {
-    .ini_read = after_qd_ini_read,
     .save_local_data = save_local_files,
     .reapply_video_mode = [] { switch_video(video_mode, full_screen); },
     .option_widget_update = qdconfig_widget_update,
@@ -113,18 +111,6 @@ int emote_of_word(const char *word)
     return command != nullptr && command->emote != nullptr ? command->emote->id : -1;
 }
 
-void set_sky_time(double game_hours)
-{
-    skybox_time_d = game_hours;
-    skybox_update_positions();
-}
-
-void speech_over_head(const char *name, const unsigned char *text, int len)
-{
-    const std::string said(reinterpret_cast<const char *>(text), static_cast<size_t>(len));
-    add_displayed_text_to_actor_name(name, said.c_str());
-}
-
 bool own_actor_name(char *name, size_t size)
 {
     actor *me = nullptr;
@@ -137,8 +123,6 @@ bool own_actor_name(char *name, size_t size)
 
 // TODO(character): achievements and astrology.
 
-// TODO(items): item_quantity and the free quantity slot 6 (the quantities hold only the
-// six quick slots); once they exist.
 void highlight_tile(void *, int x, int y, int kind)
 {
     add_highlight(static_cast<short>(x), static_cast<short>(y), kind);
@@ -147,19 +131,14 @@ void highlight_tile(void *, int x, int y, int kind)
 void install_console_command_hooks()
 {
     buddy_window_parent_hook = [] { return layout.game_root_win; };
-    console_hooks.send_spell = send_spell;
-    console_hooks.for_each_knowledge = for_each_knowledge;
 }
 
-// TODO(items): item ids and the trade log. Until each exists its entry keeps the chat's default answer.
 void install_chat_hooks()
 {
-    chat_hooks.add_displayed_text_to_actor_name = speech_over_head;
     chat_hooks.own_actor_name = own_actor_name;
     chat_hooks.self_tile_position = self_tile_position;
     chat_hooks.emote_word_id = emote_of_word;
     chat_hooks.send_emote = send_emote;
-    chat_hooks.set_sky_time = set_sky_time;
     // Installing twice (the tests do) must not flash a tile twice.
     tile_highlight.unsubscribe(highlight_tile);
     tile_highlight.subscribe(highlight_tile);
@@ -193,14 +172,10 @@ void install_console_hooks()
     install_console_command_hooks();
 }
 
-// The summons' attack mode is only learnt from the player's answer to the server's mode popup.
-void popup_reply_sent(const unsigned char *bytes, int length) { check_summon_attack_mode(bytes, length); }
-
 const ui_hook_table toolkit_hooks = {
     .hide_all_windows = hide_all_windows,
     .step_win_scale_factor = step_win_scale_factor,
     .reset_win_scale_factor = reset_win_scale_factor,
-    .popup_reply_sent = popup_reply_sent,
     .config_window_autoscale = calc_config_windows_autoscale,
     .write_to_chat_log = write_to_log,
     .paste_in_input_field = paste_in_input_field,
@@ -401,7 +376,6 @@ bag_hook_table bag_owners()
         return get_item_count(uid, image_id) == 1 ? get_item_description(uid, image_id) : nullptr;
     };
     t.item_icon_uv = get_item_uv;
-    t.enlarge_text = [] { return always_enlarge_text || (SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)) ? 1 : 0; };
     return t;
 }
 
@@ -410,10 +384,13 @@ bag_hook_table bag_owners()
 void subscribe_listeners()
 {
     init_skybox_timing();
+    init_speech_over_heads();
     init_water_ripples();
     init_ec_lights();
     init_proportional_moves();
     init_highdpi_scaling();
+    init_after_ini();
+    init_summon_attack_mode();
     init_loading_win();
     init_dialogues();   // before the storage window: the map switch closed them in this order
     init_storage_window();
@@ -422,7 +399,7 @@ void subscribe_listeners()
     init_poison_count();
     init_item_uids();
     init_death_counter();
-    init_research_reply();
+    init_knowledge();
     init_astrology();
     init_book_reach_text();
     init_move_to_attacked();

@@ -450,6 +450,7 @@ void init_services()
     init_buddy();
     init_marks();
     init_counters();
+    init_item_quantity();
     init_invasion();
     init_user_menus();
     init_hud();

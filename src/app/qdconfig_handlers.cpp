@@ -765,3 +765,8 @@ void init_highdpi_scaling()
 {
     highdpi_scale_changed.subscribe([](void *) { update_highdpi_auto_scaling(); });
 }
+
+void init_after_ini()
+{
+    qd_ini_read.subscribe([](void *) { after_qd_ini_read(); });
+}

@@ -7,7 +7,7 @@
 
 // The table: registers the 248 options read before qd.ini.
 void init_vars();
-// Once qd.ini has been read whole (options_hooks.ini_read): the low-end preset applies at once, and the
+// Once qd.ini has been read whole (qd_ini_read): the low-end preset applies at once, and the
 // default-server option, whose choices come from the server list, is registered.
 void after_qd_ini_read();
 
@@ -121,6 +121,7 @@ void change_windowed_chat(int *var, int value);
 void update_highdpi_auto_scaling();
 // The scaling follows the drawable's high-DPI factors (highdpi_scale_changed); once per process.
 void init_highdpi_scaling();
+void init_after_ini();   // after_qd_ini_read follows every read of qd.ini
 void step_win_scale_factor(int up, float *var);
 void reset_win_scale_factor(int use_default, float *var);
 void limit_win_scale_to_default(float *var);

@@ -91,12 +91,13 @@ int BookWindow::display(Book &book)
             window->data = this;
             ui_scale_handler(window);
         }
-        set_window_handler(win_id, HANDLER_DISPLAY, static_cast<window_plain_handler>(static_display_handler));
-        set_window_handler(win_id, HANDLER_CLICK, static_cast<window_click_handler>(static_click_handler));
-        set_window_handler(win_id, HANDLER_MOUSEOVER, static_cast<window_point_handler>(static_mouseover_handler));
-        set_window_handler(win_id, HANDLER_UI_SCALE, static_cast<window_plain_handler>(static_ui_scale_handler));
-        set_window_handler(win_id, HANDLER_FONT_CHANGE,
-                           static_cast<window_font_handler>(static_font_change_handler));
+        set_window_handlers(win_id, {
+            .display = static_display_handler,
+            .click = static_click_handler,
+            .mouseover = static_mouseover_handler,
+            .ui_scale = static_ui_scale_handler,
+            .font_change = static_font_change_handler,
+        });
     } else {
         window_info *window = window_from_id(win_id);
         if (window != nullptr && book_id != book.id) {

@@ -672,12 +672,14 @@ void Achievements_Window::open(int x, int y)
     }
     win->data = this;
     set_window_custom_scale(main_win, MW_ACHIEVEMENTS);
-    set_window_handler(main_win, HANDLER_DISPLAY, display_main_handler);
-    set_window_handler(main_win, HANDLER_CLICK, click_main_handler);
-    set_window_handler(main_win, HANDLER_MOUSEOVER, mouseover_main_handler);
-    set_window_handler(main_win, HANDLER_KEYPRESS, keypress_main_handler);
-    set_window_handler(main_win, HANDLER_UI_SCALE, ui_scale_main_handler);
-    set_window_handler(main_win, HANDLER_FONT_CHANGE, font_change_main_handler);
+    set_window_handlers(main_win, {
+        .display = display_main_handler,
+        .click = click_main_handler,
+        .mouseover = mouseover_main_handler,
+        .keypress = keypress_main_handler,
+        .ui_scale = ui_scale_main_handler,
+        .font_change = font_change_main_handler,
+    });
     ui_scale_main_handler(win);
 }
 
@@ -704,7 +706,7 @@ void Achievements_Window::open_child()
     child->data = this;
     child->opaque = main->opaque;
     set_window_custom_scale(child_win, MW_ACHIEVEMENTS);
-    set_window_handler(child_win, HANDLER_DISPLAY, display_child_handler);
+    set_window_handlers(child_win, {.display = display_child_handler});
 }
 
 } // namespace quenvar_dovri

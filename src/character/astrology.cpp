@@ -298,8 +298,7 @@ void create_astrology_window()
     astrology.astrology_win = id;
     set_id_MW(MW_ASTRO, id);
     set_window_custom_scale(id, MW_ASTRO);
-    set_window_handler(id, HANDLER_DISPLAY, display_astrology_handler);
-    set_window_handler(id, HANDLER_UI_SCALE, ui_scale_astrology_handler);
+    set_window_handlers(id, {.display = display_astrology_handler, .ui_scale = ui_scale_astrology_handler});
     astrology.ok_button =
         button_add_extended(id, next_widget_id(), nullptr, 0, 0, 0, 0, 0, win->current_scale, "Ok");
     widget_set_OnClick(id, astrology.ok_button, click_ok_handler);

@@ -473,12 +473,14 @@ int fill_counters_win(int window)
     t.window = window;
     t.multiselect_id = 0;
     set_window_custom_scale(window, MW_STATS);
-    set_window_handler(window, HANDLER_DISPLAY, display_counters_handler);
-    set_window_handler(window, HANDLER_CLICK, click_counters_handler);
-    set_window_handler(window, HANDLER_MOUSEOVER, mouseover_counters_handler);
-    set_window_handler(window, HANDLER_RESIZE, resize_counters_handler);
-    set_window_handler(window, HANDLER_UI_SCALE, ui_scale_counters_handler);
-    set_window_handler(window, HANDLER_FONT_CHANGE, change_counters_font_handler);
+    set_window_handlers(window, {
+        .display = display_counters_handler,
+        .click = click_counters_handler,
+        .mouseover = mouseover_counters_handler,
+        .resize = resize_counters_handler,
+        .ui_scale = ui_scale_counters_handler,
+        .font_change = change_counters_font_handler,
+    });
     window_info *win = window_from_id(window);
     if (win == nullptr)
         return window;

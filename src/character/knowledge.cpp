@@ -1,6 +1,8 @@
 #include "character/knowledge.h"
 
 #include "character/stats.h"
+#include "chat/console.h"
+#include "chat/console_args.h"
 #include "chat/text.h"
 #include "core/asc.h"
 #include "core/print_sink.h"
@@ -118,7 +120,12 @@ void request_true_knowledge_info()
     knowledge.waiting_for_true_knowledge_info = 1;
 }
 
-void init_research_reply() { bind_server_text(ST_RESEARCH, get_true_knowledge_info); }
+void init_knowledge()
+{
+    bind_server_text(ST_RESEARCH, get_true_knowledge_info);
+    add_command(cmd_knowledge_short, knowledge_command);
+    add_command(cmd_knowledge, knowledge_command);
+}
 
 int get_true_knowledge_info(const char *text)
 {
@@ -177,6 +184,80 @@ void for_each_knowledge(void (*visit)(const char *name, int known, int researche
 {
     for (int i = 0; i < knowledge.knowledge_count; ++i)
         visit(knowledge_list[i].name, knowledge_list[i].present, is_researching() && get_researching() == i, arg);
+}
+
+namespace {
+
+constexpr size_t KNOWLEDGE_LINE_MAX = 89;
+
+struct knowledge_search {
+    enum mode_kind { all, read, unread, total } mode = all;
+    std::string text;
+    int matching = 0;
+    int known = 0;
+};
+
+std::string knowledge_line(const char *name)
+{
+    std::string line(name);
+    line = line.substr(0, line.find('\n'));
+    return line.substr(0, KNOWLEDGE_LINE_MAX);
+}
+
+void visit_knowledge(const char *name, int known, int researched, void *arg)
+{
+    auto &search = *static_cast<knowledge_search *>(arg);
+    if (name == nullptr || name[0] == '\0')
+        return;
+    if (!search.text.empty() && safe_strcasestr(name, std::strlen(name), search.text.c_str(), search.text.size()) == nullptr)
+        return;
+    ++search.matching;
+    const std::string line = knowledge_line(name);
+    if (known) {
+        ++search.known;
+        if (search.mode == knowledge_search::all || search.mode == knowledge_search::read)
+            print_command_reply(researched ? c_green2 : c_grey1, line);
+    } else if (search.mode == knowledge_search::all || search.mode == knowledge_search::unread) {
+        if (researched)
+            print_command_reply(c_green1, line + knowledge_reading_book_tag);
+        else
+            print_command_reply(c_grey2, line);
+    }
+}
+
+} // namespace
+
+int knowledge_command(char *text, int len)
+{
+    const char *params[3] = {knowledge_param_read, knowledge_param_unread, knowledge_param_total};
+    size_t compared[3] = {std::strlen(params[0]), std::strlen(params[1]), std::strlen(params[2])};
+    const bool short_form = compared[0] >= 2 && compared[1] >= 2 && compared[2] >= 2 && params[0][0] == '-' &&
+                            params[1][0] == '-' && params[2][0] == '-' && params[0][1] != params[1][1] &&
+                            params[0][1] != params[2][1] && params[1][1] != params[2][1];
+    if (short_form)
+        compared[0] = compared[1] = compared[2] = 2;
+
+    knowledge_search search;
+    const std::string arg = after_first_word(command_text(text, len));
+    const knowledge_search::mode_kind modes[3] = {knowledge_search::read, knowledge_search::unread,
+                                                  knowledge_search::total};
+    search.text = arg;
+    for (int i = 0; i < 3 && !arg.empty(); ++i) {
+        if (arg.compare(0, compared[i], params[i], compared[i]) == 0 && arg.size() >= compared[i]) {
+            search.mode = modes[i];
+            size_t p = arg.find(' ');
+            search.text = p == std::string::npos ? std::string() : skip_blanks(arg.substr(p));
+            break;
+        }
+    }
+    print_command_reply(c_green2, knowledge_cmd_str);
+    for_each_knowledge(visit_knowledge, &search);
+    char line[100];
+    safe_snprintf(line, sizeof line, book_count_str, search.known, search.matching);
+    print_command_reply(c_grey1, line);
+    if (arg.empty())
+        print_command_reply(c_grey1, know_help_str);
+    return 1;
 }
 
 void check_book_known()

@@ -48,7 +48,11 @@ void update_research_rate();
 void request_true_knowledge_info();
 // A server text beginning "You are researching ": 1 when it answers our own request (not to be shown).
 int get_true_knowledge_info(const char *text);
-void init_research_reply();   // the chat hands that text over
+// Takes that text from the chat and binds the console's "#knowledge" and "#know".
+void init_knowledge();
+// "#knowledge" [-read|-unread|-total] [text]: the knowledge entries whose names hold the text, with the
+// count of those read; always 1.
+int knowledge_command(char *text, int len);
 
 // The text added to the description of an item that teaches knowledge id: " (read)", " (reading)" or
 // " (unread)"; empty above 1023.

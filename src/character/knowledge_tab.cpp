@@ -426,13 +426,15 @@ int fill_knowledge_win(int window)
 {
     ktab.window = window;
     set_window_custom_scale(window, MW_STATS);
-    set_window_handler(window, HANDLER_DISPLAY, display_knowledge_handler);
-    set_window_handler(window, HANDLER_CLICK, click_knowledge_handler);
-    set_window_handler(window, HANDLER_MOUSEOVER, mouseover_knowledge_handler);
-    set_window_handler(window, HANDLER_RESIZE, resize_knowledge_handler);
-    set_window_handler(window, HANDLER_UI_SCALE, ui_scale_knowledge_handler);
-    set_window_handler(window, HANDLER_FONT_CHANGE, change_knowledge_font_handler);
-    set_window_handler(window, HANDLER_POST_DISPLAY, post_display_knowledge_handler);
+    set_window_handlers(window, {
+        .display = display_knowledge_handler,
+        .post_display = post_display_knowledge_handler,
+        .click = click_knowledge_handler,
+        .mouseover = mouseover_knowledge_handler,
+        .resize = resize_knowledge_handler,
+        .ui_scale = ui_scale_knowledge_handler,
+        .font_change = change_knowledge_font_handler,
+    });
     window_info *win = window_from_id(window);
     if (win == nullptr)
         return window;

@@ -368,12 +368,14 @@ int change_session_font_handler(window_info *win, font_cat cat)
 int fill_session_win(int window)
 {
     set_window_custom_scale(window, MW_STATS);
-    set_window_handler(window, HANDLER_DISPLAY, display_session_handler);
-    set_window_handler(window, HANDLER_CLICK, click_session_handler);
-    set_window_handler(window, HANDLER_MOUSEOVER, mouseover_session_handler);
-    set_window_handler(window, HANDLER_RESIZE, resize_session_handler);
-    set_window_handler(window, HANDLER_UI_SCALE, ui_scale_session_handler);
-    set_window_handler(window, HANDLER_FONT_CHANGE, change_session_font_handler);
+    set_window_handlers(window, {
+        .display = display_session_handler,
+        .click = click_session_handler,
+        .mouseover = mouseover_session_handler,
+        .resize = resize_session_handler,
+        .ui_scale = ui_scale_session_handler,
+        .font_change = change_session_font_handler,
+    });
     window_info *win = window_from_id(window);
     if (win == nullptr)
         return window;

@@ -38,12 +38,14 @@ int fill_skills_win(int window)
     skills_tab.skillspage = find_encyc_page(index_name[ENCYC_SKILLS_PAGE]);
     set_window_custom_scale(window, MW_HELP);
     set_window_font_category(window, ENCYCLOPEDIA_FONT);
-    set_window_handler(window, HANDLER_DISPLAY, display_skills_handler);
-    set_window_handler(window, HANDLER_CLICK, click_skills_handler);
-    set_window_handler(window, HANDLER_MOUSEOVER, common_encyclopedia_mouseover_handler);
-    set_window_handler(window, HANDLER_RESIZE, resize_skills_handler);
-    set_window_handler(window, HANDLER_UI_SCALE, ui_scale_page_handler);
-    set_window_handler(window, HANDLER_FONT_CHANGE, change_page_font_handler);
+    set_window_handlers(window, {
+        .display = display_skills_handler,
+        .click = click_skills_handler,
+        .mouseover = common_encyclopedia_mouseover_handler,
+        .resize = resize_skills_handler,
+        .ui_scale = ui_scale_page_handler,
+        .font_change = change_page_font_handler,
+    });
     const window_info *win = window_from_id(window);
     if (win == nullptr)
         return window;

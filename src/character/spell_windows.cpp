@@ -554,12 +554,9 @@ int make_window(const char *title, window_plain_handler display, window_click_ha
     if (id < 0)
         return -1;
     set_window_custom_scale(id, MW_SPELL);
-    set_window_handler(id, HANDLER_DISPLAY, display);
-    set_window_handler(id, HANDLER_CLICK, click);
-    set_window_handler(id, HANDLER_MOUSEOVER, over);
-    set_window_handler(id, HANDLER_UI_SCALE, scale);
+    set_window_handlers(id, {.display = display, .click = click, .mouseover = over, .ui_scale = scale});
     if (font_handler)
-        set_window_handler(id, HANDLER_FONT_CHANGE, font_change_handler);
+        set_window_handlers(id, {.font_change = font_change_handler});
     return id;
 }
 

@@ -15,6 +15,7 @@
 #include "character/spell_windows.h"
 #include "character/stats.h"
 #include "chat/console.h"
+#include "chat/console_args.h"
 #include "core/asc.h"
 #include "core/print_sink.h"
 #include "core/qdfilewrapper.h"
@@ -457,6 +458,7 @@ void init_spells()
     clear_active_spells();
     load_spell_icons();
     add_command(cmd_show_spell, command_show_spell);
+    add_command(cmd_cast_spell, command_cast_spell);
 }
 
 void check_castability()
@@ -524,6 +526,44 @@ void send_spell(const unsigned char *message, int length)
     }
     my_tcp_send(message, length);
     keep_last_spell(message, length);
+}
+
+namespace {
+
+constexpr int MAX_SPELL_BYTES = 30;
+
+// The spell's message bytes from "27" on; false on an odd digit, a non-hexadecimal pair or a 31st byte.
+bool read_spell_bytes(const char *p, unsigned char *bytes, int *count)
+{
+    *count = 0;
+    while (true) {
+        while (*p == ' ')
+            ++p;
+        if (*p == '\0')
+            return *count > 0;
+        const int high = hex_digit(p[0]);
+        const int low = p[1] != '\0' ? hex_digit(p[1]) : -1;
+        if (high < 0 || low < 0 || *count >= MAX_SPELL_BYTES)
+            return false;
+        bytes[(*count)++] = static_cast<unsigned char>(high * 16 + low);
+        p += 2;
+    }
+}
+
+} // namespace
+
+int command_cast_spell(char *text, int len)
+{
+    const std::string arg = after_first_word(command_text(text, len));
+    const size_t start = arg.find("27");
+    unsigned char bytes[MAX_SPELL_BYTES];
+    int count = 0;
+    if (arg.empty() || start == std::string::npos || !read_spell_bytes(arg.c_str() + start, bytes, &count)) {
+        print_server(c_red2, invalid_spell_string_str);
+        return 1;
+    }
+    send_spell(bytes, count);
+    return 1;
 }
 
 void repeat_spell()

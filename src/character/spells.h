@@ -101,6 +101,9 @@ void check_castability();
 const attrib_pair *spell_level_attribute(const char *short_name);
 
 int command_show_spell(char *text, int len);   // the last spell's message; always 1
+// "#cast_spell": sends the spell message written in hexadecimal from its "27" on (a show_spell line
+// works); always 1.
+int command_cast_spell(char *text, int len);
 
 // The sigils window's cast row into quick-spell record 0; the number of sigils, 0 after an error.
 int prepare_for_cast();

@@ -205,10 +205,12 @@ int change_stats_font_handler(window_info *win, font_cat cat)
 int fill_stats_win(int window_id)
 {
     set_window_custom_scale(window_id, MW_STATS);
-    set_window_handler(window_id, HANDLER_DISPLAY, display_stats_handler);
-    set_window_handler(window_id, HANDLER_CLICK, click_stats_handler);
-    set_window_handler(window_id, HANDLER_UI_SCALE, ui_scale_stats_handler);
-    set_window_handler(window_id, HANDLER_FONT_CHANGE, change_stats_font_handler);
+    set_window_handlers(window_id, {
+        .display = display_stats_handler,
+        .click = click_stats_handler,
+        .ui_scale = ui_scale_stats_handler,
+        .font_change = change_stats_font_handler,
+    });
     if (window_info *win = window_from_id(window_id))
         set_content_widths(*win);
     return window_id;

@@ -227,7 +227,7 @@ void open_change_dialog(const buddy_entry &entry)
         return;
     }
     set_window_custom_scale(buddy_change_win, BUDDY_WINDOW);
-    set_window_handler(buddy_change_win, HANDLER_POST_DISPLAY, display_dialog_help);
+    set_window_handlers(buddy_change_win, {.post_display = display_dialog_help});
     const float s = win->current_scale;
     const int border = buddy_border_space;
     const uint32_t name_label = label_add_extended(buddy_change_win, 100, nullptr, static_cast<uint16_t>(border),
@@ -570,7 +570,7 @@ int display_buddy_add()
         return -1;
     }
     set_window_custom_scale(buddy_add_win, BUDDY_WINDOW);
-    set_window_handler(buddy_add_win, HANDLER_POST_DISPLAY, display_dialog_help);
+    set_window_handlers(buddy_add_win, {.post_display = display_dialog_help});
     const float s = win->current_scale;
     const int border = buddy_border_space;
     const uint32_t label = label_add_extended(buddy_add_win, 100, nullptr, static_cast<uint16_t>(border),

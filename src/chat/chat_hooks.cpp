@@ -4,21 +4,17 @@
 
 namespace {
 
-void no_overtext(const char *, const unsigned char *, int) {}
 bool no_own_actor(char *, size_t) { return false; }
 int no_emote(const char *) { return -1; }
 void nothing_int(int) {}
 int no_tile(int *, int *) { return 0; }
-void no_sky(double) {}
 
 } // namespace
 
 chat_hook_table chat_hooks = {
     .is_disconnected = is_disconnected,
-    .add_displayed_text_to_actor_name = no_overtext,
     .own_actor_name = no_own_actor,
     .emote_word_id = no_emote,
     .send_emote = nothing_int,
     .self_tile_position = no_tile,
-    .set_sky_time = no_sky,
 };

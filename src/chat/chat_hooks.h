@@ -13,15 +13,11 @@ struct chat_hook_table {
     int (*is_disconnected)();
 
     // The actors.
-    void (*add_displayed_text_to_actor_name)(const char *name, const unsigned char *text, int len);
     // The own actor's name (a player's name may be followed by a blank and a guild tag), copied while the
     // actors list is locked; false when there is no own actor.
     bool (*own_actor_name)(char *name, size_t size);
     int (*emote_word_id)(const char *word);   // the emote of a chat word, -1 for none
     void (*send_emote)(int emote_id);
     int (*self_tile_position)(int *x, int *y);   // 1 with the own actor's tile, 0 without an own actor
-
-    // The sky and picking.
-    void (*set_sky_time)(double game_hours);   // the sky's time base, then its positions recomputed
 };
 extern chat_hook_table chat_hooks;

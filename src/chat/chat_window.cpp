@@ -367,7 +367,7 @@ int add_chat_tab(int nr_lines, uint8_t kind)
     const int content = tab_add(chat_win(), CHAT_TABCOLLECTION_ID, title_of(kind, title), 0, 1, 0);
     channels[slot].tab_id = content;
     if (window_from_id(content) != nullptr) {
-        set_window_handler(content, HANDLER_DESTROY, close_channel);
+        set_window_handlers(content, {.destroy = close_channel});
         make_tab_view(slot, content, kind);
     }
     set_label_yellow(slot, !visible_is_all());

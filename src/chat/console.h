@@ -2,7 +2,6 @@
 // history and tab completion) and saving the local data. The console window is chat/consolewin.h, the
 // calculator chat/calc.h, the numeric aliases chat/text_aliases.h.
 #pragma once
-#include "chat/console_hooks.h" // what the commands ask of the subsystems above the chat
 #include "chat/consolewin.h"   // the console window, which the console's "find" command scrolls
 #include "chat/pm_log.h"       // the away state, which the console's away command and key switch
 #include "chat/text_aliases.h" // the numeric aliases, which the dispatch offers a "#" and a digit

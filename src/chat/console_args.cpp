@@ -2,6 +2,7 @@
 
 #include "chat/text.h"
 #include "core/asc.h"
+#include "core/print_sink.h"
 
 #include <cctype>
 #include <cstring>
@@ -37,6 +38,6 @@ std::string formatted_reply(const char *format, const std::string &value, size_t
 
 void print_command_reply(uint8_t colour, const std::string &text)
 {
-    put_colored_text_in_buffer(colour, CHAT_SERVER, reinterpret_cast<const unsigned char *>(text.c_str()),
-                               static_cast<int>(text.size()));
+    print_to_player(colour, CHAT_SERVER, reinterpret_cast<const unsigned char *>(text.c_str()),
+                    static_cast<int>(text.size()));
 }

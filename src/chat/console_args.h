@@ -13,4 +13,4 @@ std::string skip_blanks(const std::string &text);
 std::string after_first_word(const std::string &text);
 // The format with its one %s replaced by value, cut to `cut` characters.
 std::string formatted_reply(const char *format, const std::string &value, size_t cut);
-void print_command_reply(uint8_t colour, const std::string &text);   // in the server channel
+void print_command_reply(uint8_t colour, const std::string &text);   // to the player, in the server channel

@@ -20,9 +20,7 @@ int command_relogin(char *text, int len);
 int command_afk(char *text, int len);
 int command_storage(char *text, int len);
 int command_change_pass(char *text, int len);
-int command_quantity(char *text, int len);
 int command_summon_attack(char *text, int len);
-int command_cast_spell(char *text, int len);
 int command_keypress(char *text, int len);
 // The buddy list's command; the chat channels' are in chat/chat.h.
 int command_accept_buddy(char *text, int len);
@@ -34,6 +32,7 @@ int summon_attack_is_unknown();
 // Every popup reply the client sends (type byte and data; the client's top passes them on): the reply to
 // popup 0, group 1 tells the mode.
 void check_summon_attack_mode(const unsigned char *bytes, int count);
+void init_summon_attack_mode();   // hears every popup reply (ui/popup.h)
 
 // Lists, marks, display and data checks; all return 1.
 int command_ignore(char *text, int len);
@@ -47,4 +46,3 @@ int command_show_res(char *text, int len);
 int command_set_res(char *text, int len);
 int command_save_res(char *text, int len);
 int command_reset_res(char *text, int len);
-int knowledge_command(char *text, int len);

@@ -3,7 +3,6 @@
 #include "chat/console.h"
 #include "chat/console_args.h"
 #include "chat/console_commands.h"
-#include "chat/console_hooks.h"
 
 #include "chat/filter.h"
 #include "chat/ignore.h"
@@ -30,7 +29,6 @@ namespace {
 
 constexpr size_t SHORTEST_NAME = 3, LONGEST_NAME = 15;
 constexpr size_t FILTER_ADD_MAX = 254, FILTER_REMOVE_MAX = 62;
-constexpr size_t KNOWLEDGE_LINE_MAX = 89;
 
 std::string joined(const char *first, const char *second) { return std::string(first) + " " + second; }
 
@@ -71,41 +69,6 @@ std::string gl_text(GLenum name)
 {
     const GLubyte *text = glGetString(name);
     return text != nullptr ? reinterpret_cast<const char *>(text) : "";
-}
-
-struct knowledge_search {
-    enum mode_kind { all, read, unread, total } mode = all;
-    std::string text;
-    int matching = 0;
-    int known = 0;
-};
-
-std::string knowledge_line(const char *name)
-{
-    std::string line(name);
-    line = line.substr(0, line.find('\n'));
-    return line.substr(0, KNOWLEDGE_LINE_MAX);
-}
-
-void visit_knowledge(const char *name, int known, int researched, void *arg)
-{
-    auto &search = *static_cast<knowledge_search *>(arg);
-    if (name == nullptr || name[0] == '\0')
-        return;
-    if (!search.text.empty() && safe_strcasestr(name, std::strlen(name), search.text.c_str(), search.text.size()) == nullptr)
-        return;
-    ++search.matching;
-    const std::string line = knowledge_line(name);
-    if (known) {
-        ++search.known;
-        if (search.mode == knowledge_search::all || search.mode == knowledge_search::read)
-            print_command_reply(researched ? c_green2 : c_grey1, line);
-    } else if (search.mode == knowledge_search::all || search.mode == knowledge_search::unread) {
-        if (researched)
-            print_command_reply(c_green1, line + knowledge_reading_book_tag);
-        else
-            print_command_reply(c_grey2, line);
-    }
 }
 
 } // namespace
@@ -224,35 +187,3 @@ int command_reset_res(char *, int)
     return 1;
 }
 
-int knowledge_command(char *text, int len)
-{
-    const char *params[3] = {knowledge_param_read, knowledge_param_unread, knowledge_param_total};
-    size_t compared[3] = {std::strlen(params[0]), std::strlen(params[1]), std::strlen(params[2])};
-    const bool short_form = compared[0] >= 2 && compared[1] >= 2 && compared[2] >= 2 && params[0][0] == '-' &&
-                            params[1][0] == '-' && params[2][0] == '-' && params[0][1] != params[1][1] &&
-                            params[0][1] != params[2][1] && params[1][1] != params[2][1];
-    if (short_form)
-        compared[0] = compared[1] = compared[2] = 2;
-
-    knowledge_search search;
-    const std::string arg = after_first_word(command_text(text, len));
-    const knowledge_search::mode_kind modes[3] = {knowledge_search::read, knowledge_search::unread,
-                                                  knowledge_search::total};
-    search.text = arg;
-    for (int i = 0; i < 3 && !arg.empty(); ++i) {
-        if (arg.compare(0, compared[i], params[i], compared[i]) == 0 && arg.size() >= compared[i]) {
-            search.mode = modes[i];
-            size_t p = arg.find(' ');
-            search.text = p == std::string::npos ? std::string() : skip_blanks(arg.substr(p));
-            break;
-        }
-    }
-    print_command_reply(c_green2, knowledge_cmd_str);
-    console_hooks.for_each_knowledge(visit_knowledge, &search);
-    char line[100];
-    safe_snprintf(line, sizeof line, book_count_str, search.known, search.matching);
-    print_command_reply(c_grey1, line);
-    if (arg.empty())
-        print_command_reply(c_grey1, know_help_str);
-    return 1;
-}

@@ -2,7 +2,6 @@
 // change the away state, quantity or summoning mode, or cast a spell or press a key for the player.
 #include "chat/console.h"
 #include "chat/console_commands.h"
-#include "chat/console_hooks.h"
 
 #include "chat/buddy.h"
 #include "chat/calc.h"
@@ -18,6 +17,7 @@
 #include "options/character_options.h"
 #include "options/keys.h"
 #include "options/translate.h"
+#include "ui/popup.h"
 #include "ui/qdwindows.h"
 
 #include <SDL.h>
@@ -32,7 +32,6 @@ int summon_attack_mode_state = -1;
 
 namespace {
 
-constexpr int MAX_SPELL_BYTES = 30;
 constexpr int QUANTITY_SLOT = 6;
 
 struct summon_mode {
@@ -86,24 +85,6 @@ int send_one_byte(uint8_t type)
     const unsigned char message[1] = {type};
     my_tcp_send(message, 1);
     return 1;
-}
-
-// The spell's message bytes from "27" on; false on an odd digit, a non-hexadecimal pair or a 31st byte.
-bool read_spell_bytes(const char *p, unsigned char *bytes, int *count)
-{
-    *count = 0;
-    while (true) {
-        while (*p == ' ')
-            ++p;
-        if (*p == '\0')
-            return *count > 0;
-        const int high = hex_digit(p[0]);
-        const int low = p[1] != '\0' ? hex_digit(p[1]) : -1;
-        if (high < 0 || low < 0 || *count >= MAX_SPELL_BYTES)
-            return false;
-        bytes[(*count)++] = static_cast<unsigned char>(high * 16 + low);
-        p += 2;
-    }
 }
 
 void choose_summon_mode(const summon_mode &mode)
@@ -199,26 +180,6 @@ int command_change_pass(char *text, int len)
     return 1;
 }
 
-int command_quantity(char *text, int len)
-{
-    const std::string expression = argument_text(text, len);
-    int error = 0;
-    const double value = calc_exp(expression.c_str(), &error);
-    if (error != 0 || !(value >= 1.0) || value > 2147483647.0) {
-        print(c_red1, um_invalid_command_str);
-        return 1;
-    }
-    const int whole = static_cast<int>(value);
-    console_hooks.set_item_quantity(whole);
-    char line[80];
-    if (value == static_cast<double>(whole))
-        safe_snprintf(line, sizeof line, "%s: %s = %d", quantity_str, expression.c_str(), whole);
-    else
-        safe_snprintf(line, sizeof line, "%s: %s = %.2lf -> %d", quantity_str, expression.c_str(), value, whole);
-    print(c_green1, line);
-    return 1;
-}
-
 int command_summon_attack(char *text, int len)
 {
     const std::string arg = argument_text(text, len);
@@ -248,6 +209,11 @@ int command_summon_attack(char *text, int len)
 int summon_attack_is_active() { return summon_attack_mode_state == 1 ? 1 : 0; }
 int summon_attack_is_unknown() { return summon_attack_mode_state < 0 ? 1 : 0; }
 
+void init_summon_attack_mode()
+{
+    popup_reply_sent.subscribe([](void *, const unsigned char *bytes, int count) { check_summon_attack_mode(bytes, count); });
+}
+
 void check_summon_attack_mode(const unsigned char *bytes, int count)
 {
     if (bytes == nullptr || count != 5 || bytes[0] != client_msg::POPUP_REPLY || bytes[1] != 0 || bytes[2] != 0 ||
@@ -257,20 +223,6 @@ void check_summon_attack_mode(const unsigned char *bytes, int count)
         summon_attack_mode_state = 1;
     else if (bytes[4] <= 4)
         summon_attack_mode_state = 0;
-}
-
-int command_cast_spell(char *text, int len)
-{
-    const std::string arg = argument_text(text, len);
-    const size_t start = arg.find("27");
-    unsigned char bytes[MAX_SPELL_BYTES];
-    int count = 0;
-    if (arg.empty() || start == std::string::npos || !read_spell_bytes(arg.c_str() + start, bytes, &count)) {
-        print(c_red2, invalid_spell_string_str);
-        return 1;
-    }
-    console_hooks.send_spell(bytes, count);
-    return 1;
 }
 
 int command_keypress(char *text, int len)

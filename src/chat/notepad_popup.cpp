@@ -134,8 +134,7 @@ void add_widgets(input_popup *ipu, window_info *win, const char *label)
     ipu->popup_no =
         static_cast<int>(button_add_extended(id, IPU_NO_ID, nullptr, 0, 0, 0, 0, 0, 1.0f, button_cancel));
     widget_set_OnClick(id, IPU_NO_ID, popup_cancel_button_handler);
-    set_window_handler(id, HANDLER_KEYPRESS, popup_keypress_handler);
-    set_window_handler(id, HANDLER_UI_SCALE, static_cast<window_plain_handler>(popup_ui_scale_handler));
+    set_window_handlers(id, {.keypress = popup_keypress_handler, .ui_scale = popup_ui_scale_handler});
     win->data = ipu;
 }
 

@@ -148,7 +148,7 @@ int open_note_tab(wl *w, int, int, uint32_t flags)
             return 1;
         }
         set_window_custom_scale(note.window, INFO_WINDOW);
-        set_window_handler(note.window, HANDLER_DESTROY, note_tab_destroy);
+        set_window_handlers(note.window, {.destroy = note_tab_destroy});
         const float s = tab->current_scale;
         note.button = static_cast<int>(button_add_extended(note.window, next_widget_id(), nullptr,
                                                            static_cast<uint16_t>(widget_space),

@@ -79,7 +79,7 @@ void show_over_speaker(const unsigned char *text, int len)
         name.pop_back();
     if (len - i > OVERTEXT_TEXT_MAX)
         return;
-    chat_hooks.add_displayed_text_to_actor_name(name.c_str(), text + i, len - i);
+    speech_over_head.emit(name.c_str(), text + i, len - i);
 }
 
 void drop_oldest_lines()

@@ -72,6 +72,10 @@ extern quenvar_dovri::event_signal<> server_aborted_trade;
 // A complaint of the rate-limit table: the own tile (x, y) gets a highlight of that kind.
 extern quenvar_dovri::event_signal<int, int, int> tile_highlight;
 extern quenvar_dovri::event_signal<> harvest_started;   // "You started to harvest "
+// "Game Date": the sky's time base in game hours, the hours the tick count has added already taken off.
+extern quenvar_dovri::event_signal<double> game_date_told;
+// A local chat line said over a head (view_chat_text_as_overtext): the speaker's name and the words.
+extern quenvar_dovri::event_signal<const char *, const unsigned char *, int> speech_over_head;
 
 // Whether the player is harvesting and what, as the server's harvesting texts tell (the name cut to 31
 // bytes). The counters, the inventory, the indicators and the eye candy read it; the counters also set

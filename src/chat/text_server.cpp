@@ -163,7 +163,7 @@ int game_date_line(const char *text, int len)
     }
     const double days = static_cast<double>(day - 1 + (month % 2 == 1 ? 30 : 0));
     const double ticks = static_cast<double>(SDL_GetTicks() % 1296000000u);
-    chat_hooks.set_sky_time((days * 360.0 + game_minute) / 60.0 - ticks / 3600000.0);
+    game_date_told.emit((days * 360.0 + game_minute) / 60.0 - ticks / 3600000.0);
     return 0;
 }
 
@@ -425,6 +425,8 @@ quenvar_dovri::event_signal<int> item_uids_told;
 quenvar_dovri::event_signal<> server_aborted_trade;
 quenvar_dovri::event_signal<int, int, int> tile_highlight;
 quenvar_dovri::event_signal<> harvest_started;
+quenvar_dovri::event_signal<double> game_date_told;
+quenvar_dovri::event_signal<const char *, const unsigned char *, int> speech_over_head;
 harvest_record harvest;
 std::array<server_text_matcher, SERVER_TEXT_SLOTS> server_text_matchers = {};
 

@@ -3,6 +3,7 @@
 // (2D mode, ground picking, textured quads, the marks on a map picture, the root-window set) and the mouse
 // grab with the drawn cursors.
 #pragma once
+#include "items/items.h"         // action_mode and ACTION_MODE_*
 #include "render/textures.h"
 #include "ui/screen_layout.h"   // layout.game_root_win, the HUD strips
 
@@ -51,16 +52,7 @@ bool pick_due(const pick_cadence &last, int x, int y, bool button_down, uint32_t
 
 // ---- The mouse on the world ----
 
-enum gamewin_action_mode : int {
-    ACTION_MODE_WALK = 0,
-    ACTION_MODE_LOOK = 1,
-    ACTION_MODE_USE = 2,
-    ACTION_MODE_USE_WITEM = 3,
-    ACTION_MODE_TRADE = 4,
-    ACTION_MODE_ATTACK = 5,
-    ACTION_MODE_SPELL_TARGET = 6,
-};
-extern int action_mode;
+// The action mode (`action_mode`, ACTION_MODE_*) lives in items/items.h with the item windows that read it.
 extern int ranging_lock;
 extern int16_t last_attack_actor_coord_x, last_attack_actor_coord_y;
 

@@ -33,7 +33,6 @@
 
 #include <cstring>
 
-int action_mode = ACTION_MODE_WALK;
 int ranging_lock = 0;
 int16_t last_attack_actor_coord_x = -1, last_attack_actor_coord_y = -1;
 

@@ -86,13 +86,6 @@ void cleanup_hud()
     destroy_hud_indicators();
 }
 
-int enlarge_text()
-{
-    if (always_enlarge_text)
-        return 1;
-    return (SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)) != 0;
-}
-
 int last_interface = HUD_INTERFACE_GAME;
 void hide_moved_hud_windows() {}
 
@@ -112,7 +105,6 @@ int view_analog_clock = 1;
 int view_digital_clock = 1;
 int view_knowledge_bar = 1;
 int view_hud_timer = 1;
-int always_enlarge_text = 1;
 
 
 

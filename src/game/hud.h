@@ -44,7 +44,6 @@ extern int view_analog_clock;
 extern int view_digital_clock;
 extern int view_knowledge_bar;
 extern int view_hud_timer;
-extern int always_enlarge_text;
 
 
 
@@ -63,8 +62,6 @@ extern int last_interface;
 void init_hud_interface(int kind);
 void init_hud_interface();   // the kind last built
 int get_hud_logo_size();
-// 1 when texts are to be drawn larger: always with always_enlarge_text, else while ctrl or alt is held.
-int enlarge_text();
 
 // Opens, closes or toggles managed window i (the map and console views switch the root window shown); i
 // above 24 does nothing.

@@ -200,7 +200,7 @@ int display_quickbar_handler(window_info *win)
         draw_cooldown_clock(x, y, icon, item, now);
         char text[16];
         const int len = safe_snprintf(text, sizeof text, "%d", item.quantity);
-        const bool enlarged = mouseover_quickbar_item_pos == i && (always_enlarge_text || (SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)));
+        const bool enlarged = mouseover_quickbar_item_pos == i && enlarge_text();
         const float zoom = enlarged ? win->current_scale : win->current_scale_small;
         const auto *bytes = reinterpret_cast<const unsigned char *>(text);
         int tx = x;
@@ -510,10 +510,12 @@ void init_quickbar()
         return;
     set_id_MW(MW_QUICKBAR, id);
     set_window_custom_scale(id, MW_QUICKBAR);
-    set_window_handler(id, HANDLER_DISPLAY, display_quickbar_handler);
-    set_window_handler(id, HANDLER_CLICK, click_quickbar_handler);
-    set_window_handler(id, HANDLER_MOUSEOVER, mouseover_quickbar_handler);
-    set_window_handler(id, HANDLER_UI_SCALE, ui_scale_quickbar_handler);
+    set_window_handlers(id, {
+        .display = display_quickbar_handler,
+        .click = click_quickbar_handler,
+        .mouseover = mouseover_quickbar_handler,
+        .ui_scale = ui_scale_quickbar_handler,
+    });
     win = window_from_id(id);
     if (win == nullptr)
         return;

@@ -397,10 +397,12 @@ void init_quickspell()
         return;
     set_id_MW(MW_QUICKSPELLS, id);
     set_window_custom_scale(id, MW_QUICKSPELLS);
-    set_window_handler(id, HANDLER_DISPLAY, display_quickspell_handler);
-    set_window_handler(id, HANDLER_CLICK, click_quickspell_handler);
-    set_window_handler(id, HANDLER_MOUSEOVER, mouseover_quickspell_handler);
-    set_window_handler(id, HANDLER_UI_SCALE, ui_scale_quickspell_handler);
+    set_window_handlers(id, {
+        .display = display_quickspell_handler,
+        .click = click_quickspell_handler,
+        .mouseover = mouseover_quickspell_handler,
+        .ui_scale = ui_scale_quickspell_handler,
+    });
     window_info *win = window_from_id(id);
     if (win == nullptr)
         return;

@@ -456,10 +456,12 @@ void create_stats_bar()
     if (window_from_id(id) == nullptr)
         return;
     statsbar.stats_bar_win = id;
-    set_window_handler(id, HANDLER_DISPLAY, display_stats_bar_handler);
-    set_window_handler(id, HANDLER_MOUSEOVER, mouseover_stats_bar_handler);
-    set_window_handler(id, HANDLER_UI_SCALE, ui_scale_stats_bar_handler);
-    set_window_handler(id, HANDLER_FONT_CHANGE, change_stats_bar_font_handler);
+    set_window_handlers(id, {
+        .display = display_stats_bar_handler,
+        .mouseover = mouseover_stats_bar_handler,
+        .ui_scale = ui_scale_stats_bar_handler,
+        .font_change = change_stats_bar_font_handler,
+    });
     statsbar.cm_id_ap = cm_create(cm_statsbar_str, nullptr);
     cm_add_window(statsbar.cm_id_ap, id);
     cm_bool_line(statsbar.cm_id_ap, 0, &show_action_bar, "show_action_bar");

@@ -160,9 +160,7 @@ void open_tabbed_window(const tabbed_window &k)
         return;
     set_id_MW(k.managed, id);
     set_window_custom_scale(id, k.managed);
-    set_window_handler(id, HANDLER_DISPLAY, k.display);
-    set_window_handler(id, HANDLER_UI_SCALE, k.ui_scale);
-    set_window_handler(id, HANDLER_FONT_CHANGE, k.font_change);
+    set_window_handlers(id, {.display = k.display, .ui_scale = k.ui_scale, .font_change = k.font_change});
     tabbed.*k.collection = tab_collection_add_extended(id, static_cast<uint32_t>(tabbed.*k.collection), nullptr,
                                                      border, border, 0, 0, 0, tab_text_size, initial_tab_slots,
                                                      tab_spacing);

@@ -46,9 +46,6 @@ bag_hook_table bag_hooks = {
             *u1 = *u0 + 0.2f;
             *v1 = *v0 + 0.2f;
         },
-    .look_mode = [] { return 0; },
-    .set_walk_mode = [] {},
-    .enlarge_text = [] { return 0; },
     .ticks = [] { return static_cast<uint32_t>(SDL_GetTicks()); },
 };
 
@@ -160,7 +157,7 @@ void draw_item(const window_info *win, int pos)
 
     char text[16];
     safe_snprintf(text, sizeof text, "%i", item.quantity);
-    const bool enlarged = pos == mouseover_ground_item_pos && bag_hooks.enlarge_text();
+    const bool enlarged = pos == mouseover_ground_item_pos && enlarge_text();
     const float zoom = enlarged ? win->current_scale : win->current_scale_small;
     const int text_y = (pos & 1) ? y + 1 : y + GRIDSIZE - get_line_height(UI_FONT, zoom);
     draw_text(x + 1, text_y, reinterpret_cast<const unsigned char *>(text), std::strlen(text), UI_FONT, TDO_ZOOM,
@@ -259,7 +256,7 @@ int mouseover_ground_items_handler(window_info *, int mx, int my)
     if (show_item_desc_text)
         if (const char *text = bag_hooks.item_description(ground_item_list[pos].image_id, ground_item_list[pos].id))
             item_desc_str = text;
-    qdwin_mouse = bag_hooks.look_mode() ? CURSOR_EYE : CURSOR_PICK;
+    qdwin_mouse = action_mode == ACTION_MODE_LOOK ? CURSOR_EYE : CURSOR_PICK;
     return 1;
 }
 
@@ -273,8 +270,8 @@ int click_ground_items_handler(window_info *win, int mx, int my, uint32_t flags)
             item_dragged = -1;
             return 1;
         }
-        if (bag_hooks.look_mode()) {
-            bag_hooks.set_walk_mode();
+        if (action_mode == ACTION_MODE_LOOK) {
+            action_mode = ACTION_MODE_WALK;
             return 1;
         }
     }
@@ -290,7 +287,7 @@ int click_ground_items_handler(window_info *win, int mx, int my, uint32_t flags)
         return 1;
     const ground_item &item = ground_item_list[pos];
     if (item.quantity > 0) {
-        if (right || bag_hooks.look_mode()) {
+        if (right || action_mode == ACTION_MODE_LOOK) {
             send({LOOK_AT_GROUND_ITEM, static_cast<uint8_t>(pos)});
         } else {
             const int wanted = (flags & ctrl_bits) ? item.quantity : std::min(chosen_quantity(), item.quantity);
@@ -369,13 +366,15 @@ void show_bag_window()
         }
         set_id_MW(MW_BAGS, ground_items_win);
         set_window_custom_scale(ground_items_win, MW_BAGS);
-        set_window_handler(ground_items_win, HANDLER_DISPLAY, display_ground_items_handler);
-        set_window_handler(ground_items_win, HANDLER_PRE_DISPLAY, pre_display_ground_items_handler);
-        set_window_handler(ground_items_win, HANDLER_CLICK, click_ground_items_handler);
-        set_window_handler(ground_items_win, HANDLER_MOUSEOVER, mouseover_ground_items_handler);
-        set_window_handler(ground_items_win, HANDLER_RESIZE, resize_ground_items_handler);
-        set_window_handler(ground_items_win, HANDLER_CLOSE, close_ground_items_handler);
-        set_window_handler(ground_items_win, HANDLER_UI_SCALE, ui_scale_ground_items_handler);
+        set_window_handlers(ground_items_win, {
+            .display = display_ground_items_handler,
+            .pre_display = pre_display_ground_items_handler,
+            .click = click_ground_items_handler,
+            .mouseover = mouseover_ground_items_handler,
+            .resize = resize_ground_items_handler,
+            .close = close_ground_items_handler,
+            .ui_scale = ui_scale_ground_items_handler,
+        });
         ui_scale_ground_items_handler(win);
         check_proportional_move(MW_BAGS);
     } else {

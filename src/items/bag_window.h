@@ -38,9 +38,6 @@ struct bag_hook_table {
     const char *(*item_description)(int image_id, uint16_t uid);
     // The texture rectangle of icon 0 .. 24 of an item sheet.
     void (*item_icon_uv)(int icon, float *u_start, float *v_start, float *u_end, float *v_end);
-    int (*look_mode)();                // 1 while the game window is in look mode
-    void (*set_walk_mode)();
-    int (*enlarge_text)();
     uint32_t (*ticks)();               // SDL's tick count
 };
 extern bag_hook_table bag_hooks;

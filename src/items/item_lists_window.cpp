@@ -491,7 +491,7 @@ void draw_plus(const window_info *win)
     rectangle(w.plus_x - half, w.plus_y - across, w.plus_x + half, w.plus_y + across);
 }
 
-int enlarged() { return bag_hooks.enlarge_text != nullptr ? bag_hooks.enlarge_text() : (SDL_GetModState() & ctrl_or_alt) != 0; }
+int enlarged() { return enlarge_text(); }
 
 void draw_quantities(const window_info *win, const List *list)
 {

@@ -2,6 +2,9 @@
 
 #include "character/counters.h"
 #include "character/spells.h"
+#include "chat/calc.h"
+#include "chat/console.h"
+#include "chat/console_args.h"
 #include "chat/text.h"
 #include "core/print_sink.h"
 #include "core/qdloggingwrapper.h"
@@ -28,6 +31,7 @@ uint32_t item_list_extra[ITEM_NUM_ITEMS] = {};
 swap_state swap_complete = {-1, -1, -1, 0, 0};
 
 int item_action_mode = ITEM_ACTION_PICK;
+int action_mode = ACTION_MODE_WALK;
 int item_dragged = -1;
 int use_item = -1;
 int storage_item_dragged = -1;
@@ -378,6 +382,37 @@ void do_click_sound() { play_type("Button Click"); }
 namespace {
 void item_uids_told_by_server(void *, int on) { item_uid_enabled = on ? 1 : 0; }
 } // namespace
+
+int command_quantity(char *text, int len)
+{
+    const std::string expression = after_first_word(command_text(text, len));
+    int error = 0;
+    const double value = calc_exp(expression.c_str(), &error);
+    if (error != 0 || !(value >= 1.0) || value > 2147483647.0) {
+        print_command_reply(c_red1, um_invalid_command_str);
+        return 1;
+    }
+    const int whole = static_cast<int>(value);
+    item_quantity = whole;
+    auto &box = quantities.quantity[ITEM_EDIT_QUANT];
+    box.val = whole;
+    safe_snprintf(box.str, sizeof box.str, "%d", whole);
+    box.len = static_cast<int>(std::strlen(box.str));
+    quantities.selected = ITEM_EDIT_QUANT;
+    char line[80];
+    if (value == static_cast<double>(whole))
+        safe_snprintf(line, sizeof line, "%s: %s = %d", quantity_str, expression.c_str(), whole);
+    else
+        safe_snprintf(line, sizeof line, "%s: %s = %.2lf -> %d", quantity_str, expression.c_str(), value, whole);
+    print_command_reply(c_green1, line);
+    return 1;
+}
+
+void init_item_quantity()
+{
+    add_command("q", command_quantity);
+    add_command(quantity_str, command_quantity);
+}
 
 void init_item_uids()
 {

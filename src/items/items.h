@@ -53,6 +53,19 @@ struct swap_state {
 };
 extern swap_state swap_complete;
 
+// The game window's action mode, which the game window switches (game/gamewin.h); the item windows read
+// it: the Bag window and the trade window look at an item in look mode, and a right click there walks again.
+enum gamewin_action_mode : int {
+    ACTION_MODE_WALK = 0,
+    ACTION_MODE_LOOK = 1,
+    ACTION_MODE_USE = 2,
+    ACTION_MODE_USE_WITEM = 3,
+    ACTION_MODE_TRADE = 4,
+    ACTION_MODE_ATTACK = 5,
+    ACTION_MODE_SPELL_TARGET = 6,
+};
+extern int action_mode;
+
 // The shared selection of every item window, the quickbar and the game window's clicks.
 extern int item_action_mode;
 extern int item_dragged;           // inventory slot being dragged, -1 none
@@ -75,6 +88,10 @@ struct quantities_def {
 };
 extern quantities_def quantities;
 void reset_quantity(int box);   // back to 1, 5, 10, 20, 50 or 100
+// "#quantity" and "#q" with an expression of the calculator: its whole value becomes the item quantity and
+// that of the seventh box, which is selected; always 1.
+int command_quantity(char *text, int len);
+void init_item_quantity();   // binds them
 
 // Option variables registered by options/qdconfig.
 extern int independant_inventory_action_modes;

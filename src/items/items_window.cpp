@@ -535,7 +535,7 @@ void draw_slot(int slot, int x, int y, int size, float scale_small, bool pack, u
         return;
     char text[16];
     safe_snprintf(text, sizeof text, "%i", item.quantity);
-    const bool enlarged = slot == inv.hovered_slot && (SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)) != 0;
+    const bool enlarged = slot == inv.hovered_slot && enlarge_text();
     const float zoom = enlarged ? win->current_scale : scale_small;
     const int line = get_line_height(UI_FONT, scale_small);
     const int ty = (slot & 1) ? y + 1 : y + size - line;

@@ -7,7 +7,6 @@
 #include "chat/text.h"
 #include "core/asc.h"
 #include "core/loop_state.h"
-#include "items/bag_window.h"
 #include "items/item_info.h"
 #include "items/items.h"
 #include "options/translate.h"
@@ -58,8 +57,8 @@ int rnd(float v) { return static_cast<int>(v + 0.5f); }
 
 int step_of(uint32_t flags) { return (flags & CLICK_MODIFIER_MASK) != 0 ? 10 : 1; }
 
-bool game_mode_is_look() { return bag_hooks.look_mode != nullptr && bag_hooks.look_mode() != 0; }
-bool enlarged_text() { return bag_hooks.enlarge_text != nullptr && bag_hooks.enlarge_text() != 0; }
+bool game_mode_is_look() { return action_mode == ACTION_MODE_LOOK; }
+bool enlarged_text() { return enlarge_text() != 0; }
 
 int pipe_top() { return manu_layout.height - manu_layout.recipe_y_offset; }
 int control_x() { return manu_layout.pipeline_x + 6 * manu_layout.slot_size; }
@@ -298,8 +297,7 @@ void clear_handler()
 int click_manufacture_handler(window_info *, int mx, int my, uint32_t flags)
 {
     if ((flags & CLICK_RIGHT) && game_mode_is_look()) {
-        if (bag_hooks.set_walk_mode != nullptr)
-            bag_hooks.set_walk_mode();
+        action_mode = ACTION_MODE_WALK;
         return 1;
     }
     const int cell = cell_at(mx, my);

@@ -64,13 +64,8 @@ uint32_t u32_at(const unsigned char *p)
 
 void send(const uint8_t *bytes, int len) { my_tcp_send(bytes, len); }
 
-// The game window's action mode, which lives above the items.
-bool items_game_mode_is_look() { return bag_hooks.look_mode != nullptr && bag_hooks.look_mode() != 0; }
-void items_game_mode_to_walk()
-{
-    if (bag_hooks.set_walk_mode != nullptr)
-        bag_hooks.set_walk_mode();
-}
+bool items_game_mode_is_look() { return action_mode == ACTION_MODE_LOOK; }
+void items_game_mode_to_walk() { action_mode = ACTION_MODE_WALK; }
 
 void send_with_quantity(uint8_t type, const uint8_t *head, int head_len, uint32_t quantity)
 {
@@ -312,7 +307,7 @@ void draw_side(const trade_item *list, int left, int hovered, bool others, const
         draw_item(list[i].image_id, x + 1, y, l.grid - 1);
         char text[16];
         const int len = safe_snprintf(text, sizeof text, "%i", list[i].quantity);
-        const float zoom = i == hovered && (SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)) ? win->current_scale : small;
+        const float zoom = i == hovered && enlarge_text() ? win->current_scale : small;
         const int ty = (i & 1) ? y + 1 : y + l.grid - line;
         draw_text(x + 2, ty, reinterpret_cast<const unsigned char *>(text), size_t(len), UI_FONT, TDO_SHADOW, 1,
                   TDO_FOREGROUND, 1.0, 1.0, 1.0, TDO_BACKGROUND, 0.0, 0.0, 0.0, TDO_ZOOM, static_cast<double>(zoom),

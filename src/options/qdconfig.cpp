@@ -44,8 +44,9 @@ void no_step() {}
 
 } // namespace
 
+quenvar_dovri::event_signal<> qd_ini_read;
+
 options_hook_table options_hooks = {
-    .ini_read = no_step,
     .save_local_data = no_step,
     .reapply_video_mode = no_step,
     .option_widget_update = [](option_var *, int) { return 0; },
@@ -333,7 +334,7 @@ int read_qd_ini_stream(FILE *file)
     delay_poor_man = 0;
     delay_update_highdpi_auto_scaling = 0;
     fclose(file);
-    options_hooks.ini_read();
+    qd_ini_read.emit();
     return 1;
 }
 

@@ -4,6 +4,7 @@
 // into the other subsystems, belongs to the client's top (app/qdconfig_handlers.h).
 #pragma once
 #include "core/qdpathwrapper.h"   // ini_filename
+#include "core/signal.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -214,8 +215,6 @@ int command_set_default_fonts(char *text, int len);
 // What the option layer needs of the client above it, installed by the client's top at start-up
 // (app/hooks.cpp). Until then every entry does nothing.
 struct options_hook_table {
-    // Once qd.ini has been read whole: applies the low-end preset and registers the default-server option.
-    void (*ini_read)();
     // Saves the local per-character files of every subsystem (save_local_data, options/character_options.h).
     void (*save_local_data)();
     // Opens the window again in video_mode, once per-character options changed the user-defined size.
@@ -227,3 +226,4 @@ struct options_hook_table {
 };
 enum option_widget_change : int { OPTION_WIDGET_VALUE = 0, OPTION_WIDGET_ADD_CHOICE = 1, OPTION_WIDGET_CLEAR = 2 };
 extern options_hook_table options_hooks;
+extern quenvar_dovri::event_signal<> qd_ini_read;   // qd.ini was read whole

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "core/loop_state.h"
+#include "chat/text.h"
 #include "core/qdrand.h"
 #include "render/camera.h"
 #include "render/gl_init.h"
@@ -595,5 +596,9 @@ void init_skybox_timing()
     second_between_sky_steps.subscribe([](void *) {
         if (weather_get_intensity() > 0.0f)
             skybox_update_colors();
+    });
+    game_date_told.subscribe([](void *, double game_hours) {
+        skybox_time_d = game_hours;
+        skybox_update_positions();
     });
 }

@@ -70,6 +70,11 @@ enum vdraw_text_selector : int {
 // Option variables registered by the option table.
 extern int use_ttf;              // "use_ttf": draw text with TrueType fonts
 extern char ttf_directory[256];  // "ttf_directory": the system font folder, scanned with its direct subfolders
+extern int always_enlarge_text;  // "always_enlarge_text": see enlarge_text
+
+// 1 when the text under the pointer (an item's quantity) is drawn larger: always with always_enlarge_text,
+// else while a control or alt key is held.
+int enlarge_text();
 
 // One line of text with its wrap state: a line of the chat's display buffer, the input line, the text of a
 // text field, a text popup or a note. The record is plain data and owns `data` (C heap); it is changed

@@ -14,6 +14,9 @@
 #include "options/qdconfig.h"
 
 int use_ttf = 1;
+int always_enlarge_text = 1;
+
+int enlarge_text() { return always_enlarge_text || (SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)) != 0 ? 1 : 0; }
 char ttf_directory[256] = "/usr/share/fonts/truetype/";
 
 namespace quenvar_dovri {

@@ -161,7 +161,7 @@ void popup_send(server_popup &popup)
     const std::vector<unsigned char> reply = popup_reply_bytes(popup);
     const int length = static_cast<int>(reply.size());
     my_tcp_send(reply.data(), length);
-    ui_hooks.popup_reply_sent(reply.data(), length);
+    popup_reply_sent.emit(reply.data(), length);
 }
 
 int popup_send_button_clicked(wl *w, int, int, uint32_t flags)
@@ -382,6 +382,8 @@ bool read_options(field_reader &in, server_popup &popup)
 }
 
 } // namespace
+
+quenvar_dovri::event_signal<const unsigned char *, int> popup_reply_sent;
 
 void popup_text::assign(const unsigned char *text, size_t length)
 {

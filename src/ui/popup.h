@@ -2,6 +2,8 @@
 // text entries, choices that answer at once and radio choices answered through a Send button), each with
 // the server's id, and the answer message they send.
 #pragma once
+#include "core/signal.h"
+
 #include <array>
 #include <cstdint>
 #include <list>
@@ -70,6 +72,9 @@ struct server_popup {
 
 // Newest first.
 extern std::list<std::unique_ptr<server_popup>> popup_list;
+
+// Every answer to a popup, right after it was sent: its message bytes and their count.
+extern quenvar_dovri::event_signal<const unsigned char *, int> popup_reply_sent;
 
 void popup_init();   // empties the popup list and reads its text colours from the named colours
 // DISPLAY_POPUP: the payload after the frame header.

@@ -8,7 +8,6 @@ namespace {
 
 void nothing() {}
 void no_scale_step(int, float *) {}
-void not_told(const unsigned char *, int) {}
 void no_input_field(const unsigned char *) {}
 void no_date(void (*)(const char *)) {}
 int no_own_actor(int *, int *) { return 0; }
@@ -30,7 +29,6 @@ ui_hook_table ui_hooks = {
     .hide_all_windows = nothing,
     .step_win_scale_factor = no_scale_step,
     .reset_win_scale_factor = no_scale_step,
-    .popup_reply_sent = not_told,
     .config_window_autoscale = nothing,
     .write_to_chat_log = [](uint8_t, const unsigned char *, int) {},
     .paste_in_input_field = no_input_field,

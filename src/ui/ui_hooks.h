@@ -10,8 +10,6 @@ struct ui_hook_table {
     void (*hide_all_windows)();                              // the title-bar menu's first line
     void (*step_win_scale_factor)(int up, float *scale);     // one step of a window's own scale
     void (*reset_win_scale_factor)(int use_default, float *scale);
-    // Told of every popup answer right after it was sent.
-    void (*popup_reply_sent)(const unsigned char *message, int length);
     // The options window's own fit to the screen, which the managed windows' autoscale runs for its row.
     void (*config_window_autoscale)();
     // Writes a text to the chat log in the given channel, as the chat's write_to_log does.

@@ -8,19 +8,21 @@
 #include "app/qdconfig_handlers.h"
 #include "chat/console.h"
 #include "chat/console_commands.h"
-#include "chat/console_hooks.h"
 #include "chat/text.h"
 #include "options/qdconfig.h"
+#include "ui/popup.h"
 #include "ui/ui_hooks.h"
 #include "world/map.h"
 #include "world/map_io.h"
 #include "world/marks.h"
 #include "character/counters.h"
+#include "character/knowledge.h"
 #include "character/spells.h"
 #include "character/stats.h"
 #include "commands/invasion.h"
 #include "commands/user_menus.h"
 #include "game/hud.h"
+#include "items/items.h"
 #include "options/translate.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +94,11 @@ TEST(ConsoleOwners, EachOwnerBindsItsCommandsAtItsInit)
         {init_hud, cmd_reload_icons, command_reload_icons, "#reload_icons", 1},
         {init_hud, "exp", show_exp, "#exp", 1},
         {init_spells, cmd_show_spell, command_show_spell, "#show_spell", 1},
+        {init_spells, cmd_cast_spell, command_cast_spell, "#cast_spell nothing", 1},
+        {init_knowledge, cmd_knowledge, knowledge_command, "#knowledge -total", 1},
+        {init_knowledge, cmd_knowledge_short, knowledge_command, nullptr, 1},
+        {init_item_quantity, "q", command_quantity, nullptr, 1},
+        {init_item_quantity, "quantity", command_quantity, nullptr, 1},
     };
     for (const auto &row : rows)
         row.init();
@@ -114,10 +121,10 @@ TEST(ConsolePopupReplies, TheModePopupsAnswerSetsTheSummonsAttackMode)
     const int saved = summon_attack_mode_state;
     summon_attack_mode_state = -1;
     const unsigned char attack_at_will[] = {50, 0, 0, 1, 5};
-    ui_hooks.popup_reply_sent(attack_at_will, sizeof attack_at_will);
+    popup_reply_sent.emit(attack_at_will, sizeof attack_at_will);
     EXPECT_EQ(summon_attack_is_active(), 1);
     const unsigned char no_attack[] = {50, 0, 0, 1, 1};
-    ui_hooks.popup_reply_sent(no_attack, sizeof no_attack);
+    popup_reply_sent.emit(no_attack, sizeof no_attack);
     EXPECT_EQ(summon_attack_mode_state, 0);
     summon_attack_mode_state = saved;
 }

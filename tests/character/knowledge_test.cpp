@@ -7,6 +7,7 @@
 
 #include "character/knowledge.h"
 #include "character/stats.h"
+#include "core/asc.h"
 #include "core/print_sink.h"
 #include "core/qdpathwrapper.h"
 #include "options/translate.h"
@@ -262,6 +263,48 @@ TEST_F(KnowledgeFile, AMissingFileIsLoggedAndLeavesTheTableEmpty)
     EXPECT_EQ(knowledge.knowledge_count, 0);
     EXPECT_STREQ(knowledge_list[0].name, "");
     EXPECT_TRUE(log.contains("\"knowledge.lst\""));
+}
+
+// "#knowledge" and its -read, -unread and -total: the entries whose names hold the text in any case, each
+// cut at its first line end, in the colours of read, being researched and unread, then the count of those
+// read among the matching.
+TEST_F(Knowledge, TheKnowledgeCommandListsTheMatchingEntries)
+{
+    const struct {
+        const char *name;
+        unsigned char present;
+    } entries[] = {{"Book of Fire", 1}, {"Book of Ice", 0}, {"Stone lore\nsecond line", 0}, {"", 1}, {"Fire walking", 1}};
+    for (int i = 0; i < 5; ++i) {
+        safe_strncpy(knowledge_list[i].name, entries[i].name, sizeof knowledge_list[i].name);
+        knowledge_list[i].present = entries[i].present;
+    }
+    knowledge.knowledge_count = 5;
+    // As the command table hands it over: the text after the command word; and the entry researched.
+    auto run = [](int researched, std::string text) {
+        research(researched, 0, 0);
+        qd_test::PrintedLines printed;
+        text.push_back('\0');
+        EXPECT_EQ(knowledge_command(text.data(), static_cast<int>(text.size() - 1)), 1);
+        std::vector<std::string> lines;
+        for (const qd_test::printed_line &line : printed.lines())
+            lines.push_back(std::to_string(line.colour) + " " + line.text);
+        return lines;
+    };
+    using lines = std::vector<std::string>;
+    const std::string heading = std::to_string(c_green2) + " List of matching knowledge:";
+    EXPECT_EQ(run(65535, " -total"), (lines{heading, std::to_string(c_grey1) + " You have read 2 of 4 matching books"}));
+    EXPECT_EQ(run(4, " -r fire"),
+              (lines{heading, std::to_string(c_grey1) + " Book of Fire", std::to_string(c_green2) + " Fire walking",
+                     std::to_string(c_grey1) + " You have read 2 of 2 matching books"}));
+    EXPECT_EQ(run(1, " -unr"),
+              (lines{heading, std::to_string(c_green1) + " Book of Ice (reading)", std::to_string(c_grey2) + " Stone lore",
+                     std::to_string(c_grey1) + " You have read 2 of 4 matching books"}));
+    EXPECT_EQ(run(1, " BOOK"),
+              (lines{heading, std::to_string(c_grey1) + " Book of Fire", std::to_string(c_green1) + " Book of Ice (reading)",
+                     std::to_string(c_grey1) + " You have read 1 of 2 matching books"}));
+    const lines all = run(65535, "");
+    ASSERT_EQ(all.size(), 7u);
+    EXPECT_EQ(all.back(), std::to_string(c_grey1) + " Use -(t)otal -(r)ead or -(u)nread to select output");
 }
 
 } // namespace

@@ -380,6 +380,44 @@ TEST_F(Spells, ShowSpellPrintsTheLastSpellInHexadecimal)
     EXPECT_EQ(printed.lines()[0].colour, 10);
 }
 
+// "#cast_spell" with the text after the command word: the message in hexadecimal from its "27" on (the
+// show_spell line with the name before it works), sent and kept as the last spell; a text that is no such
+// message sends nothing and says so.
+TEST_F(Spells, CastSpellSendsTheMessageWrittenInHexadecimal)
+{
+    qd_test::RecordedClientMessages sent;
+    qd_test::PrintedLines printed;
+    auto cast = [](std::string text) {
+        text.push_back('\0');
+        return command_cast_spell(text.data(), static_cast<int>(text.size() - 1));
+    };
+    auto messages = [] {
+        std::vector<std::string> out;
+        for (const auto &frame : get_recorded_client_messages())
+            out.push_back(std::string(1, static_cast<char>(frame[0])) + std::string(frame.begin() + 3, frame.end()));
+        return out;
+    };
+    EXPECT_EQ(cast(" 27 01 0a"), 1);
+    EXPECT_EQ(cast(" Heal 2701FF"), 1);
+    EXPECT_EQ(messages(), (std::vector<std::string>{"\x27\x01\x0a", "\x27\x01\xff"}));
+    EXPECT_EQ(spells.last_spell_len, 3);
+    std::string thirty = " 27";
+    for (int i = 1; i < 30; ++i)
+        thirty += "00";
+    cast(thirty);
+    EXPECT_EQ(messages().size(), 3u);
+    EXPECT_EQ(spells.last_spell_len, 30);
+    EXPECT_TRUE(printed.lines().empty());
+    for (const std::string &bad : {std::string(""), std::string(" 01 02"), std::string(" 27 0"), std::string(" 27 0g"),
+                                   thirty + "00"}) {
+        printed.clear();
+        EXPECT_EQ(cast(bad), 1);
+        ASSERT_EQ(printed.lines().size(), 1u) << bad;
+        EXPECT_EQ(printed.lines()[0].text, "Invalid spell string") << bad;
+    }
+    EXPECT_EQ(messages().size(), 3u);
+}
+
 struct cast_case {
     const char *name;
     bytes body;

@@ -94,9 +94,10 @@ inline void install_recorders()
         return n + 2;
     });
     chat_hooks.is_disconnected = [] { return rec().disconnected; };
-    chat_hooks.add_displayed_text_to_actor_name = [](const char *name, const unsigned char *text, int len) {
+    speech_over_head.clear();
+    speech_over_head.subscribe([](void *, const char *name, const unsigned char *text, int len) {
         rec().overtext.push_back(std::string(name) + "|" + std::string(reinterpret_cast<const char *>(text), size_t(len)));
-    };
+    });
     chat_hooks.own_actor_name = [](char *name, size_t size) {
         if (!rec().has_own_actor)
             return false;
@@ -110,7 +111,8 @@ inline void install_recorders()
         *y = 20;
         return 1;
     };
-    chat_hooks.set_sky_time = [](double t) { rec().sky_time = t; };
+    game_date_told.clear();
+    game_date_told.subscribe([](void *, double t) { rec().sky_time = t; });
     // The server texts' notifications: only the recorders listen (an earlier install's are dropped).
     tile_highlight.clear();
     tile_highlight.subscribe([](void *, int, int, int kind) { rec().highlights += kind == 5 ? 1 : 100; });
@@ -215,6 +217,8 @@ protected:
     qd_test::scoped_override<chat_hook_table> saved_hooks_{chat_hooks};
     qd_test::scoped_override<std::array<server_text_matcher, SERVER_TEXT_SLOTS>> matchers_{server_text_matchers};
     qd_test::scoped_override<harvest_record> harvest_{harvest};
+    qd_test::scoped_override<quenvar_dovri::event_signal<double>> game_date_told_{game_date_told};
+    qd_test::scoped_override<quenvar_dovri::event_signal<const char *, const unsigned char *, int>> speech_{speech_over_head};
     qd_test::scoped_override<quenvar_dovri::event_signal<>> harvest_started_{harvest_started};
     // The recorders' subscriptions end with the test.
     qd_test::scoped_override<quenvar_dovri::event_signal<int, int, int>> tile_highlight_{tile_highlight};

@@ -1,5 +1,5 @@
 // The console's local command handlers: the frames the server requests send, byte for byte; the texts the
-// list, mark and data commands print, with recording fakes for the subsystems above the chat; the digest
+// list and data commands print, with recording fakes for the subsystems above the chat; the digest
 // of a data file; the automatic save and the game-time warnings on a fake clock.
 #include <gtest/gtest.h>
 
@@ -11,7 +11,6 @@
 #include "chat/buddy.h"
 #include "chat/console.h"
 #include "chat/console_commands.h"
-#include "chat/console_hooks.h"
 #include "chat/filter.h"
 #include "chat_fixtures.h"
 #include "core/loop_state.h"
@@ -30,17 +29,11 @@ using namespace chat_test;
 const std::string red1 = "\x7f", orange1 = "\x80", yellow1 = "\x81", green1 = "\x82", purple1 = "\x84",
                   grey1 = "\x85", red2 = "\x86", green2 = "\x89", grey2 = "\x8c";
 
-// What the fakes behind console_hooks and options_hooks saw.
+// What the fakes behind options_hooks and a bound command saw.
 struct fakes {
-    std::vector<std::string> spells;
     std::vector<std::pair<uint32_t, uint32_t>> keypresses;   // (key code, modifiers) the game window got
-    std::vector<int> quantities;
+    std::vector<std::string> texts;                          // what the bound command was handed
     int saves = 0;
-    struct knowledge {
-        const char *name;
-        int known, researched;
-    };
-    std::vector<knowledge> known;
     time_t now = 1000000;
     int fighting = 0;
 };
@@ -60,14 +53,6 @@ protected:
             return;
         fake() = fakes{};
         saved_clock_ = console_calendar_time;
-        console_hooks.send_spell = [](const unsigned char *b, int n) {
-            fake().spells.emplace_back(reinterpret_cast<const char *>(b), static_cast<size_t>(n));
-        };
-        console_hooks.set_item_quantity = [](int q) { fake().quantities.push_back(q); };
-        console_hooks.for_each_knowledge = [](void (*visit)(const char *, int, int, void *), void *arg) {
-            for (const auto &k : fake().known)
-                visit(k.name, k.known, k.researched, arg);
-        };
         options_hooks.save_local_data = [] { ++fake().saves; };
         console_calendar_time = [] { return fake().now; };
         summon_attack_mode_state = -1;
@@ -107,7 +92,6 @@ protected:
         return s;
     }
 
-    qd_test::scoped_override<console_hook_table> saved_console_{console_hooks};
     qd_test::scoped_override<options_hook_table> saved_options_{options_hooks};
     time_t (*saved_clock_)() = nullptr;
     int lines_before_ = -1;
@@ -183,38 +167,6 @@ TEST_F(ConsoleCommands, PopupRepliesTellTheSummonMode)
         check_summon_attack_mode(ubytes(c.reply), static_cast<int>(c.reply.size()));
         EXPECT_EQ(summon_attack_mode_state, c.state) << testing::PrintToString(c.reply);
     }
-}
-
-TEST_F(ConsoleCommands, CastSpellFromHex)
-{
-    EXPECT_EQ(run(command_cast_spell, " 27 01 0a"), 1);
-    EXPECT_EQ(run(command_cast_spell, " Heal 2701FF"), 1);   // the show_spell line: the name is skipped
-    EXPECT_EQ(fake().spells, (lines{"\x27\x01\x0a", "\x27\x01\xff"}));
-    std::string thirty = " 27";
-    for (int i = 1; i < 30; ++i)
-        thirty += "00";
-    run(command_cast_spell, thirty);
-    EXPECT_EQ(fake().spells.size(), 3u);
-    printed();
-    for (const std::string &bad : {std::string(""), std::string(" 01 02"), std::string(" 27 0"), std::string(" 27 0g"),
-                                   thirty + "00"}) {
-        EXPECT_EQ(run(command_cast_spell, bad), 1);
-        EXPECT_EQ(printed(), lines{red2 + "Invalid spell string"}) << bad;
-    }
-    EXPECT_EQ(fake().spells.size(), 3u);
-}
-
-TEST_F(ConsoleCommands, Quantity)
-{
-    EXPECT_EQ(run(command_quantity, " 2.7"), 1);
-    EXPECT_EQ(run(command_quantity, " 12"), 1);
-    EXPECT_EQ(fake().quantities, (std::vector<int>{2, 12}));
-    EXPECT_EQ(printed(), (lines{green1 + "Quantity: 2.7 = 2.70 -> 2", green1 + "Quantity: 12 = 12"}));
-    for (const char *bad : {" 0", " 0.5", " x", "", " 3000000000"}) {
-        run(command_quantity, bad);
-        EXPECT_EQ(printed(), lines{red1 + "Invalid command text"}) << bad;
-    }
-    EXPECT_EQ(fake().quantities.size(), 2u);
 }
 
 TEST_F(ConsoleCommands, StorageUsesTheCachedListing)
@@ -347,27 +299,6 @@ TEST_F(ConsoleCommands, FilterWords)
                          }));
 }
 
-TEST_F(ConsoleCommands, KnowledgeSearch)
-{
-    fake().known = {{"Book of Fire", 1, 0}, {"Book of Ice", 0, 1}, {"Stone lore\nsecond line", 0, 0},
-                    {"", 1, 0}, {"Fire walking", 1, 1}};
-    run(knowledge_command, " -total");
-    EXPECT_EQ(printed(), (lines{green2 + "List of matching knowledge:", grey1 + "You have read 2 of 4 matching books"}));
-    run(knowledge_command, " -r fire");
-    EXPECT_EQ(printed(), (lines{green2 + "List of matching knowledge:", grey1 + "Book of Fire", green2 + "Fire walking",
-                                grey1 + "You have read 2 of 2 matching books"}));
-    run(knowledge_command, " -unr");
-    EXPECT_EQ(printed(), (lines{green2 + "List of matching knowledge:", green1 + "Book of Ice (reading)",
-                                grey2 + "Stone lore", grey1 + "You have read 2 of 4 matching books"}));
-    run(knowledge_command, " BOOK");
-    EXPECT_EQ(printed(), (lines{green2 + "List of matching knowledge:", grey1 + "Book of Fire",
-                                green1 + "Book of Ice (reading)", grey1 + "You have read 1 of 2 matching books"}));
-    run(knowledge_command, "");
-    const auto all = printed();
-    ASSERT_EQ(all.size(), 7u);
-    EXPECT_EQ(all.back(), grey1 + "Use -(t)otal -(r)ead or -(u)nread to select output");
-}
-
 TEST_F(ConsoleCommands, WindowSize)
 {
     run(command_show_res, "");
@@ -463,12 +394,17 @@ TEST_F(ConsoleCommands, TypedLinesRunTheRegisteredHandlers)
     EXPECT_EQ(take_sent(), lines{std::string("\x32\0\0\x01\x05", 5)});
     EXPECT_EQ(summon_attack_is_active(), 1);
 
-    EXPECT_EQ(type("#q 3*4"), 1);
-    EXPECT_EQ(fake().quantities, std::vector<int>{12});
-    const auto shown = printed();
-    ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(shown.back(), green1 + "Quantity: 3*4 = 12");
+    // A command an owner bound gets the text after its word.
+    add_command("q", [](char *text, int len) {
+        fake().texts.emplace_back(text, static_cast<size_t>(len));
+        return 1;
+    });
+    init_commands(nullptr);
+    EXPECT_EQ(type("#Q 3*4"), 1);
+    EXPECT_EQ(fake().texts, std::vector<std::string>{" 3*4"});
     EXPECT_TRUE(take_sent().empty());
+    add_command("q", nullptr);
+    init_commands(nullptr);
 
     // "#save" saves here and still asks the server; a word no handler has goes out as typed.
     EXPECT_EQ(type("#save"), 0);

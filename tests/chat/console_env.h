@@ -94,7 +94,6 @@ protected:
 
     qd_test::TempDir data_;
     std::string saved_datadir_;
-    qd_test::scoped_override<console_hook_table> saved_console_hooks_{console_hooks};
 };
 
 } // namespace console_test

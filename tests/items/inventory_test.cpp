@@ -9,6 +9,8 @@
 #include "support/log_lines.h"
 #include "support/printed_lines.h"
 #include "support/recorded_messages.h"
+#include "support/scoped_override.h"
+#include "options/translate.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +85,41 @@ protected:
     }
     qd_test::RecordedClientMessages recorded;
 };
+
+// "#quantity" and "#q" with the text after the command word: the calculator's value, cut to a whole
+// number, becomes the quantity the item actions use and that of the seventh box, which is selected; a
+// value below 1, beyond 32 bits or no value at all changes nothing and says so.
+TEST_F(Inventory, TheQuantityCommandSetsTheItemQuantityAndItsBox)
+{
+    static const bool translated = (init_translatables(), true);
+    (void)translated;
+    qd_test::scoped_override<quantities_def> saved_boxes{quantities};
+    qd_test::scoped_override<int> saved_quantity{item_quantity};
+    qd_test::PrintedLines printed;
+    auto quantity = [](std::string text) {
+        text.push_back('\0');
+        return command_quantity(text.data(), static_cast<int>(text.size() - 1));
+    };
+    EXPECT_EQ(quantity(" 2.7"), 1);
+    EXPECT_EQ(item_quantity, 2);
+    EXPECT_EQ(quantity(" 3*4000"), 1);
+    EXPECT_EQ(item_quantity, 12000);
+    EXPECT_EQ(quantities.quantity[ITEM_EDIT_QUANT].val, 12000);
+    EXPECT_STREQ(quantities.quantity[ITEM_EDIT_QUANT].str, "12000");
+    EXPECT_EQ(quantities.quantity[ITEM_EDIT_QUANT].len, 5);
+    EXPECT_EQ(quantities.selected, ITEM_EDIT_QUANT);
+    ASSERT_EQ(printed.lines().size(), 2u);
+    EXPECT_EQ(printed.lines()[0].text, "Quantity: 2.7 = 2.70 -> 2");
+    EXPECT_EQ(printed.lines()[1].text, "Quantity: 3*4000 = 12000");
+    EXPECT_EQ(printed.lines()[1].colour, c_green1);
+    for (const char *bad : {" 0", " 0.5", " x", "", " 3000000000"}) {
+        printed.clear();
+        EXPECT_EQ(quantity(bad), 1);
+        ASSERT_EQ(printed.lines().size(), 1u) << bad;
+        EXPECT_EQ(printed.lines()[0].text, "Invalid command text") << bad;
+    }
+    EXPECT_EQ(item_quantity, 12000);
+}
 
 TEST_F(Inventory, TheServersItemIdLineSwitchesTheRecordLength)
 {

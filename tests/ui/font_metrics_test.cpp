@@ -2,6 +2,8 @@
 // values worked out by hand from the width, top and bottom tables (scale_x = 11/12, halves away from zero).
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <string>
 
 #include "font_fixtures.h"
@@ -9,6 +11,29 @@
 namespace {
 
 using namespace font_test;
+
+// The quantity under the pointer is drawn larger always with the option, else only while a control or
+// alt key is held.
+TEST(EnlargedText, TheOptionOrAControlOrAltKey)
+{
+    const int saved = always_enlarge_text;
+    const SDL_Keymod saved_mods = SDL_GetModState();
+    const struct {
+        int option;
+        SDL_Keymod mods;
+        int enlarged;
+    } cases[] = {
+        {1, KMOD_NONE, 1}, {0, KMOD_NONE, 0}, {0, KMOD_LCTRL, 1}, {0, KMOD_RALT, 1},
+        {0, KMOD_LSHIFT, 0}, {1, KMOD_LSHIFT, 1},
+    };
+    for (const auto &c : cases) {
+        always_enlarge_text = c.option;
+        SDL_SetModState(c.mods);
+        EXPECT_EQ(enlarge_text(), c.enlarged) << "option " << c.option << ", keys " << c.mods;
+    }
+    SDL_SetModState(saved_mods);
+    always_enlarge_text = saved;
+}
 
 TEST(ColourCodes, TableEntriesAndCodeRange)
 {

@@ -19,6 +19,7 @@
 #include "render/gl_init.h"
 #include "sky/cursors.h"
 #include "ui/context_menu.h"
+#include "ui/popup.h"
 #include "ui/qdwindows.h"
 #include "ui/screen_layout.h"
 #include "ui/ui_hooks.h"
@@ -47,8 +48,6 @@ inline const ui_hook_table recording_hooks = {
     .hide_all_windows = [] { ++recorded.hide_all; },
     .step_win_scale_factor = [](int up, float *scale) { recorded.scale_steps.emplace_back(up, scale); },
     .reset_win_scale_factor = [](int use_default, float *scale) { recorded.scale_resets.emplace_back(use_default, scale); },
-    .popup_reply_sent =
-        [](const unsigned char *message, int length) { recorded.replies_told.emplace_back(message, message + length); },
     .config_window_autoscale = [] { ++recorded.config_autoscales; },
     .write_to_chat_log =
         [](uint8_t channel, const unsigned char *text, int length) {
@@ -95,6 +94,10 @@ protected:
         reset_key_defaults();   // the bindings a test changed
         layout = no_hud_screen;
         ui_hooks = recording_hooks;
+        popup_reply_sent.clear();
+        popup_reply_sent.subscribe([](void *, const unsigned char *message, int length) {
+            recorded.replies_told.emplace_back(message, message + length);
+        });
         set_ui_sound_sink([](const char *name) { recorded.sounds.emplace_back(name); });
         set_ui_tick_source([] { return recorded.ticks; });
         opaque_window_backgrounds = 0;
@@ -121,6 +124,7 @@ protected:
 
     font_test::FontFolder folder_;
     qd_test::scoped_override<ui_hook_table> saved_hooks_{ui_hooks};
+    qd_test::scoped_override<quenvar_dovri::event_signal<const unsigned char *, int>> saved_replies_{popup_reply_sent};
     qd_test::scoped_override<screen_layout> saved_layout_{layout};
 };
 

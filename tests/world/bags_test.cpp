@@ -15,6 +15,7 @@
 #include "core/loop_state.h"
 #include "eye_candy/eye_candy_wrapper.h"
 #include "render/gl_init.h"
+#include "sky/cursors.h"
 #include "net/connection.h"
 #include "support/recorded_messages.h"
 #include "support/log_capture.h"
@@ -31,9 +32,7 @@ namespace {
 using namespace world_test;
 
 struct hook_state {
-    int look = 0;
     int items_menus = 0;
-    int walk_modes = 0;
     uint32_t ticks = 100000;
 } state;
 
@@ -41,12 +40,6 @@ const bag_hook_table test_hooks = {
     .display_items_menu = [] { ++state.items_menus; },
     .item_description = [](int, uint16_t) -> const char * { return nullptr; },
     .item_icon_uv = [](int, float *u0, float *v0, float *u1, float *v1) { *u0 = *v0 = 0, *u1 = *v1 = 1; },
-    .look_mode = [] { return state.look; },
-    .set_walk_mode = [] {
-        ++state.walk_modes;
-        state.look = 0;
-    },
-    .enlarge_text = [] { return 0; },
     .ticks = [] { return state.ticks; },
 };
 
@@ -88,6 +81,7 @@ protected:
         height_map.assign(24 * 24, sw::ground_height);
         tile_map.assign(16, sw::grass_tile);
         state = hook_state{};
+        action_mode = ACTION_MODE_WALK;
         bag_hooks = test_hooks;
         item_dragged = -1;
         items_auto_get_all = item_window_on_drop = show_item_desc_text = 0;
@@ -143,6 +137,7 @@ protected:
     }
 
     qd_test::scoped_override<bag_hook_table> saved_hooks_{bag_hooks};
+    qd_test::scoped_override<int> saved_action_mode_{action_mode};
     qd_test::scoped_override<int> saved_dragged_{item_dragged}, saved_auto_get_all_{items_auto_get_all},
         saved_on_drop_{item_window_on_drop}, saved_desc_text_{show_item_desc_text};
     qd_test::scoped_override<quantities_def> saved_quantities_{quantities};
@@ -348,22 +343,27 @@ TEST_F(Bags, TheWindowsClicks)
         SCOPED_TRACE(r.name);
         clear_recorded_client_messages();
         item_dragged = r.dragged;
-        state.look = r.look;
-        state.walk_modes = 0;
+        action_mode = r.look ? ACTION_MODE_LOOK : ACTION_MODE_WALK;
         EXPECT_EQ(click_slot(r.pos, r.flags), 1);
         EXPECT_EQ(sent(), r.expected);
         if (r.dragged != -1 && (r.flags & CLICK_RIGHT)) {
             EXPECT_EQ(item_dragged, -1) << "the drag ended";
         }
     }
-    EXPECT_EQ(state.walk_modes, 0);
-    state.look = 1;
+    action_mode = ACTION_MODE_LOOK;
     click_slot(0, CLICK_RIGHT);
-    EXPECT_EQ(state.walk_modes, 1);
+    EXPECT_EQ(action_mode, ACTION_MODE_WALK) << "a right click in look mode walks again";
+
+    // Over a slot the pointer is the eye while the game window is in look mode, else the hand.
+    for (const int mode : {ACTION_MODE_LOOK, ACTION_MODE_WALK, ACTION_MODE_USE}) {
+        action_mode = mode;
+        qdwin_mouse = -1;
+        EXPECT_EQ(win()->mouseover_handler(win(), grid_sep_x + GRIDSIZE / 2, grid_sep_y + GRIDSIZE / 2), 1);
+        EXPECT_EQ(qdwin_mouse, mode == ACTION_MODE_LOOK ? CURSOR_EYE : CURSOR_PICK) << "mode " << mode;
+    }
 
     // The "Get All" box at the right edge, below the close box.
     clear_recorded_client_messages();
-    state.look = 0;
     EXPECT_EQ(win()->click_handler(win(), win()->len_x - GRIDSIZE / 2, win()->box_size + GRIDSIZE / 2, CLICK_LEFT), 1);
     EXPECT_EQ(sent(), (std::vector<std::vector<uint8_t>>{bytes({23, 0, 0xF4, 1, 0, 0}), bytes({23, 1, 2, 0, 0, 0})}));
     EXPECT_EQ(win()->click_handler(win(), 5, 5, CLICK_WHEEL_UP), 0) << "not a button";

@@ -1,0 +1,176 @@
+// The item lists end to end: a list file and the categories learnt earlier lie in the configuration
+// folder; logged in through the login window, the player opens the storage ("#storage"), which opens the
+// inventory as well, and with the inventory's item lists button the "Item lists" window, which stands
+// beside the inventory with the list's icons in its grid (each icon of the sample sheets is a cell of its
+// own colour, read back from the X server). Picking an entry asks storage for the entry's category and carries the item; a click on
+// an empty pack cell withdraws it with the list's quantity, which the local server logs.
+#include "client_env.h"
+#include "e2e_helpers.h"
+#include "x_capture.h"
+#include "support/test_support.h"
+
+#include "local_server/inventory.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace qd_e2e;
+
+bool is_icon(rgb c, int image_id)
+{
+    const local_server::icon_colour_rgb want = local_server::icon_colour(image_id);
+    return std::abs(c.r - want.r) <= 10 && std::abs(c.g - want.g) <= 10 && std::abs(c.b - want.b) <= 10;
+}
+
+struct box {
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+    int pixels = 0;
+    int cx() const { return (x0 + x1) / 2; }
+    int cy() const { return (y0 + y1) / 2; }
+};
+
+box find_icon(const rgb_picture &p, int image_id, int x0, int y0, int x1, int y1)
+{
+    box b;
+    for (int y = std::max(y0, 0); y < std::min(y1, p.height); ++y)
+        for (int x = std::max(x0, 0); x < std::min(x1, p.width); ++x)
+            if (is_icon(at(p, x, y), image_id)) {
+                b.x0 = std::min(b.x0, x), b.y0 = std::min(b.y0, y);
+                b.x1 = std::max(b.x1, x), b.y1 = std::max(b.y1, y);
+                ++b.pixels;
+            }
+    return b;
+}
+
+// The pack grid from the icons of slots 1 and 2 (the healing potions and the bread), one cell apart.
+struct pack_grid {
+    int left = 0, top = 0, cell = 0;
+    int x(int slot) const { return left + (slot % 6) * cell + cell / 2; }
+    int y(int slot) const { return top + (slot / 6) * cell + cell * 7 / 10; }
+};
+
+bool find_pack(const rgb_picture &p, pack_grid &grid)
+{
+    const local_server::inventory items;
+    const box one = find_icon(p, items.at(1).image_id, 0, 0, p.width - 60, p.height);
+    const box two = find_icon(p, items.at(2).image_id, 0, 0, p.width - 60, p.height);
+    const auto one_cell = [](const box &b) { return b.x1 - b.x0 < 40 && b.y1 - b.y0 < 40; };
+    if (one.pixels < 200 || two.pixels < 200 || two.x0 <= one.x0 || !one_cell(one) || !one_cell(two))
+        return false;
+    grid.cell = two.x0 - one.x0;
+    grid.left = one.x0 - 1 - grid.cell;
+    grid.top = one.y0 - 1;
+    return true;
+}
+
+constexpr int iron_ore = 31, silver_ore = 32, gold_ore = 33;   // the local server's storage, category 1 "Ores"
+
+} // namespace
+
+TEST(ItemListsEndToEnd, PickingASavedListWithdrawsItsItemsFromStorage)
+{
+    if (!qd_test::ensure_display())
+        GTEST_SKIP() << "no X display can be had";
+    qd_test::TempDir home;
+    const std::string data = home.path() + "/data";
+    ASSERT_EQ(write_sample_data(data), "");
+    server_process server;
+    ASSERT_TRUE(start_server(data, home, server, {})) << qd_test::read_file(home.file("server_err.txt"));
+    use_port_for_local_profile(data, server.port);
+    const std::string documents = home.path() + "/Documents";
+    write_client_state(documents);
+    // The list "Smelting": five iron ore and two gold ore; both learnt as lying in category 1.
+    const std::string config = documents + "/Quenvar Dovri/local/";
+    std::ofstream(config + "item_lists.txt") << "2\n\nSmelting\n31 33 \n5 2 \n65535 65535 \n\n";
+    std::ofstream(config + "item_categories.txt") << "1\n2 31 33 \n0 \n\n";
+
+    client_process run = start_client_on(data, home, {"-u", "tester", "-p", "sample", "--use_json_user_files_v1=1", "local"},
+                                         std::getenv("DISPLAY"));
+    ASSERT_GT(run.pid, 0);
+    ASSERT_NE(wait_for_main_loop(run), "") << qd_test::read_file(run.stderr_file);
+    const std::string main_log = find_thread_log(run.documents, "main");
+    ASSERT_NE(main_log, "");
+    ASSERT_TRUE(wait_for_text(main_log, "Connected to 127.0.0.1", std::chrono::seconds(30)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::string why;
+    const char *display = std::getenv("DISPLAY");
+    ASSERT_TRUE(type_into_window(display, "Quenvar Dovri", {"Return"}, why)) << why;
+    const std::string server_log = home.file("server_err.txt");
+    ASSERT_TRUE(wait_for_text(server_log, "logged in as actor", std::chrono::seconds(30))) << qd_test::read_file(server_log);
+
+    const std::string title = "(tester on local) Quenvar Dovri";
+    const local_server::inventory pack;
+    rgb_picture shot;
+    ASSERT_TRUE(wait_for_frame(title, shot, 60, [&](const rgb_picture &p) {
+        return p.width >= 800 && find_icon(p, pack.at(5).image_id, p.width - 40, 0, p.width, p.height).pixels > 100;
+    })) << "the world never showed";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+
+    ASSERT_TRUE(type_into_window(display, title, {"Shift_L+3", "s", "t", "o", "r", "a", "g", "e", "Return"}, why)) << why;
+    ASSERT_TRUE(wait_for_text(server_log, "STORAGE_LIST\n", std::chrono::seconds(20))) << qd_test::read_file(server_log);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+    pack_grid grid;
+    ASSERT_TRUE(wait_for_frame(title, shot, 30, [&](const rgb_picture &p) { return find_pack(p, grid); }))
+        << "the storage did not open the inventory beside it";
+    keep(shot, "e2e_item_lists_storage.png");
+
+    // The item lists button: the fifth of the button column right of the pack and the two equipment
+    // columns (gaps of 5 pixels, equipment cells of 33 at the scale of 1).
+    const int buttons_left = grid.left + 6 * grid.cell + 5 + 2 * 33 + 5;
+    const int lists_button_y = grid.top + grid.cell + 4 * 33 + 33 / 2;
+    const int right_of_inventory = buttons_left + 20;
+    box ore, gold;
+    const auto list_shown = [&](const rgb_picture &p) {
+        ore = find_icon(p, iron_ore, right_of_inventory, 0, p.width - 40, p.height);
+        gold = find_icon(p, gold_ore, right_of_inventory, 0, p.width - 40, p.height);
+        return ore.pixels > 200 && gold.pixels > 200;
+    };
+    bool shown = false;
+    for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+        ASSERT_TRUE(click_in_window(display, title, buttons_left + 8, lists_button_y, why)) << why;
+        shown = wait_for_frame(title, shot, 15, list_shown);
+    }
+    keep(shot, "e2e_item_lists.png");
+    ASSERT_TRUE(shown) << "the list's icons never showed beside the inventory";
+    EXPECT_GT(ore.x0, right_of_inventory) << "right of the inventory";
+    EXPECT_LE(std::abs(ore.y0 - grid.top), 4) << "level with the inventory's top edge";
+    EXPECT_NEAR(gold.x0 - ore.x0, 33, 2) << "the next cell of the grid";
+    EXPECT_NEAR(gold.y0, ore.y0, 2);
+
+    // Each entry in turn: a pick, then a click on an empty pack cell withdraws the list's quantity.
+    const struct {
+        box entry;
+        int slot;
+        const char *logged;
+    } picks[] = {{ore, 20, "WITHDRAW_ITEM 0 x5"}, {gold, 21, "WITHDRAW_ITEM 2 x2"}};
+    for (const auto &pick : picks) {
+        SCOPED_TRACE(pick.logged);
+        ASSERT_TRUE(click_in_window(display, title, pick.entry.cx(), pick.entry.cy(), why)) << why;
+        // The first pick opens the category in storage: its silver ore, on no list, shows when it is there.
+        EXPECT_TRUE(wait_for_frame(title, shot, 20, [&](const rgb_picture &p) {
+            return find_icon(p, silver_ore, 0, 0, p.width - 40, p.height).pixels > 200;
+        })) << "storage never showed the entry's category";
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        ASSERT_TRUE(click_in_window(display, title, grid.x(pick.slot), grid.y(pick.slot), why)) << why;
+        EXPECT_TRUE(wait_for_text(server_log, pick.logged, std::chrono::seconds(15))) << qd_test::read_file(server_log);
+    }
+    EXPECT_TRUE(wait_for_text(server_log, "GET_STORAGE_CATEGORY 1", std::chrono::seconds(1)));
+    EXPECT_TRUE(wait_for_frame(title, shot, 15, [&](const rgb_picture &p) {
+        return is_icon(at(p, grid.x(6), grid.y(6)), iron_ore) && is_icon(at(p, grid.x(8), grid.y(8)), gold_ore);
+    })) << "the withdrawn ores in the first empty pack cells, where the server put them";
+    keep(shot, "e2e_item_lists_withdrawn.png");
+
+    kill(run.pid, SIGTERM);
+    int status = 0;
+    ASSERT_TRUE(wait_for_exit(run.pid, status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << qd_test::read_file(run.stderr_file);
+}
