@@ -16,6 +16,7 @@
 #include "books/questlog.h"
 #include "books/questlog_window.h"
 #include "books/rules.h"
+#include "game/new_character_window.h"
 #include "game/rules_root.h"
 #include "character/buffs.h"
 #include "character/astrology.h"

@@ -9,6 +9,7 @@
 #include "books/dialogues.h"
 #include "books/questlog.h"
 #include "books/rules.h"
+#include "game/new_character_window.h"
 #include "game/rules_root.h"
 #include "character/achievements.h"
 #include "character/buffs.h"

@@ -161,6 +161,7 @@ void read_binary_file(const char *path)
         unsigned char tail[8];
         if (got < 2 || head[1] == 0 || !valid_id(head[0]) ||
             std::fread(name, 1, head[1], f) != head[1] || std::fread(tail, 1, 8, f) != 8) {
+            counters_state.dat_unreadable = 1;
             if (got == 2 && head[1] != 0 && (head[0] < 1 || head[0] > NUM_COUNTERS))
                 break;   // logged by valid_id
             log_error(__FILE__, __LINE__, "%s error reading counters\n", "load_counters");
@@ -348,6 +349,7 @@ void load_counters()
         name.clear();
     counters_state.requested_spell_id = -1;
     counters_state.counters_initialized = 1;
+    counters_state.dat_unreadable = 0;
     char path[QD_PATH_MAX];
     if (get_use_json_user_files() && json_path(path, sizeof(path)) &&
         json_load_counters(path, cat_str, entries, NUM_COUNTERS, counters) >= 0)
@@ -366,8 +368,14 @@ void flush_counters()
             log_error(__FILE__, __LINE__, "%s: %s \"%s\"\n", reg_error_str, cant_open_file, path);
         return;
     }
-    if (dat_path(path, sizeof path))
-        write_binary_file(path);
+    if (!dat_path(path, sizeof path))
+        return;
+    if (counters_state.dat_unreadable) {
+        log_error(__FILE__, __LINE__, "Not saving the counters over \"%s\", which could not be read: fix or remove it first",
+                  path);
+        return;
+    }
+    write_binary_file(path);
 }
 
 void cleanup_counters()

@@ -34,6 +34,9 @@ struct counters_module {
     uint32_t misc_event_time = 0;   // SDL ticks of the last harvesting event
     int killed_by_player = 0;       // the server told our death by name
     int last_selected_counter_id = 1;   // the counters tab's category last drawn; -1 asks for a refresh
+    // The fixed-layout file could not be read to its end: saving over it would keep only what was read, so
+    // it is left alone until the player mends or removes it.
+    int dat_unreadable = 0;
 };
 extern counters_module counters_state;
 

@@ -162,8 +162,10 @@ void draw_scene_without_shadow_map(int reflection)
     display_blended_objects();
 }
 
+} // namespace
+
 // The 3D view of the frame, in the order the passes depend on each other.
-void draw_3d_view()
+void draw_3d_view(bool sky_background)
 {
     update_camera();
     apply_zoom_request();
@@ -188,7 +190,10 @@ void draw_3d_view()
     if (use_fog)
         weather_render_fog();
     if (reflection == 2) {
-        draw_water_background();
+        if (sky_background)
+            draw_sky_background();
+        else
+            draw_water_background();
         if (show_reflection)
             display_3d_reflection();
     }
@@ -223,8 +228,6 @@ void draw_3d_view()
     ec_draw();
     last_texture = -1;
 }
-
-} // namespace
 
 void measure_frame_rate(frame_rate_state &state, unsigned now)
 {
@@ -328,7 +331,7 @@ int display_game_handler(window_info *win)
     read_mouse_now = main_count % mouse_read_divisor(frame_rate.fps[0], mouse_limit) == 0 && pick_wanted(cur_time) ? 1 : 0;
     Leave2DMode();
     glPushMatrix();
-    draw_3d_view();
+    draw_3d_view(false);
     Enter2DMode();
     measure_frame_rate(frame_rate, cur_time);
     adjust_for_frame_rate(frame_rate, window_minimised());

@@ -23,6 +23,10 @@ int display_game_handler(window_info *win);
 // What the console and map views do each frame instead of the 3D view.
 void display_handling_common(window_info *win);
 int get_fps_default_width();
+// The 3D view of a frame: the camera, sky, lights, scene, particles and eye candy (the game window's and
+// the character-creation screen's). Behind reflective water the game window draws the water's background,
+// the creation screen the sky's (`sky_background`).
+void draw_3d_view(bool sky_background);
 
 // The frame rate: the last five one-second samples, newest first, and the fallback that turns shadows and
 // eye candy off while the rate stays very low.
@@ -84,6 +88,10 @@ int keypress_game_handler(window_info *win, int mx, int my, uint32_t key_code, u
 // The chat input line of the game window (at most 160 bytes); 1 when the key was taken.
 int text_input_handler(uint32_t key_code, uint32_t key_unicode, uint16_t key_mod);
 int check_quit_or_fullscreen(uint32_t key_code, uint16_t key_mod);
+// The camera keys' steps: a turn of `duration` ms at sign x speed, a tilt step, a zoom step (-1 in, 1 out).
+void turn_camera(float sign, float speed, int duration);
+void tilt_camera(float sign);
+void zoom_camera(int direction);
 // Small text fields: Backspace removes the last character, a character with a glyph is appended while it
 // fits; 0 only for a character without a glyph.
 int string_input(char *text, size_t maxlen, char ch);

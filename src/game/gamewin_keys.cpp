@@ -211,7 +211,9 @@ int root_binding(uint32_t key, uint16_t mod)
     return 1;
 }
 
-void rotate_camera(float sign, float speed, int duration)
+} // namespace
+
+void turn_camera(float sign, float speed, int duration)
 {
     camera_rotation_speed = sign * speed;
     camera_rotation_duration = duration;
@@ -235,6 +237,8 @@ void zoom_camera(int direction)
     camera_zoom_dir = direction;
 }
 
+namespace {
+
 // The first group of the game window's keys: several may act, and the key goes on afterwards.
 void camera_and_turn_keys(uint32_t key, uint16_t mod)
 {
@@ -249,13 +253,13 @@ void camera_and_turn_keys(uint32_t key, uint16_t mod)
     const float normal = normal_camera_rotation_speed * 0.00125f;
     const float fine = fine_camera_rotation_speed * 0.005f * 0.25f;
     if (is(K_ROTATELEFT))
-        rotate_camera(left, normal, 800);
+        turn_camera(left, normal, 800);
     if (is(K_ROTATERIGHT))
-        rotate_camera(-left, normal, 800);
+        turn_camera(-left, normal, 800);
     if (is(K_FROTATELEFT))
-        rotate_camera(left, fine, 200);
+        turn_camera(left, fine, 200);
     if (is(K_FROTATERIGHT))
-        rotate_camera(-left, fine, 200);
+        turn_camera(-left, fine, 200);
     if (is(K_CAMERAUP))
         tilt_camera(-1.0f);
     if (is(K_CAMERADOWN))

@@ -14,6 +14,7 @@
 #include "core/qdpathwrapper.h"
 #include "game/gamewin.h"
 #include "game/hud_misc_window.h"
+#include "game/new_character_window.h"
 #include "game/tabs.h"
 #include "session/login.h"
 #include "options/character_options.h"
@@ -241,11 +242,13 @@ void init_hud_interface(int kind)
         }
     } else if (const window_info *creation = window_from_id(layout.newchar_root_win)) {
         const int width = static_cast<int>(270.0f * creation->current_scale + 0.5f);
+        // The panel is built again only for a new width: the console's layout calls this while drawing.
         if (width != layout.hud_x) {
             layout.hud_x = width;
             resize_root_window(layout.hud_x, layout.hud_y);
+            resize_newchar_hud_window();
         }
-        // TODO(game): the creation screen's icon bar and its HUD window.
+        // TODO(game): the creation screen's icon bar.
     }
     last_interface = kind;
 }

@@ -3,7 +3,7 @@
 #include "game/gamewin.h"
 
 #include "books/rules.h"
-#include "character/new_character.h"
+#include "game/new_character_window.h"
 #include "chat/chat.h"
 #include "core/loop_state.h"
 #include "game/hud.h"
@@ -307,6 +307,6 @@ void resize_all_root_windows(int old_width, int new_width, int old_height, int n
             resize_window(*id, resize_width, resize_height);
     });
     input_widget_move_to_win(-1);
-    // TODO(character): the character-creation HUD window follows the new size once that screen exists.
+    resize_newchar_hud_window();
     set_windows_autoscale_needed();
 }

@@ -10,7 +10,7 @@
 
 #include "books/rules.h"
 #include "chat/consolewin.h"
-#include "character/new_character.h"
+#include "game/new_character_window.h"
 #include "core/asc.h"
 #include "core/qdloggingwrapper.h"
 #include "game/gamewin.h"

@@ -25,7 +25,9 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 
 trade_item your_trade_list[TRADE_SLOTS] = {};
 trade_item others_trade_list[TRADE_SLOTS] = {};
@@ -97,6 +99,17 @@ void put_storage_item_on_trade(int storage_pos, uint32_t quantity)
     }
 }
 
+namespace {
+
+// The server's counts are 32 bits without sign: a sum past what a slot can hold stays at the most, and taking
+// back more than was offered empties the slot.
+int offered_quantity(int64_t count)
+{
+    return static_cast<int>(std::clamp<int64_t>(count, 0, std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
 void put_item_on_trade(const unsigned char *data)
 {
     const int slot = data[7];
@@ -105,7 +118,7 @@ void put_item_on_trade(const unsigned char *data)
     trade_item &item = (data[8] == 0 ? your_trade_list : others_trade_list)[slot];
     item.image_id = u16_at(data);
     item.type = data[6];
-    item.quantity += static_cast<int>(u32_at(data + 2));
+    item.quantity = offered_quantity(int64_t{item.quantity} + int64_t{u32_at(data + 2)});
     item.id = item_uid_enabled ? u16_at(data + 9) : unset_item_uid;
 }
 
@@ -115,7 +128,7 @@ void remove_item_from_trade(const unsigned char *data)
     if (slot >= TRADE_SLOTS)
         return;
     trade_item &item = (data[5] == 0 ? your_trade_list : others_trade_list)[slot];
-    item.quantity -= static_cast<int>(u32_at(data));
+    item.quantity = offered_quantity(int64_t{item.quantity} - int64_t{u32_at(data)});
 }
 
 void get_trade_partner_name(const unsigned char *data, int len)

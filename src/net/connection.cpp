@@ -546,7 +546,12 @@ void Connection::send_new_char(const std::string &name, const std::string &passw
     data.push_back(0);
     const uint8_t looks[8] = {skin, hair, shirt, pants, boots, type, head, eyes};
     data.insert(data.end(), looks, looks + 8);
-    send_now(client_msg::CREATE_CHAR, data.data(), static_cast<unsigned>(data.size()));
+    if (client_message_tap tap = message_tap.load()) {
+        data.insert(data.begin(), client_msg::CREATE_CHAR);
+        tap(data.data(), static_cast<int>(data.size()));
+    } else {
+        send_now(client_msg::CREATE_CHAR, data.data(), static_cast<unsigned>(data.size()));
+    }
     std::fill(data.begin(), data.end(), 0);
 }
 

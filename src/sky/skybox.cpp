@@ -14,6 +14,7 @@
 #include "render/gl_init.h"
 #include "render/lights.h"
 #include "render/textures.h"
+#include "sky/water.h"
 #include "sky/weather.h"
 
 dome dome_sky;
@@ -550,15 +551,20 @@ void skybox_coords_from_ground_coords(float out[3], float x, float y)
     out[2] = static_cast<float>(top + k / t);
 }
 
+// Where reflections go through the frame buffer the sky's colours are the reflection's background, so the
+// water mirrors the sky; otherwise the quad fills the window behind the scene.
 void draw_sky_background()
 {
     const float k = 1.0f - weather_get_density();
     const int level = std::min<int>(light_level, LIGHT_LEVELS - 1);
     const float *corners[4] = {sky_lights_c1[level], sky_lights_c2[level], sky_lights_c3[level], sky_lights_c4[level]};
-    const float w = static_cast<float>(window_width), h = static_cast<float>(window_height);
-    const float points[4][2] = {{0.0f, 0.0f}, {0.0f, h}, {w, h}, {w, 0.0f}};
-    if (skybox_show_sky)
+    int viewport[4] = {};
+    int width = window_width, height = window_height;
+    const bool framebuffer = begin_reflection_background(viewport, width, height);
+    if (!framebuffer && skybox_show_sky)
         return;
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    const float points[4][2] = {{0.0f, 0.0f}, {0.0f, h}, {w, h}, {w, 0.0f}};
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_DEPTH_TEST);
@@ -570,17 +576,21 @@ void draw_sky_background()
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
-    glBegin(GL_QUADS);
-    for (int c = 0; c < 4; ++c) {
-        glColor3f(corners[c][0] * k, corners[c][1] * k, corners[c][2] * k);
-        glVertex2fv(points[c]);
+    if (!skybox_show_sky) {
+        glBegin(GL_QUADS);
+        for (int c = 0; c < 4; ++c) {
+            glColor3f(corners[c][0] * k, corners[c][1] * k, corners[c][2] * k);
+            glVertex2fv(points[c]);
+        }
+        glEnd();
     }
-    glEnd();
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
     glPopAttrib();
+    if (framebuffer)
+        end_reflection_background(viewport);
     glColor3f(1.0f, 1.0f, 1.0f);
 }
 

@@ -652,6 +652,20 @@ void draw_water_background()
     glColor3f(1.0f, 1.0f, 1.0f);
 }
 
+bool begin_reflection_background(int saved_viewport[4], int &width, int &height)
+{
+    if (!framebuffer_path())
+        return false;
+    compute_reflect_texgen();
+    bind_reflection_target(saved_viewport);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    width = reflection_texture_width;
+    height = reflection_texture_height;
+    return true;
+}
+
+void end_reflection_background(const int saved_viewport[4]) { unbind_reflection_target(saved_viewport); }
+
 void display_3d_reflection()
 {
     if (main_bbox_tree == nullptr)

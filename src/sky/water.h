@@ -42,6 +42,11 @@ void change_reflection_framebuffer_size(int width, int height);
 void free_reflection_framebuffer();
 void check_flip_fbo_texture();
 void draw_water_background();
+// The reflection frame buffer as the target of a background drawn in its place (the creation screen's
+// sky): with the frame-buffer path in use, computes the reflection's texture matrix, binds the buffer at
+// its size and clears it, and answers true with that size; false (nothing bound) otherwise.
+bool begin_reflection_background(int saved_viewport[4], int &width, int &height);
+void end_reflection_background(const int saved_viewport[4]);
 void display_3d_reflection();
 void blend_reflection_fog();
 void draw_dungeon_sky_background();

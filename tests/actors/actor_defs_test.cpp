@@ -98,7 +98,7 @@ TEST_F(SampleDefinitions, EnhancedTypePartsAndDefaults)
     const actor_def &h = actors_defs[human_type];
     ASSERT_TRUE(h.head && h.shirt && h.legs && h.boots && h.skin && h.hair && h.eyes && h.shield && h.weapon);
     EXPECT_GE(h.head[0].mesh_index, 0);
-    EXPECT_EQ(h.head[1].mesh_index, -1) << "rows start without a mesh";
+    EXPECT_EQ(h.head[5].mesh_index, -1) << "rows start without a mesh (past the five heads of the creation screen)";
     EXPECT_STREQ(h.head[0].skin_name, "actors/head1.dds");
     // Shirt 0 names only a mask: mesh, arms and torso come from the defaults; shirt 1 names the same mesh.
     EXPECT_STREQ(h.shirt[0].model_name, "actors/torso1.cmf");

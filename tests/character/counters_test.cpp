@@ -19,6 +19,8 @@
 #include "support/log_capture.h"
 #include "support/printed_lines.h"
 #include "support/recorded_messages.h"
+#include "support/test_support.h"
+#include "core/qdpathwrapper.h"
 
 namespace {
 
@@ -270,14 +272,17 @@ TEST_F(Counters, ABinaryFileRecordOutOfBoundsOrCutShortEndsTheReading)
 {
     use_json_user_files = 0;
     const std::string rat = std::string("\x01\x03" "Rat", 5) + std::string("\0\0\0\0\x07\0\0\0", 8);
+    // A file that could not be read to its end is not saved over: the player's counters past the fault
+    // would be lost. A skipped nameless record is no fault.
     struct file_case {
         std::string bytes, logged;
         std::vector<row> kills;
+        bool kept;
     } cases[] = {
-        {rat + std::string("\x10\x01" "X", 3) + std::string(8, '\0') + rat, "Counter ID 16 out of bounds", {{"Rat", 0, 7, 0}}},
-        {rat + std::string("\x01\x05" "Ab", 4), "load_counters error reading counters", {{"Rat", 0, 7, 0}}},
-        {rat + std::string("\x01\x00", 2), "load_counters error reading counters", {{"Rat", 0, 7, 0}}},
-        {std::string("\x01\x01\0", 3) + std::string(8, '\0') + rat, "", {{"Rat", 0, 7, 0}}},   // a nameless record is skipped
+        {rat + std::string("\x10\x01" "X", 3) + std::string(8, '\0') + rat, "Counter ID 16 out of bounds", {{"Rat", 0, 7, 0}}, true},
+        {rat + std::string("\x01\x05" "Ab", 4), "load_counters error reading counters", {{"Rat", 0, 7, 0}}, true},
+        {rat + std::string("\x01\x00", 2), "load_counters error reading counters", {{"Rat", 0, 7, 0}}, true},
+        {std::string("\x01\x01\0", 3) + std::string(8, '\0') + rat, "", {{"Rat", 0, 7, 0}}, false},
     };
     for (const file_case &c : cases) {
         qd_test::ConfigFiles files;
@@ -288,6 +293,10 @@ TEST_F(Counters, ABinaryFileRecordOutOfBoundsOrCutShortEndsTheReading)
         if (!c.logged.empty()) {
             EXPECT_TRUE(log.contains(c.logged)) << c.logged;
         }
+        qd_test::LogCapture saving;
+        flush_counters();
+        EXPECT_EQ(qd_test::read_file(std::string(get_path_config()) + "counters_tester.dat") == c.bytes, c.kept) << c.logged;
+        EXPECT_EQ(saving.contains("Not saving the counters over"), c.kept) << c.logged;
     }
 }
 

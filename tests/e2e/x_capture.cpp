@@ -137,6 +137,12 @@ bool capture_window(const std::string &display_name, const std::string &title, r
 bool type_into_window(const std::string &display_name, const std::string &title, const std::vector<std::string> &keys,
                       std::string &why)
 {
+    return type_into_window_at(display_name, title, -1, -1, keys, why);
+}
+
+bool type_into_window_at(const std::string &display_name, const std::string &title, int at_x, int at_y,
+                         const std::vector<std::string> &keys, std::string &why)
+{
     x_library x;
     void *xtest = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
     using fake_key_fn = int (*)(Display *, unsigned int, Bool, unsigned long);
@@ -159,7 +165,8 @@ bool type_into_window(const std::string &display_name, const std::string &title,
     }
     if (ok) {
         // The keyboard follows the pointer on a display without a window manager.
-        x.warp_pointer(display, 0, window, 0, 0, 0, 0, attributes.width / 2, attributes.height / 2);
+        x.warp_pointer(display, 0, window, 0, 0, 0, 0, at_x < 0 ? attributes.width / 2 : at_x,
+                       at_y < 0 ? attributes.height / 2 : at_y);
         x.sync(display, False);
         for (const std::string &chord : keys) {
             // "Alt_L+g": the keys before the last are held while the last is pressed.

@@ -33,6 +33,10 @@ bool capture_window(const std::string &display_name, const std::string &title, r
 bool type_into_window(const std::string &display_name, const std::string &title, const std::vector<std::string> &keys,
                       std::string &why);
 
+// The same with the pointer at (x, y) of the window, where the keys go.
+bool type_into_window_at(const std::string &display_name, const std::string &title, int x, int y,
+                         const std::vector<std::string> &keys, std::string &why);
+
 // Moves the pointer to (x, y) of the window and clicks the left button there through the XTest extension.
 // False with `why` set when it cannot be done.
 bool click_in_window(const std::string &display_name, const std::string &title, int x, int y, std::string &why);

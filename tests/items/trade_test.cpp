@@ -19,6 +19,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,14 @@ TEST_F(Trade, TheOffersAddUpAndEmptyAndIgnoreSlotsPastTheGrid)
     }
     for (int i = 1; i < TRADE_SLOTS; ++i)
         EXPECT_EQ(your_trade_list[i].quantity + others_trade_list[i].quantity, 0) << i;
+
+    // Counts past what an int holds: the sum stays at the most, a larger removal empties the slot.
+    dispatch(35, trade_object(7, 0xFFFFFFF0u, 1, 5, 1));
+    dispatch(35, trade_object(7, 0xFFFFFFF0u, 1, 5, 1));
+    EXPECT_EQ(others_trade_list[5].quantity, std::numeric_limits<int>::max());
+    dispatch(39, removal(0xFFFFFFFFu, 5, 1));
+    dispatch(39, removal(0xFFFFFFFFu, 5, 1));
+    EXPECT_EQ(others_trade_list[5].quantity, 0);
 
     qd_test::LogLines log;
     dispatch(35, bytes{7, 0, 1});

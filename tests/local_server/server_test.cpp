@@ -86,6 +86,42 @@ TEST_F(LocalServer, RefusedLogInsGetTheirAnswers)
     }
 }
 
+TEST_F(LocalServer, ACreatedCharacterCanLogInAndItsNameIsThenTaken)
+{
+    const auto request = [](const std::string &name, const std::string &password, size_t looks) {
+        bytes data = text_bytes(name + " " + password + '\0');
+        data.insert(data.end(), looks, 3);
+        return data;
+    };
+    struct row {
+        const char *what;
+        bytes data;
+        int type;
+        std::string text;
+    } rows[] = {
+        {"a new name", request("Fresh_42", "secret1", 8), 252, ""},
+        {"the same name in other letters", request("fresh_42", "other12", 8), 253,
+         "A character with that name already exists."},
+        {"a taken account's name", request("Tester", "whatever", 8), 253, "A character with that name already exists."},
+        {"a name with a space", request("a b", "secret1", 8), 253, "That name or password is not allowed."},
+        {"three digits", request("abc123", "secret1", 8), 253, "That name or password is not allowed."},
+        {"seven looks", request("Shorty", "secret1", 7), 253, "Invalid character creation message."},
+    };
+    for (const row &r : rows) {
+        client c(server.port());
+        ASSERT_TRUE(c.send(141, r.data)) << r.what;
+        msg m = c.next();
+        EXPECT_EQ(m.type, r.type) << r.what;
+        EXPECT_EQ(std::string(m.data.begin(), m.data.end()), r.text) << r.what;
+    }
+    client c(server.port());
+    ASSERT_TRUE(c.send(140, text_bytes(std::string("Fresh_42 secret1") + '\0')));
+    EXPECT_EQ(c.next().type, 250) << "the new character logs in";
+    client wrong(server.port());
+    ASSERT_TRUE(wrong.send(140, text_bytes(std::string("Fresh_42 other12") + '\0')));
+    EXPECT_EQ(wrong.next().type, 251) << "with its own password only";
+}
+
 TEST_F(LocalServer, WelcomesAPlayerIntoTheWorld)
 {
     client c(server.port());

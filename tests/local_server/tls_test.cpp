@@ -167,3 +167,33 @@ TEST(TlsUpgrade, AScenarioAgreesAndGoesOnEncrypted)
 }
 
 } // namespace
+
+namespace {
+
+bytes create_request(const std::string &name, const std::string &password)
+{
+    bytes data = text_bytes(name + " " + password + '\0');
+    data.insert(data.end(), {1, 2, 3, 4, 5, 1, 2, 3});
+    return data;
+}
+
+} // namespace
+
+TEST(TlsUpgrade, ACharacterIsCreatedOnlyOverTheUpgradedConnection)
+{
+    running_server server;
+    ASSERT_TRUE(server.start(cert_file(), key_file()));
+    {
+        client plain(server.port());
+        ASSERT_TRUE(plain.ok());
+        ASSERT_TRUE(plain.send(141, create_request("Newbie", "secret1")));
+        ASSERT_TRUE(plain.send(13, {7, 7, 7, 7}));
+        EXPECT_EQ(plain.next().type, 11) << "no answer before the ping's: the request was ignored";
+    }
+    client c(server.port());
+    request_encryption(c, 1);
+    tls_client tls(sample_data() + "/certificates", "localhost");
+    ASSERT_TRUE(tls.handshake(c));
+    ASSERT_TRUE(c.send(141, create_request("Newbie", "secret1")));
+    EXPECT_EQ(c.next().type, 252) << "the name was not taken by the plain request";
+}

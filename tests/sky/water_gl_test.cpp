@@ -185,13 +185,14 @@ protected:
     }
 
     // One frame of the lake as the game window draws it; the colour where the point (x, y, z) lands.
-    std::vector<rgb> frame(int number, const std::vector<std::array<float, 3>> &points)
+    std::vector<rgb> frame(int number, const std::vector<std::array<float, 3>> &points,
+                           void (*background)() = draw_water_background)
     {
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         camera();
         EXPECT_EQ(find_reflection(), 2);
-        draw_water_background();
+        background();
         if (show_reflection)
             display_3d_reflection();
         glClear(GL_DEPTH_BUFFER_BIT);
@@ -268,6 +269,29 @@ TEST_F(Lake, ReflectsTheCubeStandingOnIt)
         EXPECT_GT(water.b, water.r + 40) << c.path << ": the water is blue";
     }
     std::copy(saved_ambient, saved_ambient + 4, ambient_light);
+}
+
+// The character-creation screen draws the sky's corner colours behind reflective water: through the
+// reflection frame buffer the water then mirrors them, where the game window's background leaves it the
+// (here black) colour behind water.
+TEST_F(Lake, TheCreationScreensSkyBackgroundIsWhatTheWaterMirrors)
+{
+    use_frame_buffer = 1;
+    water_shader_quality = 1;
+    show_reflection = 1;
+    free_reflection_framebuffer();
+    make_reflection_framebuffer(window_width, window_height);
+    const int level = std::min<int>(light_level, LIGHT_LEVELS - 1);
+    for (float(*corner)[4] : {sky_lights_c1, sky_lights_c2, sky_lights_c3, sky_lights_c4}) {
+        corner[level][0] = 1.0f;
+        corner[level][1] = corner[level][2] = 0.0f;
+    }
+    std::fill(skybox_sky_color, skybox_sky_color + 3, 0.0f);
+    const std::vector<std::array<float, 3>> open_water = {{3.0f, 11.0f, -0.25f}};
+    const rgb behind_water = frame(20, open_water)[0];
+    const rgb behind_sky = frame(21, open_water, draw_sky_background)[0];
+    EXPECT_LT(behind_water.r, 40);
+    EXPECT_GT(behind_sky.r, behind_water.r + 40) << "the water mirrors the red sky";
 }
 
 // The newer set's lights: the sun from GL light 7 (its direction against the light's position), then the

@@ -2,6 +2,7 @@
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <openssl/rand.h>
 
 #include <cctype>
 #include <fstream>
@@ -127,6 +128,27 @@ accounts::verdict accounts::check(std::string_view name, std::string_view passwo
         return verdict::accepted;
     }
     return verdict::unknown_name;
+}
+
+bool accounts::has(std::string_view name) const
+{
+    for (const account &entry : list_)
+        if (same_name(entry.name, name))
+            return true;
+    return false;
+}
+
+bool accounts::add(std::string_view name, std::string_view password)
+{
+    constexpr unsigned created_iterations = 10'000;
+    if (has(name))
+        return false;
+    account entry{std::string(name), created_iterations, std::vector<uint8_t>(16), {}};
+    if (RAND_bytes(entry.salt.data(), int(entry.salt.size())) != 1 ||
+        !derive(password, entry.salt, entry.iterations, entry.digest))
+        return false;
+    list_.push_back(std::move(entry));
+    return true;
 }
 
 std::string account_line(std::string_view name, std::string_view password, unsigned iterations,

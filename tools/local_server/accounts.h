@@ -25,6 +25,10 @@ public:
     // `name` on success: the account's name as the file spells it.
     verdict check(std::string_view name, std::string_view password, std::string &canonical_name) const;
     size_t size() const { return list_.size(); }
+    bool has(std::string_view name) const;
+    // A new account (a character created over the connection), kept for this run only; false when the
+    // name is taken or no digest can be made.
+    bool add(std::string_view name, std::string_view password);
 
 private:
     struct account {

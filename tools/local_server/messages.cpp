@@ -304,6 +304,13 @@ void log_in_not_ok(bytes &out, std::string_view reason)
     append_frame(out, server_msg::LOG_IN_NOT_OK, reason.substr(0, MAX_CLIENT_FRAME_DATA));
 }
 
+void create_char_ok(bytes &out) { append_frame(out, server_msg::CREATE_CHAR_OK, nullptr, 0); }
+
+void create_char_not_ok(bytes &out, std::string_view reason)
+{
+    append_frame(out, server_msg::CREATE_CHAR_NOT_OK, reason.substr(0, MAX_CLIENT_FRAME_DATA));
+}
+
 void game_time_text(bytes &out, int minute_of_day, int second)
 {
     char text[64];

@@ -114,6 +114,8 @@ void log_in_ok(bytes &out);
 // DISPLAY_CLIENT_WINDOW kind 2: the rules window for `seconds`, then the game window; no rule marked.
 void force_rules_window(bytes &out, uint16_t seconds);
 void log_in_not_ok(bytes &out, std::string_view reason);
+void create_char_ok(bytes &out);
+void create_char_not_ok(bytes &out, std::string_view reason);
 
 void bags_list(bytes &out, const std::vector<bag_info> &bags);   // at most 200 bags
 void ground_items(bytes &out, const bag_info &bag);              // at most 50 items

@@ -97,6 +97,8 @@ constexpr uint8_t CLIENT_VERSION_NOT_SUPPORTED = 241;
 constexpr uint8_t CHAR_DOESNT_EXIST = 249;
 constexpr uint8_t LOG_IN_OK = 250;
 constexpr uint8_t LOG_IN_NOT_OK = 251;
+constexpr uint8_t CREATE_CHAR_OK = 252;
+constexpr uint8_t CREATE_CHAR_NOT_OK = 253;
 } // namespace server_msg
 
 // Client to server.

@@ -11,6 +11,7 @@
 #include "storage.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <deque>
@@ -462,6 +463,9 @@ void game_server::handle(session &s, const frame &f, steady::time_point now)
     case client_msg::LOG_IN:
         handle_log_in(s, d, now);
         break;
+    case client_msg::CREATE_CHAR:
+        handle_create_char(s, d);
+        break;
     case client_msg::GET_TIME:
         game_time_text(out, world_->clock().minute_of_day(now), world_->clock().second(now));
         break;
@@ -720,6 +724,62 @@ void game_server::handle_log_in(session &s, const bytes &data, steady::time_poin
         welcome(s, now);
         return;
     }
+}
+
+namespace {
+
+// A name the client's creation screen can type: 3 to 15 letters, digits and underscores, at most 2 digits.
+bool acceptable_name(const std::string &name)
+{
+    if (name.size() < 3 || name.size() > 15)
+        return false;
+    int digits = 0;
+    for (unsigned char c : name) {
+        if (!std::isalnum(c) && c != '_')
+            return false;
+        digits += std::isdigit(c) ? 1 : 0;
+    }
+    return digits <= 2;
+}
+
+} // namespace
+
+// The name, one space, the password, one zero byte, then the eight looks. A password never crosses an
+// unencrypted connection when the server can offer TLS.
+void game_server::handle_create_char(session &s, const bytes &data)
+{
+    if (tls_ && s.stage != session::phase::encrypted) {
+        log_line("connection %d: CREATE_CHAR before the TLS upgrade ignored", s.id);
+        return;
+    }
+    if (s.logged_in) {
+        log_line("connection %d: CREATE_CHAR while logged in ignored", s.id);
+        return;
+    }
+    auto space = std::find(data.begin(), data.end(), uint8_t(' '));
+    auto end = space == data.end() ? data.end() : std::find(space + 1, data.end(), uint8_t(0));
+    if (space == data.begin() || end == data.end() || data.end() - end - 1 != 8) {
+        log_line("connection %d: malformed CREATE_CHAR", s.id);
+        create_char_not_ok(s.out.buffer(), "Invalid character creation message.");
+        return;
+    }
+    const std::string name(data.begin(), space), password(space + 1, end);
+    const uint8_t *looks = &*(end + 1);
+    if (!acceptable_name(name) || password.size() < 4) {
+        log_line("connection %d: CREATE_CHAR of \"%s\" refused, not a valid name or password", s.id,
+                 printable(name).c_str());
+        create_char_not_ok(s.out.buffer(), "That name or password is not allowed.");
+        return;
+    }
+    if (!accounts_.add(name, password)) {
+        log_line("connection %d: CREATE_CHAR of %s refused, the name is taken", s.id, name.c_str());
+        create_char_not_ok(s.out.buffer(), "A character with that name already exists.");
+        return;
+    }
+    log_line("connection %d: created character %s (skin %u, hair %u, shirt %u, pants %u, boots %u, type %u, "
+             "head %u, eyes %u)",
+             s.id, name.c_str(), looks[0], looks[1], looks[2], looks[3], looks[4], looks[5], looks[6], looks[7]);
+    create_char_ok(s.out.buffer());
 }
 
 void game_server::welcome(session &s, steady::time_point now)

@@ -54,6 +54,7 @@ private:
     void flush(session &s);
     void handle(session &s, const frame &f, steady::time_point now);
     void handle_log_in(session &s, const bytes &data, steady::time_point now);
+    void handle_create_char(session &s, const bytes &data);
     void answer_action(session &s, uint8_t type, const bytes &d, bytes &out);
     // A "#" line: logged with the server's milliseconds so that tests see the gaps, and answered.
     void answer_command(session &s, const std::string &text, bytes &out);

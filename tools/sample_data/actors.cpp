@@ -464,7 +464,10 @@ const char *const vertex_programs[] = {"anim.vert", "anim_depth.vert", "anim_sha
 SAMPLE_DATA_PART(actors)
 {
     write_models(out);
-    out.text("actor_defs/actor_defs.xml", actor_defs_xml);
+    std::string defs = actor_defs_xml;
+    defs.insert(defs.find("    <shield id=\"0\">"), new_character_extra_looks_of_type_1());
+    defs.insert(defs.find("  &horses;"), new_character_actor_defs());
+    out.text("actor_defs/actor_defs.xml", defs);
     out.text("actor_defs/horses.xml", horses_xml);
     out.text("emotes.xml", emotes_xml);
     int n = 0;

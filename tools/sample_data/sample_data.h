@@ -122,6 +122,10 @@ std::string draw_label(dds_writer::Image &image, uint32_t x0, uint32_t y0, uint3
 
 // One area of the sample data. Parts run in the order of their names, so the folder is the same on
 // every run.
+// The creation screen's actor types (new_character.cpp), which the actor definitions take in.
+std::string new_character_actor_defs();
+std::string new_character_extra_looks_of_type_1();
+
 using part_writer = void (*)(data_writer &out);
 bool register_part(const char *name, part_writer write);
 
