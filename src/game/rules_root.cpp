@@ -269,6 +269,17 @@ int rules_follow_up_window(uint8_t which)
     }
 }
 
+void open_new_character_screen(int width, int height)
+{
+    create_newchar_root_window();
+    if (rr.last_display == -1) {
+        create_rules_root_window(width, height, layout.newchar_root_win, 15);
+        show_window(rules_root_win);
+    } else {
+        show_window(layout.newchar_root_win);
+    }
+}
+
 void highlight_rule(int kind, const unsigned char *data, int length)
 {
     if (data == nullptr || length < 0)
