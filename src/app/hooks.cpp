@@ -16,7 +16,6 @@
 #include "books/questlog.h"
 #include "books/questlog_window.h"
 #include "books/rules.h"
-#include "game/new_character_window.h"
 #include "game/rules_root.h"
 #include "character/buffs.h"
 #include "character/astrology.h"
@@ -307,18 +306,6 @@ void listen_to_connection()
     });
 }
 
-// The new-character button: the rules come first when they were not shown yet this run.
-void open_new_character(int width, int height)
-{
-    create_newchar_root_window();
-    if (rules_root_win < 0) {
-        create_rules_root_window(width, height, layout.newchar_root_win, 15);
-        show_window(rules_root_win);
-    } else {
-        show_window(layout.newchar_root_win);
-    }
-}
-
 void toggle_options_window()
 {
     constexpr int managed_options_window = 18;
@@ -345,7 +332,7 @@ const login_hook_table login_owners = {
     .hide_all_root_windows = hide_all_root_windows,
     .hide_hud_windows = hide_hud_windows,
     .close_book_window = close_book_window,
-    .open_new_character = open_new_character,
+    .open_new_character = open_new_character_screen,
     .toggle_options_window = toggle_options_window_on_top,
 };
 

@@ -18,6 +18,7 @@
 #include "ui/font.h"
 #include "ui/qdwindows.h"
 #include "ui/ui_hooks.h"
+#include "ui/widgets.h"
 
 namespace {
 
@@ -59,6 +60,8 @@ int resize_handler(window_info *win, int width, int)
     const npc_grid grid = npc_grid_for(npc_filter.selection.size(), static_cast<float>(width), list.column_width);
     list.columns = grid.columns;
     list.rows = grid.rows;
+    // The window's own scroll bar was made at its first size, 0: it goes to the right edge of this one.
+    widget_move(win->window_id, static_cast<uint32_t>(win->scroll_id), static_cast<uint16_t>(std::max(0, width - win->box_size)), 0);
     set_window_scroll_inc(win->window_id, static_cast<int>(list.row_height));
     set_window_scroll_len(win->window_id, static_cast<int>(list.rows * list.row_height - win->len_y));
     return 0;

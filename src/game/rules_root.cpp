@@ -216,15 +216,6 @@ void make_rules_root_window(int width, int height)
     widget_set_OnClick(rules_root_win, static_cast<uint32_t>(rr.rules_root_accept_id), click_rules_root_accept);
 }
 
-// The opening window, or the login window while the opening is a stand-in without a window.
-int opening_or_login(int width, int height)
-{
-    create_opening_root_window(width, height);
-    if (opening_root_win >= 0)
-        return opening_root_win;
-    return create_login_root_window(width, height);
-}
-
 } // namespace
 
 int create_rules_root_window(int width, int height, int next_window, int seconds)
@@ -269,12 +260,23 @@ int rules_follow_up_window(uint8_t which)
     case 3:
         return create_console_root_window(w, h);
     case 4:
-        return opening_or_login(w, h);
+        return create_opening_root_window(w, h);
     case 5:
     case 6:
         return create_map_root_window(w, h);
     default:
         return create_game_root_window(w, h);
+    }
+}
+
+void open_new_character_screen(int width, int height)
+{
+    create_newchar_root_window();
+    if (rr.last_display == -1) {
+        create_rules_root_window(width, height, layout.newchar_root_win, 15);
+        show_window(rules_root_win);
+    } else {
+        show_window(layout.newchar_root_win);
     }
 }
 

@@ -23,3 +23,6 @@ void highlight_rule(int kind, const unsigned char *data, int length);
 void accept_rules();
 // The window that shows the follow-up byte of a kind 2 request (made when missing).
 int rules_follow_up_window(uint8_t which);
+// The login window's new-character button: the creation screen, after the rules (15 seconds) when the rules
+// window was not set up yet in this run; once accepted they do not come again.
+void open_new_character_screen(int width, int height);

@@ -595,6 +595,7 @@ int display_itemlist_handler(window_info *win)
     glDisable(GL_TEXTURE_2D);
     glColor3f(gui_color.r, gui_color.g, gui_color.b);
     rendergrid(6, w.grid_rows, 0, 0, w.cell_size, w.cell_size);
+    glDisable(GL_TEXTURE_2D);   // the grid turns textures back on; the frames and the plus are plain colour
     draw_selected_frame(list);
     draw_plus(win);
     glEnable(GL_TEXTURE_2D);

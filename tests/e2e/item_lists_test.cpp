@@ -71,6 +71,17 @@ bool find_pack(const rgb_picture &p, pack_grid &grid)
     return true;
 }
 
+int count_near(const rgb_picture &p, int x0, int y0, int x1, int y1, int r, int g, int b)
+{
+    int n = 0;
+    for (int y = std::max(y0, 0); y < std::min(y1, p.height); ++y)
+        for (int x = std::max(x0, 0); x < std::min(x1, p.width); ++x) {
+            const rgb c = at(p, x, y);
+            n += std::abs(c.r - r) <= 30 && std::abs(c.g - g) <= 30 && std::abs(c.b - b) <= 30 ? 1 : 0;
+        }
+    return n;
+}
+
 constexpr int iron_ore = 31, silver_ore = 32, gold_ore = 33;   // the local server's storage, category 1 "Ores"
 
 } // namespace
@@ -99,6 +110,7 @@ TEST(ItemListsEndToEnd, PickingASavedListWithdrawsItsItemsFromStorage)
     const std::string main_log = find_thread_log(run.documents, "main");
     ASSERT_NE(main_log, "");
     ASSERT_TRUE(wait_for_text(main_log, "Connected to 127.0.0.1", std::chrono::seconds(30)));
+    ASSERT_EQ(leave_opening_window(), "");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     std::string why;
     const char *display = std::getenv("DISPLAY");
@@ -145,6 +157,11 @@ TEST(ItemListsEndToEnd, PickingASavedListWithdrawsItsItemsFromStorage)
     EXPECT_LE(std::abs(ore.y0 - grid.top), 4) << "level with the inventory's top edge";
     EXPECT_NEAR(gold.x0 - ore.x0, 33, 2) << "the next cell of the grid";
     EXPECT_NEAR(gold.y0, ore.y0, 2);
+    // The plus sign right of the grid, above the scroll bar: its bars in the interface colour, centred
+    // (6 x 33 - 10 + 3 + 20, 33 x 3 / 2) from the window's corner (the first icon is drawn 1 pixel in).
+    const int plus_x = ore.x0 - 1 + 211, plus_y = ore.y0 + 49;
+    EXPECT_GE(count_near(shot, plus_x - 6, plus_y - 6, plus_x + 7, plus_y + 7, 196, 145, 99), 20) << "the plus sign";
+    EXPECT_EQ(count_near(shot, plus_x - 6, plus_y - 16, plus_x + 7, plus_y - 8, 196, 145, 99), 0) << "above it";
 
     // Each entry in turn: a pick, then a click on an empty pack cell withdraws the list's quantity.
     const struct {
@@ -162,7 +179,13 @@ TEST(ItemListsEndToEnd, PickingASavedListWithdrawsItsItemsFromStorage)
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));
         ASSERT_TRUE(click_in_window(display, title, grid.x(pick.slot), grid.y(pick.slot), why)) << why;
         EXPECT_TRUE(wait_for_text(server_log, pick.logged, std::chrono::seconds(15))) << qd_test::read_file(server_log);
+        // The picked entry's cell is framed in green: the pick was served.
+        const box &e = pick.entry;
+        EXPECT_TRUE(wait_for_frame(title, shot, 10, [&](const rgb_picture &p) {
+            return count_near(p, e.x0 - 4, e.y0, e.x0, e.y1, 0, 255, 77) > 20;
+        })) << "no green frame left of the picked entry";
     }
+    EXPECT_EQ(count_near(shot, ore.x0 - 4, ore.y0, ore.x0 - 1, ore.y1, 0, 255, 77), 0) << "the entry picked before";
     EXPECT_TRUE(wait_for_text(server_log, "GET_STORAGE_CATEGORY 1", std::chrono::seconds(1)));
     EXPECT_TRUE(wait_for_frame(title, shot, 15, [&](const rgb_picture &p) {
         return is_icon(at(p, grid.x(6), grid.y(6)), iron_ore) && is_icon(at(p, grid.x(8), grid.y(8)), gold_ore);

@@ -6,7 +6,9 @@
 
 #include "character/new_character.h"
 #include "core/qdrand.h"
+#include "books/rules.h"
 #include "game/new_character_window.h"
+#include "game/rules_root.h"
 #include "render/gl_init.h"
 #include "ui/qdwindows.h"
 #include "ui/screen_layout.h"
@@ -93,6 +95,26 @@ TEST_F(NewCharacterScreen, BackKeepsTheDesignAndTheLogInStartsAnew)
     EXPECT_EQ(newchar_screen.color_race_win, -1);
     ASSERT_GE(create_newchar_root_window(), 0);
     EXPECT_LT(our_actor.race_id, 6) << "a new random start";
+}
+
+// The login window's new-character button shows the rules first only while they were not set up in this run:
+// after they were accepted (their window gone) the button opens the creation screen directly.
+TEST_F(NewCharacterScreen, TheRulesComeBeforeTheScreenOnlyTheFirstTimeInARun)
+{
+    rules_root = {};
+    open_new_character_screen(window_width, window_height);
+    ASSERT_GE(rules_root_win, 0);
+    EXPECT_TRUE(get_show_window(rules_root_win));
+    EXPECT_EQ(rules_root.next_win_id, layout.newchar_root_win);
+    // What accepting leaves: the rules window destroyed, the creation screen shown, then Back to the login.
+    destroy_window(rules_root_win);
+    rules_root_win = -1;
+    hide_window(layout.newchar_root_win);
+
+    open_new_character_screen(window_width, window_height);
+    EXPECT_EQ(rules_root_win, -1) << "no second reading of the rules";
+    EXPECT_TRUE(get_show_window(layout.newchar_root_win));
+    rules_root = {};
 }
 
 } // namespace

@@ -1,6 +1,6 @@
-// The local server's storage over a real connection: the merchant (or "#storage") opens it, "#sto" opens it
-// to look at with the "Quest" category, a category's items, a deposit and a withdrawal with the inventory's
-// answers, and a look.
+// The local server's storage over a real connection: the merchant's "Open storage" (or "#storage") opens
+// it, "#sto" opens it to look at with the "Quest" category, a category's items, a deposit and a withdrawal
+// with the inventory's answers, and a look.
 #include "server_fixture.h"
 #include "test_client.h"
 
@@ -33,7 +33,9 @@ protected:
 
 TEST_F(LocalStorage, TheMerchantOpensItAndTheCommandOpensItToLookAt)
 {
-    ASSERT_TRUE(c().send(28, {2, 0, 0, 0}));   // TOUCH_PLAYER: the merchant
+    ASSERT_TRUE(c().send(28, {2, 0, 0, 0}));   // TOUCH_PLAYER: the merchant, who answers with his dialogue
+    c().next_of(31);
+    ASSERT_TRUE(c().send(29, {2, 0, 1, 0}));   // RESPOND_TO_NPC: "Open storage"
     EXPECT_EQ(c().next_of(67).data, text_bytes(std::string("\x02\x01Ores\0\x02Potions\0", 16)));
     ASSERT_TRUE(c().send(0, text_bytes("#sto")));
     EXPECT_EQ(c().next_of(67).data, text_bytes(std::string("\x03\x01Ores\0\x02Potions\0\x03Quest\0", 23)));

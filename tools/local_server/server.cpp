@@ -6,6 +6,7 @@
 #include "knowledge.h"
 #include "log.h"
 #include "messages.h"
+#include "npc_talk.h"
 #include "spells.h"
 #include "storage.h"
 
@@ -573,6 +574,23 @@ void game_server::handle(session &s, const frame &f, steady::time_point now)
         if (s.logged_in)
             spellbook::spell_name(d, out);
         break;
+    case client_msg::RESPOND_TO_NPC:
+        if (s.logged_in && d.size() >= 4) {
+            const uint16_t actor = get_u16(&d[0]), answer = get_u16(&d[2]);
+            log_line("connection %d: RESPOND_TO_NPC %u to actor %u", s.id, answer, actor);
+            if (actor == uint16_t(storage_keeper_id) &&
+                answer_merchant(storage_keeper_id, answer, out) == merchant_reply::open_storage) {
+                log_line("connection %d: STORAGE_LIST", s.id);
+                s.storage.send_list(false, out);
+            }
+        }
+        break;
+    case client_msg::GET_QUEST_TITLE:
+        if (s.logged_in && d.size() >= 2) {
+            log_line("connection %d: GET_QUEST_TITLE %u", s.id, get_u16(&d[0]));
+            quest_title(get_u16(&d[0]), out);
+        }
+        break;
     case client_msg::DO_EMOTE:
         // The player's actor plays it for everyone.
         if (s.logged_in && d.size() >= 1) {
@@ -664,8 +682,8 @@ void game_server::answer_action(session &s, uint8_t type, const bytes &d, bytes 
     case client_msg::TOUCH_PLAYER:
         log_line("connection %d: TOUCH_PLAYER %u", s.id, id);
         if (id == uint32_t(storage_keeper_id)) {
-            log_line("connection %d: STORAGE_LIST", s.id);
-            s.storage.send_list(false, out);
+            log_line("connection %d: the merchant's dialogue", s.id);
+            merchant_greeting(storage_keeper_id, out);
             break;
         }
         said(name.empty() ? "Nobody is there." : name + " has nothing to say to you.");

@@ -1,5 +1,5 @@
 // A player's storage on the local server: a few categories with the sample's items, opened by the
-// storage keeper (a click on the merchant, who keeps it) or, to look only, by the "#sto" command, whose list adds the "Quest"
+// storage keeper (the answer "Open storage" of the merchant, who keeps it) or, to look only, by the "#sto" command, whose list adds the "Quest"
 // category; deposits and withdrawals move items between it and the inventory.
 #pragma once
 #include "frame.h"

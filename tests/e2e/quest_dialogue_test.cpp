@@ -1,0 +1,221 @@
+// The merchant's dialogue and quest end to end: logged in to the local server with a camera that keeps
+// the merchant in view, a click on him opens the Dialogue window with his portrait cell (read back from
+// the X server by the sample sheet's colour), a click on the answer "Any work for me?" sends the reply
+// the server logs, his second page files the quest text in the quest log, and the quest log window that
+// Ctrl+G opens shows the entry.
+#include "client_env.h"
+#include "e2e_helpers.h"
+#include "x_capture.h"
+#include "support/test_support.h"
+
+#include "local_server/npc_talk.h"
+#include "local_server/storage.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace qd_e2e;
+using namespace std::chrono_literals;
+
+const char *const logged_in_title = "(tester on local) Quenvar Dovri";
+
+bool near(rgb c, int r, int g, int b, int tolerance)
+{
+    return std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance && std::abs(c.b - b) <= tolerance;
+}
+
+bool npc_name_blue(rgb c) { return c.b > 200 && c.g > 150 && c.r < 120; }
+bool answer_yellow(rgb c) { return c.r > 230 && c.g > 230 && c.b < 40; }
+
+struct found_box {
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1, n = 0;
+    void take(int x, int y)
+    {
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        ++n;
+    }
+};
+
+// The merchant's portrait: the pixels of the cell's colour (the DXT5 sheet keeps it within a few steps).
+found_box portrait_cell(const rgb_picture &p)
+{
+    const local_server::portrait_colour_rgb want = local_server::portrait_colour(local_server::merchant_portrait);
+    found_box b;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            if (near(at(p, x, y), want.r, want.g, want.b, 10))
+                b.take(x, y);
+    return b;
+}
+
+// The NPC names over the heads: rows of the name colour, split where a gap of 12 pixels or more lies
+// between them, each given by its centre.
+std::vector<std::pair<int, int>> name_labels(const rgb_picture &p)
+{
+    std::vector<found_box> labels;
+    for (int y = 0; y < p.height - 48; ++y)
+        for (int x = 0; x < p.width - 64; ++x) {
+            if (!npc_name_blue(at(p, x, y)))
+                continue;
+            auto same = std::find_if(labels.begin(), labels.end(), [&](const found_box &b) {
+                return x >= b.x0 - 12 && x <= b.x1 + 12 && y >= b.y0 - 12 && y <= b.y1 + 12;
+            });
+            if (same == labels.end())
+                labels.emplace_back().take(x, y);
+            else
+                same->take(x, y);
+        }
+    std::vector<std::pair<int, int>> centres;
+    for (const found_box &b : labels)
+        if (b.n >= 15)
+            centres.emplace_back((b.x0 + b.x1) / 2, b.y1);
+    return centres;
+}
+
+// Whether the pointer at (x, y) shows the cursor of an actor (talk or eye: the hot spot at 7, 7), so that a
+// click there touches it instead of walking away.
+bool over_an_actor(int x, int y, std::string &why)
+{
+    cursor_shape shape;
+    for (int tries = 0; tries < 3; ++tries, x ^= 1) {   // a move, however small, asks for a new look
+        if (!move_pointer_in_window(std::getenv("DISPLAY"), logged_in_title, x, y, why))
+            return false;
+        std::this_thread::sleep_for(250ms);
+        if (!current_cursor_shape(std::getenv("DISPLAY"), shape, why))
+            return false;
+        if (shape.width == 16 && shape.hot_x == 7 && shape.hot_y == 7)
+            return true;
+    }
+    return false;
+}
+
+// Clicks on the body under each NPC name until the server logs the touch of the merchant.
+bool click_the_merchant(const std::string &server_log, std::string &why)
+{
+    size_t labels_seen = 0;
+    const std::string wanted = "TOUCH_PLAYER " + std::to_string(local_server::storage_keeper_id) + "\n";
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        rgb_picture world;
+        if (!capture_window(std::getenv("DISPLAY"), logged_in_title, world, why))
+            return false;
+        if (attempt == 0)
+            keep(world, "e2e_quest_world.png");
+        labels_seen += name_labels(world).size();
+        for (const auto &[x, y] : name_labels(world))
+            for (int below : {20, 35, 50, 65}) {
+                if (!over_an_actor(x, y + below, why))
+                    continue;
+                if (!click_in_window(std::getenv("DISPLAY"), logged_in_title, x, y + below, why))
+                    return false;
+                if (wait_for_text(server_log, wanted, 2s))
+                    return true;
+                break;   // another NPC: on to the next name
+            }
+        std::this_thread::sleep_for(500ms);
+    }
+    why = "no click reached the merchant (" + std::to_string(labels_seen) + " NPC names seen)";
+    return false;
+}
+
+} // namespace
+
+TEST(QuestDialogueEndToEnd, TheMerchantsDialogueShowsHisPortraitAndItsAnswerGivesAQuest)
+{
+    if (!qd_test::ensure_display())
+        GTEST_SKIP() << "no X display can be had";
+    qd_test::TempDir home;
+    const std::string data = home.path() + "/data";
+    ASSERT_EQ(write_sample_data(data), "");
+    server_process server;
+    ASSERT_TRUE(start_server(data, home, server)) << qd_test::read_file(home.file("server_err.txt"));
+    use_port_for_local_profile(data, server.port);
+    const std::string folder = home.path() + "/Documents/Quenvar Dovri/local";
+    std::filesystem::create_directories(folder);
+    // The camera of the living world's run, which keeps the merchant's walk in view, and the names shown.
+    std::ofstream(folder + "/client_state.json")
+        << R"({"login": {"rules_accepted": true, "have_language": true}, "overhead": {"view_names": true},)"
+           R"( "camera": {"zoom": 4, "x": -60, "z": 265}})";
+    std::filesystem::copy_file(data + "/npc_log_list.txt", folder + "/npc_log_list.txt");
+
+    client_process run = start_client_on(data, home, {"-u", "tester", "-p", "sample", "local"}, std::getenv("DISPLAY"));
+    ASSERT_GT(run.pid, 0);
+    ASSERT_NE(wait_for_main_loop(run), "") << qd_test::read_file(run.stderr_file);
+    const std::string main_log = find_thread_log(run.documents, "main");
+    ASSERT_TRUE(wait_for_text(main_log, "Connected to 127.0.0.1", 60s));
+    ASSERT_EQ(leave_opening_window(), "");
+    std::this_thread::sleep_for(500ms);
+    std::string why;
+    ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), "Quenvar Dovri", {"Return"}, why)) << why;
+    const std::string server_log = home.file("server_err.txt");
+    ASSERT_TRUE(wait_for_text(server_log, "tester logged in", 60s)) << qd_test::read_file(server_log);
+    ASSERT_TRUE(wait_for_text(main_log, "LOG_IN_OK", 60s));
+    std::this_thread::sleep_for(3s);   // the map, the actors and a few frames
+
+    ASSERT_TRUE(click_the_merchant(server_log, why)) << why << "\n" << qd_test::read_file(server_log);
+    rgb_picture shot;
+    found_box cell;
+    ASSERT_TRUE(wait_for_frame(logged_in_title, shot, 30, [&](const rgb_picture &p) {
+        cell = portrait_cell(p);
+        return cell.n > 1500;   // most of a 64-pixel square
+    })) << "the merchant's portrait cell never showed";
+    keep(shot, "e2e_quest_dialogue.png");
+    EXPECT_LE(cell.x1 - cell.x0, 70) << "one cell, not the sheet";
+    EXPECT_LE(cell.y1 - cell.y0, 70);
+
+    // The answers stand in yellow below the portrait, the second to the right of the first.
+    found_box answers;
+    for (int y = cell.y1 + 40; y < std::min(shot.height, cell.y1 + 200); ++y)
+        for (int x = cell.x0; x < std::min(shot.width, cell.x0 + 640); ++x)
+            if (answer_yellow(at(shot, x, y)))
+                answers.take(x, y);
+    ASSERT_GT(answers.n, 50) << "no answers under the portrait";
+    const size_t before = qd_test::read_file(server_log).size();
+    ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), logged_in_title, answers.x1 - 4, (answers.y0 + answers.y1) / 2, why))
+        << why;
+    EXPECT_TRUE(wait_for_text(server_log, "RESPOND_TO_NPC 2 to actor 2", 20s)) << qd_test::read_file(server_log).substr(before);
+    EXPECT_TRUE(wait_for_text(server_log, "GET_QUEST_TITLE 1", 20s)) << qd_test::read_file(server_log).substr(before);
+
+    // The second page was filed under the quest and written to the character's log.
+    const std::string log_file = folder + "/quest_tester.log";
+    ASSERT_TRUE(wait_for_text(log_file, "Bring me two fish", 20s));
+    EXPECT_NE(qd_test::read_file(log_file).find("<<1>>\n"), std::string::npos) << qd_test::read_file(log_file);
+
+    // Ctrl+G opens the quest log window with the entry in white (and the quest list window below it),
+    // outside the dialogue window, which stands where it was.
+    std::this_thread::sleep_for(1s);
+    rgb_picture before_log;
+    ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), logged_in_title, before_log, why)) << why;
+    const auto in_dialogue = [&](int x, int y) {
+        return x >= cell.x0 - 8 && x < cell.x0 + 660 && y >= cell.y0 - 30 && y < cell.y0 + 260;
+    };
+    const size_t main_log_before = qd_test::read_file(main_log).size();
+    ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), logged_in_title, {"Control_L+g"}, why)) << why;
+    EXPECT_TRUE(wait_for_frame(logged_in_title, shot, 20, [&](const rgb_picture &p) {
+        int fresh_white = 0;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x)
+                if (!in_dialogue(x, y) && near(at(p, x, y), 255, 255, 255, 10) &&
+                    !near(at(before_log, x, y), 255, 255, 255, 10))
+                    ++fresh_white;
+        return fresh_white > 300;
+    })) << "the quest log window never showed its entry\n" << qd_test::read_file(main_log).substr(main_log_before);
+    keep(shot, "e2e_quest_log.png");
+
+    kill(run.pid, SIGTERM);
+    int status = 0;
+    ASSERT_TRUE(wait_for_exit(run.pid, status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << qd_test::read_file(run.stderr_file);
+    EXPECT_NE(qd_test::read_file(folder + "/quest_tester.list").find("1 0 " + local_server::merchant_quest_title),
+              std::string::npos)
+        << "the title the server sent is kept";
+}
