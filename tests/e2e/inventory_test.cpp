@@ -68,8 +68,9 @@ struct pack_grid {
 bool find_pack(const rgb_picture &p, pack_grid &grid)
 {
     const local_server::inventory items;
-    const box one = find_icon(p, items.at(1).image_id, 0, 0, p.width - 60, p.height);
-    const box two = find_icon(p, items.at(2).image_id, 0, 0, p.width - 60, p.height);
+    // Above the HUD's bottom strip, whose icon bar shows cells of colours of their own.
+    const box one = find_icon(p, items.at(1).image_id, 0, 0, p.width - 60, p.height - 49);
+    const box two = find_icon(p, items.at(2).image_id, 0, 0, p.width - 60, p.height - 49);
     const auto one_cell = [](const box &b) { return b.x1 - b.x0 < 40 && b.y1 - b.y0 < 40; };
     if (one.pixels < 200 || two.pixels < 200 || two.x0 <= one.x0 || !one_cell(one) || !one_cell(two))
         return false;

@@ -60,8 +60,9 @@ struct pack_grid {
 bool find_pack(const rgb_picture &p, pack_grid &grid)
 {
     const local_server::inventory items;
-    const box one = find_icon(p, items.at(1).image_id, 0, 0, p.width - 60, p.height);
-    const box two = find_icon(p, items.at(2).image_id, 0, 0, p.width - 60, p.height);
+    // Above the HUD's bottom strip, whose icon bar shows cells of colours of their own.
+    const box one = find_icon(p, items.at(1).image_id, 0, 0, p.width - 60, p.height - 49);
+    const box two = find_icon(p, items.at(2).image_id, 0, 0, p.width - 60, p.height - 49);
     const auto one_cell = [](const box &b) { return b.x1 - b.x0 < 40 && b.y1 - b.y0 < 40; };
     if (one.pixels < 200 || two.pixels < 200 || two.x0 <= one.x0 || !one_cell(one) || !one_cell(two))
         return false;
@@ -142,8 +143,8 @@ TEST(ItemListsEndToEnd, PickingASavedListWithdrawsItsItemsFromStorage)
     const int right_of_inventory = buttons_left + 20;
     box ore, gold;
     const auto list_shown = [&](const rgb_picture &p) {
-        ore = find_icon(p, iron_ore, right_of_inventory, 0, p.width - 40, p.height);
-        gold = find_icon(p, gold_ore, right_of_inventory, 0, p.width - 40, p.height);
+        ore = find_icon(p, iron_ore, right_of_inventory, 0, p.width - 40, p.height - 49);
+        gold = find_icon(p, gold_ore, right_of_inventory, 0, p.width - 40, p.height - 49);
         return ore.pixels > 200 && gold.pixels > 200;
     };
     bool shown = false;
@@ -174,7 +175,7 @@ TEST(ItemListsEndToEnd, PickingASavedListWithdrawsItsItemsFromStorage)
         ASSERT_TRUE(click_in_window(display, title, pick.entry.cx(), pick.entry.cy(), why)) << why;
         // The first pick opens the category in storage: its silver ore, on no list, shows when it is there.
         EXPECT_TRUE(wait_for_frame(title, shot, 20, [&](const rgb_picture &p) {
-            return find_icon(p, silver_ore, 0, 0, p.width - 40, p.height).pixels > 200;
+            return find_icon(p, silver_ore, 0, 0, p.width - 40, p.height - 49).pixels > 200;
         })) << "storage never showed the entry's category";
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));
         ASSERT_TRUE(click_in_window(display, title, grid.x(pick.slot), grid.y(pick.slot), why)) << why;
