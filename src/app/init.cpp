@@ -38,6 +38,7 @@
 #include "options/keys.h"
 #include "game/loading_win.h"
 #include "items/items.h"
+#include "game/langsel.h"
 #include "game/opening.h"
 #include "net/connection.h"
 #include "session/login.h"
@@ -172,6 +173,11 @@ void read_option_file()
 
 void default_language()
 {
+    // The code becomes a folder name in every language file's path.
+    if (lang[0] != '\0' && !valid_language_code(lang)) {
+        log_error(__FILE__, __LINE__, "Language code [%s] refused: only letters, digits, '_' and '-'", lang);
+        lang[0] = '\0';
+    }
     if (lang[0] != '\0')
         return;
     no_lang_in_config = 1;
@@ -507,11 +513,9 @@ void show_first_screen()
     case FIRST_SCREEN_OPENING:
         show_window(opening_root_win);
         connect_to_server();
-        switch_to_login();
         break;
     case FIRST_SCREEN_RULES:
-        // The opening window is where acceptance leads; while it is a stand-in, the login window.
-        create_rules_root_window(window_width, window_height, rules_follow_up_window(4), rules_countdown_seconds);
+        create_rules_root_window(window_width, window_height, opening_root_win, rules_countdown_seconds);
         show_window(rules_root_win);
         break;
     }

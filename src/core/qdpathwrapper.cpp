@@ -23,6 +23,20 @@ const char ini_filename[] = "qd.ini";
 char datadir[256] = "./";
 int use_perserver_updates_dir = 0;
 char lang[LANG_SIZE] = "en";
+
+int valid_language_code(const char *code)
+{
+    if (code == nullptr || code[0] == '\0')
+        return 0;
+    for (const char *c = code; *c != '\0'; ++c) {
+        const auto ch = static_cast<unsigned char>(*c);
+        const bool allowed = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
+                             ch == '_' || ch == '-';
+        if (!allowed)
+            return 0;
+    }
+    return 1;
+}
 char configdir[CONFIGDIR_SIZE] = "";
 
 namespace {

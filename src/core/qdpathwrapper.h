@@ -22,6 +22,8 @@ extern int use_perserver_updates_dir;
 // read ("en"). The option table registers it; it lives here because open_file_lang looks in its folder.
 constexpr size_t LANG_SIZE = 10;
 extern char lang[LANG_SIZE];
+// The language code names a folder: 1 for a code of letters, digits, '_' and '-' alone, else 0.
+int valid_language_code(const char *code);
 // The chosen server's configuration folder as start-up found it, ending in "/".
 constexpr size_t CONFIGDIR_SIZE = 256;
 extern char configdir[CONFIGDIR_SIZE];

@@ -7,6 +7,7 @@
 #include "chat/chat.h"
 #include "core/loop_state.h"
 #include "game/hud.h"
+#include "game/langsel.h"
 #include "game/opening.h"
 #include "options/qdconfig.h"
 #include "render/click_line.h"
@@ -267,7 +268,7 @@ void for_each_root_window(void (*act)(int *id, bool always))
 {
     int console = get_id_MW(MW_CONSOLE), map = get_id_MW(MW_MAP);
     int *const ids[] = {&layout.game_root_win, &console, &map, &login_root_win, &rules_root_win,
-                        &opening_root_win, &layout.newchar_root_win, &update_root_win};
+                        &opening_root_win, &layout.newchar_root_win, &update_root_win, &langsel.langsel_rootwin};
     for (size_t i = 0; i < std::size(ids); ++i)
         act(ids[i], i == 1 || i == 2);
 }

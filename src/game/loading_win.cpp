@@ -1,39 +1,202 @@
 #include "game/loading_win.h"
 
+#include <GL/gl.h>
+#include <SDL.h>
+
+#include <cstring>
+
+#include "core/asc.h"
+#include "core/print_sink.h"
 #include "core/qdloggingwrapper.h"
+#include "game/gamewin.h"
 #include "render/gl_init.h"
+#include "session/game_clock.h"
+#include "ui/font.h"
 #include "ui/qdwindows.h"
+#include "ui/widgets.h"
 #include "world/map.h"
 
-// TODO(game): the loading window and its drawing. Until then the progress is only kept and logged.
-
+loading_win_state loading;
 int loading_win = -1;
 
 namespace {
-float progress = 0.0f;
+
+constexpr uint32_t progress_bar_id = 1;
+constexpr size_t longest_message = 255;
+constexpr float small_zoom = 0.785f;
+
+void take_snapshot(int width, int height)
+{
+    const snapshot_size size = snapshot_texture_size(width, height);
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    loading.loading_texture = static_cast<int>(name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glReadBuffer(GL_BACK);
+    if (glGetError() != GL_NO_ERROR) {
+        log_error(__FILE__, __LINE__, "%s: %d glReadBuffer(GL_BACK) problem.\n", "take_snapshot", __LINE__);
+        glReadBuffer(GL_FRONT);
+    }
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size.width, size.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
+    if (glIsTexture(name) != GL_TRUE)
+        log_error(__FILE__, __LINE__, "%s: %d texture problem.\n", "take_snapshot", __LINE__);
+    last_texture = -1;
+    loading.use_snapshot = 1;
+    loading.frac_x = static_cast<float>(width) / static_cast<float>(size.width);
+    loading.frac_y = static_cast<float>(height) / static_cast<float>(size.height);
 }
 
-int create_loading_win(int, int, int) { return loading_win; }
-
-void update_loading_win(const char *text, float increment)
+void draw_background(const window_info *win)
 {
-    progress += increment;
-    if (progress > 100.1f)
-        log_error(__FILE__, __LINE__, "loading progress over 100%% (%.1f)", progress);
-    if (progress > 100.0f)
-        progress = 100.0f;
-    log_debug(__FILE__, __LINE__, "%s (%.0f%%)", text != nullptr ? text : "", progress);
+    if (loading.use_snapshot)
+        bind_texture_id(static_cast<GLuint>(loading.loading_texture));
+    else
+        bind_texture(loading.loading_texture_handle);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glBegin(GL_QUADS);
+    // The frame buffer is stored bottom-up.
+    if (loading.use_snapshot)
+        draw_2d_thing(0.0f, loading.frac_y, loading.frac_x, 0.0f, 0, 0, win->len_x, win->len_y);
+    else
+        draw_2d_thing(0.0f, 0.0f, loading.frac_x, loading.frac_y, 0, 0, win->len_x, win->len_y);
+    glEnd();
+    last_texture = -1;
+}
+
+void draw_centred_line(const window_info *win, int y, const unsigned char *text, float zoom)
+{
+    draw_text(win->len_x / 2, y, text, std::strlen(reinterpret_cast<const char *>(text)), UI_FONT, TDO_MAX_LINES, 1,
+              TDO_ALIGNMENT, static_cast<int>(quenvar_dovri::CENTER), TDO_FOREGROUND, 1.0, 1.0, 1.0, TDO_ZOOM,
+              static_cast<double>(zoom), TDO_END);
+}
+
+int display_loading_win_handler(window_info *win)
+{
+    draw_background(win);
+    const int bar_y = 2 * win->len_y / 3;
+    const float s = win->current_scale;
+    draw_centred_line(win, bar_y - win->default_font_len_y - 2,
+                      reinterpret_cast<const unsigned char *>(loading.version_str), s);
+    draw_centred_line(win, bar_y + loading.progressbar_height + 2, loading.text_buffer, small_zoom * s);
+    return 1;
+}
+
+void make_window(int width, int height)
+{
+    loading_win = create_window("Loading window", -1, -1, 0, 0, width, height, WINDOW_SHOW | WINDOW_USE_UI_SCALE);
+    const window_info *win = window_from_id(loading_win);
+    if (win == nullptr)
+        return;
+    set_window_handlers(loading_win, {.display = display_loading_win_handler});
+    const float s = win->current_scale;
+    loading.progressbar_height = static_cast<int>(20.0f * s + 0.5f);
+    const int bar_width = static_cast<int>(300.0f * s + 0.5f);
+    loading.loading_win_progress_bar = static_cast<int>(progressbar_add_extended(
+        loading_win, progress_bar_id, nullptr, static_cast<uint16_t>(std::max(0, (width - bar_width) / 2)),
+        static_cast<uint16_t>(std::max(0, 2 * height / 3)), static_cast<uint16_t>(bar_width),
+        static_cast<uint16_t>(loading.progressbar_height), 0, 1.0f, 0.0f, load_bar_colors));
+    widget_set_color(loading_win, static_cast<uint32_t>(loading.loading_win_progress_bar), 0.0f, 0.0f, 0.0f);
+}
+
+void set_message(const char *message)
+{
+    const size_t length = std::strlen(message);
+    if (length > longest_message)
+        return;
+    const window_info *win = window_from_id(loading_win);
+    put_small_colored_text_in_box_zoomed(c_grey1, reinterpret_cast<const unsigned char *>(message),
+                                         static_cast<int>(length), win->len_x, loading.text_buffer,
+                                         sizeof loading.text_buffer, 1.0f);
+}
+
+void draw_now()
+{
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    Enter2DMode();
+    display_window(loading_win);
+    Leave2DMode();
+    if (qd_gl_window != nullptr)
+        SDL_GL_SwapWindow(qd_gl_window);
+}
+
+} // namespace
+
+snapshot_size snapshot_texture_size(int width, int height)
+{
+    snapshot_size size{1024, 512};
+    while (size.width < width)
+        size.width *= 2;
+    while (size.height < height)
+        size.height *= 2;
+    return size;
+}
+
+int create_loading_win(int width, int height, int snapshot)
+{
+    // A snapshot has no version line; a window asked for again keeps what it shows.
+    if (snapshot) {
+        loading.version_str[0] = '\0';
+        take_snapshot(width, height);
+    }
+    if (window_from_id(loading_win) != nullptr)
+        return loading_win;
+    loading.version_str[0] = '\0';
+    make_window(width, height);
+    if (!snapshot) {
+        loading.loading_texture_handle = load_texture_cached("./textures/login_back", TEXTURE_KIND_IMAGE);
+        loading.frac_x = loading.frac_y = 1.0f;
+        loading.use_snapshot = 0;
+        get_version_string(loading.version_str, static_cast<int>(sizeof loading.version_str));
+    }
+    return loading_win;
+}
+
+int update_loading_win(const char *message, float increment)
+{
+    if (window_from_id(loading_win) == nullptr)
+        return 0;
+    loading.total_progress += increment;
+    if (get_log_level() > 2)
+        log_debug(__FILE__, __LINE__, "%s (%.0f%%)", message != nullptr ? message : "",
+                  static_cast<double>(loading.total_progress));
+    if (loading.total_progress > 100.1f) {
+        log_error(__FILE__, __LINE__, "Loading window progress > 100%%! (%g)", static_cast<double>(loading.total_progress));
+        loading.total_progress = 100.0f;
+    }
+    progressbar_set_progress(loading_win, static_cast<uint32_t>(loading.loading_win_progress_bar),
+                             loading.total_progress);
+    if (message != nullptr)
+        set_message(message);
+    draw_now();
+    return 1;
 }
 
 void destroy_loading_win()
 {
+    if (loading.loading_texture >= 0) {
+        const auto name = static_cast<GLuint>(loading.loading_texture);
+        glDeleteTextures(1, &name);
+        last_texture = -1;
+    }
+    destroy_window(loading_win);
     loading_win = -1;
-    progress = 0.0f;
+    loading.loading_texture = -1;
+    loading.loading_win_progress_bar = -1;
+    loading.total_progress = 0.0f;
 }
 
 void init_loading_win()
 {
+    // Without the GL window there is no frame to take nor to draw into (a map loaded by a tool or a test).
     map_loading_starts.subscribe([](void *) {
+        if (qd_gl_window == nullptr)
+            return;
         create_loading_win(window_width, window_height, 1);
         show_window(loading_win);
     });

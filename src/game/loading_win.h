@@ -1,10 +1,42 @@
-// game/loading_win.h: the loading window with its progress bar.
+// game/loading_win.h: the "Loading window": a progress bar with a message line over the login picture
+// while the client starts, or over a snapshot of the last frame while a map loads. Each update draws and
+// shows one frame at once, since its callers hold up the main loop. Main thread only.
 #pragma once
+#include <cstdint>
+#include <string>
 
+#include "render/textures.h"
+
+// The bar's corners: two in sky blue, two in violet.
+inline constexpr float load_bar_colors[12] = {0.086f, 0.659f, 0.988f, 0.086f, 0.659f, 0.988f,
+                                              0.294f, 0.173f, 0.69f,  0.294f, 0.173f, 0.69f};
+
+struct loading_win_state {
+    int loading_win_progress_bar = -1;
+    int use_snapshot = 0;              // 1: the background is a copy of the screen
+    int loading_texture = -1;          // GL name of the snapshot, -1 when none
+    texture_handle loading_texture_handle = TEXTURE_HANDLE_NONE;   // the picture file
+    float frac_x = 1.0f, frac_y = 1.0f;   // the part of the texture that holds the picture
+    int progressbar_height = 0;
+    char version_str[250] = {};           // shown above the bar; empty over a snapshot
+    unsigned char text_buffer[512] = {};  // the message, wrapped, colour code first
+    float total_progress = 0.0f;          // per cent
+};
+extern loading_win_state loading;
 extern int loading_win;   // -1 when there is none
 
+// The smallest power-of-two texture from 1024 x 512 up that holds a frame of this size.
+struct snapshot_size {
+    int width, height;
+};
+snapshot_size snapshot_texture_size(int width, int height);
+
+// Creates the window (snapshot 1: the last frame becomes its background) and returns its id; a window that
+// exists is returned as it is (a snapshot asked for is still taken).
 int create_loading_win(int width, int height, int snapshot);
-void update_loading_win(const char *text, float increment);
+// Adds to the progress (clamped to 100), takes a message of at most 255 characters, and draws the window;
+// 0 when there is no loading window.
+int update_loading_win(const char *message, float increment);
 void destroy_loading_win();
 // The loading window follows the map switch (world/map.h): opened at the window's size as a map starts
 // loading, its bar moved by the load's progress, closed once the map is in place.

@@ -216,15 +216,6 @@ void make_rules_root_window(int width, int height)
     widget_set_OnClick(rules_root_win, static_cast<uint32_t>(rr.rules_root_accept_id), click_rules_root_accept);
 }
 
-// The opening window, or the login window while the opening is a stand-in without a window.
-int opening_or_login(int width, int height)
-{
-    create_opening_root_window(width, height);
-    if (opening_root_win >= 0)
-        return opening_root_win;
-    return create_login_root_window(width, height);
-}
-
 } // namespace
 
 int create_rules_root_window(int width, int height, int next_window, int seconds)
@@ -269,7 +260,7 @@ int rules_follow_up_window(uint8_t which)
     case 3:
         return create_console_root_window(w, h);
     case 4:
-        return opening_or_login(w, h);
+        return create_opening_root_window(w, h);
     case 5:
     case 6:
         return create_map_root_window(w, h);

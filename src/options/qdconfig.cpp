@@ -1075,6 +1075,11 @@ void change_language(const char *new_lang)
     }
     char *current = static_cast<char *>(o->var);
     const char *text = new_lang ? new_lang : "";
+    // The code becomes a folder name in every language file's path.
+    if (!valid_language_code(text)) {
+        log_error(__FILE__, __LINE__, "Language code [%s] refused: only letters, digits, '_' and '-'", text);
+        return;
+    }
     log_debug(__FILE__, __LINE__, "Language changed, was [%s] now [%s]\n", current, text);
     constexpr int language_size = 10; // at most 9 characters
     const int size = (o->len > 0 && o->len < language_size) ? o->len : language_size;

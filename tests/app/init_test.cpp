@@ -6,6 +6,7 @@
 #include "../ui/font_fixtures.h"
 #include "ui/qdwindows.h"
 #include "core/cache.h"
+#include "game/langsel.h"
 #include "game/opening.h"
 #include "options/translate.h"
 #include "session/login.h"
@@ -68,13 +69,17 @@ TEST(StartUp, FirstScreenIsLanguageThenOpeningOrRules)
         countdown = 0;
         show_first_screen();
         EXPECT_EQ(countdown.load(), c.expected == FIRST_SCREEN_RULES ? 30 : 0);
+        EXPECT_EQ(langsel.langsel_win >= 0, c.expected == FIRST_SCREEN_LANGUAGE);
+        destroy_window(langsel.langsel_win);
+        destroy_window(langsel.langsel_rootwin);
+        langsel = langsel_state{};
     }
     have_saved_langsel = no_lang_in_config = has_accepted = 0;
     rules.rules.clear();
     destroy_window(rules_root_win);
     rules_root_win = -1;
-    destroy_window(login_root_win);   // where the rules lead while the opening is a stand-in
-    login_root_win = -1;
+    destroy_window(opening_root_win);
+    opening_root_win = -1;
     font_test::stop_fonts();
 }
 

@@ -898,6 +898,10 @@ TEST_F(Options, VideoModeCommandsAndLanguage)
     EXPECT_EQ(language.saved, 0);
     change_language(old.c_str());
     EXPECT_EQ(old, static_cast<char *>(language.var));
+    for (const char *refused : {"../en", "en/..", "", "e n"}) {
+        change_language(refused);
+        EXPECT_EQ(old, static_cast<char *>(language.var)) << "[" << refused << "] names no plain folder";
+    }
 }
 
 TEST_F(Options, WindowScaleSteps)

@@ -483,3 +483,16 @@ TEST_F(UserFolders, TempCheckComparesTheDownload)
 }
 
 } // namespace
+
+// The language code becomes a folder name in every language file's path.
+TEST(LanguageCode, OnlyAPlainFolderNameIsACode)
+{
+    struct code_case {
+        const char *code;
+        int valid;
+    };
+    for (const code_case &c : {code_case{"en", 1}, {"pt_BR", 1}, {"zh-TW", 1}, {"DE2", 1}, {"", 0}, {"../en", 0},
+                               {"en/x", 0}, {"e n", 0}, {".", 0}, {"en\\x", 0}, {"\xe4n", 0}})
+        EXPECT_EQ(valid_language_code(c.code), c.valid) << "[" << c.code << "]";
+    EXPECT_EQ(valid_language_code(nullptr), 0);
+}

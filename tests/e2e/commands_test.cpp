@@ -85,6 +85,7 @@ TEST(CommandsInARealRun, AMenuLineRunsThroughTheQueueAndTheInvasionToolPlaysALis
     ASSERT_NE(wait_for_main_loop(run), "") << qd_test::read_file(run.stderr_file);
     const std::string main_log = find_thread_log(run.documents, "main");
     ASSERT_TRUE(wait_for_text(main_log, "Connected to 127.0.0.1", 60s));
+    ASSERT_EQ(leave_opening_window(), "");
     std::this_thread::sleep_for(500ms);
     std::string why;
     ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), "Quenvar Dovri", {"Return"}, why)) << why;

@@ -37,8 +37,17 @@ inline bool wait_for_text(const std::string &file, const std::string &needle, st
     return false;
 }
 
-// The main thread's log of the client once it has connected to the local server and its login window had
-// a moment to take keys; "" when the client writes no such log.
+// Once connected, the client's opening window hands over to the login window at a click, as a player
+// would; "" when it was clicked, else why not. The point is clear of the login window's fields and buttons,
+// which may take the release.
+inline std::string leave_opening_window()
+{
+    std::string why;
+    return click_in_window(std::getenv("DISPLAY"), "Quenvar Dovri", 400, 4, why) ? "" : why;
+}
+
+// The main thread's log of the client once it has connected to the local server, left the opening window
+// and its login window had a moment to take keys; "" when the client writes no such log.
 inline std::string wait_until_connected(const client_process &run)
 {
     const std::string main_log = find_thread_log(run.documents, "main");
@@ -47,6 +56,9 @@ inline std::string wait_until_connected(const client_process &run)
     for (int i = 0; i < 600 && qd_test::read_file(main_log).find("Connected to 127.0.0.1") == std::string::npos; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    if (!leave_opening_window().empty())
+        return "";
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     return main_log;
 }
 

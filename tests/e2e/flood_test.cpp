@@ -2,8 +2,7 @@
 // and texts over heads, far faster than the client can handle them (1,000,000 a second, held back only by
 // TCP's flow control): the client answers each of the server's pings within a bound, its memory stays
 // where it was, and SIGTERM still ends it at once.
-#include "client_env.h"
-#include "x_capture.h"
+#include "e2e_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +65,7 @@ TEST(Flood, ThePingsAreAnsweredInTimeAndSigtermEndsTheClient)
     ASSERT_NE(main_log, "");
     for (int i = 0; i < 600 && qd_test::read_file(main_log).find("Connected to 127.0.0.1") == std::string::npos; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(leave_opening_window(), "");
     // The login window holds the account of the command line; Return logs in, as a player would. Return is
     // pressed again only while the server has not seen the log-in: a slow client may take its time to show
     // the answer, and a second LOG_IN would only be refused.

@@ -2,8 +2,7 @@
 // "local" profile and shows the login window; the sample account, typed into the window through XTest,
 // logs in, and the game clock ticks.
 // The server runs a fast clock (a game minute in 1.2 s) so that minutes pass within the test.
-#include "client_env.h"
-#include "x_capture.h"
+#include "e2e_helpers.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -77,12 +76,23 @@ TEST(GameConnection, LogsInToTheLocalServerAndTheClockTicks)
     ASSERT_NE(wait_for_main_loop(run), "") << qd_test::read_file(run.stderr_file);
     const std::string main_log = find_thread_log(run.documents, "main");
     ASSERT_NE(main_log, "");
-    // Connected, the client waits on the login window for the player.
+    // Connected, the opening window shows the connection's lines until the player clicks; then the client
+    // waits on the login window.
     for (int i = 0; i < 600 && qd_test::read_file(main_log).find("Connected to 127.0.0.1") == std::string::npos; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_EQ(qd_test::read_file(main_log).find("LOG_IN_OK"), std::string::npos) << "no log-in before the player's keys";
     std::string why;
+    rgb_picture opening;
+    ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), "Quenvar Dovri", opening, why)) << why;
+    keep(opening, "e2e_opening_window.png");
+    EXPECT_EQ(pixels_of(opening, 0, 130, 0), 0u) << "no log-in button on the opening window";
+    size_t light = 0;
+    for (size_t i = 0; i + 2 < opening.rgb.size(); i += 3)
+        light += opening.rgb[i] > 180 && opening.rgb[i + 1] > 180 && opening.rgb[i + 2] > 180 ? 1 : 0;
+    EXPECT_GT(light, 200u) << "the connection's lines in light grey";
+    ASSERT_EQ(leave_opening_window(), "");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(qd_test::read_file(main_log).find("LOG_IN_OK"), std::string::npos) << "no log-in before the player's keys";
     rgb_picture picture;
     ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), "Quenvar Dovri", picture, why)) << why;
     expect_login_screen(picture);

@@ -548,7 +548,8 @@ effect_motion watch_effects(bool eye_candy)
     std::this_thread::sleep_for(500ms);
     const char *display = std::getenv("DISPLAY");
     rgb_picture first, second;
-    if (type_into_window(display, "Quenvar Dovri", {"Return"}, m.why)) {
+    m.why = leave_opening_window();
+    if (m.why.empty() && type_into_window(display, "Quenvar Dovri", {"Return"}, m.why)) {
         std::this_thread::sleep_for(4s);
         if (capture_window(display, "(tester on local) Quenvar Dovri", first, m.why)) {
             // The second frame is one the client drew after the first: a slow or busy client may show the

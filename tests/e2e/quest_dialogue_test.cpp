@@ -149,6 +149,7 @@ void log_in(merchant_run &m)
     ASSERT_NE(wait_for_main_loop(m.run), "") << qd_test::read_file(m.run.stderr_file);
     m.main_log = find_thread_log(m.run.documents, "main");
     ASSERT_TRUE(wait_for_text(m.main_log, "Connected to 127.0.0.1", 60s));
+    ASSERT_EQ(leave_opening_window(), "");
     std::this_thread::sleep_for(500ms);
     std::string why;
     ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), "Quenvar Dovri", {"Return"}, why)) << why;

@@ -87,6 +87,7 @@ TEST(Records, KnowledgeCountersAndSessionTabsShowWhatTheServerSent)
     const std::string main_log = find_thread_log(run.documents, "main");
     ASSERT_NE(main_log, "");
     ASSERT_TRUE(wait_for_text(main_log, "Connected to 127.0.0.1", 60s));
+    ASSERT_EQ(leave_opening_window(), "");
     std::this_thread::sleep_for(500ms);
     std::string why;
     ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), "Quenvar Dovri", {"Return"}, why)) << why;

@@ -11,6 +11,7 @@
 #include "books/rules.h"
 #include "chat/consolewin.h"
 #include "game/gamewin.h"
+#include "game/opening.h"
 #include "game/rules_root.h"
 #include "game/tabs.h"
 #include "session/login.h"
@@ -39,6 +40,7 @@ protected:
             reset();
         PageFrame::TearDown();
         login_root_win = -1;   // destroyed with the other windows
+        opening_root_win = -1;
     }
     static void reset()
     {
@@ -130,6 +132,7 @@ TEST_F(RulesRoot, TheThirdByteOfAForcedRulesRequestChoosesTheFollowUpWindow)
         {"30 seconds, then the game", {30, 0, 0}, &layout.game_root_win, 30},
         {"a byte past the table, the game", {0x2c, 0x01, 9}, &layout.game_root_win, 300},
         {"the login window", {5, 0, 1}, &login_root_win, 5},
+        {"the opening window", {5, 0, 4}, &opening_root_win, 5},
         {"the console", {5, 0, 3}, &layout.console_root_win, 5},
         {"the map", {5, 0, 6}, &layout.map_root_win, 5},
     };

@@ -225,6 +225,18 @@ const char *const extentions_xml =
 const char *const client_state_json =
     "{\"camera\":{\"x\":-60.0,\"y\":0.0,\"z\":45.0,\"zoom\":3.0},\"login\":{\"have_language\":true,\"rules_accepted\":true}}\n";
 
+// The languages of the first start's list, each by its own name, with the confirm button's caption and a
+// note in that language.
+const char *const langsel_xml =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<language_list>\n"
+    "  <settings notelines=\"3\"/>\n"
+    "  <lang code=\"en\" text=\"English\" save=\"Save\" default=\"1\">The client starts in the chosen "
+    "language.</lang>\n"
+    "  <lang code=\"de\" text=\"Deutsch\" save=\"Speichern\">Der Client startet in der gew\u00e4hlten Sprache "
+    "neu.</lang>\n"
+    "</language_list>\n";
+
 // The translation files: the English texts are built in, so the English files hold no entries.
 const char *const string_files[] = {"console", "errors", "help", "options", "spells", "stats", "titles"};
 
@@ -250,6 +262,7 @@ SAMPLE_DATA_PART(core_texts)
     out.text("extentions.xml", extentions_xml);
     out.text("client_state.json", client_state_json);
     out.text("languages/en/rules.xml", rules_xml);
+    out.text("languages/langsel.xml", langsel_xml);
     for (const char *name : string_files)
         out.text(std::string("languages/en/strings/") + name + ".xml", empty_strings_file(name));
 }
