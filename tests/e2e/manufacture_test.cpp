@@ -22,11 +22,6 @@ namespace {
 
 using namespace qd_e2e;
 
-bool near(rgb c, int r, int g, int b, int tolerance)
-{
-    return std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance && std::abs(c.b - b) <= tolerance;
-}
-
 struct box {
     int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
     int pixels = 0;

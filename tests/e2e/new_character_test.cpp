@@ -47,11 +47,6 @@ struct box {
     }
 };
 
-bool near(rgb c, int r, int g, int b, int tolerance)
-{
-    return std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance && std::abs(c.b - b) <= tolerance;
-}
-
 // The login window's "New Character" cell in its normal blue.
 box new_character_button(const rgb_picture &p)
 {

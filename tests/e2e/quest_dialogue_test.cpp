@@ -29,11 +29,6 @@ using namespace std::chrono_literals;
 
 const char *const logged_in_title = "(tester on local) Quenvar Dovri";
 
-bool near(rgb c, int r, int g, int b, int tolerance)
-{
-    return std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance && std::abs(c.b - b) <= tolerance;
-}
-
 bool npc_name_blue(rgb c) { return c.b > 200 && c.g > 150 && c.r < 120; }
 bool answer_yellow(rgb c) { return c.r > 230 && c.g > 230 && c.b < 40; }
 
@@ -127,58 +122,78 @@ bool click_the_merchant(const std::string &server_log, std::string &why)
     return false;
 }
 
+// A client logged in to the local server with the camera of the living world's run, which keeps the
+// merchant's walk in view, and the names shown.
+struct merchant_run {
+    qd_test::TempDir home;
+    std::string data = home.path() + "/data";
+    std::string folder = home.path() + "/Documents/Quenvar Dovri/local";
+    std::string main_log, server_log = home.file("server_err.txt");
+    server_process server;
+    client_process run;
+};
+
+void log_in(merchant_run &m)
+{
+    ASSERT_EQ(write_sample_data(m.data), "");
+    ASSERT_TRUE(start_server(m.data, m.home, m.server)) << qd_test::read_file(m.server_log);
+    use_port_for_local_profile(m.data, m.server.port);
+    std::filesystem::create_directories(m.folder);
+    std::ofstream(m.folder + "/client_state.json")
+        << R"({"login": {"rules_accepted": true, "have_language": true}, "overhead": {"view_names": true},)"
+           R"( "camera": {"zoom": 4, "x": -60, "z": 265}})";
+    std::filesystem::copy_file(m.data + "/npc_log_list.txt", m.folder + "/npc_log_list.txt");
+
+    m.run = start_client_on(m.data, m.home, {"-u", "tester", "-p", "sample", "local"}, std::getenv("DISPLAY"));
+    ASSERT_GT(m.run.pid, 0);
+    ASSERT_NE(wait_for_main_loop(m.run), "") << qd_test::read_file(m.run.stderr_file);
+    m.main_log = find_thread_log(m.run.documents, "main");
+    ASSERT_TRUE(wait_for_text(m.main_log, "Connected to 127.0.0.1", 60s));
+    ASSERT_EQ(leave_opening_window(), "");
+    std::this_thread::sleep_for(500ms);
+    std::string why;
+    ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), "Quenvar Dovri", {"Return"}, why)) << why;
+    ASSERT_TRUE(wait_for_text(m.server_log, "tester logged in", 60s)) << qd_test::read_file(m.server_log);
+    ASSERT_TRUE(wait_for_text(m.main_log, "LOG_IN_OK", 60s));
+    std::this_thread::sleep_for(3s);   // the map, the actors and a few frames
+}
+
+// After a click on the merchant: the frame with his portrait cell and the yellow answers below it.
+void wait_for_dialogue(rgb_picture &shot, found_box &cell, found_box &answers)
+{
+    ASSERT_TRUE(wait_for_frame(logged_in_title, shot, 30, [&](const rgb_picture &p) {
+        cell = portrait_cell(p);
+        return cell.n > 1500;   // most of a 64-pixel square
+    })) << "the merchant's portrait cell never showed";
+    answers = {};
+    for (int y = cell.y1 + 40; y < std::min(shot.height, cell.y1 + 200); ++y)
+        for (int x = cell.x0; x < std::min(shot.width, cell.x0 + 640); ++x)
+            if (answer_yellow(at(shot, x, y)))
+                answers.take(x, y);
+    ASSERT_GT(answers.n, 50) << "no answers under the portrait";
+}
+
 } // namespace
 
 TEST(QuestDialogueEndToEnd, TheMerchantsDialogueShowsHisPortraitAndItsAnswerGivesAQuest)
 {
     if (!qd_test::ensure_display())
         GTEST_SKIP() << "no X display can be had";
-    qd_test::TempDir home;
-    const std::string data = home.path() + "/data";
-    ASSERT_EQ(write_sample_data(data), "");
-    server_process server;
-    ASSERT_TRUE(start_server(data, home, server)) << qd_test::read_file(home.file("server_err.txt"));
-    use_port_for_local_profile(data, server.port);
-    const std::string folder = home.path() + "/Documents/Quenvar Dovri/local";
-    std::filesystem::create_directories(folder);
-    // The camera of the living world's run, which keeps the merchant's walk in view, and the names shown.
-    std::ofstream(folder + "/client_state.json")
-        << R"({"login": {"rules_accepted": true, "have_language": true}, "overhead": {"view_names": true},)"
-           R"( "camera": {"zoom": 4, "x": -60, "z": 265}})";
-    std::filesystem::copy_file(data + "/npc_log_list.txt", folder + "/npc_log_list.txt");
-
-    client_process run = start_client_on(data, home, {"-u", "tester", "-p", "sample", "local"}, std::getenv("DISPLAY"));
-    ASSERT_GT(run.pid, 0);
-    ASSERT_NE(wait_for_main_loop(run), "") << qd_test::read_file(run.stderr_file);
-    const std::string main_log = find_thread_log(run.documents, "main");
-    ASSERT_TRUE(wait_for_text(main_log, "Connected to 127.0.0.1", 60s));
-    ASSERT_EQ(leave_opening_window(), "");
-    std::this_thread::sleep_for(500ms);
+    merchant_run m;
+    ASSERT_NO_FATAL_FAILURE(log_in(m));
+    const std::string &folder = m.folder, &main_log = m.main_log, &server_log = m.server_log;
+    client_process &run = m.run;
     std::string why;
-    ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), "Quenvar Dovri", {"Return"}, why)) << why;
-    const std::string server_log = home.file("server_err.txt");
-    ASSERT_TRUE(wait_for_text(server_log, "tester logged in", 60s)) << qd_test::read_file(server_log);
-    ASSERT_TRUE(wait_for_text(main_log, "LOG_IN_OK", 60s));
-    std::this_thread::sleep_for(3s);   // the map, the actors and a few frames
 
     ASSERT_TRUE(click_the_merchant(server_log, why)) << why << "\n" << qd_test::read_file(server_log);
     rgb_picture shot;
-    found_box cell;
-    ASSERT_TRUE(wait_for_frame(logged_in_title, shot, 30, [&](const rgb_picture &p) {
-        cell = portrait_cell(p);
-        return cell.n > 1500;   // most of a 64-pixel square
-    })) << "the merchant's portrait cell never showed";
+    found_box cell, answers;
+    ASSERT_NO_FATAL_FAILURE(wait_for_dialogue(shot, cell, answers));
     keep(shot, "e2e_quest_dialogue.png");
     EXPECT_LE(cell.x1 - cell.x0, 70) << "one cell, not the sheet";
     EXPECT_LE(cell.y1 - cell.y0, 70);
 
     // The answers stand in yellow below the portrait, the second to the right of the first.
-    found_box answers;
-    for (int y = cell.y1 + 40; y < std::min(shot.height, cell.y1 + 200); ++y)
-        for (int x = cell.x0; x < std::min(shot.width, cell.x0 + 640); ++x)
-            if (answer_yellow(at(shot, x, y)))
-                answers.take(x, y);
-    ASSERT_GT(answers.n, 50) << "no answers under the portrait";
     const size_t before = qd_test::read_file(server_log).size();
     ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), logged_in_title, answers.x1 - 4, (answers.y0 + answers.y1) / 2, why))
         << why;
@@ -218,4 +233,34 @@ TEST(QuestDialogueEndToEnd, TheMerchantsDialogueShowsHisPortraitAndItsAnswerGive
     EXPECT_NE(qd_test::read_file(folder + "/quest_tester.list").find("1 0 " + local_server::merchant_quest_title),
               std::string::npos)
         << "the title the server sent is kept";
+}
+
+// The merchant keeps the storage: his first answer, "Open storage", opens the Storage window with the
+// server's category names (not the look-only list "#sto" asks for).
+TEST(QuestDialogueEndToEnd, TheMerchantsOpenStorageAnswerOpensTheStorageWithItsCategories)
+{
+    if (!qd_test::ensure_display())
+        GTEST_SKIP() << "no X display can be had";
+    merchant_run m;
+    ASSERT_NO_FATAL_FAILURE(log_in(m));
+    std::string why;
+    ASSERT_TRUE(click_the_merchant(m.server_log, why)) << why << "\n" << qd_test::read_file(m.server_log);
+    rgb_picture shot;
+    found_box cell, answers;
+    ASSERT_NO_FATAL_FAILURE(wait_for_dialogue(shot, cell, answers));
+    const rgb_picture before = shot;
+    ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), logged_in_title, answers.x0 + 4, (answers.y0 + answers.y1) / 2, why))
+        << why;
+    EXPECT_TRUE(wait_for_text(m.server_log, "RESPOND_TO_NPC 1 to actor 2", 20s)) << qd_test::read_file(m.server_log);
+    ASSERT_TRUE(wait_for_text(m.server_log, ": STORAGE_LIST\n", 20s)) << qd_test::read_file(m.server_log);
+    int name_x = 0, name_y = 0;
+    EXPECT_TRUE(wait_for_frame(logged_in_title, shot, 20,
+                               [&](const rgb_picture &p) { return first_new_name(before, p, name_x, name_y); }))
+        << "no category names appeared";
+    keep(shot, "e2e_quest_storage.png");
+
+    kill(m.run.pid, SIGTERM);
+    int status = 0;
+    ASSERT_TRUE(wait_for_exit(m.run.pid, status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << qd_test::read_file(m.run.stderr_file);
 }

@@ -22,11 +22,6 @@ namespace {
 
 using namespace qd_e2e;
 
-bool near(rgb c, int r, int g, int b, int tolerance)
-{
-    return std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance && std::abs(c.b - b) <= tolerance;
-}
-
 // Pixels of an icon's colour anywhere in the picture.
 int icon_pixels(const rgb_picture &p, int image_id)
 {
@@ -36,28 +31,6 @@ int icon_pixels(const rgb_picture &p, int image_id)
         for (int x = 0; x < p.width; ++x)
             n += near(at(p, x, y), want.r, want.g, want.b, 8) ? 1 : 0;
     return n;
-}
-
-// The top-left-most pixel in the interface's bright text colour that was not there before: the first
-// category name of the window that opened.
-bool first_new_name(const rgb_picture &before, const rgb_picture &after, int &x, int &y)
-{
-    if (before.width != after.width || before.height != after.height)
-        return false;
-    int count = 0;
-    x = y = 1 << 30;
-    for (int py = 0; py < after.height; ++py)
-        for (int px = 0; px < after.width; ++px) {
-            const rgb now = at(after, px, py);
-            if (!near(now, 242, 194, 133, 30) || near(at(before, px, py), now.r, now.g, now.b, 4))
-                continue;
-            ++count;
-            if (py < y || (py == y && px < x)) {
-                x = px;
-                y = py;
-            }
-        }
-    return count > 20;
 }
 
 } // namespace

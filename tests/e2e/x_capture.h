@@ -2,6 +2,7 @@
 // checked is what the client presented.
 #pragma once
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,34 @@ bool click_in_window(const std::string &display_name, const std::string &title, 
 
 // Moves the pointer to (x, y) of the window. False with `why` set when it cannot be done.
 bool move_pointer_in_window(const std::string &display_name, const std::string &title, int x, int y, std::string &why);
+
+// Whether a pixel is within `tolerance` of (r, g, b) in each channel.
+inline bool near(rgb c, int r, int g, int b, int tolerance)
+{
+    return std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance && std::abs(c.b - b) <= tolerance;
+}
+
+// The top-left-most pixel in the interface's bright text colour that was not there before: the first
+// name (a category, an entry) of a window that opened.
+inline bool first_new_name(const rgb_picture &before, const rgb_picture &after, int &x, int &y)
+{
+    if (before.width != after.width || before.height != after.height)
+        return false;
+    int count = 0;
+    x = y = 1 << 30;
+    for (int py = 0; py < after.height; ++py)
+        for (int px = 0; px < after.width; ++px) {
+            const rgb now = at(after, px, py);
+            if (!near(now, 242, 194, 133, 30) || near(at(before, px, py), now.r, now.g, now.b, 4))
+                continue;
+            ++count;
+            if (py < y || (py == y && px < x)) {
+                x = px;
+                y = py;
+            }
+        }
+    return count > 20;
+}
 
 // The cursor the X server shows now (through the XFixes extension): its size and hot spot.
 struct cursor_shape {
