@@ -1,6 +1,7 @@
 // The icon bar's window: its set, layout, drawing, clicks and help texts.
 #include "game/icon_window.h"
 
+#include "books/questlog.h"
 #include "chat/buddy.h"
 #include "chat/chat.h"
 #include "core/loop_state.h"
@@ -176,6 +177,7 @@ void draw_icons()
 }
 
 void buddy_notice(void *) { flash_icon(tt_buddy, 5); }
+void quest_entry_filed(void *) { flash_icon(tt_questlog, 5); }
 void chat_state(void *, int enabled) { set_icon_state("chat", enabled != 0); }
 
 } // namespace
@@ -241,8 +243,10 @@ void init_icon_window_notices()
 {
     // Once however often the HUD is set up.
     buddy_notice_printed.unsubscribe(buddy_notice);
+    questlog_entry_filed.unsubscribe(quest_entry_filed);
     chat_icon_state.unsubscribe(chat_state);
     buddy_notice_printed.subscribe(buddy_notice);
+    questlog_entry_filed.subscribe(quest_entry_filed);
     chat_icon_state.subscribe(chat_state);
     // The option was read before the HUD is set up, and the chat tells only of later changes.
     chat_state(nullptr, enable_chat_show_hide);

@@ -1,5 +1,6 @@
 // The icon bar: the icons its XML elements make (and the bad ones it leaves out), the files and the built-in
 // sets, blinking, the shrink-to-fit layout and its hit test, the clicks and the icons' own menus.
+#include "books/questlog.h"
 #include "game/icon_window.h"
 
 #include "chat/buddy.h"
@@ -15,6 +16,7 @@
 #include "support/xml_input.h"
 #include "ui/window_fixtures.h"
 
+#include <algorithm>
 #include <libxml/parser.h>
 
 #include <gtest/gtest.h>
@@ -476,6 +478,13 @@ TEST_F(IconBar, HiddenNamesChangeOnceAndAskForAReload)
     init_icon_window(MAIN_WINDOW_ICONS);
     buddy_notice_printed.emit();
     EXPECT_EQ(dynamic_cast<Basic_Icon &>(*action_icons.icons[14]).flash, 20u);
+    // A quest entry the server filed flashes the quest log's icon.
+    questlog_entry_filed.emit();
+    const auto quest = std::find_if(action_icons.icons.begin(), action_icons.icons.end(), [](const auto &icon) {
+        return std::string(icon->get_help_message()) == tt_questlog;
+    });
+    ASSERT_NE(quest, action_icons.icons.end());
+    EXPECT_EQ(dynamic_cast<Basic_Icon &>(**quest).flash, 20u);
     chat_icon_state.emit(1);
     EXPECT_TRUE(action_icons.hidden_names.empty());
 }
