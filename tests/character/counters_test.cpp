@@ -16,6 +16,7 @@
 #include "options/character_options.h"
 #include "session/login.h"
 #include "support/data_folder.h"
+#include "support/files_env.h"
 #include "support/log_capture.h"
 #include "support/printed_lines.h"
 #include "support/recorded_messages.h"
@@ -47,10 +48,15 @@ std::vector<row> category(int id)
     return rows;
 }
 
-class Counters : public ::testing::Test {
+// The counters' files live in a folder of this test process's own, never below the real home, where
+// tests running side by side would read each other's files.
+class Counters : public qd_test::UserFolderTest {
 protected:
     void SetUp() override
     {
+        qd_test::UserFolderTest::SetUp();
+        if (IsSkipped())
+            return;
         set_username("Tester");
         get_use_json_user_files();   // the first query's automatic choice is made now
         saved_json_ = use_json_user_files;
@@ -58,6 +64,7 @@ protected:
     }
     void TearDown() override
     {
+        qd_test::UserFolderTest::TearDown();
         cleanup_counters();
         counters_state = {};
         for (int &s : sort_by)
