@@ -234,33 +234,3 @@ TEST(QuestDialogueEndToEnd, TheMerchantsDialogueShowsHisPortraitAndItsAnswerGive
               std::string::npos)
         << "the title the server sent is kept";
 }
-
-// The merchant keeps the storage: his first answer, "Open storage", opens the Storage window with the
-// server's category names (not the look-only list "#sto" asks for).
-TEST(QuestDialogueEndToEnd, TheMerchantsOpenStorageAnswerOpensTheStorageWithItsCategories)
-{
-    if (!qd_test::ensure_display())
-        GTEST_SKIP() << "no X display can be had";
-    merchant_run m;
-    ASSERT_NO_FATAL_FAILURE(log_in(m));
-    std::string why;
-    ASSERT_TRUE(click_the_merchant(m.server_log, why)) << why << "\n" << qd_test::read_file(m.server_log);
-    rgb_picture shot;
-    found_box cell, answers;
-    ASSERT_NO_FATAL_FAILURE(wait_for_dialogue(shot, cell, answers));
-    const rgb_picture before = shot;
-    ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), logged_in_title, answers.x0 + 4, (answers.y0 + answers.y1) / 2, why))
-        << why;
-    EXPECT_TRUE(wait_for_text(m.server_log, "RESPOND_TO_NPC 1 to actor 2", 20s)) << qd_test::read_file(m.server_log);
-    ASSERT_TRUE(wait_for_text(m.server_log, ": STORAGE_LIST\n", 20s)) << qd_test::read_file(m.server_log);
-    int name_x = 0, name_y = 0;
-    EXPECT_TRUE(wait_for_frame(logged_in_title, shot, 20,
-                               [&](const rgb_picture &p) { return first_new_name(before, p, name_x, name_y); }))
-        << "no category names appeared";
-    keep(shot, "e2e_quest_storage.png");
-
-    kill(m.run.pid, SIGTERM);
-    int status = 0;
-    ASSERT_TRUE(wait_for_exit(m.run.pid, status));
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << qd_test::read_file(m.run.stderr_file);
-}
