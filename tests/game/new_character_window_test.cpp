@@ -5,6 +5,7 @@
 #include "../books/page_frame.h"
 
 #include "character/new_character.h"
+#include "core/cache.h"
 #include "core/qdrand.h"
 #include "books/rules.h"
 #include "game/new_character_window.h"
@@ -13,16 +14,33 @@
 #include "ui/qdwindows.h"
 #include "ui/screen_layout.h"
 #include "ui/widgets.h"
+#include "world/map.h"
+#include "world/objects.h"
 
 namespace {
 
 class NewCharacterScreen : public page_test::PageFrame {
 protected:
     NewCharacterScreen() : PageFrame("new_character") {}
+    void SetUp() override
+    {
+        PageFrame::SetUp();
+        // The creation map's models go into the model cache, as in the client, and are freed with it.
+        if (cache_q3d == nullptr) {
+            cache_q3d = cache_init("Q3d cache", 1500, nullptr);
+            own_cache_ = true;
+        }
+    }
     void TearDown() override
     {
         if (opened_)
             destroy_new_character_interface();
+        destroy_map();
+        if (own_cache_) {
+            cache_q3d->free_item = [](void *model) { destroy_q3d(static_cast<q3d_object *>(model)); };
+            cache_delete(cache_q3d);
+            cache_q3d = nullptr;
+        }
         window_height = saved_height_;
         PageFrame::TearDown();
     }
@@ -35,6 +53,7 @@ protected:
         widget_handle_click(back, 1, 1, 0);
     }
     int saved_height_ = window_height;
+    bool own_cache_ = false;
 };
 
 TEST_F(NewCharacterScreen, ThePanelIsAtLeastItsBaseWidthAndNeverWiderThanHalfTheScreen)
