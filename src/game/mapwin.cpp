@@ -1,5 +1,6 @@
 #include "game/mapwin.h"
 
+#include "actors/actors_list.h"
 #include "books/books.h"
 #include "chat/chat.h"
 #include "chat/text.h"
@@ -8,6 +9,7 @@
 #include "game/gamewin.h"
 #include "game/hud.h"
 #include "options/keys.h"
+#include "options/qdconfig.h"
 #include "options/translate.h"
 #include "render/gl_init.h"
 #include "render/textures.h"
@@ -34,7 +36,6 @@ const char *typed_line()
     return input_text_line.data != nullptr ? reinterpret_cast<const char *>(input_text_line.data) : "";
 }
 
-constexpr int picture_units = 512;   // a continent picture's side in map-list units
 constexpr size_t filter_shown = 15;
 constexpr const char paper_file[] = "./textures/paper1";
 texture_handle paper_text = TEXTURE_HANDLE_NONE;
@@ -173,10 +174,10 @@ void outline(const continent_map &row)
 {
     const int w = width_of(main_map_screen_x_left, main_map_screen_x_right);
     const int h = width_of(main_map_screen_y_top, main_map_screen_y_bottom);
-    const int x0 = main_map_screen_x_left + row.x_start * w / picture_units;
-    const int x1 = main_map_screen_x_left + row.x_end * w / picture_units;
-    const int y0 = main_map_screen_y_bottom - row.y_start * h / picture_units;
-    const int y1 = main_map_screen_y_bottom - row.y_end * h / picture_units;
+    const int x0 = main_map_screen_x_left + row.x_start * w / continent_picture_units;
+    const int x1 = main_map_screen_x_left + row.x_end * w / continent_picture_units;
+    const int y0 = main_map_screen_y_bottom - row.y_start * h / continent_picture_units;
+    const int y1 = main_map_screen_y_bottom - row.y_end * h / continent_picture_units;
     glBegin(GL_LINE_LOOP);
     glVertex2i(x0, y0);
     glVertex2i(x1, y0);
@@ -205,8 +206,8 @@ bool picture_point(int x, int y, int &mx, int &my)
     const int h = width_of(main_map_screen_y_top, main_map_screen_y_bottom);
     if (w <= 0 || h <= 0)
         return false;
-    mx = (x - main_map_screen_x_left) * picture_units / w;
-    my = picture_units - (y - main_map_screen_y_top) * picture_units / h;
+    mx = (x - main_map_screen_x_left) * continent_picture_units / w;
+    my = continent_picture_units - (y - main_map_screen_y_top) * continent_picture_units / h;
     return true;
 }
 

@@ -201,8 +201,8 @@ void continent_view_point(int x, int y, int *sx, int *sy)
     const float w = static_cast<float>(width_of(main_map_screen_x_left, main_map_screen_x_right));
     const float h = static_cast<float>(width_of(main_map_screen_y_top, main_map_screen_y_bottom));
     *sx = static_cast<int>(static_cast<float>(main_map_screen_x_left) +
-                           ((static_cast<float>(x) / 6.0f) * rx + row.x_start) * w / picture_units);
+                           ((static_cast<float>(x) / 6.0f) * rx + row.x_start) * w / continent_picture_units);
     *sy = static_cast<int>(static_cast<float>(main_map_screen_y_bottom) -
-                           ((static_cast<float>(y) / 6.0f) * ry + row.y_start) * h / picture_units);
+                           ((static_cast<float>(y) / 6.0f) * ry + row.y_start) * h / continent_picture_units);
 }
 

@@ -17,6 +17,9 @@ struct cont_overview_map {
 extern std::vector<cont_overview_map> cont_overview_maps;
 extern int nr_continents;
 
+// A continent picture's side in map-list units.
+constexpr int continent_picture_units = 512;
+
 // One row of the map list (mapinfo.lst).
 struct continent_map {
     uint16_t cont;
