@@ -488,10 +488,11 @@ box column_box(double x, double y, int width, int height)
     return b;
 }
 
-// The sample map's campfire (tools/sample_data/world_files.h) and what the local server places on the
+// The sample map's campfire and fountain (tools/sample_data/world_files.h) and what the local server places on the
 // ground (tools/local_server/ground.cpp): its teleporter with the portal stone under it and its big fire,
 // at the centres of their cells.
 constexpr double campfire_x = 17.0, campfire_y = 9.0;
+constexpr double fountain_x = 12.5, fountain_y = 9.0;
 constexpr double teleporter_x = 18 * 0.5 + 0.25, teleporter_y = 17 * 0.5 + 0.25;
 constexpr double server_fire_x = 14 * 0.5 + 0.25, server_fire_y = 15 * 0.5 + 0.25;
 
@@ -510,10 +511,12 @@ int portal_pixels(const rgb_picture &p, const box &where)
 
 struct effect_motion {
     int flame = -1;           // changed pixels at the map's campfire
+    int fountain = -1;        // at its fountain
     int server_fire = -1;     // at the fire the server lit
     int teleporter = -1;      // over the teleporter of the server's list
     int portal = -1;          // pixels of the portal stone at the teleporter's foot
     int flame_turned_off = -1;   // at the campfire after eye candy was turned off in the options window
+    int fountain_turned_off = -1;   // and at the fountain
     std::string why, why_not_turned_off;
 };
 
@@ -621,6 +624,7 @@ effect_motion watch_effects(bool eye_candy)
         if (two_frames(display, first, second, m.why)) {
             const int w = first.width, h = first.height;
             m.flame = changed_in(first, second, column_box(campfire_x, campfire_y, w, h));
+            m.fountain = changed_in(first, second, column_box(fountain_x, fountain_y, w, h));
             m.server_fire = changed_in(first, second, column_box(server_fire_x, server_fire_y, w, h));
             m.teleporter = changed_in(first, second, column_box(teleporter_x, teleporter_y, w, h));
             box stone;
@@ -632,6 +636,7 @@ effect_motion watch_effects(bool eye_candy)
             if (eye_candy && (m.why_not_turned_off = turn_eye_candy_off_in_options(display)).empty() &&
                 two_frames(display, first, second, m.why_not_turned_off)) {
                 m.flame_turned_off = changed_in(first, second, column_box(campfire_x, campfire_y, w, h));
+                m.fountain_turned_off = changed_in(first, second, column_box(fountain_x, fountain_y, w, h));
                 keep(first, "e2e_map_effects_turned_off.png");
             }
         }
@@ -654,9 +659,9 @@ const effect_motion &watched(bool eye_candy)
 
 } // namespace
 
-// The campfire of the sample map's "ec://" entries burns: what is drawn at it changes from frame to frame;
-// with eye candy off nothing is drawn there and nothing changes.
-TEST(MapEffects, TheCampfireBurnsOnlyWithEyeCandy)
+// The campfire and the fountain of the sample map's "ec://" entries burn and splash: what is drawn at them
+// changes from frame to frame; with eye candy off nothing is drawn there and nothing changes.
+TEST(MapEffects, TheCampfireAndTheFountainPlayOnlyWithEyeCandy)
 {
     if (!qd_test::ensure_display())
         GTEST_SKIP() << "no X display can be had";
@@ -666,10 +671,12 @@ TEST(MapEffects, TheCampfireBurnsOnlyWithEyeCandy)
     const effect_motion &off = watched(false);
     ASSERT_GE(off.flame, 0) << off.why;
     EXPECT_LE(off.flame, 2) << "see test_output/e2e_map_effects_off.png";
+    EXPECT_GT(on.fountain, 5) << "the fountain's jet, see test_output/e2e_map_effects_on.png";
+    EXPECT_LE(off.fountain, 2) << "see test_output/e2e_map_effects_off.png";
 }
 
 // Eye candy turned off in the options window while the campfire burns: its "Enable Eye Candy" box, once
-// ticked, is ticked off, and the flames go.
+// ticked, is ticked off, and the flames and the fountain go.
 TEST(MapEffects, TheCampfireGoesOutWhenEyeCandyIsTurnedOffInTheOptionsWindow)
 {
     if (!qd_test::ensure_display())
@@ -678,6 +685,7 @@ TEST(MapEffects, TheCampfireGoesOutWhenEyeCandyIsTurnedOffInTheOptionsWindow)
     ASSERT_GT(on.flame, 5) << on.why << "; see test_output/e2e_map_effects_on.png";
     ASSERT_GE(on.flame_turned_off, 0) << on.why_not_turned_off << "; see test_output/e2e_options_eye_candy.png";
     EXPECT_LE(on.flame_turned_off, 2) << "see test_output/e2e_map_effects_turned_off.png";
+    EXPECT_LE(on.fountain_turned_off, 2) << "see test_output/e2e_map_effects_turned_off.png";
 }
 
 // The fire and the teleporter that the server places after the log-in burn and glow, as the eye-candy

@@ -495,13 +495,15 @@ inline std::string campfire_code(uint8_t scale)
     d[43] = scale;
     return effect_code(d);
 }
-inline std::string fountain_code(uint8_t scale, uint8_t height_eighths)
+// The fountain's splash height is 8 units per step of its byte 45 plus 1/32 unit per step of byte 46,
+// over the ground: 0 splashes where the jet starts.
+inline std::string fountain_code(uint8_t scale, uint8_t splash_32nds)
 {
     std::array<uint8_t, 54> d{};
     d[0] = 3;
     d[42] = 16;
     d[43] = scale;
-    d[45] = height_eighths;
+    d[46] = splash_32nds;
     d[47] = 1;
     return effect_code(d);
 }
@@ -573,7 +575,7 @@ inline map_description island_map()
     };
     m.lights = {{{12.0f, 12.0f, 3.0f}, {0.8f, 0.8f, 0.7f}}, {{36.0f, 36.0f, 3.0f}, {0.9f, 0.5f, 0.2f}}};
     m.particles = {{campfire_code(1), {17.0f, 9.0f, 0.0f}},
-                   {fountain_code(1, 1), {7.0f, 16.0f, 0.0f}},
+                   {fountain_code(1, 0), {12.5f, 9.0f, 0.0f}},
                    {fireflies_code(3), {18.0f, 17.0f, 0.5f}},
                    {"./particles/fire_small.part", {30.5f, 9.5f, 1.0f}}};
     return m;
