@@ -99,8 +99,6 @@ const options_hook_table option_layer_hooks = {
 };
 
 const render_hook_table renderer_hooks = {
-    .tile_height = get_tile_height,
-    .tile_walkable = get_tile_walkable,
     .mark_under_mouse = [](int id, int kind) { anything_under_the_mouse(id, kind); },
 };
 
@@ -270,7 +268,6 @@ const connection_hook_table connection_owners = {
     .draw_scene = draw_scene,
     .own_actor_moving = own_actor_moving,
     .find_path = plan_walk,
-    .tile_walkable = get_tile_walkable,
 };
 
 // What follows the connection's events, in the order of its effects; again from the start each time the
