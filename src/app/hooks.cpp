@@ -92,12 +92,6 @@ namespace {
 
 int game_view_shown() { return get_show_window(layout.game_root_win); }
 
-const options_hook_table option_layer_hooks = {
-    .save_local_data = save_local_files,
-    .reapply_video_mode = [] { switch_video(video_mode, full_screen); },
-    .option_widget_update = qdconfig_widget_update,
-};
-
 const render_hook_table renderer_hooks = {
     .mark_under_mouse = [](int id, int kind) { anything_under_the_mouse(id, kind); },
 };
@@ -364,6 +358,8 @@ void subscribe_listeners()
     init_proportional_moves();
     init_highdpi_scaling();
     init_after_ini();
+    init_local_save();
+    init_qdconfig_widgets();
     init_summon_attack_mode();
     init_loading_win();
     init_dialogues();   // before the storage window: the map switch closed them in this order
@@ -390,7 +386,6 @@ void install_hooks()
     install_chat_hooks();
     install_console_hooks();
     cache_set_game_view_check(game_view_shown);
-    options_hooks = option_layer_hooks;
     render_hooks = renderer_hooks;
     scene_passes = scene_owners;
     ui_hooks = toolkit_hooks;
