@@ -128,7 +128,6 @@ void install_console_command_hooks()
 void install_chat_hooks()
 {
     chat_hooks.own_actor_name = own_actor_name;
-    chat_hooks.self_tile_position = self_tile_position;
     chat_hooks.emote_word_id = emote_of_word;
     chat_hooks.send_emote = send_emote;
     // Installing twice (the tests do) must not flash a tile twice.
@@ -172,7 +171,6 @@ const ui_hook_table toolkit_hooks = {
     .write_to_chat_log = write_to_log,
     .paste_in_input_field = paste_in_input_field,
     .get_date = [](void (*callback)(const char *)) { get_date(callback); },
-    .self_tile_position = self_tile_position,
 };
 
 // The managed windows' openers, which belong to the windows' own modules.

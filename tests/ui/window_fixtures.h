@@ -56,7 +56,6 @@ inline const ui_hook_table recording_hooks = {
     // The text fields' hooks: tests that edit text install their own.
     .paste_in_input_field = nullptr,
     .get_date = nullptr,
-    .self_tile_position = nullptr,
 };
 
 inline void destroy_test_windows()
