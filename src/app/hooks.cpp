@@ -168,7 +168,6 @@ const ui_hook_table toolkit_hooks = {
     .step_win_scale_factor = step_win_scale_factor,
     .reset_win_scale_factor = reset_win_scale_factor,
     .config_window_autoscale = calc_config_windows_autoscale,
-    .write_to_chat_log = write_to_log,
     .paste_in_input_field = paste_in_input_field,
     .get_date = [](void (*callback)(const char *)) { get_date(callback); },
 };

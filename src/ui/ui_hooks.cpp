@@ -29,7 +29,6 @@ ui_hook_table ui_hooks = {
     .step_win_scale_factor = no_scale_step,
     .reset_win_scale_factor = no_scale_step,
     .config_window_autoscale = nothing,
-    .write_to_chat_log = [](uint8_t, const unsigned char *, int) {},
     .paste_in_input_field = no_input_field,
     .get_date = no_date,
 };
