@@ -76,7 +76,7 @@
 #include "ui/screen_layout.h"
 #include "ui/ui_hooks.h"
 #include "world/map.h"
-#include "world/mapwin.h"
+#include "world/map_view.h"
 #include "world/marks.h"
 #include "world/objects.h"
 #include "world/objects_2d.h"
@@ -297,26 +297,6 @@ const login_hook_table login_owners = {
     .toggle_options_window = toggle_options_window_on_top,
 };
 
-// Filled over the world's defaults when the hooks are installed.
-map_view_hook_table map_view_owners()
-{
-    map_view_hook_table t = map_view_hooks;
-    t.enter_2d_mode = Enter2DMode;
-    t.leave_2d_mode = Leave2DMode;
-    t.return_to_gamewin = return_to_gamewin_common;
-    t.display_handling_common = [](int win_id) { display_handling_common(window_from_id(win_id)); };
-    t.keypress_root_common = keypress_root_common;
-    t.text_input = text_input_handler;
-    t.hud_click = [](int win_id, int x, int y) { return hud_click(window_from_id(win_id), x, y, 0); };
-    t.hud_mouse_over = [](int win_id, int x, int y) { return hud_mouse_over(window_from_id(win_id), x, y); };
-    t.rebuild_game_hud = init_hud_interface;
-    t.draw_hud_frame = [] { draw_hud_interface(nullptr); };
-    t.draw_marks = draw_marks;
-    t.string_input = string_input;
-    t.close_book_window = close_book_window;
-    return t;
-}
-
 } // namespace
 
 void subscribe_listeners()
@@ -365,5 +345,4 @@ void install_hooks()
     connection_hooks = connection_owners;
     listen_to_connection();
     login_hooks = login_owners;
-    map_view_hooks = map_view_owners();
 }

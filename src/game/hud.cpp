@@ -26,7 +26,7 @@
 #include "sky/cursors.h"
 #include "ui/qdwindows.h"
 #include "ui/widgets.h"
-#include "world/mapwin.h"
+#include "world/map_view.h"
 #include "world/minimap.h"
 
 #include <GL/gl.h>
