@@ -46,23 +46,38 @@ found_box portrait_cell(const rgb_picture &p)
 
 // A client logged in to the local server with the camera of the living world's run, which keeps the
 // merchant's walk in view, and the names shown.
-struct merchant_run : logged_in_client {
-    const std::string folder = home.path() + "/Documents/Quenvar Dovri/local";
+struct merchant_run {
+    qd_test::TempDir home;
+    std::string data = home.path() + "/data";
+    std::string folder = home.path() + "/Documents/Quenvar Dovri/local";
+    std::string main_log, server_log = home.file("server_err.txt");
+    server_process server;
+    client_process run;
 };
 
 void log_in(merchant_run &m)
 {
-    m.user_files = [](const std::string &documents, const std::string &data) {
-        const std::string folder = documents + "/Quenvar Dovri/local";
-        std::filesystem::create_directories(folder);
-        std::ofstream(folder + "/client_state.json")
-            << R"({"login": {"rules_accepted": true, "have_language": true}, "overhead": {"view_names": true},)"
-               R"( "camera": {"zoom": 4, "x": -60, "z": 265}})";
-        std::filesystem::copy_file(data + "/npc_log_list.txt", folder + "/npc_log_list.txt");
-    };
-    ASSERT_EQ(m.start(), "");
-    ASSERT_EQ(m.log_in(), "");
-    std::this_thread::sleep_for(3s);   // the actors and a few frames
+    ASSERT_EQ(write_sample_data(m.data), "");
+    ASSERT_TRUE(start_server(m.data, m.home, m.server)) << qd_test::read_file(m.server_log);
+    use_port_for_local_profile(m.data, m.server.port);
+    std::filesystem::create_directories(m.folder);
+    std::ofstream(m.folder + "/client_state.json")
+        << R"({"login": {"rules_accepted": true, "have_language": true}, "overhead": {"view_names": true},)"
+           R"( "camera": {"zoom": 4, "x": -60, "z": 265}})";
+    std::filesystem::copy_file(m.data + "/npc_log_list.txt", m.folder + "/npc_log_list.txt");
+
+    m.run = start_client_on(m.data, m.home, {"-u", "tester", "-p", "sample", "local"}, std::getenv("DISPLAY"));
+    ASSERT_GT(m.run.pid, 0);
+    ASSERT_NE(wait_for_main_loop(m.run), "") << qd_test::read_file(m.run.stderr_file);
+    m.main_log = find_thread_log(m.run.documents, "main");
+    ASSERT_TRUE(wait_for_text(m.main_log, "Connected to 127.0.0.1", 60s));
+    ASSERT_EQ(leave_opening_window(), "");
+    std::this_thread::sleep_for(500ms);
+    std::string why;
+    ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), "Quenvar Dovri", {"Return"}, why)) << why;
+    ASSERT_TRUE(wait_for_text(m.server_log, "tester logged in", 60s)) << qd_test::read_file(m.server_log);
+    ASSERT_TRUE(wait_for_text(m.main_log, "LOG_IN_OK", 60s));
+    std::this_thread::sleep_for(3s);   // the map, the actors and a few frames
 }
 
 // After a click on the merchant: the frame with his portrait cell and the yellow answers below it.
@@ -89,6 +104,7 @@ TEST(QuestDialogueEndToEnd, TheMerchantsDialogueShowsHisPortraitAndItsAnswerGive
     merchant_run m;
     ASSERT_NO_FATAL_FAILURE(log_in(m));
     const std::string &folder = m.folder, &main_log = m.main_log, &server_log = m.server_log;
+    client_process &run = m.run;
     std::string why;
 
     ASSERT_TRUE(click_npc(logged_in_title, server_log, local_server::storage_keeper_id, 0, 0, "e2e_quest_world.png", why))
@@ -133,7 +149,10 @@ TEST(QuestDialogueEndToEnd, TheMerchantsDialogueShowsHisPortraitAndItsAnswerGive
     })) << "the quest log window never showed its entry\n" << qd_test::read_file(main_log).substr(main_log_before);
     keep(shot, "e2e_quest_log.png");
 
-    EXPECT_EQ(m.stop(), "");
+    kill(run.pid, SIGTERM);
+    int status = 0;
+    ASSERT_TRUE(wait_for_exit(run.pid, status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << qd_test::read_file(run.stderr_file);
     EXPECT_NE(qd_test::read_file(folder + "/quest_tester.list").find("1 0 " + local_server::merchant_quest_title),
               std::string::npos)
         << "the title the server sent is kept";
