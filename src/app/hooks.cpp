@@ -300,12 +300,9 @@ void toggle_options_window_on_top()
 
 const login_hook_table login_owners = {
     .draw_console_pic = draw_console_pic,
-    .keypress_root_common = keypress_root_common,
     .check_quit_or_fullscreen = check_quit_or_fullscreen,
     .hide_all_root_windows = hide_all_root_windows,
     .hide_hud_windows = hide_hud_windows,
-    .close_book_window = close_book_window,
-    .open_new_character = open_new_character_screen,
     .toggle_options_window = toggle_options_window_on_top,
 };
 
