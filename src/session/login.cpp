@@ -16,10 +16,6 @@ int login_root_win = -1;
 login_form_state login_form;
 
 login_hook_table login_hooks = {
-    .draw_console_pic = [](texture_handle) {},
-    .check_quit_or_fullscreen = [](uint32_t, uint16_t) { return 0; },
-    .hide_all_root_windows = [] {},
-    .hide_hud_windows = [] {},
     .toggle_options_window = [] {},
 };
 

@@ -3,19 +3,14 @@
 #pragma once
 #include "options/character_options.h"   // get_lowercase_username
 #include "session/passmngr.h"
-#include "render/textures.h"
 
 #include <cstdint>
 
 extern int login_root_win;   // -1 while the login window does not exist
 
-// What the login and opening windows and the restart notice ask of the layers above the session;
-// app/hooks.cpp fills it at start-up. Until then every entry does nothing and takes no key.
+// The options window, which the login and opening windows open over themselves, is the client top's;
+// app/hooks.cpp fills this at start-up. Until then it does nothing.
 struct login_hook_table {
-    void (*draw_console_pic)(texture_handle texture);   // stretched over the whole window
-    int (*check_quit_or_fullscreen)(uint32_t key_code, uint16_t key_mod);
-    void (*hide_all_root_windows)();
-    void (*hide_hud_windows)();
     void (*toggle_options_window)();   // forced on top while it opens
 };
 extern login_hook_table login_hooks;
