@@ -42,6 +42,7 @@
 #include "eye_candy/eye_candy_wrapper.h"
 #include "game/consolewin.h"
 #include "game/gamewin.h"
+#include "game/update_window.h"
 #include "game/hud.h"
 #include "game/hud_statsbar_window.h"
 #include "options/keys.h"
@@ -93,15 +94,7 @@ namespace {
 
 int game_view_shown() { return get_show_window(layout.game_root_win); }
 
-const options_hook_table option_layer_hooks = {
-    .save_local_data = save_local_files,
-    .reapply_video_mode = [] { switch_video(video_mode, full_screen); },
-    .option_widget_update = qdconfig_widget_update,
-};
-
 const render_hook_table renderer_hooks = {
-    .tile_height = get_tile_height,
-    .tile_walkable = get_tile_walkable,
     .mark_under_mouse = [](int id, int kind) { anything_under_the_mouse(id, kind); },
 };
 
@@ -137,7 +130,6 @@ void install_console_command_hooks()
 void install_chat_hooks()
 {
     chat_hooks.own_actor_name = own_actor_name;
-    chat_hooks.self_tile_position = self_tile_position;
     chat_hooks.emote_word_id = emote_of_word;
     chat_hooks.send_emote = send_emote;
     // Installing twice (the tests do) must not flash a tile twice.
@@ -150,10 +142,8 @@ const ui_hook_table toolkit_hooks = {
     .step_win_scale_factor = step_win_scale_factor,
     .reset_win_scale_factor = reset_win_scale_factor,
     .config_window_autoscale = calc_config_windows_autoscale,
-    .write_to_chat_log = write_to_log,
     .paste_in_input_field = paste_in_input_field,
     .get_date = [](void (*callback)(const char *)) { get_date(callback); },
-    .self_tile_position = self_tile_position,
 };
 
 // The managed windows' openers, which belong to the windows' own modules.
@@ -243,7 +233,6 @@ const connection_hook_table connection_owners = {
     .draw_scene = draw_scene,
     .own_actor_moving = own_actor_moving,
     .find_path = plan_walk,
-    .tile_walkable = get_tile_walkable,
 };
 
 // What follows the connection's events, in the order of its effects; again from the start each time the
@@ -299,13 +288,6 @@ void toggle_options_window_on_top()
 }
 
 const login_hook_table login_owners = {
-    .draw_console_pic = draw_console_pic,
-    .keypress_root_common = keypress_root_common,
-    .check_quit_or_fullscreen = check_quit_or_fullscreen,
-    .hide_all_root_windows = hide_all_root_windows,
-    .hide_hud_windows = hide_hud_windows,
-    .close_book_window = close_book_window,
-    .open_new_character = open_new_character_screen,
     .toggle_options_window = toggle_options_window_on_top,
 };
 
@@ -320,9 +302,12 @@ void subscribe_listeners()
     init_proportional_moves();
     init_highdpi_scaling();
     init_after_ini();
+    init_local_save();
+    init_qdconfig_widgets();
     init_summon_attack_mode();
     init_loading_win();
     init_console_window();
+    init_update_window();
     init_dialogues();   // before the storage window: the map switch closed them in this order
     init_storage_window();
     init_trade_log();
@@ -347,7 +332,6 @@ void install_hooks()
     install_chat_hooks();
     install_console_command_hooks();
     cache_set_game_view_check(game_view_shown);
-    options_hooks = option_layer_hooks;
     render_hooks = renderer_hooks;
     scene_passes = scene_owners;
     ui_hooks = toolkit_hooks;
