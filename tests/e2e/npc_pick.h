@@ -6,6 +6,7 @@
 #include "x_capture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -68,21 +69,38 @@ inline bool over_an_actor(const std::string &title, int x, int y, std::string &w
     return false;
 }
 
-// Clicks on the body under each NPC name, the names nearest (near_x, near_y) first, until the server logs
-// the touch of actor `id`. A loaded machine draws late and walkers move on: the screen is looked at anew
-// up to twenty times. The first look is kept as `picture`.
+// The names that stand where they stood a moment before: a walker is clicked while he rests, since on a
+// loaded machine he walks on between the look and the click.
+inline std::vector<std::pair<int, int>> resting_labels(const std::vector<std::pair<int, int>> &labels,
+                                                       const std::vector<std::pair<int, int>> &later)
+{
+    std::vector<std::pair<int, int>> resting;
+    for (const auto &l : labels)
+        if (std::any_of(later.begin(), later.end(), [&](const auto &m) {
+                return std::abs(m.first - l.first) <= 3 && std::abs(m.second - l.second) <= 3;
+            }))
+            resting.push_back(l);
+    return resting;
+}
+
+// Clicks on the body under each resting NPC name, the names nearest (near_x, near_y) first, until the
+// server logs the touch of actor `id`. A loaded machine draws late and walkers move on: the screen is
+// looked at anew up to forty times. The first look is kept as `picture`.
 inline bool click_npc(const std::string &title, const std::string &server_log, int id, int near_x, int near_y,
                       const std::string &picture, std::string &why)
 {
     size_t labels_seen = 0;
     const std::string wanted = "TOUCH_PLAYER " + std::to_string(id) + "\n";
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        rgb_picture world;
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        rgb_picture world, later;
         if (!capture_window(std::getenv("DISPLAY"), title, world, why))
             return false;
         if (attempt == 0)
             keep(world, picture);
-        std::vector<std::pair<int, int>> labels = name_labels(world);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        if (!capture_window(std::getenv("DISPLAY"), title, later, why))
+            return false;
+        std::vector<std::pair<int, int>> labels = resting_labels(name_labels(world), name_labels(later));
         labels_seen += labels.size();
         const auto distance = [&](const std::pair<int, int> &l) {
             return (l.first - near_x) * (l.first - near_x) + (l.second - near_y) * (l.second - near_y);
@@ -101,7 +119,7 @@ inline bool click_npc(const std::string &title, const std::string &server_log, i
             }
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
-    why = "no click reached actor " + std::to_string(id) + " (" + std::to_string(labels_seen) + " NPC names seen)";
+    why = "no click reached actor " + std::to_string(id) + " (" + std::to_string(labels_seen) + " resting NPC names seen)";
     return false;
 }
 

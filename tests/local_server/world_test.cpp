@@ -131,7 +131,7 @@ TEST(World, RefusesWalksOffTheMapAndForgetsPlayersWhoLeave)
     EXPECT_NE(w.find(second), nullptr);
 }
 
-TEST(World, CharactersWalkTheirLoopsBackToTheStartAndTheStorekeeperStandsStill)
+TEST(World, CharactersWalkTheirLoopsBackToTheStartAndTheShopkeepersStandStill)
 {
     steady::time_point t0{};
     world w(t0, "m");
@@ -162,7 +162,7 @@ TEST(World, CharactersWalkTheirLoopsBackToTheStartAndTheStorekeeperStandsStill)
     }
     for (const actor_info &a : before) {
         EXPECT_EQ(a.kind, 2) << a.name;
-        if (a.name == "Storekeeper") {
+        if (a.name == "Storekeeper" || a.name == "Merchant") {
             EXPECT_EQ(steps[a.id], 0) << "one who stands still sends no moves";
             EXPECT_FALSE(left[a.id]);
             continue;
