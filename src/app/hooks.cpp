@@ -356,17 +356,6 @@ map_view_hook_table map_view_owners()
     return t;
 }
 
-bag_hook_table bag_owners()
-{
-    bag_hook_table t = bag_hooks;
-    t.display_items_menu = display_items_menu;
-    t.item_description = [](int image_id, uint16_t uid) -> const char * {
-        return get_item_count(uid, image_id) == 1 ? get_item_description(uid, image_id) : nullptr;
-    };
-    t.item_icon_uv = get_item_uv;
-    return t;
-}
-
 } // namespace
 
 void subscribe_listeners()
@@ -414,5 +403,4 @@ void install_hooks()
     listen_to_connection();
     login_hooks = login_owners;
     map_view_hooks = map_view_owners();
-    bag_hooks = bag_owners();
 }
