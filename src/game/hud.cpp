@@ -3,7 +3,7 @@
 #include "character/stats.h"
 #include "chat/calc.h"
 #include "chat/console.h"
-#include "chat/consolewin.h"
+#include "chat/console_view.h"
 #include "chat/text.h"
 #include "chat/url.h"
 #include "commands/user_menus.h"
