@@ -12,6 +12,7 @@
 #include "character/stats.h"
 #include "chat/chat.h"
 #include "chat/console.h"
+#include "chat/console_view.h"
 #include "core/cache.h"
 #include "core/loop_state.h"
 #include "core/qdloggingwrapper.h"
@@ -108,6 +109,7 @@ void draw_frame_if_due()
 {
     if (!take_frame(frames, cur_time, max_fps))
         return;
+    note_display_lines(login_picture, get_total_nr_lines());
     if (!draw_still_frame(login_picture, cur_time, still_screen_interval())) {
         run_half_second_tasks();
         return;
@@ -176,6 +178,13 @@ uint32_t still_screen_interval()
     if (get_show_window(login_root_win))
         return STILL_FRAME_MS;
     return get_show_window(opening_root_win) ? OPENING_STILL_FRAME_MS : 0;
+}
+
+void note_display_lines(still_frame &frame, int lines)
+{
+    if (lines != frame.lines)
+        frame.changed = true;
+    frame.lines = lines;
 }
 
 bool draw_still_frame(still_frame &frame, uint32_t now, uint32_t interval)

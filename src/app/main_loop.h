@@ -59,13 +59,17 @@ void apply_window_visibility(bool hidden_or_minimised, bool shown_or_maximised);
 // screen, a frame whose cap falls due is drawn only when an event or a message came since the last drawn
 // frame, or the screen's interval after it: STILL_FRAME_MS at the login window (the blink's pace),
 // OPENING_STILL_FRAME_MS at the opening window, which has no cursor and whose lines the connection adds
-// after an event or a message.
+// after an event, a message or a new line of the display text.
 constexpr uint32_t STILL_FRAME_MS = 100;
 constexpr uint32_t OPENING_STILL_FRAME_MS = 500;
 struct still_frame {
     bool changed = true;   // an event or a message since the last drawn frame
     uint32_t last_drawn = 0;
+    int lines = -1;        // the display text's line count the frame last saw
 };
+// A line added to the display text (the connection's, or one a timer writes) changes the opening's
+// picture: a count other than the one last seen marks the frame changed.
+void note_display_lines(still_frame &frame, int lines);
 // The interval of the still picture on the screen, 0 where the screen is not one (any other root window,
 // or a map loaded).
 uint32_t still_screen_interval();

@@ -270,7 +270,7 @@ TEST(MainLoopStillFrame, TheStillPictureIsDrawnAfterAChangeOrAtTheIdlePace)
          STILL_FRAME_MS, true},
     };
     for (const auto &c : cases) {
-        still_frame frame{c.changed, c.last_drawn};
+        still_frame frame{c.changed, c.last_drawn, 0};
         EXPECT_EQ(draw_still_frame(frame, c.now, c.interval), c.drawn) << c.what;
         if (c.drawn) {
             EXPECT_FALSE(frame.changed) << c.what;
@@ -279,6 +279,15 @@ TEST(MainLoopStillFrame, TheStillPictureIsDrawnAfterAChangeOrAtTheIdlePace)
             EXPECT_EQ(frame.last_drawn, c.last_drawn) << c.what;
         }
     }
+    // A new line of the display text is a change; the same count is not.
+    still_frame seen{false, 1000, 3};
+    note_display_lines(seen, 3);
+    EXPECT_FALSE(seen.changed);
+    note_display_lines(seen, 4);
+    EXPECT_TRUE(seen.changed);
+    EXPECT_TRUE(draw_still_frame(seen, 1001, OPENING_STILL_FRAME_MS)) << "drawn at once";
+    note_display_lines(seen, 4);
+    EXPECT_FALSE(draw_still_frame(seen, 1002, OPENING_STILL_FRAME_MS));
     // A picture left alone is drawn once per interval, not at the cap.
     still_frame frame{};
     int drawn = 0;
