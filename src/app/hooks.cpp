@@ -40,6 +40,7 @@
 #include "core/hash.h"
 #include "core/print_sink.h"
 #include "eye_candy/eye_candy_wrapper.h"
+#include "game/consolewin.h"
 #include "game/gamewin.h"
 #include "game/hud.h"
 #include "game/hud_statsbar_window.h"
@@ -140,34 +141,6 @@ void install_chat_hooks()
     // Installing twice (the tests do) must not flash a tile twice.
     tile_highlight.unsubscribe(highlight_tile);
     tile_highlight.subscribe(highlight_tile);
-}
-
-// TODO(game): the console window's root-window half moves to the game window's layer, which calls these
-// itself.
-void install_console_hooks()
-{
-    consolewin_hooks.draw_console_pic = [] {
-        if (cons_text != TEXTURE_HANDLE_NONE)   // before the interface sheets are loaded there is none
-            draw_console_pic(cons_text);
-    };
-    consolewin_hooks.on_show = close_book_window;
-    consolewin_hooks.switch_to_game_map = [](int mark_filter) {
-        if (!switch_to_game_map())
-            return 0;
-        if (mark_filter)
-            mark_filter_active = 1;
-        show_window(layout.map_root_win);
-        return 1;
-    };
-    consolewin_hooks.return_to_gamewin = return_to_gamewin_common;
-    consolewin_hooks.display_handling_common = display_handling_common;
-    consolewin_hooks.keypress_root_common = keypress_root_common;
-    consolewin_hooks.text_input_handler = text_input_handler;
-    consolewin_hooks.draw_hud_interface = draw_hud_interface;
-    consolewin_hooks.hud_click = hud_click;
-    consolewin_hooks.mouse_over_hud = hud_mouse_over;
-    consolewin_hooks.init_hud_interface = init_hud_interface;
-    install_console_command_hooks();
 }
 
 const ui_hook_table toolkit_hooks = {
@@ -354,17 +327,6 @@ map_view_hook_table map_view_owners()
     return t;
 }
 
-bag_hook_table bag_owners()
-{
-    bag_hook_table t = bag_hooks;
-    t.display_items_menu = display_items_menu;
-    t.item_description = [](int image_id, uint16_t uid) -> const char * {
-        return get_item_count(uid, image_id) == 1 ? get_item_description(uid, image_id) : nullptr;
-    };
-    t.item_icon_uv = get_item_uv;
-    return t;
-}
-
 } // namespace
 
 void subscribe_listeners()
@@ -378,6 +340,7 @@ void subscribe_listeners()
     init_after_ini();
     init_summon_attack_mode();
     init_loading_win();
+    init_console_window();
     init_dialogues();   // before the storage window: the map switch closed them in this order
     init_storage_window();
     init_trade_log();
@@ -400,7 +363,7 @@ void install_hooks()
     set_chat_log_sink(write_to_log);
     set_message_filter(skip_message);
     install_chat_hooks();
-    install_console_hooks();
+    install_console_command_hooks();
     cache_set_game_view_check(game_view_shown);
     options_hooks = option_layer_hooks;
     render_hooks = renderer_hooks;
@@ -412,5 +375,4 @@ void install_hooks()
     listen_to_connection();
     login_hooks = login_owners;
     map_view_hooks = map_view_owners();
-    bag_hooks = bag_owners();
 }

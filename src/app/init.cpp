@@ -30,6 +30,7 @@
 #include "core/qdrand.h"
 #include "core/xmlcallbacks.h"
 #include "eye_candy/eye_candy_wrapper.h"
+#include "game/consolewin.h"
 #include "game/gamewin.h"
 #include "character/counters.h"
 #include "commands/invasion.h"

@@ -28,6 +28,7 @@
 #include "core/asc.h"
 #include "core/qdpathwrapper.h"
 #include "eye_candy/eye_candy_wrapper.h"
+#include "game/consolewin.h"
 #include "game/gamewin.h"
 #include "game/hud.h"
 #include "items/items.h"

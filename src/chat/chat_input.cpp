@@ -410,7 +410,8 @@ int input_field_resize(wl *widget, int, int)
         return 0;
     rewrap_line();
     move_console_input_on_input_resize();
-    return console_input_resized();
+    console_input_resized.emit();
+    return 1;
 }
 
 int get_input_default_height() { return get_line_height(CHAT_FONT, 1.0f) + 8; }

@@ -1,8 +1,8 @@
 // chat/console.h: the "#" commands (the command table and its dispatch, the command help, the command
-// history and tab completion) and saving the local data. The console window is chat/consolewin.h, the
+// history and tab completion) and saving the local data. The console view is chat/console_view.h, the
 // calculator chat/calc.h, the numeric aliases chat/text_aliases.h.
 #pragma once
-#include "chat/consolewin.h"   // the console window, which the console's "find" command scrolls
+#include "chat/console_view.h"   // the console view, which the console's "find" command scrolls
 #include "chat/pm_log.h"       // the away state, which the console's away command and key switch
 #include "chat/text_aliases.h" // the numeric aliases, which the dispatch offers a "#" and a digit
 
@@ -85,9 +85,6 @@ int complete_at_cursor(std::string &line, int &cursor);
 // The chat channel names in their order, for completing after two at signs.
 extern std::vector<std::string> (*tab_channel_names)();
 void reset_tab_completer();
-
-// The input field's height changed: the console's text area takes the rest. 1 when the console has one.
-int console_input_resized();
 
 // save_local_data, which saves every per-character file, is in options/character_options.h.
 

@@ -8,7 +8,7 @@
 #include "character/spell_icons.h"
 #include "chat/chat.h"
 #include "chat/console.h"
-#include "chat/consolewin.h"
+#include "chat/console_view.h"
 #include "chat/text.h"
 #include "core/loop_state.h"
 #include "eye_candy/eye_candy_wrapper.h"

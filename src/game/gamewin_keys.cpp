@@ -10,7 +10,7 @@
 #include "character/spells.h"
 #include "chat/chat.h"
 #include "chat/console.h"
-#include "chat/consolewin.h"
+#include "chat/console_view.h"
 #include "chat/pm_log.h"
 #include "chat/text.h"
 #include "chat/url.h"

@@ -3,7 +3,7 @@
 #include "character/stats.h"
 #include "chat/calc.h"
 #include "chat/console.h"
-#include "chat/consolewin.h"
+#include "chat/console_view.h"
 #include "chat/text.h"
 #include "chat/url.h"
 #include "commands/user_menus.h"
@@ -36,9 +36,6 @@
 #include <cstdint>
 #include <iterator>
 #include <cstring>
-
-// TODO(game): the HUD windows and their drawing. Until then only the saved settings are kept, so that
-// they survive a save and a later read unchanged.
 
 int quickbar_dir = 1;
 int quickbar_draggable = 0;
@@ -92,7 +89,27 @@ void cleanup_hud()
 }
 
 int last_interface = HUD_INTERFACE_GAME;
-void hide_moved_hud_windows() {}
+
+namespace {
+
+// The HUD windows a player may drag over the 3D view.
+constexpr int moveable_hud_windows[] = {MW_QUICKBAR, MW_QUICKSPELLS};
+
+} // namespace
+
+// The map and console views draw no 3D scene: a quickbar or quick-spell window left over the scene's
+// place would float over their pictures, while one kept beside it on the HUD's strips stays.
+void hide_moved_hud_windows()
+{
+    for (int managed : moveable_hud_windows) {
+        const int id = get_id_MW(managed);
+        const window_info *win = window_from_id(id);
+        if (win == nullptr || !get_show_window(id))
+            continue;
+        if (win->pos_x < window_width - layout.HUD_MARGIN_X && window_height - win->pos_y > layout.HUD_MARGIN_Y)
+            hide_window(id);
+    }
+}
 
 // Option variables; registration sets them to their defaults again.
 int independant_quickbar_action_modes = 0;
@@ -113,13 +130,13 @@ int view_hud_timer = 1;
 
 
 
-// TODO(game): the quickbar and quick-spell window join these sets as they are built; until then the icon
-// bar, the stats bar, the misc window and the indicators.
 void hide_hud_windows()
 {
     hide_window(icon_bar.icons_win);
     hide_window(statsbar.stats_bar_win);
     hide_window(misc_window.misc_win);
+    for (int managed : moveable_hud_windows)
+        hide_window(get_id_MW(managed));
     hide_hud_indicators_window();
 }
 
@@ -160,6 +177,9 @@ void show_hud_windows()
         show_window(statsbar.stats_bar_win);
     if (misc_window.misc_win >= 0)
         show_window(misc_window.misc_win);
+    for (int managed : moveable_hud_windows)
+        if (get_id_MW(managed) >= 0)
+            show_window(get_id_MW(managed));
     show_hud_indicators_window();
 }
 

@@ -24,6 +24,8 @@ int command_help(char *text, int len);
 int command_reload_icons(char *text, int len);
 void open_help_window();
 void init_quickbar();
+// Hides the quickbar and quick-spell windows that were moved over the 3D view (inside the HUD's strips they
+// stay); the frame calls it while no 3D view is shown.
 void hide_moved_hud_windows();
 
 
@@ -46,7 +48,8 @@ extern int view_hud_timer;
 
 
 
-void hide_hud_windows();   // TODO(game): the HUD windows hidden
+// The icon bar, stats bar, misc, quickbar, quick-spell and indicators windows, those that exist.
+void hide_hud_windows();
 void show_hud_windows();
 // The HUD's frame: it claims the mouse over its strips (1, with the arrow cursor) and its logo's clicks.
 struct window_info;

@@ -253,11 +253,11 @@ void Indicators_Container::init()
             indicators_win = -1;
             return;
         }
-        set_window_handler(indicators_win, HANDLER_DISPLAY, display_handler);
-        set_window_handler(indicators_win, HANDLER_MOUSEOVER, mouseover_handler);
-        set_window_handler(indicators_win, HANDLER_CLICK, click_handler);
-        set_window_handler(indicators_win, HANDLER_UI_SCALE, Indicators::ui_scale_handler);
-        set_window_handler(indicators_win, HANDLER_FONT_CHANGE, font_change_handler);
+        set_window_handlers(indicators_win, {.display = display_handler,
+                                             .click = click_handler,
+                                             .mouseover = mouseover_handler,
+                                             .ui_scale = Indicators::ui_scale_handler,
+                                             .font_change = font_change_handler});
         ui_scale_handler(win);
         background_on = (saved_options & background_bit) != 0;
         border_on = (saved_options & border_bit) != 0;

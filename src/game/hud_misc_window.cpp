@@ -645,12 +645,12 @@ void init_misc_display()
         if (window_from_id(id) == nullptr)
             return;
         misc_window.misc_win = id;
-        set_window_handler(id, HANDLER_DISPLAY, display_misc_handler);
-        set_window_handler(id, HANDLER_CLICK, click_misc_handler);
-        set_window_handler(id, HANDLER_MOUSEOVER, mouseover_misc_handler);
-        set_window_handler(id, HANDLER_UI_SCALE, ui_scale_misc_handler);
-        set_window_handler(id, HANDLER_FONT_CHANGE, change_misc_font_handler);
-        set_window_handler(id, HANDLER_DESTROY, destroy_misc_handler);
+        set_window_handlers(id, {.display = display_misc_handler,
+                                 .click = click_misc_handler,
+                                 .mouseover = mouseover_misc_handler,
+                                 .destroy = destroy_misc_handler,
+                                 .ui_scale = ui_scale_misc_handler,
+                                 .font_change = change_misc_font_handler});
         make_menu(id);
     }
     if (window_info *win = window_from_id(misc_window.misc_win))

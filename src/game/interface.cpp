@@ -262,8 +262,7 @@ void draw_marks(const map_mark *marks, int count, int map_size_x, int map_size_y
 
 namespace {
 
-// The root windows in the order they are destroyed, hidden and resized. TODO(game): the language-selection
-// window joins them once it exists.
+// The root windows in the order they are destroyed, hidden and resized.
 void for_each_root_window(void (*act)(int *id, bool always))
 {
     int console = get_id_MW(MW_CONSOLE), map = get_id_MW(MW_MAP);

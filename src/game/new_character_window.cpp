@@ -528,18 +528,17 @@ void create_newchar_hud_window()
     newchar_screen.newchar_hud_win = create_window("Newchar_Hud", layout.newchar_root_win, 0, root->len_x - layout.hud_x, 0,
                                                    layout.hud_x, height,
                                                    WINDOW_SHOW | WINDOW_ROOT | WINDOW_USE_BORDER | WINDOW_USE_UI_SCALE);
-    set_window_handler(newchar_screen.newchar_hud_win, HANDLER_DISPLAY, hud_frame_display);
+    set_window_handlers(newchar_screen.newchar_hud_win, {.display = hud_frame_display});
     newchar_screen.tooltip_win = create_window("Help Text", newchar_screen.newchar_hud_win, 0, 0, 0, 0, 0,
                                                WINDOW_SHOW | WINDOW_USE_UI_SCALE);
-    set_window_handler(newchar_screen.tooltip_win, HANDLER_DISPLAY, tooltip_display);
+    set_window_handlers(newchar_screen.tooltip_win, {.display = tooltip_display});
     newchar_screen.color_race_win = create_window(win_design, newchar_screen.newchar_hud_win, 0, 0, 0, layout.hud_x, height,
                                                   WINDOW_SHOW | WINDOW_ROOT | WINDOW_USE_UI_SCALE);
     if (window_info *page = window_from_id(newchar_screen.color_race_win)) {
         page->custom_scale = &newchar_screen.controls_custom_scale;
         update_window_scale(page, get_global_scale());
     }
-    set_window_handlers(newchar_screen.color_race_win, {.mouseover = design_mouseover});
-    set_window_handler(newchar_screen.color_race_win, HANDLER_INIT, init_design_page);
+    set_window_handlers(newchar_screen.color_race_win, {.init = init_design_page, .mouseover = design_mouseover});
     init_window(newchar_screen.color_race_win, newchar_screen.newchar_hud_win, 0, 0, 0, layout.hud_x, height);
     newchar_screen.namepass_win = create_window(win_name_pass, newchar_screen.newchar_hud_win, 0, 0, 0, layout.hud_x, height,
                                                 WINDOW_ROOT | WINDOW_USE_UI_SCALE);
@@ -547,8 +546,8 @@ void create_newchar_hud_window()
         page->custom_scale = &newchar_screen.controls_custom_scale;
         update_window_scale(page, get_global_scale());
     }
-    set_window_handlers(newchar_screen.namepass_win, {.keypress = keypress_namepass_handler});
-    set_window_handler(newchar_screen.namepass_win, HANDLER_INIT, init_namepass_handler);
+    set_window_handlers(newchar_screen.namepass_win,
+                        {.init = init_namepass_handler, .keypress = keypress_namepass_handler});
     init_window(newchar_screen.namepass_win, newchar_screen.newchar_hud_win, 0, 0, 0, layout.hud_x, height);
 }
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "books/books.h"
-#include "chat/consolewin.h"
+#include "chat/console_view.h"
 #include "chat/text.h"
 #include "game/gamewin.h"
 #include "net/connection.h"

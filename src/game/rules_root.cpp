@@ -9,7 +9,7 @@
 #include <string>
 
 #include "books/rules.h"
-#include "chat/consolewin.h"
+#include "game/consolewin.h"
 #include "game/new_character_window.h"
 #include "core/asc.h"
 #include "core/qdloggingwrapper.h"

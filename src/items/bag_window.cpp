@@ -3,6 +3,7 @@
 #include "actors/actors.h"
 #include "core/asc.h"
 #include "core/qdloggingwrapper.h"
+#include "items/item_info.h"
 #include "items/items.h"
 #include "net/connection.h"
 #include "options/translate.h"
@@ -12,6 +13,7 @@
 #include "ui/font.h"
 #include "ui/qdwindows.h"
 #include "ui/screen_layout.h"
+#include "ui/ui_hooks.h"
 #include "world/bags.h"
 #include "world/byte_view.h"
 
@@ -36,19 +38,6 @@ int ground_items_visible_grid_cols = 0, ground_items_visible_grid_rows = 0;
 int mouseover_ground_item_pos = -1;
 const char *item_desc_str = nullptr;
 
-bag_hook_table bag_hooks = {
-    .display_items_menu = [] {},
-    .item_description = [](int, uint16_t) -> const char * { return nullptr; },
-    .item_icon_uv =
-        [](int icon, float *u0, float *v0, float *u1, float *v1) {
-            *u0 = static_cast<float>(icon % 5) / 5.0f;
-            *v0 = static_cast<float>(icon / 5) / 5.0f;
-            *u1 = *u0 + 0.2f;
-            *v1 = *v0 + 0.2f;
-        },
-    .ticks = [] { return static_cast<uint32_t>(SDL_GetTicks()); },
-};
-
 namespace {
 
 constexpr uint8_t DROP_ITEM = 22;
@@ -58,6 +47,13 @@ constexpr uint8_t LEAVE_BAG = 26;
 constexpr size_t item_entry = 7;     // image id u16, quantity u32, position u8
 constexpr uint32_t auto_get_window_ms = 1000;
 constexpr uint16_t ctrl_bits = KMOD_LCTRL | KMOD_RCTRL;
+
+// Only an item the item data knows once for this image and uid is described: with two the text could be
+// the other's.
+const char *one_item_description(const ground_item &item)
+{
+    return get_item_count(item.id, item.image_id) == 1 ? get_item_description(item.id, item.image_id) : nullptr;
+}
 
 struct free_slots {
     free_slots()
@@ -138,7 +134,7 @@ void draw_item(const window_info *win, int pos)
     if (sheet < 0 || sheet >= ITEMS_TEXT_COUNT)
         return;
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
-    bag_hooks.item_icon_uv(item.image_id % 25, &u0, &v0, &u1, &v1);
+    get_item_uv(item.image_id % 25, &u0, &v0, &u1, &v1);
     const int x = grid_sep_x + (pos % ground_items_grid_cols) * GRIDSIZE;
     const int y = grid_sep_y + (pos / ground_items_grid_cols) * GRIDSIZE;
     glEnable(GL_TEXTURE_2D);
@@ -254,7 +250,7 @@ int mouseover_ground_items_handler(window_info *, int mx, int my)
         return 0;
     mouseover_ground_item_pos = pos;
     if (show_item_desc_text)
-        if (const char *text = bag_hooks.item_description(ground_item_list[pos].image_id, ground_item_list[pos].id))
+        if (const char *text = one_item_description(ground_item_list[pos]))
             item_desc_str = text;
     qdwin_mouse = action_mode == ACTION_MODE_LOOK ? CURSOR_EYE : CURSOR_PICK;
     return 1;
@@ -400,7 +396,7 @@ void items_get_bag(int x, int y)
     if (get_show_window(ground_items_win)) {
         pick_up_all();
     } else {
-        ground_items_empty_next_bag = items_auto_get_all ? bag_hooks.ticks() : 0;
+        ground_items_empty_next_bag = items_auto_get_all ? ui_ticks() : 0;
         inspect_bag(bag_id);
     }
 }
@@ -444,13 +440,13 @@ void get_bags_items_list(const uint8_t *data, int length)
             fill_slot(pos, m.u16(at), static_cast<int>(m.u32(at + 2)));
     }
     if (ground_items_empty_next_bag != 0) {
-        if (bag_hooks.ticks() - ground_items_empty_next_bag < auto_get_window_ms)
+        if (ui_ticks() - ground_items_empty_next_bag < auto_get_window_ms)
             pick_up_all();
         ground_items_empty_next_bag = 0;
     }
     show_bag_window();
     if (item_window_on_drop)
-        bag_hooks.display_items_menu();
+        display_items_menu();
 }
 
 void server_close_bag() { close_bag_window(); }

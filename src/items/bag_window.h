@@ -28,20 +28,6 @@ extern int ground_items_visible_grid_cols, ground_items_visible_grid_rows;   // 
 extern int mouseover_ground_item_pos;   // -1 none
 extern const char *item_desc_str;       // shown once below the window, or null
 
-// What the Bag window asks of the inventory's parts not built yet and of the game window above the items.
-// The client's top fills it at start-up (app/hooks.cpp); until then nothing is described, the bags use
-// their own icon grid and the game window stays in walk mode.
-// TODO(items): the first three become calls of the inventory window, the item data and the item grids.
-struct bag_hook_table {
-    void (*display_items_menu)();
-    // The description of the one item the item data knows for this image and uid, or null.
-    const char *(*item_description)(int image_id, uint16_t uid);
-    // The texture rectangle of icon 0 .. 24 of an item sheet.
-    void (*item_icon_uv)(int icon, float *u_start, float *v_start, float *u_end, float *v_end);
-    uint32_t (*ticks)();               // SDL's tick count
-};
-extern bag_hook_table bag_hooks;
-
 // The server's messages (the data bytes after the frame header, and their count).
 void get_bags_items_list(const uint8_t *data, int length);           // HERE_YOUR_GROUND_ITEMS
 void get_bag_item(const uint8_t *data, int length);                  // GET_NEW_GROUND_ITEM

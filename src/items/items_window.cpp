@@ -892,13 +892,13 @@ void display_items_menu()
         return;
     set_id_MW(MW_INVENT, id);
     set_window_custom_scale(id, MW_INVENT);
-    set_window_handler(id, HANDLER_DISPLAY, display_items_handler);
-    set_window_handler(id, HANDLER_CLICK, click_items_handler);
-    set_window_handler(id, HANDLER_MOUSEOVER, mouseover_items_handler);
-    set_window_handler(id, HANDLER_KEYPRESS, keypress_items_handler);
-    set_window_handler(id, HANDLER_SHOW, show_items_handler);
-    set_window_handler(id, HANDLER_UI_SCALE, show_items_handler);
-    set_window_handler(id, HANDLER_FONT_CHANGE, font_items_handler);
+    set_window_handlers(id, {.display = display_items_handler,
+                             .click = click_items_handler,
+                             .mouseover = mouseover_items_handler,
+                             .keypress = keypress_items_handler,
+                             .show = show_items_handler,
+                             .ui_scale = show_items_handler,
+                             .font_change = font_items_handler});
     if (window_info *win = window_from_id(id)) {
         create_items_menus(win);
         show_items_handler(win);

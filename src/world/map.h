@@ -2,7 +2,7 @@
 // 3D objects on the map. The map file and its globals are in world/map_io.h, the tiles and the height
 // queries in world/tiles.h, the map lists and the full-screen map in world/mapwin.h.
 #pragma once
-#include "chat/consolewin.h"   // locked_to_console
+#include "chat/console_view.h"   // locked_to_console
 #include "core/signal.h"
 
 #include <atomic>
@@ -18,7 +18,7 @@ constexpr const char NOMAP_FILE_NAME[] = "./maps/nomap.qdm";
 // 1 once a map switch has completed; the fast timer reads it on its own thread.
 extern std::atomic<int> have_a_map;
 extern int cur_map;             // the current map's row in continent_maps, -1 when not listed
-// locked_to_console, 1 while not even the fallback map could be loaded, is the console window's.
+// locked_to_console, 1 while not even the fallback map could be loaded, is the console view's.
 
 // What the map switch tells the windows above the world, in this order: `map_switch_begins` as the old
 // map is left (the NPC dialogue and the storage window close), `map_loading_starts` before a map file is

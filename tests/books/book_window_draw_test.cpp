@@ -4,42 +4,24 @@
 // on the next arrow turns the spread and asks the server for the book's next page. Each frame is kept as
 // test_output/book_window_<test>_<n>.png in the build folder.
 #include <gtest/gtest.h>
-#include <GL/gl.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "../render/gl_test_window.h"
-#include "../ui/window_fixtures.h"
 #include "books/book_collection.h"
 #include "books/books.h"
-#include "core/cache.h"
-#include "render/textures.h"
-#include "support/data_folder.h"
+#include "page_frame.h"
 #include "support/recorded_messages.h"
-#include "support/scoped_override.h"
 #include "ui/named_colours.h"
 
 namespace {
 
 using quenvar_dovri::Book;
 using quenvar_dovri::BookCollection;
-using quenvar_dovri::ContentType;
-using window_test::Recorded;
-using window_test::recorded;
-using window_test::recording_hooks;
-
-struct rgb {
-    int r, g, b;
-};
-
-bool near(rgb a, rgb b, int tolerance)
-{
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
-}
+using page_test::near;
+using page_test::rgb;
 
 // The sample data's colours: parchment and leather of the backgrounds, sky and grass of the picture.
 const rgb parchment = {236, 222, 186}, leather = {104, 58, 30}, sky = {90, 150, 230}, grass = {60, 150, 50};
@@ -57,55 +39,28 @@ void put_text(std::vector<uint8_t> &out, const std::string &text)
     out.insert(out.end(), text.begin(), text.end());
 }
 
-class BookWindowFrame : public testing::Test {
+// The open book's fixture on the pages' one: the book font the sample data has, and no book left over.
+class BookWindowFrame : public page_test::PageFrame {
 protected:
+    BookWindowFrame() : PageFrame("book_window") {}
     void SetUp() override
     {
-        if (!qd_gl_test::open_window(4))   // 800 x 600
-            GTEST_SKIP() << "no display";
-        opened_ = true;
-        qd_test::temp_base_folder();
-        font_test::register_options();
-        ASSERT_TRUE(qd_test::write_sample_data(data_.path()));
-        if (!cache_system)
-            cache_system_init(32);
-        init_texture_cache();
-        last_texture = -1;
-        ASSERT_TRUE(font_test::start_fonts(false));
+        PageFrame::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         font_idxs[BOOK_FONT] = 0;
-        ui_hooks = recording_hooks;
-        recorded = Recorded{};
-        layout = window_test::no_hud_screen;
-        window_test::destroy_test_windows();
-        opaque_window_backgrounds = 0;
-        windows_list.display_level = 1;
-        BookCollection::get_instance().books.clear();
-        BookCollection::get_instance().window = quenvar_dovri::BookWindow{};
-        qd_gl_test::use_interface_projection();
+        forget_books();
     }
     void TearDown() override
     {
-        if (!opened_)
-            return;
+        if (opened_)
+            forget_books();
+        PageFrame::TearDown();
+    }
+    static void forget_books()
+    {
         BookCollection::get_instance().books.clear();
         BookCollection::get_instance().window = quenvar_dovri::BookWindow{};
-        window_test::destroy_test_windows();
-        font_test::stop_fonts();
-        free_texture_cache();
-        qd_gl_test::close_window();
-    }
-    void draw_frame()
-    {
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        display_windows(1);
-        glFinish();
-        qd_gl_test::read_and_keep_frame(pixels_, "book_window", ++frames_);
-    }
-    rgb at(int x, int y) const
-    {
-        const uint8_t *p = &pixels_[(size_t(window_height - 1 - y) * size_t(window_width) + size_t(x)) * 4];
-        return {p[0], p[1], p[2]};
     }
     void expect_colour(int x, int y, rgb want, const char *what, int tolerance = 8) const
     {
@@ -113,21 +68,6 @@ protected:
         EXPECT_TRUE(near(got, want, tolerance)) << what << " at " << x << "," << y << ": got " << got.r << " " << got.g
                                                 << " " << got.b;
     }
-    template <typename F> int count(int x0, int y0, int x1, int y1, F want) const
-    {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x)
-                n += want(at(x, y)) ? 1 : 0;
-        return n;
-    }
-
-    bool opened_ = false;
-    qd_test::DataFolder data_;
-    qd_test::scoped_override<ui_hook_table> saved_hooks_{ui_hooks};
-    qd_test::scoped_override<screen_layout> saved_layout_{layout};
-    int frames_ = 0;
-    std::vector<uint8_t> pixels_;
 };
 
 } // namespace

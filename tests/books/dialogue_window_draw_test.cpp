@@ -5,25 +5,19 @@
 // sound "Button Click", and the text filed under the quest. Each frame is kept as
 // test_output/dialogue_window_<n>.png in the build folder.
 #include <gtest/gtest.h>
-#include <GL/gl.h>
 
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "../render/gl_test_window.h"
-#include "../ui/window_fixtures.h"
 #include "app/multiplayer.h"
 #include "books/dialogues.h"
 #include "books/questlog.h"
-#include "core/cache.h"
 #include "local_server/npc_talk.h"
+#include "page_frame.h"
 #include "quest_fixtures.h"
-#include "render/textures.h"
-#include "support/data_folder.h"
 #include "support/recorded_messages.h"
-#include "support/scoped_override.h"
 
 namespace {
 
@@ -31,9 +25,7 @@ using window_test::recorded;
 using window_test::recording_hooks;
 using bytes = std::vector<uint8_t>;
 
-struct rgb {
-    int r, g, b;
-};
+using page_test::rgb;
 
 bytes frame_of(uint8_t type, const bytes &payload)
 {
@@ -62,80 +54,38 @@ void answer(bytes &out, const std::string &text, unsigned id, unsigned actor)
     out.push_back(uint8_t(actor >> 8));
 }
 
-class DialogueWindowFrame : public testing::Test {
+// The pages' fixture with the window's sounds and ticks recorded, the quests' files in a folder of the
+// test's own and the sample portraits loaded.
+class DialogueWindowFrame : public page_test::PageFrame {
 protected:
+    DialogueWindowFrame() : PageFrame("dialogue_window") {}
     void SetUp() override
     {
-        if (!qd_gl_test::open_window(4))   // 800 x 600
-            GTEST_SKIP() << "no display";
-        opened_ = true;
-        qd_test::temp_base_folder();
-        font_test::register_options();
-        ASSERT_TRUE(qd_test::write_sample_data(data_.path()));
-        if (!cache_system)
-            cache_system_init(32);
-        init_texture_cache();
-        last_texture = -1;
-        ASSERT_TRUE(font_test::start_fonts(false));
-        ui_hooks = recording_hooks;
-        recorded = window_test::Recorded{};
+        PageFrame::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         set_ui_sound_sink([](const char *name) { recorded.sounds.emplace_back(name); });
         set_ui_tick_source([] { return recorded.ticks; });
-        layout = window_test::no_hud_screen;
-        window_test::destroy_test_windows();
-        opaque_window_backgrounds = 0;
-        windows_list.display_level = 1;
         quest_test::reset_quest_state();
         questlist.load(files_.file("quest_me.list"));
         questlog_container.file_name = files_.file("quest_me.log");
         clear_dialogue_responses();
         saved_responses = {};
         load_dialogue_portraits();
-        qd_gl_test::use_interface_projection();
     }
     void TearDown() override
     {
-        if (!opened_)
-            return;
-        quest_test::reset_quest_state();
-        clear_dialogue_responses();
-        window_test::destroy_test_windows();
-        set_ui_sound_sink(nullptr);
-        set_ui_tick_source(nullptr);
-        font_test::stop_fonts();
-        free_texture_cache();
-        qd_gl_test::close_window();
-    }
-    void draw_frame()
-    {
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        display_windows(1);
-        glFinish();
-        qd_gl_test::read_and_keep_frame(pixels_, "dialogue_window", ++frames_);
-    }
-    rgb at(int x, int y) const
-    {
-        const uint8_t *p = &pixels_[(size_t(window_height - 1 - y) * size_t(window_width) + size_t(x)) * 4];
-        return {p[0], p[1], p[2]};
-    }
-    template <typename F> int count(int x0, int y0, int x1, int y1, F want) const
-    {
-        int n = 0;
-        for (int y = std::max(0, y0); y < std::min(window_height, y1); ++y)
-            for (int x = std::max(0, x0); x < std::min(window_width, x1); ++x)
-                n += want(at(x, y)) ? 1 : 0;
-        return n;
+        if (opened_) {
+            quest_test::reset_quest_state();
+            clear_dialogue_responses();
+            set_ui_sound_sink(nullptr);
+            set_ui_tick_source(nullptr);
+        }
+        PageFrame::TearDown();
     }
 
-    bool opened_ = false;
-    qd_test::DataFolder data_;
     qd_test::TempDir files_;
     qd_test::RecordedClientMessages messages_;
-    qd_test::scoped_override<ui_hook_table> saved_hooks_{ui_hooks};
-    qd_test::scoped_override<screen_layout> saved_layout_{layout};
-    int frames_ = 0;
-    std::vector<uint8_t> pixels_;
 };
 
 } // namespace

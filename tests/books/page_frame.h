@@ -1,11 +1,13 @@
-// The fixture of the tests that draw the encyclopedia's and the rules' windows: the game window of
-// 800 x 600 under the test display on the generated sample data, with its bitmap fonts, the texture cache
-// and libxml2 reading through the data-file layer; each frame is read back and kept as
-// test_output/<name>_<test>_<n>.png in the build folder.
+// The fixture of the tests that draw the windows of pages (the encyclopedia, the rules, a book, a
+// dialogue) and the screens that show them: the game window of 800 x 600 under the test display on the
+// generated sample data, with its bitmap fonts, the texture cache and libxml2 reading through the
+// data-file layer; each frame is read back and kept as test_output/<name>_<test>_<n>.png in the build
+// folder.
 #pragma once
 #include <gtest/gtest.h>
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -81,8 +83,8 @@ protected:
     template <typename F> int count(int x0, int y0, int x1, int y1, F want) const
     {
         int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x)
+        for (int y = std::max(0, y0); y < std::min(window_height, y1); ++y)
+            for (int x = std::max(0, x0); x < std::min(window_width, x1); ++x)
                 n += want(at(x, y)) ? 1 : 0;
         return n;
     }

@@ -7,7 +7,7 @@
 #include "chat/calc.h"
 #include "chat/console.h"
 #include "chat/console_commands.h"
-#include "chat/consolewin.h"
+#include "chat/console_view.h"
 #include "chat/text_aliases.h"
 #include "chat_fixtures.h"
 #include "support/test_support.h"
@@ -56,9 +56,6 @@ protected:
         history_destroy();
         init_text_aliases();   // no alias.ini yet: an empty table
         last_res = 0;
-        // The keys every root window shares are the game window's (tests/game); disconnected, as a test
-        // is, they would take any plain key to reconnect.
-        consolewin_hooks.keypress_root_common = [](uint32_t, uint32_t, uint16_t) { return 0; };
     }
     void TearDown() override
     {
@@ -70,8 +67,6 @@ protected:
         }
         chat_test::ChatTest::TearDown();
     }
-
-    qd_test::scoped_override<consolewin_hook_table> consolewin_hooks_saved_{consolewin_hooks};
 
     void write_data(const std::string &name, const std::string &bytes) { data_.write(name, bytes); }
 

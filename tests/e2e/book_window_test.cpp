@@ -58,25 +58,13 @@ TEST(BookWindowEndToEnd, TheServersBookOpensInTheBookWindowAndTurningItAsksForTh
 {
     if (!qd_test::ensure_display())
         GTEST_SKIP() << "no X display can be had";
-    qd_test::TempDir home;
-    const std::string data = home.path() + "/data";
-    ASSERT_EQ(write_sample_data(data), "");
-    server_process server;
-    ASSERT_TRUE(start_server(data, home, server, {"--book-at-log-in", "1"}))
-        << qd_test::read_file(home.file("server_err.txt"));
-    use_port_for_local_profile(data, server.port);
-    write_client_state(home.path() + "/Documents");
-
-    client_process run = start_client_on(data, home, {"-u", "tester", "-p", "sample", "--use_json_user_files_v1=1", "local"},
-                                         std::getenv("DISPLAY"));
-    ASSERT_GT(run.pid, 0);
-    ASSERT_NE(wait_for_main_loop(run), "") << qd_test::read_file(run.stderr_file);
-    const std::string main_log = wait_until_connected(run);
-    ASSERT_NE(main_log, "");
+    logged_in_client client;
+    ASSERT_EQ(client.start({"--use_json_user_files_v1=1"}, {"--book-at-log-in", "1"}), "");
+    ASSERT_EQ(client.log_in(), "");
+    const std::string &main_log = client.main_log;
     std::string why;
-    ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), "Quenvar Dovri", {"Return"}, why)) << why;
 
-    const std::string title = "(tester on local) Quenvar Dovri";
+    const std::string title = logged_in_client::game_title;
     rgb_picture shot;
     bool shown = false;
     for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -84,7 +72,7 @@ TEST(BookWindowEndToEnd, TheServersBookOpensInTheBookWindowAndTurningItAsksForTh
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         shown = capture_window(std::getenv("DISPLAY"), title, shot, why) && book_shown(shot);
     }
-    const std::string server_log_file = home.file("server_err.txt");
+    const std::string &server_log_file = client.server_log;
     if (shot.width > 0)
         keep(shot, "e2e_book_window.png");
     const rgb corner = shot.width >= 800 ? at(shot, page_left - 4, page_top + 120) : rgb{-1, -1, -1};
@@ -141,10 +129,7 @@ TEST(BookWindowEndToEnd, TheServersBookOpensInTheBookWindowAndTurningItAsksForTh
         EXPECT_GT(count(turned, page_left, page_top, page_left + 212, page_top + 80, is_text), 50);
     }
 
-    kill(run.pid, SIGTERM);
-    int status = 0;
-    ASSERT_TRUE(wait_for_exit(run.pid, status));
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << qd_test::read_file(run.stderr_file);
+    EXPECT_EQ(client.stop(), "");
     EXPECT_EQ(qd_test::read_file(main_log).find("read_network_book"), std::string::npos)
         << "no READ_BOOK went wrong";
 }

@@ -81,30 +81,11 @@ TEST_P(CursorPick, TheCursorFollowsWhatIsUnderThePointerAndAClickHarvests)
 {
     if (!qd_test::ensure_display())
         GTEST_SKIP() << "no X display can be had";
-    qd_test::TempDir home;
-    const std::string data = home.path() + "/data";
-    ASSERT_EQ(write_sample_data(data), "");
-    server_process server;
-    ASSERT_TRUE(start_server(data, home, server)) << qd_test::read_file(home.file("server_err.txt"));
-    use_port_for_local_profile(data, server.port);
-    const std::string folder = home.path() + "/Documents/Quenvar Dovri/local";
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder + "/client_state.json") << R"({"login": {"rules_accepted": true, "have_language": true}})";
-    client_process run =
-        start_client_on(data, home,
-                        {"-u", "tester", "-p", "sample", "--use_new_selection=" + std::to_string(GetParam()), "local"},
-                        std::getenv("DISPLAY"));
-    ASSERT_GT(run.pid, 0);
-    ASSERT_NE(wait_for_main_loop(run), "") << qd_test::read_file(run.stderr_file);
-    const std::string main_log = find_thread_log(run.documents, "main");
-    ASSERT_TRUE(wait_for_text(main_log, "Connected to 127.0.0.1", 60s));
-    ASSERT_EQ(leave_opening_window(), "");
-    std::this_thread::sleep_for(500ms);
+    logged_in_client client;
+    ASSERT_EQ(client.start({"--use_new_selection=" + std::to_string(GetParam())}), "");
+    ASSERT_EQ(client.log_in(), "");
+    const std::string &server_log = client.server_log;
     std::string why;
-    ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), "Quenvar Dovri", {"Return"}, why)) << why;
-    const std::string server_log = home.file("server_err.txt");
-    ASSERT_TRUE(wait_for_text(server_log, "tester logged in", 60s)) << qd_test::read_file(server_log);
-    ASSERT_TRUE(wait_for_text(main_log, "LOG_IN_OK", 60s));
     std::this_thread::sleep_for(3s);   // the map, the actors and a few frames
 
     rgb_picture world;
@@ -124,10 +105,7 @@ TEST_P(CursorPick, TheCursorFollowsWhatIsUnderThePointerAndAClickHarvests)
     EXPECT_TRUE(cursor_becomes((world.width - 64) / 2, (world.height - 48) / 2, eye_cursor, why)) << why;
     EXPECT_TRUE(cursor_becomes(world.width / 2 + 60, world.height * 3 / 4, walk_cursor, why)) << why;
 
-    kill(run.pid, SIGTERM);
-    int status = 0;
-    ASSERT_TRUE(wait_for_exit(run.pid, status));
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << qd_test::read_file(run.stderr_file);
+    EXPECT_EQ(client.stop(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothMethods, CursorPick, ::testing::Values(1, 0),

@@ -1,6 +1,7 @@
 // What the end-to-end runs of the logged-in client share: a client state that skips the language and
-// rules screens, waiting for the connection, for a line in a log and for a frame of the window, and
-// keeping a picture in the build's test_output folder to look at after a failure.
+// rules screens, waiting for the connection, for a line in a log and for a frame of the window, keeping a
+// picture in the build's test_output folder to look at after a failure, and the run itself from the
+// sample data to the drawn world and the client's clean end.
 #pragma once
 #include "client_env.h"
 #include "x_capture.h"
@@ -10,11 +11,17 @@
 #include <SDL_image.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
+
+#include <sys/wait.h>
 
 namespace qd_e2e {
 
@@ -90,5 +97,134 @@ inline void keep(const rgb_picture &p, const std::string &name)
     IMG_SavePNG(surface, (folder + "/" + name).c_str());
     SDL_FreeSurface(surface);
 }
+
+// A client process run on the sample data against a local server of its own, both stopped with it. It
+// logs in as "tester" with the password "sample" on the data's "local" profile. Each step answers "" when
+// it got there, else why not, with the logs that tell.
+class logged_in_client {
+public:
+    static constexpr const char *login_title = "Quenvar Dovri";
+    static constexpr const char *game_title = "(tester on local) Quenvar Dovri";
+
+    // Written into the documents folder before the client starts (the data folder is the second
+    // argument): by default the state of a client past the language and rules screens.
+    std::function<void(const std::string &documents, const std::string &data)> user_files =
+        [](const std::string &documents, const std::string &) { write_client_state(documents); };
+    // Set for the client's start only: the test's own environment stays as it was.
+    std::vector<std::pair<std::string, std::string>> environment;
+
+    qd_test::TempDir home;
+    const std::string data = home.path() + "/data";
+    const std::string server_log = home.file("server_err.txt");
+    server_process server;
+    client_process run;
+    std::string main_log;
+
+    logged_in_client() = default;
+    logged_in_client(const logged_in_client &) = delete;
+    logged_in_client &operator=(const logged_in_client &) = delete;
+    // A client the test has waited for itself is no child of ours any more: its number may be another's.
+    ~logged_in_client()
+    {
+        int status = 0;
+        if (run.pid > 0 && waitpid(run.pid, &status, WNOHANG) == 0) {
+            kill(run.pid, SIGTERM);
+            wait_for_exit(run.pid, status);
+        }
+    }
+
+    // The sample data, the server on a port of its own started with `server_options`, the user files, the
+    // client started on them with `client_options` and connected, and its opening window left for the
+    // login window.
+    std::string start(const std::vector<std::string> &client_options = {},
+                      const std::vector<std::string> &server_options = {})
+    {
+        if (std::string why = write_sample_data(data); !why.empty())
+            return why;
+        if (!start_server(data, home, server, server_options))
+            return "no server: " + qd_test::read_file(server_log);
+        use_port_for_local_profile(data, server.port);
+        const std::string documents = home.path() + "/Documents";
+        user_files(documents, data);
+        std::vector<std::string> args = {"-u", "tester", "-p", "sample"};
+        args.insert(args.end(), client_options.begin(), client_options.end());
+        args.push_back("local");
+        for (const auto &[name, value] : environment)
+            setenv(name.c_str(), value.c_str(), 1);
+        run = start_client_on(data, home, args, std::getenv("DISPLAY"), documents);
+        for (const auto &[name, value] : environment)
+            unsetenv(name.c_str());
+        if (run.pid <= 0)
+            return "the client did not start";
+        if (wait_for_main_loop(run).empty())
+            return "no main loop: " + qd_test::read_file(run.stderr_file);
+        main_log = find_thread_log(run.documents, "main");
+        if (main_log.empty())
+            return "no log of the main thread";
+        if (!wait_for_text(main_log, "Connected to 127.0.0.1", std::chrono::seconds(60)))
+            return "never connected: " + qd_test::read_file(main_log);
+        // The opening window takes a moment after the connection to hand over at a click, and the login
+        // window as long to take keys.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        if (std::string why = leave_opening_window(); !why.empty())
+            return "the opening window stayed: " + why;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        return "";
+    }
+
+    // Return on the login window, which holds the command line's account: the server logs the actor in,
+    // the client takes the log-in and its game window draws the world.
+    std::string log_in()
+    {
+        std::string why;
+        if (!type_into_window(std::getenv("DISPLAY"), login_title, {"Return"}, why))
+            return why;
+        if (!wait_for_text(server_log, "tester logged in as actor", std::chrono::seconds(60)))
+            return "the server saw no log-in: " + qd_test::read_file(server_log);
+        if (!wait_for_text(main_log, "LOG_IN_OK", std::chrono::seconds(60)))
+            return "the client took no log-in: " + qd_test::read_file(main_log).substr(0, 20000);
+        rgb_picture shot;
+        if (!wait_for_frame(game_title, shot, 60, world_drawn))
+            return "the game window never drew the world";
+        return "";
+    }
+
+    // SIGTERM ends the client within a minute with the exit status 0.
+    std::string stop()
+    {
+        if (run.pid <= 0)
+            return "no client";
+        kill(run.pid, SIGTERM);
+        int status = 0;
+        const bool ended = wait_for_exit(run.pid, status);
+        run.pid = -1;
+        if (!ended)
+            return "still running a minute after SIGTERM";
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            return "ended with status " + std::to_string(status) + ": " + qd_test::read_file(run.stderr_file);
+        return "";
+    }
+
+    // The game window's frame with its HUD and the map under it: the right strip's brown down its middle
+    // and, across the 3D view's middle row (the window less the strips, 64 pixels at the right and 48 at
+    // the bottom), more than the one colour a frame cleared for a map still loading has.
+    static bool world_drawn(const rgb_picture &p)
+    {
+        if (p.width < 800 || p.height < 600)
+            return false;
+        int strip = 0;
+        for (int y = p.height / 3; y < 2 * p.height / 3; ++y)
+            for (int x = p.width - 60; x < p.width - 4; ++x) {
+                const rgb c = at(p, x, y);
+                strip += c.r > c.b + 25 && c.g > c.b + 10 && c.r < 160 ? 1 : 0;
+            }
+        const int row = (p.height - 48) / 2, width = p.width - 64;
+        const rgb first = at(p, 0, row);
+        int other = 0;
+        for (int x = 0; x < width; ++x)
+            other += near(at(p, x, row), first.r, first.g, first.b, 24) ? 0 : 1;
+        return strip > 40 * 40 && other > width / 20;
+    }
+};
 
 } // namespace qd_e2e

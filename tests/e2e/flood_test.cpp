@@ -50,32 +50,23 @@ TEST(Flood, ThePingsAreAnsweredInTimeAndSigtermEndsTheClient)
 {
     if (!qd_test::ensure_display())
         GTEST_SKIP() << "no X display can be had";
-    qd_test::TempDir home;
-    const std::string data = home.path() + "/data";
-    ASSERT_EQ(write_sample_data(data), "");
-    server_process server;
-    ASSERT_TRUE(start_server(data, home, server,
-                             {"--random", "1", "--random-stream", "text", "--random-rate", "1000000", "--ping-ms", "1000"}))
-        << qd_test::read_file(home.file("server_err.txt"));
-    use_port_for_local_profile(data, server.port);
-    client_process run = start_client_on(data, home, {"-u", "tester", "-p", "sample", "local"}, std::getenv("DISPLAY"));
-    ASSERT_GT(run.pid, 0);
-    ASSERT_NE(wait_for_main_loop(run), "") << qd_test::read_file(run.stderr_file);
-    const std::string main_log = find_thread_log(run.documents, "main");
-    ASSERT_NE(main_log, "");
-    for (int i = 0; i < 600 && qd_test::read_file(main_log).find("Connected to 127.0.0.1") == std::string::npos; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_EQ(leave_opening_window(), "");
+    logged_in_client client;
+    client.user_files = [](const std::string &, const std::string &) {};
+    ASSERT_EQ(client.start({}, {"--random", "1", "--random-stream", "text", "--random-rate", "1000000", "--ping-ms",
+                                "1000"}),
+              "");
+    const client_process &run = client.run;
+    const std::string &main_log = client.main_log;
     // The login window holds the account of the command line; Return logs in, as a player would. Return is
     // pressed again only while the server has not seen the log-in: a slow client may take its time to show
     // the answer, and a second LOG_IN would only be refused.
     std::string why;
     bool logged_in = false;
-    const std::string server_log = home.file("server_err.txt");
+    const std::string &server_log = client.server_log;
     for (int attempt = 0; attempt < 3 && !logged_in; ++attempt) {
         if (qd_test::read_file(server_log).find("tester logged in") == std::string::npos) {
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
-            ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), "Quenvar Dovri", {"Return"}, why)) << why;
+            ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), logged_in_client::login_title, {"Return"}, why)) << why;
         }
         for (int i = 0; i < 200 && !logged_in; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));

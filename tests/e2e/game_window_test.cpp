@@ -91,30 +91,12 @@ TEST(GameWindow, TypingClickingAndTheViewKeysInARealRun)
 {
     if (!qd_test::ensure_display())
         GTEST_SKIP() << "no X display can be had";
-    qd_test::TempDir home;
-    const std::string data = home.path() + "/data";
-    ASSERT_EQ(write_sample_data(data), "");
-    server_process server;
-    ASSERT_TRUE(start_server(data, home, server)) << qd_test::read_file(home.file("server_err.txt"));
-    use_port_for_local_profile(data, server.port);
-    write_client_state(home.path() + "/Documents");
-    setenv("MESA_EXTENSION_OVERRIDE", "-GL_EXT_texture_filter_anisotropic", 1);
-    client_process run = start_client_on(data, home, {"-u", "tester", "-p", "sample", "--show_fps=1", "local"},
-                                         std::getenv("DISPLAY"));
-    unsetenv("MESA_EXTENSION_OVERRIDE");
-    ASSERT_GT(run.pid, 0);
-    ASSERT_NE(wait_for_main_loop(run), "") << qd_test::read_file(run.stderr_file);
-    const std::string main_log = find_thread_log(run.documents, "main");
-    ASSERT_NE(main_log, "");
-    ASSERT_TRUE(wait_for_text(main_log, "Connected to 127.0.0.1", 60s));
-    ASSERT_EQ(leave_opening_window(), "");
-    std::this_thread::sleep_for(500ms);
+    logged_in_client client;
+    client.environment = {{"MESA_EXTENSION_OVERRIDE", "-GL_EXT_texture_filter_anisotropic"}};
+    ASSERT_EQ(client.start({"--show_fps=1"}), "");
+    ASSERT_EQ(client.log_in(), "");
+    const std::string &server_log = client.server_log;
     std::string why;
-    ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), "Quenvar Dovri", {"Return"}, why)) << why;
-    const std::string server_log = home.file("server_err.txt");
-    ASSERT_TRUE(wait_for_text(server_log, "tester logged in", 60s))
-        << qd_test::read_file(server_log) << qd_test::read_file(home.file("server_err.txt")) << qd_test::read_file(main_log);
-    ASSERT_TRUE(wait_for_text(main_log, "LOG_IN_OK", 60s));
     std::this_thread::sleep_for(3s);   // the map, the actors and a few frames
 
     rgb_picture world;
@@ -196,8 +178,5 @@ TEST(GameWindow, TypingClickingAndTheViewKeysInARealRun)
     keep(world, "e2e_game_window_world.png");
     keep(console, "e2e_game_window_console.png");
     keep(map, "e2e_game_window_map.png");
-    kill(run.pid, SIGTERM);
-    int status = 0;
-    ASSERT_TRUE(wait_for_exit(run.pid, status));
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << qd_test::read_file(run.stderr_file);
+    EXPECT_EQ(client.stop(), "");
 }

@@ -70,22 +70,11 @@ TEST(HelpWindowEndToEnd, F5OnTheLoginWindowOpensTheRulesAndTheEncyclopediaTabSho
 {
     if (!qd_test::ensure_display())
         GTEST_SKIP() << "no X display can be had";
-    qd_test::TempDir home;
-    const std::string data = home.path() + "/data";
-    ASSERT_EQ(write_sample_data(data), "");
-    server_process server;
-    ASSERT_TRUE(start_server(data, home, server, {})) << qd_test::read_file(home.file("server_err.txt"));
-    use_port_for_local_profile(data, server.port);
-    write_client_state(home.path() + "/Documents");
+    logged_in_client client;
+    ASSERT_EQ(client.start({"--use_json_user_files_v1=1"}), "");
+    const std::string &main_log = client.main_log;
 
-    client_process run = start_client_on(data, home, {"-u", "tester", "-p", "sample", "--use_json_user_files_v1=1", "local"},
-                                         std::getenv("DISPLAY"));
-    ASSERT_GT(run.pid, 0);
-    ASSERT_NE(wait_for_main_loop(run), "") << qd_test::read_file(run.stderr_file);
-    const std::string main_log = wait_until_connected(run);
-    ASSERT_NE(main_log, "");
-
-    const std::string title = "Quenvar Dovri";
+    const std::string title = logged_in_client::login_title;
     rgb_picture login;
     ASSERT_TRUE(wait_for_frame(title, login, 20, [](const rgb_picture &) { return true; }));
     EXPECT_LT(count(login, 0, 0, login.width, login.height, is_title), 10) << "no rules before F5";
@@ -119,8 +108,5 @@ TEST(HelpWindowEndToEnd, F5OnTheLoginWindowOpensTheRulesAndTheEncyclopediaTabSho
     // The page's first lines stand above the picture, from its left edge.
     EXPECT_GT(count(shot, sky.x0, sky.y0 - 60, sky.x0 + 250, sky.y0, is_bright), 30);
 
-    kill(run.pid, SIGTERM);
-    int status = 0;
-    ASSERT_TRUE(wait_for_exit(run.pid, status));
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << qd_test::read_file(run.stderr_file);
+    EXPECT_EQ(client.stop(), "");
 }

@@ -79,27 +79,10 @@ TEST(Hud, StripsStatsBarAndStatisticsTabInARealRun)
 {
     if (!qd_test::ensure_display())
         GTEST_SKIP() << "no X display can be had";
-    qd_test::TempDir home;
-    const std::string data = home.path() + "/data";
-    ASSERT_EQ(write_sample_data(data), "");
-    server_process server;
-    ASSERT_TRUE(start_server(data, home, server)) << qd_test::read_file(home.file("server_err.txt"));
-    use_port_for_local_profile(data, server.port);
-    const std::string folder = home.path() + "/Documents/Quenvar Dovri/local";
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder + "/client_state.json") << R"({"login": {"rules_accepted": true, "have_language": true}})";
-    client_process run = start_client_on(data, home, {"-u", "tester", "-p", "sample", "local"}, std::getenv("DISPLAY"));
-    ASSERT_GT(run.pid, 0);
-    ASSERT_NE(wait_for_main_loop(run), "") << qd_test::read_file(run.stderr_file);
-    const std::string main_log = find_thread_log(run.documents, "main");
-    ASSERT_NE(main_log, "");
-    ASSERT_TRUE(wait_for_text(main_log, "Connected to 127.0.0.1", 60s));
-    ASSERT_EQ(leave_opening_window(), "");
-    std::this_thread::sleep_for(500ms);
+    logged_in_client client;
+    ASSERT_EQ(client.start(), "");
+    ASSERT_EQ(client.log_in(), "");
     std::string why;
-    ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), "Quenvar Dovri", {"Return"}, why)) << why;
-    ASSERT_TRUE(wait_for_text(home.file("server_err.txt"), "tester logged in", 60s));
-    ASSERT_TRUE(wait_for_text(main_log, "LOG_IN_OK", 60s));
     std::this_thread::sleep_for(3s);
 
     rgb_picture world;
@@ -156,8 +139,5 @@ TEST(Hud, StripsStatsBarAndStatisticsTabInARealRun)
     EXPECT_GT(yellow_after, yellow_before + 100) << "the cross attributes' rows";
     EXPECT_GT(orange_after, orange_before + 100) << "the skills' rows";
 
-    kill(run.pid, SIGTERM);
-    int status = 0;
-    ASSERT_TRUE(wait_for_exit(run.pid, status));
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << qd_test::read_file(run.stderr_file);
+    EXPECT_EQ(client.stop(), "");
 }

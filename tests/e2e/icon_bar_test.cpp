@@ -1,7 +1,7 @@
 // The icon bar in a real run: the client logs in to the local server and draws the sample data's main icon
 // set along the bottom-left of its window. Read back from the X server, every icon shows its numbered cell
 // of the button sheet at the place the layout gives it (the walk icon lit, the hidden "chat" icon and the
-// bad element left out), and a click on each icon sets its action mode, sits down, opens and
+// bad element left out), and a click on each icon sets its action mode, sits down and stands up, opens and
 // closes its window (its title bar appears and the icon lights), switches to the map and the console views,
 // or runs its command on the server.
 #include "client_env.h"
@@ -150,11 +150,28 @@ TEST(IconBarEndToEnd, EachIconShowsItsCellAndOpensItsWindowOrMode)
         lit = i;
     }
 
-    // Sitting: the key binding goes to the server, whose answer turns the icon to standing up.
+    // Sitting: the key binding goes to the server, whose answer turns the icon to standing up; a click on
+    // that stands up again. The connection drops a sit or stand sent less than 1.5 s of the client's time
+    // after the last one it sent, so a click that came too soon is repeated while the icon still stands.
     ASSERT_TRUE(bar.click(sit));
     EXPECT_TRUE(bar.server_said("SIT_DOWN 1"));
-    EXPECT_TRUE(bar.frame([](const rgb_picture &p) { return shows(p, sit, 8); })) << describe(bar.shot, sit);
+    constexpr int stand_image = 8;
+    ASSERT_TRUE(bar.frame([](const rgb_picture &p) { return shows(p, sit, stand_image); })) << describe(bar.shot, sit);
     keep(bar.shot, "e2e_icon_sit.png");
+    bool stood = false;
+    for (int tries = 0; tries < 10 && !stood; ++tries) {
+        ASSERT_TRUE(bar.frame([](const rgb_picture &) { return true; }));
+        if (!shows(bar.shot, sit, stand_image))
+            break;
+        ASSERT_TRUE(bar.click(sit));
+        stood = wait_for_text(server_log, "SIT_DOWN 0", 3s);
+    }
+    EXPECT_TRUE(stood || bar.server_said("SIT_DOWN 0")) << qd_test::read_file(server_log);
+    EXPECT_TRUE(bar.frame([](const rgb_picture &p) { return shows(p, sit, sample_bar[sit].image); }))
+        << "standing: " << describe(bar.shot, sit);
+    EXPECT_EQ(qd_test::read_file(server_log).find("SIT_DOWN 1", qd_test::read_file(server_log).find("SIT_DOWN 0")),
+              std::string::npos)
+        << "no second sit";
 
     // The map and the console replace the game's view while their icon is lit; a second click comes back.
     for (const int i : {map_icon, console_icon}) {

@@ -632,18 +632,41 @@ namespace {
 // Pixels as white as the heal's sparkles at their middles: brighter than the speech bubble, the names and
 // anything lit on the island.
 bool sparkle_white(rgb c) { return c.r >= 245 && c.g >= 245 && c.b >= 245; }
+// The eye-candy heal's particles: a leaf green brighter than the grass, darker and less yellow than the
+// health bar's fill.
+bool heal_green(rgb c) { return c.g >= 120 && c.g < 200 && c.r < 100 && c.g > c.r + 40 && c.g > c.b + 60; }
+// The harm glow's ring: a deep red that neither the grass, the sand nor the archer's clothes have.
+bool glow_red(rgb c) { return c.r >= 150 && c.r >= c.g + 100 && c.r >= c.b + 100; }
 
-struct heal_seen {
-    int before = -1;   // the most sparkle-white pixels around the guard in a frame before the heal
-    int during = -1;   // and in a frame while the heal shows
+// The pixels in `b` that are not in any of the boxes left out.
+template <typename F> int count_in_leaving_out(const rgb_picture &p, const box &b, const std::vector<box> &out, F want)
+{
+    int n = 0;
+    for (int y = std::max(0, b.y0); y <= std::min(p.height - 1, b.y1); ++y)
+        for (int x = std::max(0, b.x0); x <= std::min(p.width - 1, b.x1); ++x) {
+            const bool left_out = std::any_of(out.begin(), out.end(), [&](const box &o) {
+                return x >= o.x0 && x <= o.x1 && y >= o.y0 && y <= o.y1;
+            });
+            n += !left_out && want(at(p, x, y)) ? 1 : 0;
+        }
+    return n;
+}
+
+struct spells_seen {
+    int heal_before = -1;   // the most pixels of the heal's look around the guard in a frame before the heal
+    int heal_during = -1;   // and in a frame while the heal shows
+    int glow_before = -1;   // the most pixels of the glow's red around the archer, before the harm spell
+    int glow_during = -1;   // and after it
     std::string why;
 };
 
-// Logs in with `eye_candy` set, without names over the actors, and looks at the guard before and after
-// the range's first heal (SEND_SPECIAL_EFFECT 12 on the guard, the local server's seventh shot).
-heal_seen watch_heal(bool eye_candy)
+// Logs in with `eye_candy` set, without names over the actors, and watches the archer's last harm spell
+// before the range's first heal and that heal (SEND_SPECIAL_EFFECT 2 from the archer, the local server's
+// sixth shot, and 12 on the guard, its seventh): without eye candy the heal's marker shows as white
+// sparkles; with it the heal's green particles and the harm's red glow at the archer's bow hand.
+spells_seen watch_spells(bool eye_candy)
 {
-    heal_seen h;
+    spells_seen h;
     qd_test::TempDir home;
     const std::string data = home.path() + "/data";
     if ((h.why = write_sample_data(data)) != "")
@@ -662,11 +685,13 @@ heal_seen watch_heal(bool eye_candy)
             << R"({"login": {"rules_accepted": true, "have_language": true}, "camera": {"zoom": )" << zoom
             << R"(, "x": )" << tilt_rx << R"(, "z": )" << turn_rz << "}}";
     }
+    // Without floating messages the experience gained floats up in no green, and the heal's number stays
+    // put, in red.
+    const std::vector<std::string> arguments = {"-u", "tester", "-p", "sample", "--use_json_user_files_v1=1",
+                                                std::string("--use_eye_candy=") + (eye_candy ? "1" : "0"),
+                                                "--use_floating_messages=0", "local"};
     setenv("MESA_EXTENSION_OVERRIDE", "-GL_EXT_texture_filter_anisotropic", 1);
-    client_process run = start_client_on(data, home,
-                                         {"-u", "tester", "-p", "sample", "--use_json_user_files_v1=1",
-                                          std::string("--use_eye_candy=") + (eye_candy ? "1" : "0"), "local"},
-                                         std::getenv("DISPLAY"));
+    client_process run = start_client_on(data, home, arguments, std::getenv("DISPLAY"));
     unsetenv("MESA_EXTENSION_OVERRIDE");
     if (run.pid <= 0 || wait_for_main_loop(run) == "" || wait_until_connected(run) == "") {
         h.why = "no client";
@@ -675,60 +700,87 @@ heal_seen watch_heal(bool eye_candy)
     const char *display = std::getenv("DISPLAY");
     if (!type_into_window(display, "Quenvar Dovri", {"Return"}, h.why))
         return h;
-    const auto heal_time = [&replay]() -> std::optional<steady::time_point> {
-        for (const server_replay::effect &e : replay.effects())
-            if (e.code == 12 && e.actor == guard_id)
-                return e.at;
-        return std::nullopt;
-    };
-    // The heal falls due about 21 s after the server's start; the frames from 1.5 s before it to 1.4 s after
-    // are looked at, around every place the guard's walk took it in the last two seconds.
-    rgb_picture best;
-    const auto until = server.listening_at + 90s;
-    while (steady::now() < until) {
-        replay.advance_to(steady::now() + 1500ms);
-        const std::optional<steady::time_point> heal = heal_time();
-        if (!heal || steady::now() < *heal - 1500ms) {
+    // The range's schedule is known ahead: the heal falls due about 21 s after the server's start, the
+    // harm 3 s before it.
+    replay.advance_to(server.listening_at + 60s);
+    std::optional<steady::time_point> heal, harm;
+    for (const server_replay::effect &e : replay.effects())
+        if (e.code == 12 && e.actor == guard_id && !heal)
+            heal = e.at;
+    for (const server_replay::effect &e : replay.effects())
+        if (e.code == 2 && heal && e.at < *heal)
+            harm = e.at;
+    if (!heal || !harm) {
+        h.why = "the range sends no harm and heal";
+        return h;
+    }
+    // The frames from 1.5 s before the harm to 1.4 s after the heal are looked at: around the archer, who
+    // stands still; around every place the guard's walk took it in the last two seconds.
+    rgb_picture best_heal, best_glow;
+    const cell archer = replay.archer();
+    while (steady::now() < *heal + 1400ms) {
+        if (steady::now() < *harm - 1500ms) {
             std::this_thread::sleep_for(20ms);
             continue;
         }
-        if (steady::now() > *heal + 1400ms)
-            break;
         rgb_picture p;
         const steady::time_point captured = steady::now();
         if (!capture_window(display, "(tester on local) Quenvar Dovri", p, h.why))
             break;
+        // A frame is before an effect when it was read back before the server sent it; one read back in
+        // the first tenth of a second after may show it or not.
+        const steady::time_point read_back = steady::now();
+        const box archer_place = column_over(spot_of(archer), 0.9, 0.0, 2.4, p.width, p.height);
+        const int red = count_in(p, archer_place, glow_red);
+        const bool glowing = captured > *harm + 100ms;
+        int &glow = glowing ? h.glow_during : h.glow_before;
+        if ((glowing || read_back < *harm) && red > glow) {
+            glow = red;
+            if (glowing)
+                best_glow = p;
+        }
+        if (captured < *heal - 1500ms)
+            continue;
         box around;
         for (auto lag = 0ms; lag <= 2000ms; lag += 100ms) {
             double x = 0, y = 0;
             if (replay.position(guard_id, captured - lag, x, y)) {
-                const box b = column_over({x, y}, 0.6, 0.0, 2.2, p.width, p.height);
+                const box b = column_over({x, y}, 0.6, 0.0, eye_candy ? 1.5 : 2.2, p.width, p.height);
                 around.take({double(b.x0), double(b.y0)});
                 around.take({double(b.x1), double(b.y1)});
             }
         }
-        // Our own untextured body is as white: its place is left out.
-        const box ours = column_over(spot_of(our_cell), 0.4, 0.0, 2.2, p.width, p.height).widened(4, 4);
-        const int n = count_in(p, around, [&](rgb c) { return sparkle_white(c); }) -
-                      count_in(p, box{std::max(around.x0, ours.x0), std::max(around.y0, ours.y0),
-                                      std::min(around.x1, ours.x1), std::min(around.y1, ours.y1)},
-                               sparkle_white);
+        // Our own untextured body is as white, the archer's clothes have that green: their places are left
+        // out.
+        const std::vector<box> others = {column_over(spot_of(our_cell), 0.4, 0.0, 2.2, p.width, p.height).widened(4, 4),
+                                         column_over(spot_of(archer), 0.5, 0.0, 2.2, p.width, p.height).widened(4, 4)};
+        const int n = count_in_leaving_out(p, around, others, eye_candy ? heal_green : sparkle_white);
         const bool after = captured > *heal + 100ms;
-        int &most = after ? h.during : h.before;
-        if (n > most) {
+        int &most = after ? h.heal_during : h.heal_before;
+        if ((after || read_back < *heal) && n > most) {
             most = n;
             if (after)
-                best = p;
+                best_heal = p;
         }
     }
-    if (h.during >= 0)
-        keep(best, std::string("e2e_heal_") + (eye_candy ? "on" : "off") + ".png");
+    const std::string on_off = eye_candy ? "on" : "off";
+    if (h.heal_during >= 0)
+        keep(best_heal, "e2e_heal_" + on_off + ".png");
     else if (h.why.empty())
         h.why = "no frame was captured while the heal showed";
+    if (h.glow_during >= 0)
+        keep(best_glow, "e2e_harm_" + on_off + ".png");
     kill(run.pid, SIGTERM);
     int status = 0;
     wait_for_exit(run.pid, status);
     return h;
+}
+
+// One run with eye candy on and one with it off, shared by the tests below.
+const spells_seen &spells_watched(bool eye_candy)
+{
+    static const spells_seen on = watch_spells(true), off = watch_spells(false);
+    return eye_candy ? on : off;
 }
 
 } // namespace
@@ -739,10 +791,40 @@ TEST(SpecialEffectsEndToEnd, TheGuardsHealShowsItsMarkerWithoutEyeCandy)
 {
     if (!qd_test::ensure_display())
         GTEST_SKIP() << "no X display can be had";
-    const heal_seen h = watch_heal(false);
-    ASSERT_GE(h.during, 0) << h.why;
-    EXPECT_GT(h.during, std::max(h.before, 0) + 5) << "before the heal " << h.before
-                                                   << "; see test_output/e2e_heal_off.png";
+    const spells_seen &h = spells_watched(false);
+    ASSERT_GE(h.heal_during, 0) << h.why;
+    EXPECT_GT(h.heal_during, std::max(h.heal_before, 0) + 5) << "before the heal " << h.heal_before
+                                                             << "; see test_output/e2e_heal_off.png";
+}
+
+// With eye candy the heal is the engine's self-magic effect instead: particles of a full green around the
+// guard, which neither the grass nor the guard's health bar has.
+TEST(SpecialEffectsEndToEnd, TheGuardsHealShinesGreenWithEyeCandy)
+{
+    if (!qd_test::ensure_display())
+        GTEST_SKIP() << "no X display can be had";
+    const spells_seen &h = spells_watched(true);
+    ASSERT_GE(h.heal_during, 0) << h.why;
+    EXPECT_GT(h.heal_during, std::max(h.heal_before, 0) + 500) << "before the heal " << h.heal_before
+                                                               << "; see test_output/e2e_heal_on.png";
+}
+
+// The archer's critical shot comes with a harm spell: with eye candy a red glow grows at the archer's bow
+// hand; without it the spell has no glow, and the archer's hand looks as it did before.
+TEST(SpecialEffectsEndToEnd, TheArchersHarmGlowsRedOnlyWithEyeCandy)
+{
+    if (!qd_test::ensure_display())
+        GTEST_SKIP() << "no X display can be had";
+    // The guard's damage numbers and health bar have that red too, a few hundred pixels at most; the ring
+    // is much larger.
+    const spells_seen &on = spells_watched(true);
+    ASSERT_GE(on.glow_during, 0) << on.why;
+    EXPECT_GT(on.glow_during, std::max(on.glow_before, 0) + 1500) << "before the harm " << on.glow_before
+                                                                  << "; see test_output/e2e_harm_on.png";
+    const spells_seen &off = spells_watched(false);
+    ASSERT_GE(off.glow_during, 0) << off.why;
+    EXPECT_LT(off.glow_during, std::max(off.glow_before, 0) + 1500) << "before the harm " << off.glow_before
+                                                                    << "; see test_output/e2e_harm_off.png";
 }
 
 INSTANTIATE_TEST_SUITE_P(SkinningPaths, LocalWorld, ::testing::Values(false, true),

@@ -73,36 +73,22 @@ TEST(QuickSpellEndToEnd, TheQuickSpellKeyCastsAndTheActiveSpellShowsAndSounds)
 {
     if (!qd_test::ensure_display())
         GTEST_SKIP() << "no X display can be had";
-    qd_test::TempDir home;
-    const std::string data = home.path() + "/data";
-    ASSERT_EQ(write_sample_data(data), "");
-    const std::string wave = home.file("mixed.wav");
+    logged_in_client client;
+    const std::string wave = client.home.file("mixed.wav");
     qd_test::use_quiet_openal(wave);
-    server_process server;
-    ASSERT_TRUE(start_server(data, home, server)) << qd_test::read_file(home.file("server_err.txt"));
-    use_port_for_local_profile(data, server.port);
-    write_user_files(home.path() + "/Documents");
-
+    client.user_files = [](const std::string &documents, const std::string &) { write_user_files(documents); };
     // The shield's sound is one of the game window's: only those are heard.
-    client_process run = start_client_on(
-        data, home,
-        {"-u", "tester", "-p", "sample", "--use_json_user_files_v1=1", "--disable_sound=0", "--enable_sound=1",
-         "--enable_music=0", "--enviro_gain=0", "--crowd_gain=0", "--walking_gain=0", "--client_gain=0",
-         "--gamewin_gain=1", "--warn_gain=0", "--actor_gain=0", "local"},
-        std::getenv("DISPLAY"));
-    ASSERT_GT(run.pid, 0);
-    ASSERT_NE(wait_for_main_loop(run), "") << qd_test::read_file(run.stderr_file);
-    const std::string main_log = wait_until_connected(run);
-    ASSERT_NE(main_log, "");
-    std::string why;
-    ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), "Quenvar Dovri", {"Return"}, why)) << why;
-    for (int i = 0; i < 600 && qd_test::read_file(main_log).find("LOG_IN_OK") == std::string::npos; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_NE(qd_test::read_file(main_log).find("LOG_IN_OK"), std::string::npos) << qd_test::read_file(main_log);
+    ASSERT_EQ(client.start({"--use_json_user_files_v1=1", "--disable_sound=0", "--enable_sound=1", "--enable_music=0",
+                            "--enviro_gain=0", "--crowd_gain=0", "--walking_gain=0", "--client_gain=0",
+                            "--gamewin_gain=1", "--warn_gain=0", "--actor_gain=0"}),
+              "");
+    ASSERT_EQ(client.log_in(), "");
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
 
-    const std::string title = "(tester on local) Quenvar Dovri";
-    const std::string server_log = home.file("server_err.txt");
+    const std::string title = logged_in_client::game_title;
+    const std::string &server_log = client.server_log;
+    const std::string &main_log = client.main_log;
+    std::string why;
     const size_t before_key = qd_test::wave_frames_now(wave);
     ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), title, {"Alt_L+1"}, why)) << why;
     size_t cast_at = 0;
@@ -138,9 +124,7 @@ TEST(QuickSpellEndToEnd, TheQuickSpellKeyCastsAndTheActiveSpellShowsAndSounds)
         if (!cast_again)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    kill(run.pid, SIGTERM);
-    int status = 0;
-    ASSERT_TRUE(wait_for_exit(run.pid, status));
+    EXPECT_EQ(client.stop(), "");
     ASSERT_TRUE(shown) << "no active-spell icon: " << why << "\n" << qd_test::read_file(main_log).substr(0, 20000);
     // The icon's row holds only the one icon: the second slot's place shows no spell.
     EXPECT_LT(purple_pixels(shot, 35, shot.height - 49 - 64 + 2, 28), 50);

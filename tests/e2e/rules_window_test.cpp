@@ -42,33 +42,21 @@ TEST(RulesWindowEndToEnd, TheServerForcesTheRulesWhichAcceptOnlyAfterTheCountdow
 {
     if (!qd_test::ensure_display())
         GTEST_SKIP() << "no X display can be had";
-    qd_test::TempDir home;
-    const std::string data = home.path() + "/data";
-    ASSERT_EQ(write_sample_data(data), "");
-    server_process server;
-    ASSERT_TRUE(start_server(data, home, server, {"--rules-at-first-log-in", "3"}))
-        << qd_test::read_file(home.file("server_err.txt"));
-    use_port_for_local_profile(data, server.port);
-    write_client_state(home.path() + "/Documents");
-
-    client_process run = start_client_on(data, home, {"-u", "tester", "-p", "sample", "--use_json_user_files_v1=1", "local"},
-                                         std::getenv("DISPLAY"));
-    ASSERT_GT(run.pid, 0);
-    ASSERT_NE(wait_for_main_loop(run), "") << qd_test::read_file(run.stderr_file);
-    const std::string main_log = wait_until_connected(run);
-    ASSERT_NE(main_log, "");
+    logged_in_client client;
+    ASSERT_EQ(client.start({"--use_json_user_files_v1=1"}, {"--rules-at-first-log-in", "3"}), "");
+    const std::string &main_log = client.main_log;
     std::string why;
-    ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), "Quenvar Dovri", {"Return"}, why)) << why;
+    ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), logged_in_client::login_title, {"Return"}, why)) << why;
 
-    const std::string title = "(tester on local) Quenvar Dovri";
+    const std::string title = logged_in_client::game_title;
     rgb_picture shot;
     const bool shown = wait_for_frame(title, shot, 60, [](const rgb_picture &p) { return title_pixels(p) > 40; });
     if (shot.width > 0)
         keep(shot, "e2e_rules_shown.png");
     ASSERT_TRUE(shown) << "the rules window never showed\n"
-                       << qd_test::read_file(home.file("server_err.txt")) << qd_test::read_file(main_log).substr(0, 20000);
+                       << qd_test::read_file(client.server_log) << qd_test::read_file(main_log).substr(0, 20000);
     const auto shown_at = std::chrono::steady_clock::now();
-    EXPECT_NE(qd_test::read_file(home.file("server_err.txt")).find("the rules window for 3 s"), std::string::npos);
+    EXPECT_NE(qd_test::read_file(client.server_log).find("the rules window for 3 s"), std::string::npos);
 
     ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), title, {"Return"}, why)) << why;
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
@@ -95,8 +83,5 @@ TEST(RulesWindowEndToEnd, TheServerForcesTheRulesWhichAcceptOnlyAfterTheCountdow
     EXPECT_TRUE(gone) << "Return after the countdown accepts";
     EXPECT_LT(title_pixels(shot), 40) << "and the game window follows";
 
-    kill(run.pid, SIGTERM);
-    int status = 0;
-    ASSERT_TRUE(wait_for_exit(run.pid, status));
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << qd_test::read_file(run.stderr_file);
+    EXPECT_EQ(client.stop(), "");
 }

@@ -23,56 +23,24 @@ using namespace qd_e2e;
 using namespace std::chrono_literals;
 using steady = std::chrono::steady_clock;
 
-const char *const title = "(tester on local) Quenvar Dovri";
-
 // A client logged in to a server started with `options`; `logged_in` false with `why` when it did not get
 // that far.
-struct logged_in_client {
-    qd_test::TempDir home;
-    server_process server;
-    client_process run;
+struct sky_client : logged_in_client {
     bool logged_in = false;
     std::string why;
 
-    explicit logged_in_client(const std::vector<std::string> &options)
+    explicit sky_client(const std::vector<std::string> &options)
     {
-        const std::string data = home.path() + "/data";
-        if ((why = write_sample_data(data)) != "")
-            return;
-        if (!start_server(data, home, server, options)) {
-            why = "no server: " + qd_test::read_file(home.file("server_err.txt"));
-            return;
-        }
-        use_port_for_local_profile(data, server.port);
-        write_client_state(home.path() + "/Documents");
-        setenv("MESA_EXTENSION_OVERRIDE", "-GL_EXT_texture_filter_anisotropic", 1);
+        environment = {{"MESA_EXTENSION_OVERRIDE", "-GL_EXT_texture_filter_anisotropic"}};
         // Without eye candy: the teleport and the teleporter's column would be as light as the rain.
-        run = start_client_on(data, home,
-                              {"-u", "tester", "-p", "sample", "--use_json_user_files_v1=1", "--use_eye_candy=0", "local"},
-                              std::getenv("DISPLAY"));
-        unsetenv("MESA_EXTENSION_OVERRIDE");
-        if (run.pid <= 0 || wait_for_main_loop(run) == "" || wait_until_connected(run) == "") {
-            why = "no client: " + qd_test::read_file(run.stderr_file);
-            return;
-        }
-        if (!type_into_window(std::getenv("DISPLAY"), "Quenvar Dovri", {"Return"}, why))
-            return;
-        rgb_picture p;
-        logged_in = wait_for_frame(title, p, 30, [](const rgb_picture &) { return true; });
-        if (!logged_in)
-            why = "the game window never showed";
-    }
-    ~logged_in_client()
-    {
-        if (run.pid > 0) {
-            kill(run.pid, SIGTERM);
-            int status = 0;
-            wait_for_exit(run.pid, status);
-        }
+        why = start({"--use_json_user_files_v1=1", "--use_eye_candy=0"}, options);
+        if (why.empty())
+            why = log_in();
+        logged_in = why.empty();
     }
     bool capture(rgb_picture &p, const std::string &name)
     {
-        if (!capture_window(std::getenv("DISPLAY"), title, p, why))
+        if (!capture_window(std::getenv("DISPLAY"), game_title, p, why))
             return false;
         keep(p, "e2e_sky_" + name + ".png");
         return true;
@@ -124,7 +92,7 @@ TEST(SkyWorld, TheLightFollowsTheServersGameHours)
 {
     if (!qd_test::ensure_display())
         GTEST_SKIP() << "no X display can be had";
-    logged_in_client c({"--game-second-ms", "2"});
+    sky_client c({"--game-second-ms", "2"});
     ASSERT_TRUE(c.logged_in) << c.why;
     // Past minute 150 the hour after it would run on into the night, whose light changes little.
     if (steady::now() + 500ms > c.server.listening_at + 150 * 120ms)
@@ -149,7 +117,7 @@ TEST(SkyWorld, TheServersRainIsDrawn)
 {
     if (!qd_test::ensure_display())
         GTEST_SKIP() << "no X display can be had";
-    logged_in_client c({"--game-second-ms", "20", "--showers-every", "10"});
+    sky_client c({"--game-second-ms", "20", "--showers-every", "10"});
     ASSERT_TRUE(c.logged_in) << c.why;
     std::this_thread::sleep_for(2500ms);
     if (steady::now() > c.server.listening_at + 11s)

@@ -34,35 +34,19 @@ TEST(SoundEndToEnd, TheArchersShotIsHeardWithinASecondOfPlaySound)
 {
     if (!qd_test::ensure_display())
         GTEST_SKIP() << "no X display can be had";
-    qd_test::TempDir home;
-    const std::string data = home.path() + "/data";
-    ASSERT_EQ(write_sample_data(data), "");
-    const std::string wave = home.file("mixed.wav");
+    logged_in_client client;
+    const std::string wave = client.home.file("mixed.wav");
     qd_test::use_quiet_openal(wave);
-    server_process server;
-    ASSERT_TRUE(start_server(data, home, server)) << qd_test::read_file(home.file("server_err.txt"));
-    use_port_for_local_profile(data, server.port);
-    write_client_state(home.path() + "/Documents");
-
     // Only the actors' sounds are heard: the shot is the sample data's "FireBig", an actor sound.
-    client_process run = start_client_on(
-        data, home,
-        {"-u", "tester", "-p", "sample", "--use_json_user_files_v1=1", "--disable_sound=0", "--enable_sound=1",
-         "--enable_music=0", "--enviro_gain=0", "--crowd_gain=0", "--walking_gain=0", "--client_gain=0",
-         "--gamewin_gain=0", "--warn_gain=0", "--actor_gain=1", "local"},
-        std::getenv("DISPLAY"));
-    ASSERT_GT(run.pid, 0);
-    ASSERT_NE(wait_for_main_loop(run), "") << qd_test::read_file(run.stderr_file);
-    const std::string main_log = wait_until_connected(run);
-    ASSERT_NE(main_log, "");
-    std::string why;
-    ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), "Quenvar Dovri", {"Return"}, why)) << why;
-    for (int i = 0; i < 600 && qd_test::read_file(main_log).find("LOG_IN_OK") == std::string::npos; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_NE(qd_test::read_file(main_log).find("LOG_IN_OK"), std::string::npos) << qd_test::read_file(main_log);
+    ASSERT_EQ(client.start({"--use_json_user_files_v1=1", "--disable_sound=0", "--enable_sound=1", "--enable_music=0",
+                            "--enviro_gain=0", "--crowd_gain=0", "--walking_gain=0", "--client_gain=0",
+                            "--gamewin_gain=0", "--warn_gain=0", "--actor_gain=1"}),
+              "");
+    ASSERT_EQ(client.log_in(), "");
+    const std::string &main_log = client.main_log;
 
     // The next shot after the log-in: the wave file's length when the server tells of it marks the moment.
-    const std::string server_log = home.file("server_err.txt");
+    const std::string &server_log = client.server_log;
     const std::string shot_line = "the archer's shot";
     const size_t shots_before = occurrences(qd_test::read_file(server_log), shot_line);
     size_t at = 0;
@@ -77,10 +61,7 @@ TEST(SoundEndToEnd, TheArchersShotIsHeardWithinASecondOfPlaySound)
     std::this_thread::sleep_for(std::chrono::milliseconds(1300));
     const qd_test::wave_data mixed = qd_test::read_wave(wave);
 
-    kill(run.pid, SIGTERM);
-    int status = 0;
-    ASSERT_TRUE(wait_for_exit(run.pid, status));
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << qd_test::read_file(run.stderr_file);
+    EXPECT_EQ(client.stop(), "");
 
     ASSERT_GT(mixed.rate, 0) << "no wave file was written";
     const size_t second = size_t(mixed.rate);

@@ -64,25 +64,14 @@ TEST(SpellWindowEndToEnd, TheSpellsWindowOpensChoosesAndCastsTheShield)
 {
     if (!qd_test::ensure_display())
         GTEST_SKIP() << "no X display can be had";
-    qd_test::TempDir home;
-    const std::string data = home.path() + "/data";
-    ASSERT_EQ(write_sample_data(data), "");
-    server_process server;
-    ASSERT_TRUE(start_server(data, home, server)) << qd_test::read_file(home.file("server_err.txt"));
-    use_port_for_local_profile(data, server.port);
-    write_client_state(home.path() + "/Documents");
-    client_process run = start_client_on(data, home, {"-u", "tester", "-p", "sample", "local"}, std::getenv("DISPLAY"));
-    ASSERT_GT(run.pid, 0);
-    ASSERT_NE(wait_for_main_loop(run), "") << qd_test::read_file(run.stderr_file);
-    const std::string main_log = wait_until_connected(run);
-    ASSERT_NE(main_log, "");
-    std::string why;
-    ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), "Quenvar Dovri", {"Return"}, why)) << why;
-    ASSERT_TRUE(wait_for_text(main_log, "LOG_IN_OK", std::chrono::seconds(30))) << qd_test::read_file(main_log);
+    logged_in_client client;
+    ASSERT_EQ(client.start(), "");
+    ASSERT_EQ(client.log_in(), "");
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
 
-    const std::string title = "(tester on local) Quenvar Dovri";
-    const std::string server_log = home.file("server_err.txt");
+    const std::string title = logged_in_client::game_title;
+    const std::string &server_log = client.server_log;
+    std::string why;
     rgb_picture shot;
 
     // The groups' first row holds ten of the eleven spells, the second the eighth of the first group.
@@ -111,8 +100,6 @@ TEST(SpellWindowEndToEnd, TheSpellsWindowOpensChoosesAndCastsTheShield)
 
     ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), title, chosen.x0 + 15, chosen.y0 + 15, why)) << why;
     const bool cast = wait_for_text(server_log, "CAST_SPELL of 3 bytes", std::chrono::seconds(20));
-    kill(run.pid, SIGTERM);
-    int status = 0;
-    ASSERT_TRUE(wait_for_exit(run.pid, status));
+    EXPECT_EQ(client.stop(), "");
     EXPECT_TRUE(cast) << "the shield's icon cast nothing\n" << qd_test::read_file(server_log);
 }

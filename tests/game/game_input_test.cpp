@@ -5,7 +5,7 @@
 
 #include "actors/actor_scripts.h"
 #include "chat/chat.h"
-#include "chat/consolewin.h"
+#include "chat/console_view.h"
 #include "chat/pm_log.h"
 #include "chat/text.h"
 #include "core/loop_state.h"

@@ -1,10 +1,15 @@
-// The HUD's experience table from its rule and the console's "exp" listing.
+// The HUD's experience table from its rule and the console's "exp" listing, and which HUD windows are
+// shown and hidden together and which leave with the 3D view.
 #include "game/hud.h"
 
 #include "character/stats.h"
 #include "chat/calc.h"
 #include "options/translate.h"
+#include "render/gl_init.h"
 #include "support/printed_lines.h"
+#include "ui/qdwindows.h"
+#include "ui/screen_layout.h"
+#include "ui/window_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +52,67 @@ TEST(ExperienceTable, ExpListsEverySkillInStatsOrder)
     EXPECT_EQ(lines[0].colour, 3);
     EXPECT_EQ(lines[0].channel, 3);
     your_info = {};
+}
+
+// The quickbar and quick-spell windows as plain windows at a place on an 800 x 600 screen with the HUD's
+// 64 x 49 strips.
+class MoveableHudWindows : public window_test::Screen {
+protected:
+    void SetUp() override
+    {
+        Screen::SetUp();
+        layout.HUD_MARGIN_X = 64;
+        layout.HUD_MARGIN_Y = 49;
+    }
+    static int place(int managed, int x, int y)
+    {
+        const int id = create_window(managed == MW_QUICKBAR ? "Quickbar" : "Quickspell", -1, 0, x, y, 30, 30,
+                                     WINDOW_SHOW);
+        set_id_MW(managed, id);
+        return id;
+    }
+};
+
+TEST_F(MoveableHudWindows, OnlyThoseOverThe3DViewLeaveWithIt)
+{
+    struct row {
+        const char *where;
+        int x, y;
+        bool stays;
+    };
+    const row rows[] = {
+        {"in the middle of the view", 300, 200, false},
+        {"at the view's top left", 0, 0, false},
+        {"on the right strip", 736, 100, true},
+        {"on the bottom strip", 100, 551, true},
+        {"the last place inside the view", 735, 550, false},
+        {"in the corner of both strips", 750, 560, true},
+    };
+    for (const row &r : rows)
+        for (int managed : {MW_QUICKBAR, MW_QUICKSPELLS}) {
+            const int id = place(managed, r.x, r.y);
+            hide_moved_hud_windows();
+            EXPECT_EQ(get_show_window(id) != 0, r.stays) << r.where << (managed == MW_QUICKBAR ? ", quickbar" : ", spells");
+            destroy_window(id);
+            set_id_MW(managed, -1);
+        }
+
+    const int hidden = place(MW_QUICKBAR, 300, 200);
+    hide_window(hidden);
+    hide_moved_hud_windows();
+    EXPECT_FALSE(get_show_window(hidden)) << "a hidden window is left as it is";
+}
+
+TEST_F(MoveableHudWindows, HideAndShowTheHudTakeThemAlong)
+{
+    const int bar = place(MW_QUICKBAR, 736, 0);
+    const int spells = place(MW_QUICKSPELLS, 736, 300);
+    hide_hud_windows();
+    EXPECT_FALSE(get_show_window(bar));
+    EXPECT_FALSE(get_show_window(spells));
+    show_hud_windows();
+    EXPECT_TRUE(get_show_window(bar));
+    EXPECT_TRUE(get_show_window(spells));
 }
 
 } // namespace

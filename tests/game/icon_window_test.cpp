@@ -12,6 +12,7 @@
 #include "support/data_folder.h"
 #include "support/gl_context.h"
 #include "support/log_capture.h"
+#include "support/recorded_messages.h"
 #include "support/scoped_override.h"
 #include "support/xml_input.h"
 #include "ui/window_fixtures.h"
@@ -424,6 +425,32 @@ TEST_F(IconBar, ClicksRunTheIconUnderThePointer)
     EXPECT_EQ(get_gamewin_action_mode(), ACTION_MODE_LOOK);
     EXPECT_EQ(click_icons_handler(win, 19 * 32 + 5, 5, CLICK_LEFT), 1) << "beyond the last icon";
     EXPECT_EQ(window_test::recorded.sounds.size(), 2u);
+}
+
+// The sit icon reaches the server the way its key does: through the game window's key handler, which
+// asks to sit while standing and to stand while sitting, whichever child the multi icon shows.
+TEST_F(IconBar, TheSitIconSendsTheSitKeysMessageOfTheSittingItShows)
+{
+    const qd_test::scoped_override<int> game_win(layout.game_root_win,
+                                                 create_window("game", -1, 0, 0, 0, 800, 600, WINDOW_ROOT));
+    set_window_handlers(layout.game_root_win, {.keypress = keypress_game_handler});
+    init_icon_window(MAIN_WINDOW_ICONS);
+    window_info *win = window_from_id(icon_bar.icons_win);
+    struct row {
+        int sitting;
+        const char *help;
+        unsigned char asked;
+    };
+    const row rows[] = {{0, "Sit down", 1}, {1, "Stand up", 0}, {0, "Sit down", 1}, {1, "Stand up", 0}};
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.help);
+        const qd_test::RecordedClientMessages sent;
+        you_sit = r.sitting;
+        ASSERT_STREQ(action_icons.icons[1]->get_help_message(), r.help);
+        EXPECT_EQ(click_icons_handler(win, 32 + 5, 5, CLICK_LEFT), 1);
+        EXPECT_EQ(qd_test::RecordedClientMessages::get(),
+                  (std::vector<std::vector<unsigned char>>{{7, 2, 0, r.asked}}));
+    }
 }
 
 TEST_F(IconBar, MenuLinesAndCommandsRunThroughTheIconsQueue)

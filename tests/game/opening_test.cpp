@@ -4,18 +4,15 @@
 #include "../books/page_frame.h"
 
 #include <SDL.h>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include "chat/consolewin.h"
+#include "game/consolewin.h"
 #include "chat/text.h"
 #include "core/loop_state.h"
 #include "game/opening.h"
 #include "net/connection.h"
 #include "options/keys.h"
 #include "session/login.h"
+#include "support/held_port.h"
 #include "ui/qdwindows.h"
 #include "ui/widgets.h"
 
@@ -23,36 +20,6 @@ namespace {
 
 int connects = 0;
 int options_toggles = 0;
-
-// A port of this machine held for the test: a connection to it succeeds, without any server behind it,
-// when it listens, and is refused at once when it does not.
-class held_port {
-public:
-    explicit held_port(bool listening)
-    {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr *>(&address), size) != 0 ||
-            (listening && listen(fd_, 4) != 0) || getsockname(fd_, reinterpret_cast<sockaddr *>(&address), &size) != 0)
-            return;
-        port_ = ntohs(address.sin_port);
-    }
-    ~held_port()
-    {
-        if (fd_ >= 0)
-            close(fd_);
-    }
-    held_port(const held_port &) = delete;
-    held_port &operator=(const held_port &) = delete;
-    uint16_t port() const { return port_; }
-
-private:
-    int fd_ = -1;
-    uint16_t port_ = 0;
-};
 
 class Opening : public page_test::PageFrame {
 protected:
@@ -98,8 +65,8 @@ protected:
 
     qd_test::scoped_override<connection_hook_table> saved_connection_{connection_hooks};
     qd_test::scoped_override<login_hook_table> saved_login_{login_hooks};
-    held_port open_{true};
-    held_port closed_{false};
+    qd_test::held_port open_{true};
+    qd_test::held_port closed_{false};
 };
 
 } // namespace

@@ -9,7 +9,7 @@
 
 #include "app/timers.h"
 #include "books/rules.h"
-#include "chat/consolewin.h"
+#include "chat/console_view.h"
 #include "game/gamewin.h"
 #include "game/opening.h"
 #include "game/rules_root.h"

@@ -21,6 +21,7 @@
 #include "support/log_capture.h"
 #include "support/scoped_override.h"
 #include "ui/qdwindows.h"
+#include "ui/ui_hooks.h"
 #include "items/bag_window.h"
 #include "items/items.h"
 #include "world/bags.h"
@@ -31,17 +32,9 @@ namespace {
 
 using namespace world_test;
 
-struct hook_state {
-    int items_menus = 0;
+struct clock_state {
     uint32_t ticks = 100000;
 } state;
-
-const bag_hook_table test_hooks = {
-    .display_items_menu = [] { ++state.items_menus; },
-    .item_description = [](int, uint16_t) -> const char * { return nullptr; },
-    .item_icon_uv = [](int, float *u0, float *v0, float *u1, float *v1) { *u0 = *v0 = 0, *u1 = *v1 = 1; },
-    .ticks = [] { return state.ticks; },
-};
 
 std::vector<uint8_t> bytes(std::initializer_list<int> values)
 {
@@ -80,9 +73,9 @@ protected:
         tile_map_size_x = tile_map_size_y = 4;   // 24 x 24 cells
         height_map.assign(24 * 24, sw::ground_height);
         tile_map.assign(16, sw::grass_tile);
-        state = hook_state{};
+        state = clock_state{};
+        set_ui_tick_source([] { return state.ticks; });
         action_mode = ACTION_MODE_WALK;
-        bag_hooks = test_hooks;
         item_dragged = -1;
         items_auto_get_all = item_window_on_drop = show_item_desc_text = 0;
         quantities = {};
@@ -104,6 +97,10 @@ protected:
             destroy_window(ground_items_win);
         ground_items_win = -1;
         set_id_MW(2, -1);
+        if (get_id_MW(MW_INVENT) >= 0)
+            destroy_window(get_id_MW(MW_INVENT));
+        set_id_MW(MW_INVENT, -1);
+        set_ui_tick_source(nullptr);
         ground_items_visible_grid_cols = ground_items_visible_grid_rows = 0;
         clear_recorded_client_messages();
         remove_all_bags();
@@ -136,7 +133,6 @@ protected:
         return win()->click_handler(win(), x, y, flags);
     }
 
-    qd_test::scoped_override<bag_hook_table> saved_hooks_{bag_hooks};
     qd_test::scoped_override<int> saved_action_mode_{action_mode};
     qd_test::scoped_override<int> saved_dragged_{item_dragged}, saved_auto_get_all_{items_auto_get_all},
         saved_on_drop_{item_window_on_drop}, saved_desc_text_{show_item_desc_text};
@@ -251,7 +247,7 @@ TEST_F(Bags, GroundItemsFillTheirSlotsAndOpenTheWindow)
     EXPECT_EQ(ground_item_list[4].id, unset_item_uid);
     EXPECT_EQ(ground_item_list[49].quantity, 70000);
     EXPECT_TRUE(get_show_window(ground_items_win));
-    EXPECT_EQ(state.items_menus, 1);
+    EXPECT_TRUE(get_show_window(get_id_MW(MW_INVENT))) << "item_window_on_drop opens the inventory beside it";
 
     const uint8_t one_more[] = {3, 0, 10, 0, 0, 0, 7};
     get_bag_item(one_more, sizeof one_more);

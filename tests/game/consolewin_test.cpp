@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "console_env.h"
+#include "../chat/console_env.h"
 #include "books/book_collection.h"
 #include "render/gl_init.h"
 #include "ui/qdwindows.h"
@@ -14,7 +14,12 @@
 #include "ui/widgets.h"
 #include "chat/chat.h"
 #include "options/keys.h"
+#include "net/connection.h"
+#include "support/held_port.h"
 #include "support/scoped_override.h"
+#include "game/consolewin.h"
+#include "options/translate.h"
+#include "world/mapwin.h"
 
 namespace {
 
@@ -51,7 +56,9 @@ protected:
         ConsoleTest::TearDown();
     }
 
-    qd_test::scoped_override<consolewin_hook_table> saved_win_hooks_{consolewin_hooks};
+    // Disconnected, as a test is, the keys every root window shares would take any plain key to
+    // reconnect; a client locked to the console does not.
+    qd_test::scoped_override<int> locked_{locked_to_console, 1};
     int saved_chat_mode_ = 1;
 
     static void lines(int count, const std::string &text = "a line")
@@ -184,21 +191,35 @@ TEST_F(ConsoleWindow, TheScrollBarFollowsTheView)
 
 TEST_F(ConsoleWindow, TheConsoleAndMapKeysUnlessLockedToTheConsole)
 {
-    static int returned = 0, maps = 0;
-    returned = maps = 0;
-    consolewin_hooks.return_to_gamewin = [] { ++returned; };
     const qd_test::scoped_override<key_def> map_key{K_MAP, key_def{SDLK_TAB, 0, "#K_MAP"}};
-    consolewin_hooks.switch_to_game_map = [](int) { return ++maps, 1; };
-    EXPECT_EQ(key(SDLK_BACKQUOTE), 1);
-    EXPECT_EQ(returned, 1);
+    const qd_test::scoped_override<std::vector<continent_map>> no_maps{continent_maps, std::vector<continent_map>{}};
+    const int game = create_window("game", -1, -1, 0, 0, 800, 600, WINDOW_ROOT);
+    ASSERT_GE(game, 0);
+    const qd_test::scoped_override<int> game_root{layout.game_root_win, game};
+
+    // Locked, the console key is typed text and the map key is taken without trying the map.
+    show_window(layout.console_root_win);
+    EXPECT_EQ(key(SDLK_BACKQUOTE), 0);
     EXPECT_EQ(key(SDLK_TAB), 1);
-    EXPECT_EQ(maps, 1);
-    locked_to_console = 1;
-    EXPECT_EQ(key(SDLK_BACKQUOTE), 0);   // on to the text input
-    EXPECT_EQ(key(SDLK_TAB), 1);
-    EXPECT_EQ(returned, 1);
-    EXPECT_EQ(maps, 1);
+    EXPECT_TRUE(get_show_window(layout.console_root_win));
+    EXPECT_FALSE(get_show_window(game));
+    EXPECT_NE(newest_line(), err_nomap_str);
+
+    // Connected and not locked: without a map the map key leaves the console; the console key goes back
+    // to the game window.
+    const qd_test::held_port listening{true};
+    connection_set_server("127.0.0.1", listening.port(), 0);
+    connect_to_server();
+    ASSERT_EQ(is_disconnected(), 0);
     locked_to_console = 0;
+    EXPECT_EQ(key(SDLK_TAB), 1);
+    EXPECT_EQ(newest_line(), err_nomap_str);
+    EXPECT_TRUE(get_show_window(layout.console_root_win));
+    EXPECT_EQ(key(SDLK_BACKQUOTE), 1);
+    EXPECT_FALSE(get_show_window(layout.console_root_win));
+    EXPECT_TRUE(get_show_window(game));
+    cleanup_tcp();
+    destroy_window(game);
 }
 
 TEST_F(ConsoleWindow, ShowingItClosesTheBookWindow)

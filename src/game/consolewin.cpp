@@ -1,53 +1,40 @@
-#include "chat/consolewin.h"
+#include "game/consolewin.h"
 
+#include "books/books.h"
 #include "chat/chat.h"
 #include "chat/text.h"
-#include "core/asc.h"
 #include "core/loop_state.h"
+#include "game/gamewin.h"
+#include "game/hud.h"
 #include "options/keys.h"
 #include "render/gl_init.h"
+#include "render/textures.h"
 #include "ui/font.h"
 #include "ui/qdwindows.h"
 #include "ui/screen_layout.h"
 #include "ui/widgets.h"
+#include "world/mapwin.h"
+#include "world/marks.h"
 
 #include <SDL.h>
 
 #include <algorithm>
-#include <string>
 
 int console_out_id = 40;
 int console_scrollbar_id = 42;
-int locked_to_console = 0;
 int hud_init_on_resize = 1;
 
-// Option variables; registration sets them to their defaults again.
+// Option variable; registration sets it to its default again.
 int console_scrollbar_enabled = 1;
-int console_input_at_top = 0;
 
 namespace {
 
-
-int console_text_width = -1;
-int total_nr_lines = 0;
-int nr_console_lines = 0;
-int scroll_up_lines = 0;
-int console_text_changed = 1;
 int CONSOLE_Y_OFFSET = 0;
-
-// The view's first message and offset, where the text area starts drawing.
 bool laying_out = false;   // resize_console_handler is running
 
+// The view's first message and offset, where the text area starts drawing.
 int view_msg = 0;
 int view_offset = 0;
-
-void nothing() {}
-void nothing_win(window_info *) {}
-int no_key(uint32_t, uint32_t, uint16_t) { return 0; }
-int to_input_field(uint32_t key, uint32_t unicode, uint16_t key_mod) { return root_key_to_input_field(key, unicode, key_mod); }
-int no_map(int) { return 0; }
-int no_click(window_info *, int, int, uint32_t) { return 0; }
-int not_over(window_info *, int, int) { return 0; }
 
 int input_default_height() { return get_input_default_height(); }
 int input_at_bottom_height() { return get_input_at_bottom_height(); }
@@ -64,34 +51,21 @@ int close_box_size()
 
 int scrollbar_width() { return console_scrollbar_enabled ? close_box_size() : 0; }
 
-int count_total_lines()
-{
-    int total = 0;
-    for (text_message &msg : display_text_buffer) {
-        if (msg.data == nullptr || msg.deleted || msg.len == 0)
-            continue;
-        total += rewrap_message(&msg, CHAT_FONT, 1.0f, console_text_width, nullptr);
-    }
-    return total;
-}
-
-int oldest_scroll() { return std::max(0, total_nr_lines - nr_console_lines); }
-
 void set_scrollbar()
 {
     if (!console_scrollbar_enabled || layout.console_root_win < 0)
         return;
-    const int length = std::max(0, total_nr_lines - nr_console_lines);
+    const int length = std::max(0, console_view.total_lines - console_view.shown_lines);
     vscrollbar_set_bar_len(layout.console_root_win, static_cast<uint32_t>(console_scrollbar_id), length);
     vscrollbar_set_pos(layout.console_root_win, static_cast<uint32_t>(console_scrollbar_id),
-                       length > 0 ? length - scroll_up_lines : 0);
+                       length > 0 ? length - console_view.scroll_up_lines : 0);
 }
 
 int console_scroll_click(wl *, int, int, uint32_t)
 {
     const int pos = vscrollbar_get_pos(layout.console_root_win, static_cast<uint32_t>(console_scrollbar_id));
-    scroll_up_lines = std::max(0, total_nr_lines - nr_console_lines - pos);
-    console_text_changed = 1;
+    console_view.scroll_up_lines = std::max(0, console_view.total_lines - console_view.shown_lines - pos);
+    console_view.text_changed = 1;
     return 1;
 }
 
@@ -106,7 +80,7 @@ void create_console_scrollbar(int win_id)
     console_scrollbar_id = static_cast<int>(vscrollbar_add_extended(
         win_id, static_cast<uint32_t>(console_scrollbar_id), nullptr, static_cast<uint16_t>(std::max(0, x)),
         static_cast<uint16_t>(CONSOLE_Y_OFFSET), static_cast<uint16_t>(box), static_cast<uint16_t>(std::max(0, height)),
-        0, 1.0f, 0, 1, std::max(0, total_nr_lines - nr_console_lines)));
+        0, 1.0f, 0, 1, std::max(0, console_view.total_lines - console_view.shown_lines)));
     widget_set_OnClick(win_id, static_cast<uint32_t>(console_scrollbar_id), console_scroll_click);
     widget_set_OnDrag(win_id, static_cast<uint32_t>(console_scrollbar_id), console_scroll_drag);
 }
@@ -127,12 +101,39 @@ int text_area_height(int height)
     return height - layout.HUD_MARGIN_Y - input_at_bottom_height() - line_height() - CONSOLE_Y_OFFSET;
 }
 
+// Laying the console out resizes the input field, which tells us again: that call finds the layout under
+// way and has nothing more to do.
+void input_resized(void *)
+{
+    window_info *win = window_from_id(layout.console_root_win);
+    if (win != nullptr && !laying_out)
+        resize_console_handler(win, win->len_x, win->len_y);
+}
+
+// Before the interface sheets are loaded there is no console picture.
+void draw_background()
+{
+    if (cons_text != TEXTURE_HANDLE_NONE)
+        draw_console_pic(cons_text);
+}
+
+int open_map_view(int mark_filter)
+{
+    if (!switch_to_game_map())
+        return 0;
+    if (mark_filter)
+        mark_filter_active = 1;
+    show_window(layout.map_root_win);
+    return 1;
+}
+
 } // namespace
 
-consolewin_hook_table consolewin_hooks = {
-    nothing, nothing_win, nothing_win, no_key, to_input_field, no_map, nothing, no_click,
-    not_over, nothing, nothing,
-};
+void init_console_window()
+{
+    console_input_resized.unsubscribe(input_resized);   // the tests initialise more than once
+    console_input_resized.subscribe(input_resized);
+}
 
 int create_console_root_window(int width, int height)
 {
@@ -155,22 +156,22 @@ int create_console_root_window(int width, int height)
     set_id_MW(MW_CONSOLE, layout.console_root_win);
 
     CONSOLE_Y_OFFSET = tab_bar_y() + input_at_top_height();
-    console_text_width = width - layout.HUD_MARGIN_X - 20 - scrollbar_width();
+    console_view.text_width = width - layout.HUD_MARGIN_X - 20 - scrollbar_width();
     const int field_height = height - layout.HUD_MARGIN_Y - CONSOLE_Y_OFFSET - input_default_height() -
                              line_height();
     console_out_id = static_cast<int>(text_field_add_extended(
         layout.console_root_win, static_cast<uint32_t>(console_out_id), nullptr, 10, static_cast<uint16_t>(CONSOLE_Y_OFFSET),
-        static_cast<uint16_t>(std::max(0, console_text_width)), static_cast<uint16_t>(std::max(0, field_height)), 0,
+        static_cast<uint16_t>(std::max(0, console_view.text_width)), static_cast<uint16_t>(std::max(0, field_height)), 0,
         CHAT_FONT, 1.0f, display_text_buffer, DISPLAY_TEXT_BUFFER_SIZE, CHAT_ALL, 0, 0));
     widget_set_color(layout.console_root_win, static_cast<uint32_t>(console_out_id), -1.0f, -1.0f, -1.0f);
-    total_nr_lines = count_total_lines();
+    console_view.total_lines = count_console_lines();
     ensure_console_input(width, height);
-    nr_console_lines = get_max_nr_lines(std::max(0, text_area_height(height)), CHAT_FONT, 1.0f);
+    console_view.shown_lines = get_max_nr_lines(std::max(0, text_area_height(height)), CHAT_FONT, 1.0f);
     if (console_scrollbar_enabled) {
         create_console_scrollbar(layout.console_root_win);
         set_scrollbar();
     }
-    console_text_changed = 1;
+    console_view.text_changed = 1;
     return layout.console_root_win;
 }
 
@@ -188,123 +189,6 @@ void toggle_console_scrollbar(int *var)
     resize_console_handler(window_from_id(layout.console_root_win), window_width, window_height);
 }
 
-void clear_console()
-{
-    console_text_changed = 1;
-    clear_lines_to_show();
-    scroll_up_lines = 0;
-    total_nr_lines = 0;
-}
-
-int get_total_nr_lines() { return total_nr_lines; }
-int get_console_text_width() { return console_text_width; }
-int get_nr_console_lines() { return nr_console_lines; }
-int get_scroll_up_lines() { return scroll_up_lines; }
-
-// Before the window exists there is no width to count at; creating it counts every line.
-void update_console_win(text_message *msg)
-{
-    if (msg == nullptr || console_text_width <= 0)
-        return;
-    if (msg->deleted) {
-        const int n = msg->wrap_lines;
-        if (n < scroll_up_lines) {
-            scroll_up_lines -= n;
-        } else {
-            scroll_up_lines = 0;
-            console_text_changed = 1;
-        }
-        total_nr_lines = std::max(0, total_nr_lines - n);
-        return;
-    }
-    const int n = rewrap_message(msg, CHAT_FONT, 1.0f, console_text_width, nullptr);
-    if (scroll_up_lines > 0)
-        scroll_up_lines = std::min(scroll_up_lines + n, CONSOLE_MAX_SCROLL_BACK);
-    else
-        console_text_changed = 1;
-    total_nr_lines += n;
-}
-
-int console_scroll_line_up()
-{
-    if (scroll_up_lines + nr_console_lines < total_nr_lines) {
-        ++scroll_up_lines;
-        console_text_changed = 1;
-    }
-    return 1;
-}
-
-int console_scroll_line_down()
-{
-    if (scroll_up_lines > 0) {
-        --scroll_up_lines;
-        console_text_changed = 1;
-    }
-    return 1;
-}
-
-int console_scroll_page_up(int to_oldest)
-{
-    const int oldest = oldest_scroll();
-    if (scroll_up_lines >= oldest)
-        return 0;
-    scroll_up_lines = to_oldest ? oldest : std::min(oldest, scroll_up_lines + std::max(1, nr_console_lines - 1));
-    console_text_changed = 1;
-    return 1;
-}
-
-int console_scroll_page_down(int to_newest)
-{
-    if (scroll_up_lines <= 0)
-        return 0;
-    scroll_up_lines = to_newest ? 0 : std::max(0, scroll_up_lines - std::max(1, nr_console_lines - 1));
-    console_text_changed = 1;
-    return 1;
-}
-
-// The walk counts a stored line of w wrapped lines as max(1, w - 1) steps from the newest line on, so the
-// view lands near the match; the newest lines are searched too.
-int history_grep(const char *text, int len)
-{
-    if (text == nullptr)
-        return 1;
-    int at = 0;
-    while (at < len && text[at] == ' ')
-        ++at;
-    if (at >= len)
-        return 1;
-    const std::string needle(text + at, static_cast<size_t>(len - at));
-    int counter = 0;
-    for (int i = last_message; i >= 0; --i) {
-        const text_message &msg = display_text_buffer[i];
-        counter += std::max(1, msg.wrap_lines - 1);
-        if (counter > total_nr_lines)
-            break;
-        if (counter <= scroll_up_lines || msg.data == nullptr || msg.deleted || msg.len < needle.size())
-            continue;
-        if (safe_strcasestr(reinterpret_cast<const char *>(msg.data), msg.len, needle.c_str(), needle.size())) {
-            scroll_up_lines = std::min(counter + 1, oldest_scroll());
-            console_text_changed = 1;
-            return 1;
-        }
-    }
-    return 1;
-}
-
-int history_grep_command(char *text, int len) { return history_grep(text, len); }
-
-// Laying the console out resizes the input field, which tells us again: that call finds the layout under
-// way and has nothing more to do.
-int console_input_resized()
-{
-    window_info *win = window_from_id(layout.console_root_win);
-    if (win == nullptr)
-        return 0;
-    if (!laying_out)
-        resize_console_handler(win, win->len_x, win->len_y);
-    return 1;
-}
-
 int display_console_handler(window_info *win)
 {
     if (win == nullptr)
@@ -316,21 +200,21 @@ int display_console_handler(window_info *win)
         resize_window(win->window_id, win->len_x, win->len_y);
         hud_init_on_resize = 1;
     }
-    if (console_text_changed) {
+    if (console_view.text_changed) {
         view_msg = 0;
         view_offset = 0;
-        find_line_nr(total_nr_lines, total_nr_lines - nr_console_lines - scroll_up_lines, CHAT_ALL, &view_msg,
-                     &view_offset, CHAT_FONT, 1.0f, console_text_width);
+        find_line_nr(console_view.total_lines, console_view.total_lines - console_view.shown_lines - console_view.scroll_up_lines, CHAT_ALL, &view_msg,
+                     &view_offset, CHAT_FONT, 1.0f, console_view.text_width);
         text_field_set_buf_pos(win->window_id, static_cast<uint32_t>(console_out_id), view_msg, view_offset);
         set_scrollbar();
-        console_text_changed = 0;
+        console_view.text_changed = 0;
     }
-    consolewin_hooks.draw_console_pic();
-    if (scroll_up_lines > 0)
+    draw_background();
+    if (console_view.scroll_up_lines > 0)
         draw_console_separator(10, win->len_y - layout.HUD_MARGIN_Y - input_at_bottom_height() - line_height(),
-                               console_text_width, 1.0f);
-    consolewin_hooks.draw_hud_interface(win);
-    consolewin_hooks.display_handling_common(win);
+                               console_view.text_width, 1.0f);
+    draw_hud_interface(win);
+    display_handling_common(win);
     return 1;
 }
 
@@ -338,19 +222,19 @@ int resize_console_handler(window_info *win, int width, int height)
 {
     const bool outer = !laying_out;
     laying_out = true;
-    console_text_width = width - layout.HUD_MARGIN_X - scrollbar_width() - 20;
+    console_view.text_width = width - layout.HUD_MARGIN_X - scrollbar_width() - 20;
     const int text_height = std::max(0, text_area_height(height));
     if (win != nullptr) {
         widget_resize(win->window_id, static_cast<uint32_t>(console_out_id),
-                      static_cast<uint16_t>(std::max(0, console_text_width)), static_cast<uint16_t>(text_height));
+                      static_cast<uint16_t>(std::max(0, console_view.text_width)), static_cast<uint16_t>(text_height));
         widget_move(win->window_id, static_cast<uint32_t>(console_out_id), 10, static_cast<uint16_t>(CONSOLE_Y_OFFSET));
     }
     if (win != nullptr && have_console_input()) {
         check_and_get_console_input(win->window_id);
         update_console_input_size_and_position();
     }
-    nr_console_lines = get_max_nr_lines(text_height, CHAT_FONT, 1.0f);
-    total_nr_lines = count_total_lines();
+    console_view.shown_lines = get_max_nr_lines(text_height, CHAT_FONT, 1.0f);
+    console_view.total_lines = count_console_lines();
     if (console_scrollbar_enabled && win != nullptr) {
         const int box = close_box_size();
         widget_resize(win->window_id, static_cast<uint32_t>(console_scrollbar_id), static_cast<uint16_t>(box),
@@ -360,11 +244,11 @@ int resize_console_handler(window_info *win, int width, int height)
                     static_cast<uint16_t>(CONSOLE_Y_OFFSET));
         set_scrollbar();
     }
-    if (nr_console_lines >= total_nr_lines)
-        scroll_up_lines = 0;
-    console_text_changed = 1;
+    if (console_view.shown_lines >= console_view.total_lines)
+        console_view.scroll_up_lines = 0;
+    console_view.text_changed = 1;
     if (win != nullptr && win->displayed && hud_init_on_resize)
-        consolewin_hooks.init_hud_interface();
+        init_hud_interface();
     if (outer)
         laying_out = false;
     return 1;
@@ -372,7 +256,7 @@ int resize_console_handler(window_info *win, int width, int height)
 
 int keypress_console_handler(window_info *, int, int, uint32_t key, uint32_t unicode, uint16_t key_mod)
 {
-    if (consolewin_hooks.keypress_root_common(key, unicode, key_mod))
+    if (keypress_root_common(key, unicode, key_mod))
         return 1;
     if (key == SDLK_UP)
         return console_scroll_line_up();
@@ -385,28 +269,28 @@ int keypress_console_handler(window_info *, int, int, uint32_t key, uint32_t uni
         return 1;
     const int mark_filter = key_def_matches(K_MARKFILTER, key, key_mod);
     if (mark_filter || key_def_matches(K_MAP, key, key_mod)) {
-        if (!locked_to_console && consolewin_hooks.switch_to_game_map(mark_filter))
+        if (!locked_to_console && open_map_view(mark_filter))
             hide_window(layout.console_root_win);
         return 1;
     }
     if ((key == SDLK_BACKQUOTE || key_def_matches(K_CONSOLE, key, key_mod)) && !locked_to_console) {
-        consolewin_hooks.return_to_gamewin();
+        return_to_gamewin_common();
         return 1;
     }
-    return consolewin_hooks.text_input_handler(key, unicode, key_mod);
+    return text_input_handler(key, unicode, key_mod);
 }
 
 int click_console_handler(window_info *win, int mx, int my, uint32_t flags)
 {
-    if (consolewin_hooks.hud_click(win, mx, my, flags))
+    if (hud_click(win, mx, my, flags))
         return 1;
     if (flags & CLICK_WHEEL_UP) {
-        if (scroll_up_lines + nr_console_lines >= total_nr_lines)
+        if (console_view.scroll_up_lines + console_view.shown_lines >= console_view.total_lines)
             return 0;
         return console_scroll_line_up();
     }
     if (flags & CLICK_WHEEL_DOWN) {
-        if (scroll_up_lines <= 0)
+        if (console_view.scroll_up_lines <= 0)
             return 0;
         return console_scroll_line_down();
     }
@@ -415,7 +299,7 @@ int click_console_handler(window_info *win, int mx, int my, uint32_t flags)
 
 int mouseover_console_handler(window_info *win, int mx, int my)
 {
-    if (!consolewin_hooks.mouse_over_hud(win, mx, my))
+    if (!hud_mouse_over(win, mx, my))
         qdwin_mouse = 7;   // the arrow cursor
     return 1;
 }
@@ -427,7 +311,7 @@ int show_console_handler(window_info *win)
         resize_console_handler(win, win->len_x, win->len_y);
     }
     reset_tab_channel_colours();
-    consolewin_hooks.on_show();
+    close_book_window();
     if (use_windowed_chat == CHAT_TAB_BAR)
         display_tab_bar();
     return 1;
@@ -438,9 +322,9 @@ int destroy_console_handler(window_info *)
 {
     set_id_MW(MW_CONSOLE, -1);
     layout.console_root_win = -1;
-    console_text_width = -1;
-    total_nr_lines = 0;
-    scroll_up_lines = 0;
+    console_view.text_width = -1;
+    console_view.total_lines = 0;
+    console_view.scroll_up_lines = 0;
     return 1;
 }
 

@@ -18,10 +18,12 @@
 #include "app/events.h"
 #include "core/cache.h"
 #include "core/loop_state.h"
+#include "game/consolewin.h"
 #include "render/gl_test_window.h"
 #include "render/screenshot.h"
 #include "render/textures.h"
 #include "support/data_folder.h"
+#include "support/scoped_override.h"
 #include "ui/screen_layout.h"
 #include "ui/window_fixtures.h"
 
@@ -144,10 +146,9 @@ protected:
 
     int saved_chat_mode_ = 1;
     bool opened_ = false;
-    // The keys every root window shares are the game window's (tests/game); disconnected, as a test is,
-    // they would take any plain key to reconnect.
-    qd_test::scoped_override<int (*)(uint32_t, uint32_t, uint16_t)> root_keys_{
-        consolewin_hooks.keypress_root_common, [](uint32_t, uint32_t, uint16_t) { return 0; }};
+    // Disconnected, as a test is, the keys every root window shares would take any plain key to
+    // reconnect; a client locked to the console does not.
+    qd_test::scoped_override<int> locked_{locked_to_console, 1};
     qd_test::DataFolder data_;
     int width_ = 0, height_ = 0, frames_ = 0;
     std::vector<uint8_t> pixels_;
