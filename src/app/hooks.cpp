@@ -76,7 +76,7 @@
 #include "ui/screen_layout.h"
 #include "ui/ui_hooks.h"
 #include "world/map.h"
-#include "world/mapwin.h"
+#include "world/map_view.h"
 #include "world/marks.h"
 #include "world/objects.h"
 #include "world/objects_2d.h"
@@ -93,15 +93,7 @@ namespace {
 
 int game_view_shown() { return get_show_window(layout.game_root_win); }
 
-const options_hook_table option_layer_hooks = {
-    .save_local_data = save_local_files,
-    .reapply_video_mode = [] { switch_video(video_mode, full_screen); },
-    .option_widget_update = qdconfig_widget_update,
-};
-
 const render_hook_table renderer_hooks = {
-    .tile_height = get_tile_height,
-    .tile_walkable = get_tile_walkable,
     .mark_under_mouse = [](int id, int kind) { anything_under_the_mouse(id, kind); },
 };
 
@@ -135,7 +127,6 @@ void install_console_command_hooks()
 void install_chat_hooks()
 {
     chat_hooks.own_actor_name = own_actor_name;
-    chat_hooks.self_tile_position = self_tile_position;
     chat_hooks.emote_word_id = emote_of_word;
     chat_hooks.send_emote = send_emote;
     // Installing twice (the tests do) must not flash a tile twice.
@@ -148,10 +139,8 @@ const ui_hook_table toolkit_hooks = {
     .step_win_scale_factor = step_win_scale_factor,
     .reset_win_scale_factor = reset_win_scale_factor,
     .config_window_autoscale = calc_config_windows_autoscale,
-    .write_to_chat_log = write_to_log,
     .paste_in_input_field = paste_in_input_field,
     .get_date = [](void (*callback)(const char *)) { get_date(callback); },
-    .self_tile_position = self_tile_position,
 };
 
 // The managed windows' openers, which belong to the windows' own modules.
@@ -241,7 +230,6 @@ const connection_hook_table connection_owners = {
     .draw_scene = draw_scene,
     .own_actor_moving = own_actor_moving,
     .find_path = plan_walk,
-    .tile_walkable = get_tile_walkable,
 };
 
 // What follows the connection's events, in the order of its effects; again from the start each time the
@@ -307,26 +295,6 @@ const login_hook_table login_owners = {
     .toggle_options_window = toggle_options_window_on_top,
 };
 
-// Filled over the world's defaults when the hooks are installed.
-map_view_hook_table map_view_owners()
-{
-    map_view_hook_table t = map_view_hooks;
-    t.enter_2d_mode = Enter2DMode;
-    t.leave_2d_mode = Leave2DMode;
-    t.return_to_gamewin = return_to_gamewin_common;
-    t.display_handling_common = [](int win_id) { display_handling_common(window_from_id(win_id)); };
-    t.keypress_root_common = keypress_root_common;
-    t.text_input = text_input_handler;
-    t.hud_click = [](int win_id, int x, int y) { return hud_click(window_from_id(win_id), x, y, 0); };
-    t.hud_mouse_over = [](int win_id, int x, int y) { return hud_mouse_over(window_from_id(win_id), x, y); };
-    t.rebuild_game_hud = init_hud_interface;
-    t.draw_hud_frame = [] { draw_hud_interface(nullptr); };
-    t.draw_marks = draw_marks;
-    t.string_input = string_input;
-    t.close_book_window = close_book_window;
-    return t;
-}
-
 } // namespace
 
 void subscribe_listeners()
@@ -338,6 +306,8 @@ void subscribe_listeners()
     init_proportional_moves();
     init_highdpi_scaling();
     init_after_ini();
+    init_local_save();
+    init_qdconfig_widgets();
     init_summon_attack_mode();
     init_loading_win();
     init_console_window();
@@ -365,7 +335,6 @@ void install_hooks()
     install_chat_hooks();
     install_console_command_hooks();
     cache_set_game_view_check(game_view_shown);
-    options_hooks = option_layer_hooks;
     render_hooks = renderer_hooks;
     scene_passes = scene_owners;
     ui_hooks = toolkit_hooks;
@@ -374,5 +343,4 @@ void install_hooks()
     connection_hooks = connection_owners;
     listen_to_connection();
     login_hooks = login_owners;
-    map_view_hooks = map_view_owners();
 }

@@ -67,7 +67,7 @@
 #include "ui/popup.h"
 #include "ui/qdwindows.h"
 #include "world/map.h"
-#include "world/mapwin.h"
+#include "game/mapwin.h"
 #include "world/marks.h"
 #include "world/mines.h"
 #include "world/missiles.h"

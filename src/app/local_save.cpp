@@ -12,6 +12,7 @@
 #include "items/manufacture.h"
 #include "options/character_options.h"
 #include "options/qdconfig.h"
+#include "render/gl_init.h"
 
 local_save_step_table local_save_steps = {
     .save_bin_cfg = save_bin_cfg,
@@ -43,4 +44,10 @@ void save_local_files()
     s.save_channel_colors();
     s.save_character_options();
     s.check_using_json_files();
+}
+
+void init_local_save()
+{
+    local_data_save_asked.subscribe([](void *) { save_local_files(); });
+    character_video_size_read.subscribe([](void *) { switch_video(video_mode, full_screen); });
 }

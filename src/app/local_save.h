@@ -1,5 +1,5 @@
-// app/local_save.h: saving every per-user file of the client in one fixed order (save_local_data, which
-// the options layer reaches through its hook): at shutdown, on the console's save and disconnect commands,
+// app/local_save.h: saving every per-user file of the client in one fixed order (when the options layer's
+// save_local_data asks, local_data_save_asked): at shutdown, on the console's save and disconnect commands,
 // the periodic save and the switch to the JSON user files.
 #pragma once
 
@@ -20,3 +20,6 @@ struct local_save_step_table {
 extern local_save_step_table local_save_steps;
 
 void save_local_files();
+// save_local_files follows every local_data_save_asked, and the window opens again in video_mode after
+// the per-character options set its size (character_video_size_read).
+void init_local_save();

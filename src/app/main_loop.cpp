@@ -1,6 +1,7 @@
 #include "app/main_loop.h"
 
 #include "actors/actors.h"
+#include "actors/actors_list.h"
 #include "app/events.h"
 #include "app/frame.h"
 #include "app/init.h"
@@ -90,6 +91,14 @@ void advance_actors()
     release_locked_actors_list(actors);
     move_to_next_frame();
     last_frame_and_command_update = cur_time;
+}
+
+// For the texts below the actors that name our tile (the chat's, the text fields' menu) until the next pass.
+void publish_own_tile()
+{
+    own_tile_state tile;
+    tile.known = self_tile_position(&tile.x, &tile.y);
+    own_tile = tile;
 }
 
 frame_schedule frames;
@@ -261,6 +270,7 @@ int start_rendering()
         continue_tls_handshake();
         my_tcp_flush();
         advance_actors();
+        publish_own_tile();
         catch_up_game_seconds(cur_time, real_game_second, next_second_time, new_second);
         weather_sound_control();
         sound_main_thread_pass(real_game_minute);

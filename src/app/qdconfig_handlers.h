@@ -136,6 +136,8 @@ int qdconfig_tab_window(int tab);
 uint32_t qdconfig_tab_collection();
 // The option layer's hook: brings an option's widget up to date while the window exists.
 int qdconfig_widget_update(option_var *option, int what);
+// qdconfig_widget_update answers every option_widget_outdated.
+void init_qdconfig_widgets();
 // Validators of the options window's text fields.
 void validate_ttf_directory();
 void validate_language();

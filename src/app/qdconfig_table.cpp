@@ -55,7 +55,7 @@
 #include "ui/qdwindows.h"
 #include "ui/widgets.h"
 #include "world/map.h"
-#include "world/mapwin.h"
+#include "game/mapwin.h"
 #include "world/marks.h"
 #include "world/minimap.h"
 #include "world/objects.h"

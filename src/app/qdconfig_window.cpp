@@ -789,6 +789,14 @@ int qdconfig_widget_update(option_var *option, int what)
     }
 }
 
+void init_qdconfig_widgets()
+{
+    option_widget_outdated.subscribe([](void *, option_var *option, int what, int *updated) {
+        if (qdconfig_widget_update(option, what))
+            *updated = 1;
+    });
+}
+
 int qdconfig_tab_window(int tab) { return tab >= 0 && tab < qdconfig_tab_count ? qdconfig_tabs[static_cast<size_t>(tab)].tab : -1; }
 uint32_t qdconfig_tab_collection() { return qdconfig_tab_collection_id; }
 

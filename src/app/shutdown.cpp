@@ -51,7 +51,7 @@
 #include "sky/water.h"
 #include "sound/sound.h"
 #include "world/map.h"
-#include "world/mapwin.h"
+#include "world/map_view.h"
 #include "world/marks.h"
 #include "world/objects.h"
 #include "world/objects_2d.h"

@@ -7,7 +7,6 @@ namespace {
 bool no_own_actor(char *, size_t) { return false; }
 int no_emote(const char *) { return -1; }
 void nothing_int(int) {}
-int no_tile(int *, int *) { return 0; }
 
 } // namespace
 
@@ -16,5 +15,4 @@ chat_hook_table chat_hooks = {
     .own_actor_name = no_own_actor,
     .emote_word_id = no_emote,
     .send_emote = nothing_int,
-    .self_tile_position = no_tile,
 };

@@ -1,5 +1,5 @@
 // chat/chat_hooks.h: what the chat's handling of text asks of the subsystems above it: the actors (the own
-// actor, emotes, text over heads) and the sky. The chat includes none of them; the client's top fills
+// actor's name, emotes; its tile is core/loop_state.h's own_tile). The chat includes none of them; the client's top fills
 // this table at start-up (app/hooks.cpp). Until then every entry answers as for a client without those
 // subsystems: no own actor, no emotes, and does nothing. The connection's entry starts as the network
 // layer's function. (The server texts that the character, the books and the game window recognise are
@@ -18,6 +18,5 @@ struct chat_hook_table {
     bool (*own_actor_name)(char *name, size_t size);
     int (*emote_word_id)(const char *word);   // the emote of a chat word, -1 for none
     void (*send_emote)(int emote_id);
-    int (*self_tile_position)(int *x, int *y);   // 1 with the own actor's tile, 0 without an own actor
 };
 extern chat_hook_table chat_hooks;

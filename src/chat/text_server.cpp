@@ -223,9 +223,8 @@ bool recognised(server_text_slot slot, const char *text)
 bool rate_limited_shown(int index)
 {
     harvest.harvesting_flag = 0;
-    int x = 0, y = 0;
-    if (chat_hooks.self_tile_position(&x, &y))
-        tile_highlight.emit(x, y, HIGHLIGHT_MOVE_TO_TARGET);
+    if (own_tile.known)
+        tile_highlight.emit(own_tile.x, own_tile.y, HIGHLIGHT_MOVE_TO_TARGET);
     const uint32_t now = SDL_GetTicks();
     if (rate_limit_done_one[index] && now - rate_limit_last_time[index] < RATE_LIMIT_MS)
         return false;

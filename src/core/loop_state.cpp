@@ -10,4 +10,5 @@ float fps_average = 0.0f;
 int real_game_minute = 0;
 int real_game_second = 0;
 int mouse_x = 0, mouse_y = 0;
+own_tile_state own_tile;
 int left_click = 0, right_click = 0, middle_click = 0;

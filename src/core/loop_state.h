@@ -1,6 +1,7 @@
 // core/loop_state.h: what the main loop and event dispatch (app/) publish to every subsystem: the pass's
-// tick, the exit flag, the game clock, the pointer and its buttons, the click-flag bits handed to click
-// handlers and the codes of the user events that other threads post to the main thread.
+// tick, the exit flag, the game clock, the pointer and its buttons, the own actor's tile, the click-flag
+// bits handed to click handlers and the codes of the user events that other threads post to the main
+// thread.
 #pragma once
 #include <cstdint>
 
@@ -17,6 +18,14 @@ extern int real_game_minute;   // 0..359
 extern int real_game_second;   // 0..59
 
 extern int mouse_x, mouse_y;   // drawable pixels, y from the top
+
+// The own actor's tile as the last main-loop pass left it, after the server's messages and the actors'
+// moves; known is 0 without an own actor. The toolkit's and the chat's texts read it, below the actors.
+struct own_tile_state {
+    int known = 0;
+    int x = 0, y = 0;
+};
+extern own_tile_state own_tile;
 // Consecutive events with the button held: 1 for the press itself, 0 while released.
 extern int left_click, right_click, middle_click;
 

@@ -13,7 +13,7 @@
 #include "ui/qdwindows.h"
 #include "ui/screen_layout.h"
 #include "ui/widgets.h"
-#include "world/mapwin.h"
+#include "world/map_view.h"
 #include "world/marks.h"
 
 #include <SDL.h>

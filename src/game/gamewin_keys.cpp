@@ -33,7 +33,7 @@
 #include "ui/font.h"
 #include "ui/paste.h"
 #include "ui/qdwindows.h"
-#include "world/mapwin.h"
+#include "world/map_view.h"
 #include "world/marks.h"
 #include "world/minimap.h"
 #include "world/tiles.h"

@@ -26,7 +26,7 @@
 #include "sky/cursors.h"
 #include "ui/qdwindows.h"
 #include "ui/widgets.h"
-#include "world/mapwin.h"
+#include "world/map_view.h"
 #include "world/minimap.h"
 
 #include <GL/gl.h>
@@ -85,6 +85,8 @@ void cleanup_hud()
     statsbar.stats_bar_win = -1;
     destroy_window(misc_window.misc_win);
     misc_window.misc_win = -1;
+    destroy_window(get_id_MW(MW_QUICKBAR));
+    set_id_MW(MW_QUICKBAR, -1);
     destroy_hud_indicators();
 }
 

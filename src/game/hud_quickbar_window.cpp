@@ -311,25 +311,8 @@ void act_on_slot(int i, int slot, uint32_t flags)
     case ACTION_MODE_LOOK:
         send_look_at_inventory_item(slot);
         break;
-    case ACTION_MODE_USE:
-        if (item.usable) {
-            send_use_inventory_item(slot);
-            used_item_counter_action_use(i);
-            item.sound_action = ITEM_SOUND_USE;
-        }
-        break;
-    case ACTION_MODE_USE_WITEM:
-        if (use_item == -1) {
-            use_item = i;
-        } else {
-            send_item_on_item(item_list[use_item].pos, slot);
-            used_item_counter_action_use(use_item);
-            item_list[use_item].sound_action = ITEM_SOUND_USE_WITH;
-            item.sound_action = ITEM_SOUND_USE_WITH;
-            if (!(flags & KMOD_SHIFT))
-                use_item = -1;
-        }
-        break;
+    case ACTION_MODE_USE: use_item_in_slot(i); break;
+    case ACTION_MODE_USE_WITEM: use_with_item_in_slot(i, (flags & KMOD_SHIFT) != 0); break;
     default:
         if (item_dragged == -1) {
             item_dragged = i;

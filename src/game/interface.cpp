@@ -18,7 +18,7 @@
 #include "ui/font.h"
 #include "ui/qdwindows.h"
 #include "world/map_io.h"
-#include "world/mapwin.h"
+#include "world/map_view.h"
 #include "world/marks.h"
 #include "world/tiles.h"
 

@@ -28,7 +28,7 @@
 #include "ui/qdwindows.h"
 #include "ui/screen_layout.h"
 #include "ui/widgets.h"
-#include "world/mapwin.h"
+#include "game/mapwin.h"
 
 rules_root_state rules_root;
 

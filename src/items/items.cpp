@@ -323,6 +323,31 @@ void used_item_counter_action_use(int slot)
     used_counter.queue_time[slot] = SDL_GetTicks();
 }
 
+void use_item_in_slot(int slot)
+{
+    if (slot < 0 || slot >= ITEM_NUM_ITEMS || !item_list[slot].usable)
+        return;
+    send_use_inventory_item(item_list[slot].pos);
+    used_item_counter_action_use(slot);
+    item_list[slot].sound_action = ITEM_SOUND_USE;
+}
+
+void use_with_item_in_slot(int slot, bool keep_pick)
+{
+    if (slot < 0 || slot >= ITEM_NUM_ITEMS)
+        return;
+    if (use_item < 0 || use_item >= ITEM_NUM_ITEMS) {
+        use_item = slot;
+        return;
+    }
+    send_item_on_item(item_list[use_item].pos, item_list[slot].pos);
+    used_item_counter_action_use(use_item);
+    item_list[use_item].sound_action = ITEM_SOUND_USE_WITH;
+    item_list[slot].sound_action = ITEM_SOUND_USE_WITH;
+    if (!keep_pick)
+        use_item = -1;
+}
+
 void used_item_counter_timer()
 {
     age_item_sounds();

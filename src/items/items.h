@@ -130,6 +130,11 @@ void check_for_swap_completion();
 
 void update_item_sound(int interval_ms);   // called from the 13 ms timer's thread
 void used_item_counter_action_use(int slot);
+// The item windows' use clicks on the record `slot`: a usable item is used. In use-with mode the first
+// click picks the item and the next uses the picked one with it; `keep_pick` (shift) keeps the pick for
+// the click after.
+void use_item_in_slot(int slot);
+void use_with_item_in_slot(int slot, bool keep_pick);
 void used_item_counter_timer();             // once a frame
 
 // The game window's action-mode switch offers its mode to the inventory.

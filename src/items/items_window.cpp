@@ -251,25 +251,8 @@ void click_pack_cell(int slot, uint32_t flags)
     case ITEM_ACTION_LOOK:
         send_look_at_inventory_item(item.pos);
         break;
-    case ITEM_ACTION_USE:
-        if (item.usable) {
-            send_use_inventory_item(item.pos);
-            used_item_counter_action_use(slot);
-            item.sound_action = ITEM_SOUND_USE;
-        }
-        break;
-    case ITEM_ACTION_USE_WITH:
-        if (use_item == -1) {
-            use_item = slot;
-        } else {
-            send_item_on_item(item_list[use_item].pos, item.pos);
-            used_item_counter_action_use(use_item);
-            item_list[use_item].sound_action = ITEM_SOUND_USE_WITH;
-            item.sound_action = ITEM_SOUND_USE_WITH;
-            if (!(flags & KMOD_SHIFT))
-                use_item = -1;
-        }
-        break;
+    case ITEM_ACTION_USE: use_item_in_slot(slot); break;
+    case ITEM_ACTION_USE_WITH: use_with_item_in_slot(slot, (flags & KMOD_SHIFT) != 0); break;
     default:
         item_dragged = slot;
         do_drag_item_sound();

@@ -7,6 +7,7 @@
 #include "core/queue.h"
 #include "net/protocol.h"
 #include "options/translate.h"
+#include "render/height_map.h"
 #include "sound/sound.h"
 
 #include <SDL.h>
@@ -31,7 +32,6 @@ namespace {
 void no_frame() {}
 int nothing_moving() { return 0; }
 int no_path(short *, short *) { return 0; }
-int no_map_walkable(int, int) { return 0; }
 
 } // namespace
 
@@ -39,7 +39,6 @@ connection_hook_table connection_hooks = {
     .draw_scene = no_frame,
     .own_actor_moving = nothing_moving,
     .find_path = no_path,
-    .tile_walkable = no_map_walkable,
 };
 
 namespace {
@@ -450,7 +449,7 @@ int Connection::send_move_to(short *x, short *y, int try_pathfinding)
     }
     if (pathfinding_failed)
         return 0;
-    return connection_hooks.tile_walkable(*x, *y) != 0 ? 1 : 0;
+    return get_tile_walkable(*x, *y);
 }
 
 void Connection::connect_to_server()

@@ -48,14 +48,14 @@ constexpr unsigned MAX_CLIENT_BATCH = 8191;   // bytes of framed client messages
 constexpr int MAX_QUEUED_READS = 4;
 
 // What the connection asks of the subsystems above it; app/hooks.cpp fills it at start-up. Until then
-// every entry answers as for a client without a window, actors or map.
+// every entry answers as for a client without a window or actors. (Whether the target can be walked is
+// the height map's, render/height_map.h.)
 struct connection_hook_table {
     void (*draw_scene)();             // one frame, so that "Connecting to Server..." shows during the connect
     int (*own_actor_moving)();        // takes and releases the actors list's lock; 1 while our actor walks
     // With the option always_pathfinding on and the actors list locked: plans a walk to (*x, *y) when our
     // actor is 3 or more tiles away. 1 path found (*x, *y set to its destination), 0 not planned, -1 failed.
     int (*find_path)(short *x, short *y);
-    int (*tile_walkable)(int x, int y);
 };
 extern connection_hook_table connection_hooks;
 

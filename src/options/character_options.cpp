@@ -15,6 +15,9 @@
 int use_json_user_files = 0;
 int ready_for_user_files = 0;
 
+quenvar_dovri::event_signal<> local_data_save_asked;
+quenvar_dovri::event_signal<> character_video_size_read;
+
 namespace {
 
 const char *const json_switch_name = "use_json_user_files_v1";
@@ -177,7 +180,7 @@ void load_character_options()
     }
     // The user-defined width and height are registered after "video_mode", so only now are they loaded.
     if (reapply_video_mode)
-        options_hooks.reapply_video_mode();
+        character_video_size_read.emit();
 }
 
 void save_character_options()
@@ -196,10 +199,7 @@ void save_character_options()
         log_error(__FILE__, __LINE__, "%s: %s \"%s\"\n", reg_error_str, cant_open_file, "character options");
 }
 
-void save_local_data()
-{
-    options_hooks.save_local_data();
-}
+void save_local_data() { local_data_save_asked.emit(); }
 
 void change_use_json_user_files(int *var)
 {

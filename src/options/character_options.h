@@ -1,6 +1,7 @@
 // options/character_options.h: options kept per character, and the switch between the JSON user files
 // and the older fixed-layout files.
 #pragma once
+#include "core/signal.h"
 
 // 1 while the JSON user files are used (ini-only option "use_json_user_files_v1").
 extern int use_json_user_files;
@@ -31,5 +32,8 @@ void change_use_json_user_files(int *var);
 // Saves the local per-character files of every subsystem: the client state, the quick spells, the recipes,
 // qd.ini (with "write_ini_on_exit"), the counters, the item lists, the channel colours and the character
 // options, then check_using_json_files. That reaches nearly every subsystem, so the work is the client's
-// top's (options_hooks.save_local_data); shutdown, the JSON switch and the console's saves call this.
+// top's, which listens to local_data_save_asked; shutdown, the JSON switch and the console's saves call this.
 void save_local_data();
+extern quenvar_dovri::event_signal<> local_data_save_asked;
+// The per-character options set the user-defined window size: the window is to open again in video_mode.
+extern quenvar_dovri::event_signal<> character_video_size_read;

@@ -40,17 +40,19 @@ int disable_auto_highdpi_scale = 0;
 
 namespace {
 
-void no_step() {}
+// 1 when the option has a widget that was brought up to date.
+int update_option_widget(option_var *option, int what)
+{
+    int updated = 0;
+    option_widget_outdated.emit(option, what, &updated);
+    return updated;
+}
 
 } // namespace
 
 quenvar_dovri::event_signal<> qd_ini_read;
 
-options_hook_table options_hooks = {
-    .save_local_data = no_step,
-    .reapply_video_mode = no_step,
-    .option_widget_update = [](option_var *, int) { return 0; },
-};
+quenvar_dovri::event_signal<option_var *, int, int *> option_widget_outdated;
 
 namespace {
 
@@ -643,7 +645,7 @@ void add_multi_option_with_id(const char *name, const char *label, const char *v
         return;
     append_choice(*o, label, value);
     if (add_button)
-        options_hooks.option_widget_update(o, OPTION_WIDGET_ADD_CHOICE);
+        update_option_widget(o, OPTION_WIDGET_ADD_CHOICE);
 }
 
 void clear_multiselect_var(const char *name)
@@ -652,7 +654,7 @@ void clear_multiselect_var(const char *name)
     if (!o || o->items.empty())
         return;
     o->items.clear(); // the capacity is kept for the next fill
-    options_hooks.option_widget_update(o, OPTION_WIDGET_CLEAR);
+    update_option_widget(o, OPTION_WIDGET_CLEAR);
 }
 
 void set_multiselect_var(const char *name, int index, int update_widget)
@@ -663,7 +665,7 @@ void set_multiselect_var(const char *name, int index, int update_widget)
     call_option_int_handler(o, index);
     o->saved = 0;
     if (update_widget)
-        options_hooks.option_widget_update(o, OPTION_WIDGET_VALUE);
+        update_option_widget(o, OPTION_WIDGET_VALUE);
 }
 
 const char *get_option_description(const char *name, int kind)
@@ -938,7 +940,7 @@ int set_var_OPT_INT(const char *name, int value)
     }
     call_option_int_handler(o, value);
     o->saved = 0;
-    return options_hooks.option_widget_update(o, OPTION_WIDGET_VALUE);
+    return update_option_widget(o, OPTION_WIDGET_VALUE);
 }
 
 void set_var_OPT_BOOL(const char *name, int value)
@@ -965,7 +967,7 @@ void set_var_OPT_FLOAT(const char *name, float value)
     }
     call_option_float_handler(o, &value);
     o->saved = 0;
-    options_hooks.option_widget_update(o, OPTION_WIDGET_VALUE);
+    update_option_widget(o, OPTION_WIDGET_VALUE);
 }
 
 void set_var_OPT_MULTI(const char *name, uint32_t index)
@@ -982,7 +984,7 @@ void set_var_OPT_MULTI(const char *name, uint32_t index)
     }
     call_option_int_handler(o, static_cast<int>(index));
     o->saved = 0;
-    options_hooks.option_widget_update(o, OPTION_WIDGET_VALUE);
+    update_option_widget(o, OPTION_WIDGET_VALUE);
 }
 
 // ---- start-up and deferred checks ----
@@ -1164,7 +1166,7 @@ int command_set_default_fonts(char *, int)
         if (!text[0] || check_multi_select(text, font) != 1)
             continue;
         our_vars.list[font]->saved = 0;
-        options_hooks.option_widget_update(our_vars.list[font].get(), OPTION_WIDGET_VALUE);
+        update_option_widget(our_vars.list[font].get(), OPTION_WIDGET_VALUE);
         float value = r.ui_size ? ui_scale : 1.0f;
         call_option_float_handler(size, &value);
         size->saved = 0;

@@ -212,18 +212,9 @@ void set_custom_scale_unsaved(float *var);
 // The console command "set_default_fonts": every font option back to its "def_*_font" value.
 int command_set_default_fonts(char *text, int len);
 
-// What the option layer needs of the client above it, installed by the client's top at start-up
-// (app/hooks.cpp). Until then every entry does nothing.
-struct options_hook_table {
-    // Saves the local per-character files of every subsystem (save_local_data, options/character_options.h).
-    void (*save_local_data)();
-    // Opens the window again in video_mode, once per-character options changed the user-defined size.
-    void (*reapply_video_mode)();
-    // Brings the option's widget in the options window up to date, while that window exists: its value
-    // (OPTION_WIDGET_VALUE), its newest choice (OPTION_WIDGET_ADD_CHOICE) or no choices (OPTION_WIDGET_CLEAR).
-    // 1 when the option has a widget that was updated.
-    int (*option_widget_update)(option_var *option, int what);
-};
+// An option's widget in the options window is out of date: its value (OPTION_WIDGET_VALUE), its newest
+// choice (OPTION_WIDGET_ADD_CHOICE) or no choices (OPTION_WIDGET_CLEAR). The options window, while it
+// exists, brings the widget up to date and sets *updated to 1 when the option has one.
 enum option_widget_change : int { OPTION_WIDGET_VALUE = 0, OPTION_WIDGET_ADD_CHOICE = 1, OPTION_WIDGET_CLEAR = 2 };
-extern options_hook_table options_hooks;
+extern quenvar_dovri::event_signal<option_var *, int, int *> option_widget_outdated;
 extern quenvar_dovri::event_signal<> qd_ini_read;   // qd.ini was read whole

@@ -4,7 +4,7 @@
 #include "render/bbox_tree.h"
 #include "render/frame_view.h"
 #include "render/gl_init.h"
-#include "render/render_hooks.h"
+#include "render/height_map.h"
 
 #include <GL/gl.h>
 #include <SDL.h>
@@ -106,9 +106,9 @@ void keep_eye_above_ground(const camera_actor_view &self)
     const float s = std::sin(-rz * radians_per_degree), k = std::cos(-rz * radians_per_degree);
     const int x = to_cell(2.0f * (d * t * s - camera_x));
     const int y = to_cell(-2.0f * (d * t * k + camera_y));
-    const float g = render_hooks.tile_walkable(x, y)
-                        ? render_hooks.tile_height(static_cast<float>(x), static_cast<float>(y))
-                        : render_hooks.tile_height(static_cast<float>(self.x_tile_pos),
+    const float g = get_tile_walkable(x, y)
+                        ? get_tile_height(static_cast<float>(x), static_cast<float>(y))
+                        : get_tile_height(static_cast<float>(self.x_tile_pos),
                                                    static_cast<float>(self.y_tile_pos));
     if (!(g + eye_clearance > d * c - camera_z))
         return;
@@ -271,7 +271,7 @@ void move_camera_for(const camera_actor_view *self)
     const float focus_x = self->x_pos + 0.25f;
     const float focus_y = self->y_pos + 0.25f;
     const float ground =
-        render_hooks.tile_height(static_cast<float>(self->x_tile_pos), static_cast<float>(self->y_tile_pos));
+        get_tile_height(static_cast<float>(self->x_tile_pos), static_cast<float>(self->y_tile_pos));
     float focus_z = ground + 1.0f;
     if (first_person || ext_cam) {
         if (self->attached)

@@ -10,7 +10,6 @@
 #include "ui/font.h"
 #include "ui/qdwindows.h"
 #include "ui/screen_layout.h"
-#include "ui/ui_hooks.h"
 #include "ui/widgets.h"
 
 int server_popup_win = -1;
@@ -275,7 +274,7 @@ void display_server_popup_win(const char *message)
     if (message == nullptr || message[0] == '\0')
         return;
     const int length = static_cast<int>(std::min<size_t>(std::strlen(message), MAX_TEXT_MESSAGE_LENGTH));
-    ui_hooks.write_to_chat_log(CHAT_SERVER, reinterpret_cast<const unsigned char *>(message), length);
+    print_to_chat_log(CHAT_SERVER, reinterpret_cast<const unsigned char *>(message), length);
     if (popup_window() == nullptr) {
         reset_state();
         start_text(message, length);

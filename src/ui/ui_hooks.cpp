@@ -10,7 +10,6 @@ void nothing() {}
 void no_scale_step(int, float *) {}
 void no_input_field(const unsigned char *) {}
 void no_date(void (*)(const char *)) {}
-int no_own_actor(int *, int *) { return 0; }
 
 // Played for the player: not positional, at tile 0, 0.
 void play_with_sound_subsystem(const char *sound_type_name)
@@ -30,10 +29,8 @@ ui_hook_table ui_hooks = {
     .step_win_scale_factor = no_scale_step,
     .reset_win_scale_factor = no_scale_step,
     .config_window_autoscale = nothing,
-    .write_to_chat_log = [](uint8_t, const unsigned char *, int) {},
     .paste_in_input_field = no_input_field,
     .get_date = no_date,
-    .self_tile_position = no_own_actor,
 };
 
 void set_ui_sound_sink(void (*sink)(const char *sound_type_name))

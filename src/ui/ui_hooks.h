@@ -1,8 +1,8 @@
 // ui/ui_hooks.h: what the window toolkit asks of the subsystems above it: the HUD's hide-all-windows
-// toggle, the per-window scale steps of the option layer, the options window's own fit, the popups' answers, the chat's input line and log, the game date and
-// the own actor's tile (where the root windows and the HUD are it reads from ui/screen_layout.h). The
-// toolkit includes none of them; the client's top fills this table at start-up (app/hooks.cpp). Until then
-// every entry does nothing and there is no own actor.
+// toggle, the per-window scale steps of the option layer, the options window's own fit, the chat's input
+// line and the game date (where the root windows and the HUD are it reads from
+// ui/screen_layout.h, the own actor's tile from core/loop_state.h). The toolkit includes none of them; the
+// client's top fills this table at start-up (app/hooks.cpp). Until then every entry does nothing.
 #pragma once
 #include <cstdint>
 
@@ -12,11 +12,8 @@ struct ui_hook_table {
     void (*reset_win_scale_factor)(int use_default, float *scale);
     // The options window's own fit to the screen, which the managed windows' autoscale runs for its row.
     void (*config_window_autoscale)();
-    // Writes a text to the chat log in the given channel, as the chat's write_to_log does.
-    void (*write_to_chat_log)(uint8_t channel, const unsigned char *text, int length);
     void (*paste_in_input_field)(const unsigned char *text);     // the chat's input line, at its cursor
     void (*get_date)(void (*callback)(const char *date));        // the game date, now or when it arrives
-    int (*self_tile_position)(int *x, int *y);                   // 1 with the own actor's tile, else 0
 };
 extern ui_hook_table ui_hooks;
 

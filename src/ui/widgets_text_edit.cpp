@@ -635,10 +635,9 @@ int context_edit_handler(window_info *win, int widget_id, int, int, int option)
         break;
     }
     case MENU_COORDS: {
-        int x = 0, y = 0;
-        if (ui_hooks.self_tile_position != nullptr && ui_hooks.self_tile_position(&x, &y)) {
+        if (own_tile.known) {
             char coords[24];
-            safe_snprintf(coords, sizeof(coords), "%d,%d", x, y);
+            safe_snprintf(coords, sizeof(coords), "%d,%d", own_tile.x, own_tile.y);
             insert_text(w, coords);
         }
         break;

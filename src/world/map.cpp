@@ -24,7 +24,7 @@
 #include "ui/screen_layout.h"
 #include "world/bags.h"
 #include "world/byte_view.h"
-#include "world/mapwin.h"
+#include "world/map_view.h"
 #include "world/marks.h"
 #include "world/mines.h"
 #include "world/minimap.h"

@@ -1,6 +1,6 @@
 // world/map.h: the map switch (leaving one map and loading the next, with its fallbacks) and the server's
 // 3D objects on the map. The map file and its globals are in world/map_io.h, the tiles and the height
-// queries in world/tiles.h, the map lists and the full-screen map in world/mapwin.h.
+// queries in world/tiles.h, the map lists and what the full-screen map shows in world/map_view.h.
 #pragma once
 #include "chat/console_view.h"   // locked_to_console
 #include "core/signal.h"

@@ -23,9 +23,6 @@
 #include <cstring>
 
 std::vector<uint8_t> tile_map;
-std::vector<uint8_t> height_map;
-int tile_map_size_x = 0;
-int tile_map_size_y = 0;
 float ambient_r = 0.0f, ambient_g = 0.0f, ambient_b = 0.0f;
 char map_file_name[256] = {};
 float water_tiles_extension = 200.0f;

@@ -2,6 +2,7 @@
 // loading: tile map, height map, 3D and 2D objects, lights, particle and effect points and clusters.
 // Coordinates: a terrain tile is 3 x 3 world units and holds 6 x 6 cells of the walkable grid.
 #pragma once
+#include "render/height_map.h"   // height_map and the map's size, which the loader fills
 #include "render/lights.h"   // dungeon, which the lights read first
 
 #include <cstddef>
@@ -18,9 +19,6 @@ constexpr int MAP_MAX_TILES_PER_SIDE = 4096;
 constexpr uint8_t MAP_BLENDED_PLACEHOLDER = 20;   // a 3D record that only uses up its id
 
 extern std::vector<uint8_t> tile_map;     // one byte per tile, row by row
-extern std::vector<uint8_t> height_map;   // one byte per cell, row by row
-extern int tile_map_size_x;               // the loaded map's size in tiles
-extern int tile_map_size_y;
 extern float ambient_r, ambient_g, ambient_b;
 extern char map_file_name[256];
 extern float water_tiles_extension;       // how far the water reaches past the map's edge tiles

@@ -15,7 +15,7 @@
 #include "ui/font.h"
 #include "world/byte_view.h"
 #include "world/map_io.h"
-#include "world/mapwin.h"
+#include "world/map_view.h"
 #include "world/pathfinder.h"
 #include "world/tiles.h"
 

@@ -15,7 +15,7 @@
 #include "ui/screen_layout.h"
 #include "ui/widgets.h"
 #include "world/map_io.h"
-#include "world/mapwin.h"
+#include "world/map_view.h"
 #include "world/marks.h"
 #include "world/mines.h"
 #include "world/pathfinder.h"

@@ -5,7 +5,7 @@
 #include "core/qdloggingwrapper.h"
 #include "net/connection.h"
 #include "world/map_io.h"
-#include "world/mapwin.h"
+#include "world/map_view.h"
 
 #include <SDL.h>
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "render/height_map.h"   // inside the map, walkable, ground height
 #include "render/textures.h"
 
 // The terrain tile textures by tile number: entry N is "./3dobjects/tile" followed by N; 255 (the hole)
@@ -24,7 +25,3 @@ void draw_tile_map();
 void draw_quad_tiles(uint32_t first, uint32_t end, uint32_t first_quad, texture_handle default_texture);
 
 int get_tile_type(int x, int y);       // the tile byte under a cell, -1 outside the map
-int get_tile_valid(int x, int y);      // 1 inside the map
-int get_tile_walkable(int x, int y);   // 1 inside the map and walkable
-// The ground height in world units at cell (trunc x, trunc y); 0 outside the map.
-float get_tile_height(float x, float y);

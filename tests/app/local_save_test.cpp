@@ -92,7 +92,7 @@ TEST_F(LocalSave, StepsRunInTheirOrder)
         write_ini_on_exit = c.ini;
         notepad_loaded = c.notes;
         steps().clear();
-        save_local_data();   // through the options layer's hook, as the console and shutdown call it
+        save_local_data();   // through the options layer's signal, as the console and shutdown call it
         EXPECT_EQ(steps(), c.expected) << "ini " << c.ini << ", notes " << c.notes;
     }
 }

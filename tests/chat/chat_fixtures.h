@@ -106,11 +106,7 @@ inline void install_recorders()
     };
     chat_hooks.emote_word_id = test_emote;
     chat_hooks.send_emote = [](int id) { rec().emotes_sent.push_back(id); };
-    chat_hooks.self_tile_position = [](int *x, int *y) {
-        *x = 10;
-        *y = 20;
-        return 1;
-    };
+    own_tile = {.known = 1, .x = 10, .y = 20};
     game_date_told.clear();
     game_date_told.subscribe([](void *, double t) { rec().sky_time = t; });
     // The server texts' notifications: only the recorders listen (an earlier install's are dropped).
@@ -217,6 +213,7 @@ protected:
     qd_test::scoped_override<chat_hook_table> saved_hooks_{chat_hooks};
     qd_test::scoped_override<std::array<server_text_matcher, SERVER_TEXT_SLOTS>> matchers_{server_text_matchers};
     qd_test::scoped_override<harvest_record> harvest_{harvest};
+    qd_test::scoped_override<own_tile_state> own_tile_{own_tile};
     qd_test::scoped_override<quenvar_dovri::event_signal<double>> game_date_told_{game_date_told};
     qd_test::scoped_override<quenvar_dovri::event_signal<const char *, const unsigned char *, int>> speech_{speech_over_head};
     qd_test::scoped_override<quenvar_dovri::event_signal<>> harvest_started_{harvest_started};

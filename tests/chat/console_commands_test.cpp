@@ -14,6 +14,7 @@
 #include "chat/filter.h"
 #include "chat_fixtures.h"
 #include "core/loop_state.h"
+#include "options/character_options.h"
 #include "options/qdconfig.h"
 #include "ui/qdwindows.h"
 #include "ui/screen_layout.h"
@@ -29,7 +30,7 @@ using namespace chat_test;
 const std::string red1 = "\x7f", orange1 = "\x80", yellow1 = "\x81", green1 = "\x82", purple1 = "\x84",
                   grey1 = "\x85", red2 = "\x86", green2 = "\x89", grey2 = "\x8c";
 
-// What the fakes behind options_hooks and a bound command saw.
+// What the fakes behind the local-data save and a bound command saw.
 struct fakes {
     std::vector<std::pair<uint32_t, uint32_t>> keypresses;   // (key code, modifiers) the game window got
     std::vector<std::string> texts;                          // what the bound command was handed
@@ -53,7 +54,8 @@ protected:
             return;
         fake() = fakes{};
         saved_clock_ = console_calendar_time;
-        options_hooks.save_local_data = [] { ++fake().saves; };
+        local_data_save_asked.clear();
+        local_data_save_asked.subscribe([](void *) { ++fake().saves; });
         console_calendar_time = [] { return fake().now; };
         summon_attack_mode_state = -1;
         saved_save_ignores_ = save_ignores;
@@ -92,7 +94,7 @@ protected:
         return s;
     }
 
-    qd_test::scoped_override<options_hook_table> saved_options_{options_hooks};
+    qd_test::scoped_override<quenvar_dovri::event_signal<>> saved_save_listeners_{local_data_save_asked};
     time_t (*saved_clock_)() = nullptr;
     int lines_before_ = -1;
     int saved_save_ignores_ = 1;

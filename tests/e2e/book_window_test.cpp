@@ -25,20 +25,6 @@ namespace {
 
 using namespace qd_e2e;
 
-bool near(rgb a, rgb b, int tolerance)
-{
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
-}
-
-template <typename F> int count(const rgb_picture &p, int x0, int y0, int x1, int y1, F want)
-{
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            n += want(at(p, x, y)) ? 1 : 0;
-    return n;
-}
-
 // The sample data's parchment and the picture's sky and grass; the book's text is dark brown on parchment.
 const rgb parchment = {236, 222, 186}, sky = {90, 150, 230}, grass = {60, 150, 50};
 bool is_text(rgb c) { return c.r < 170 && c.g < 150 && c.b < 130 && c.r > c.b; }
@@ -90,11 +76,11 @@ TEST(BookWindowEndToEnd, TheServersBookOpensInTheBookWindowAndTurningItAsksForTh
         EXPECT_TRUE(near(at(shot, page_left + 106, page_top + 145), grass, 12));
         // Text between the title and the band the picture reserves (10 above it), below that band, and on
         // the right page; never beside the picture.
-        EXPECT_GT(count(shot, page_left, page_top + 40, page_left + 212, page_top + 86, is_text), 50);
-        EXPECT_GT(count(shot, page_left, page_top + 172, page_left + 212, page_top + 240, is_text), 50);
-        EXPECT_GT(count(shot, page_right, page_top, page_right + 212, page_top + 80, is_text), 50);
-        EXPECT_EQ(count(shot, page_left + 160, page_top + 96, page_left + 212, page_top + 160, is_text), 0);
-        EXPECT_EQ(count(shot, page_left, page_top + 87, page_left + 212, page_top + 95, is_text), 0);
+        EXPECT_GT(count_pixels(shot, page_left, page_top + 40, page_left + 212, page_top + 86, is_text), 50);
+        EXPECT_GT(count_pixels(shot, page_left, page_top + 172, page_left + 212, page_top + 240, is_text), 50);
+        EXPECT_GT(count_pixels(shot, page_right, page_top, page_right + 212, page_top + 80, is_text), 50);
+        EXPECT_EQ(count_pixels(shot, page_left + 160, page_top + 96, page_left + 212, page_top + 160, is_text), 0);
+        EXPECT_EQ(count_pixels(shot, page_left, page_top + 87, page_left + 212, page_top + 95, is_text), 0);
     }
 
     // The next arrow ends 10 pixels from the window's right edge, on the link row 2 pixels under the pages'
@@ -112,7 +98,7 @@ TEST(BookWindowEndToEnd, TheServersBookOpensInTheBookWindowAndTurningItAsksForTh
     EXPECT_TRUE(asked) << qd_test::read_file(server_log_file);
     // The frame after the click shows the turned spread: no picture, text on the left page.
     const auto sky_pixels = [](const rgb_picture &p) {
-        return count(p, page_left + 56, page_top + 96, page_left + 156, page_top + 160,
+        return count_pixels(p, page_left + 56, page_top + 96, page_left + 156, page_top + 160,
                      [](rgb c) { return near(c, sky, 12); });
     };
     rgb_picture turned;
@@ -126,7 +112,7 @@ TEST(BookWindowEndToEnd, TheServersBookOpensInTheBookWindowAndTurningItAsksForTh
     EXPECT_TRUE(turned_shown) << "the spread has turned past the picture's page: " << why;
     if (turned_shown) {
         EXPECT_TRUE(near(at(turned, page_left - 4, page_top + 120), parchment, 12)) << "still the book window";
-        EXPECT_GT(count(turned, page_left, page_top, page_left + 212, page_top + 80, is_text), 50);
+        EXPECT_GT(count_pixels(turned, page_left, page_top, page_left + 212, page_top + 80, is_text), 50);
     }
 
     EXPECT_EQ(client.stop(), "");

@@ -10,6 +10,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -80,6 +81,20 @@ template <typename F> bool wait_for_frame(const std::string &title, rgb_picture 
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return false;
+}
+
+// Whether a pixel is within `tolerance` of `want` in each channel.
+inline bool near(rgb c, rgb want, int tolerance) { return near(c, want.r, want.g, want.b, tolerance); }
+
+// The pixels for which `want` holds in the rectangle from (x0, y0) up to (x1, y1), as far as it lies in
+// the picture.
+template <typename F> int count_pixels(const rgb_picture &p, int x0, int y0, int x1, int y1, F want)
+{
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min(p.height, y1); ++y)
+        for (int x = std::max(0, x0); x < std::min(p.width, x1); ++x)
+            n += want(at(p, x, y)) ? 1 : 0;
+    return n;
 }
 
 // The length of the sample data's icon bar along the bottom-left of the game window at scale 1: its shown
@@ -212,12 +227,9 @@ public:
     {
         if (p.width < 800 || p.height < 600)
             return false;
-        int strip = 0;
-        for (int y = p.height / 3; y < 2 * p.height / 3; ++y)
-            for (int x = p.width - 60; x < p.width - 4; ++x) {
-                const rgb c = at(p, x, y);
-                strip += c.r > c.b + 25 && c.g > c.b + 10 && c.r < 160 ? 1 : 0;
-            }
+        const int strip = count_pixels(p, p.width - 60, p.height / 3, p.width - 4, 2 * p.height / 3, [](rgb c) {
+            return c.r > c.b + 25 && c.g > c.b + 10 && c.r < 160;
+        });
         const int row = (p.height - 48) / 2, width = p.width - 64;
         const rgb first = at(p, 0, row);
         int other = 0;

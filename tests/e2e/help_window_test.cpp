@@ -25,24 +25,10 @@ namespace {
 
 using namespace qd_e2e;
 
-bool near(rgb a, rgb b, int tolerance)
-{
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
-}
-
 bool is_title(rgb c) { return c.r > 220 && c.g > 120 && c.g < 185 && c.b < 50; }
 bool is_sky(rgb c) { return near(c, {230, 200, 40}, 30); }
 bool is_field(rgb c) { return near(c, {150, 30, 40}, 30); }
 bool is_bright(rgb c) { return c.r + c.g + c.b > 450; }
-
-template <typename F> int count(const rgb_picture &p, int x0, int y0, int x1, int y1, F want)
-{
-    int n = 0;
-    for (int y = std::max(0, y0); y < std::min(p.height, y1); ++y)
-        for (int x = std::max(0, x0); x < std::min(p.width, x1); ++x)
-            n += want(at(p, x, y)) ? 1 : 0;
-    return n;
-}
 
 struct box {
     int x0 = INT_MAX, y0 = INT_MAX, x1 = -1, y1 = -1;
@@ -77,7 +63,7 @@ TEST(HelpWindowEndToEnd, F5OnTheLoginWindowOpensTheRulesAndTheEncyclopediaTabSho
     const std::string title = logged_in_client::login_title;
     rgb_picture login;
     ASSERT_TRUE(wait_for_frame(title, login, 20, [](const rgb_picture &) { return true; }));
-    EXPECT_LT(count(login, 0, 0, login.width, login.height, is_title), 10) << "no rules before F5";
+    EXPECT_LT(count_pixels(login, 0, 0, login.width, login.height, is_title), 10) << "no rules before F5";
 
     std::string why;
     rgb_picture shot;
@@ -85,7 +71,7 @@ TEST(HelpWindowEndToEnd, F5OnTheLoginWindowOpensTheRulesAndTheEncyclopediaTabSho
     for (int attempt = 0; attempt < 3 && !rules; ++attempt) {
         ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), title, {"F5"}, why)) << why;
         rules = wait_for_frame(title, shot, 10, [](const rgb_picture &p) {
-            return count(p, 0, 0, p.width, p.height, is_title) > 40;
+            return count_pixels(p, 0, 0, p.width, p.height, is_title) > 40;
         });
     }
     if (shot.width > 0)
@@ -99,14 +85,14 @@ TEST(HelpWindowEndToEnd, F5OnTheLoginWindowOpensTheRulesAndTheEncyclopediaTabSho
     if (shot.width > 0)
         keep(shot, "e2e_help_encyclopedia.png");
     ASSERT_TRUE(picture) << "the encyclopedia tab's picture never showed";
-    EXPECT_LT(count(shot, 0, 0, shot.width, shot.height, is_title), 10) << "the rules tab is no longer shown";
+    EXPECT_LT(count_pixels(shot, 0, 0, shot.width, shot.height, is_title), 10) << "the rules tab is no longer shown";
     const box sky = bounds(shot, is_sky), field = bounds(shot, is_field);
     EXPECT_NEAR(sky.x0, field.x0, 2) << "one picture: the sky over the field";
     EXPECT_NEAR(sky.x1, field.x1, 2);
     EXPECT_NEAR(sky.y1, field.y0, 3);
     EXPECT_NEAR(sky.x1 - sky.x0, field.y1 - sky.y0, 4) << "a square picture";
     // The page's first lines stand above the picture, from its left edge.
-    EXPECT_GT(count(shot, sky.x0, sky.y0 - 60, sky.x0 + 250, sky.y0, is_bright), 30);
+    EXPECT_GT(count_pixels(shot, sky.x0, sky.y0 - 60, sky.x0 + 250, sky.y0, is_bright), 30);
 
     EXPECT_EQ(client.stop(), "");
 }

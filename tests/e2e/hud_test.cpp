@@ -62,15 +62,6 @@ pixel_run first_run(const rgb_picture &p, int y, colour_test is)
     return r;
 }
 
-int count(const rgb_picture &p, int x0, int y0, int x1, int y1, colour_test is)
-{
-    int n = 0;
-    for (int y = std::max(0, y0); y < std::min(p.height, y1); ++y)
-        for (int x = std::max(0, x0); x < std::min(p.width, x1); ++x)
-            n += is(at(p, x, y)) ? 1 : 0;
-    return n;
-}
-
 bool capture(rgb_picture &p, std::string &why) { return capture_window(std::getenv("DISPLAY"), logged_in_title, p, why); }
 
 } // namespace
@@ -90,16 +81,16 @@ TEST(Hud, StripsStatsBarAndStatisticsTabInARealRun)
     keep(world, "e2e_hud_world.png");
     const int w = world.width, h = world.height;
     // The strips: 64 pixels at the right, 48 at the bottom; the logo in the top right corner.
-    EXPECT_GT(count(world, w - 60, h / 3, w - 4, 2 * h / 3, strip_brown), 40 * 40) << "the right strip";
+    EXPECT_GT(count_pixels(world, w - 60, h / 3, w - 4, 2 * h / 3, strip_brown), 40 * 40) << "the right strip";
     // The icon bar covers the strip's left end.
     const int bar_end = sample_icon_bar_len + 10;
-    EXPECT_GT(count(world, bar_end, h - 12, w - 80, h - 2, strip_brown), (w - 80 - bar_end) * 8)
+    EXPECT_GT(count_pixels(world, bar_end, h - 12, w - 80, h - 2, strip_brown), (w - 80 - bar_end) * 8)
         << "the bottom strip under the bar";
-    EXPECT_GT(count(world, w - 44, 20, w - 20, 44, gold), 400) << "the logo";
+    EXPECT_GT(count_pixels(world, w - 44, 20, w - 20, 44, gold), 400) << "the logo";
     // The misc window in the strip's bottom corner: the compass with its needle, the analogue clock above.
-    EXPECT_GT(count(world, w - 64, h - 64, w, h, compass_teal), 1200) << "the compass face";
-    EXPECT_GT(count(world, w - 64, h - 64, w, h, needle_red), 30) << "the compass needle";
-    EXPECT_GT(count(world, w - 64, h - 128, w, h - 64, clock_cream), 1200) << "the clock face";
+    EXPECT_GT(count_pixels(world, w - 64, h - 64, w, h, compass_teal), 1200) << "the compass face";
+    EXPECT_GT(count_pixels(world, w - 64, h - 64, w, h, needle_red), 30) << "the compass needle";
+    EXPECT_GT(count_pixels(world, w - 64, h - 128, w, h - 64, clock_cream), 1200) << "the clock face";
 
     // The stats bar sits 48 pixels above the bottom, 16 high (the icon bar's 32 below it); its gauges are 8
     // high in its middle, so their middle row is 8 below its top.
@@ -117,21 +108,21 @@ TEST(Hud, StripsStatsBarAndStatisticsTabInARealRun)
     EXPECT_NEAR(health.length, unit * 40.0 / 50.0, 3.0) << "material points";
     // Each number is written just left of its gauge.
     for (const pixel_run &g : {mana, food, health})
-        EXPECT_GT(count(world, g.start - 30, bar_row - 6, g.start - 2, bar_row + 6, light_grey), 6)
+        EXPECT_GT(count_pixels(world, g.start - 30, bar_row - 6, g.start - 2, bar_row + 6, light_grey), 6)
             << "digits left of the gauge at x " << g.start;
 
     // The statistics key opens the statistics window at its statistics tab: yellow cross attributes, the
     // skills in orange.
-    const int yellow_before = count(world, 0, 0, w - 64, h - 48, text_yellow);
-    const int orange_before = count(world, 0, 0, w - 64, h - 48, text_orange);
+    const int yellow_before = count_pixels(world, 0, 0, w - 64, h - 48, text_yellow);
+    const int orange_before = count_pixels(world, 0, 0, w - 64, h - 48, text_orange);
     ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), logged_in_title, {"Control_L+a"}, why)) << why;
     rgb_picture stats;
     int yellow_after = 0, orange_after = 0;
     for (const auto until = steady::now() + 10s; steady::now() < until;) {
         std::this_thread::sleep_for(300ms);
         ASSERT_TRUE(capture(stats, why)) << why;
-        yellow_after = count(stats, 0, 0, w - 64, h - 48, text_yellow);
-        orange_after = count(stats, 0, 0, w - 64, h - 48, text_orange);
+        yellow_after = count_pixels(stats, 0, 0, w - 64, h - 48, text_yellow);
+        orange_after = count_pixels(stats, 0, 0, w - 64, h - 48, text_orange);
         if (yellow_after > yellow_before + 100 && orange_after > orange_before + 100)
             break;
     }

@@ -6,6 +6,7 @@
 // in its new cell; an item carried onto the world is dropped and the server puts a bag down for it.
 #include "client_env.h"
 #include "e2e_helpers.h"
+#include "item_icons.h"
 #include "x_capture.h"
 #include "support/test_support.h"
 
@@ -26,64 +27,6 @@
 namespace {
 
 using namespace qd_e2e;
-
-bool is_icon(rgb c, int image_id)
-{
-    const local_server::icon_colour_rgb want = local_server::icon_colour(image_id);
-    return std::abs(c.r - want.r) <= 10 && std::abs(c.g - want.g) <= 10 && std::abs(c.b - want.b) <= 10;
-}
-
-struct box {
-    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
-    int pixels = 0;
-    long long y_sum = 0;
-    int y_mid() const { return pixels > 0 ? int(y_sum / pixels) : -1; }
-};
-
-// Where the icon's colour lies within [x0, x1) x [y0, y1) of the picture.
-box find_icon(const rgb_picture &p, int image_id, int x0, int y0, int x1, int y1)
-{
-    box b;
-    for (int y = std::max(y0, 0); y < std::min(y1, p.height); ++y)
-        for (int x = std::max(x0, 0); x < std::min(x1, p.width); ++x)
-            if (is_icon(at(p, x, y), image_id)) {
-                b.x0 = std::min(b.x0, x), b.y0 = std::min(b.y0, y);
-                b.x1 = std::max(b.x1, x), b.y1 = std::max(b.y1, y);
-                ++b.pixels;
-                b.y_sum += y;
-            }
-    return b;
-}
-
-// The pack grid found from the cell of slot 1: its top-left and cell size.
-struct pack_grid {
-    int left = 0, top = 0, cell = 0;
-    int x(int slot, float f) const { return left + (slot % 6) * cell + int(f * float(cell)); }
-    int y(int slot, float f) const { return top + (slot / 6) * cell + int(f * float(cell)); }
-};
-
-// Slots 1 and 2 hold the healing potions and the bread: the distance between their icons is the cell. A frame
-// where something else on screen shares an icon's colour (the particles around the player) spreads that icon's
-// box beyond one cell and is passed over.
-bool find_pack(const rgb_picture &p, pack_grid &grid)
-{
-    const local_server::inventory items;
-    // Above the HUD's bottom strip, whose icon bar shows cells of colours of their own.
-    const box one = find_icon(p, items.at(1).image_id, 0, 0, p.width - 60, p.height - 49);
-    const box two = find_icon(p, items.at(2).image_id, 0, 0, p.width - 60, p.height - 49);
-    const auto one_cell = [](const box &b) { return b.x1 - b.x0 < 40 && b.y1 - b.y0 < 40; };
-    if (one.pixels < 200 || two.pixels < 200 || two.x0 <= one.x0 || !one_cell(one) || !one_cell(two))
-        return false;
-    grid.cell = two.x0 - one.x0;
-    grid.left = one.x0 - 1 - grid.cell;
-    grid.top = one.y0 - 1;
-    return true;
-}
-
-bool slot_shows(const rgb_picture &p, const pack_grid &g, int slot, int image_id)
-{
-    return is_icon(at(p, g.x(slot, 0.8f), g.y(slot, 0.7f)), image_id);
-}
 
 } // namespace
 
@@ -125,7 +68,7 @@ TEST(InventoryEndToEnd, TheServersItemsShowInTheirCellsAndMoveAndDropAsTheServer
         keep(shot, "e2e_quickbar.png");
         int last_y = -30;
         for (int slot = 0; slot < 6; ++slot) {
-            const box b = find_icon(shot, items.at(slot).image_id, shot.width - 40, 0, shot.width, shot.height);
+            const icon_box b = find_icon(shot, items.at(slot).image_id, shot.width - 40, 0, shot.width, shot.height);
             EXPECT_GT(b.pixels, 100) << "slot " << slot;
             EXPECT_GT(b.y_mid(), last_y + 20) << "slot " << slot << " below the one before";
             last_y = b.y_mid();
@@ -147,9 +90,9 @@ TEST(InventoryEndToEnd, TheServersItemsShowInTheirCellsAndMoveAndDropAsTheServer
 
     {
         SCOPED_TRACE("a pick-up and a click on an empty cell move the rope; the server's answer moves its icon");
-        ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), title, grid.x(4, 0.5f), grid.y(4, 0.7f), why)) << why;
+        ASSERT_TRUE(click_pack_slot(title, grid, 4, why)) << why;
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), title, grid.x(10, 0.5f), grid.y(10, 0.7f), why)) << why;
+        ASSERT_TRUE(click_pack_slot(title, grid, 10, why)) << why;
         EXPECT_TRUE(wait_for_text(server_log, "MOVE_INVENTORY_ITEM 4 to 10", std::chrono::seconds(10))) << qd_test::read_file(server_log);
         const bool moved = wait_for_frame(title, shot, 10, [&](const rgb_picture &p) {
             return slot_shows(p, grid, 10, items.at(4).image_id) && !slot_shows(p, grid, 4, items.at(4).image_id);
@@ -160,7 +103,7 @@ TEST(InventoryEndToEnd, TheServersItemsShowInTheirCellsAndMoveAndDropAsTheServer
 
     {
         SCOPED_TRACE("the staff carried onto the world is dropped into a bag");
-        ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), title, grid.x(3, 0.5f), grid.y(3, 0.7f), why)) << why;
+        ASSERT_TRUE(click_pack_slot(title, grid, 3, why)) << why;
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), title, shot.width / 2 + 150, shot.height / 2 - 40, why)) << why;
         EXPECT_TRUE(wait_for_text(server_log, "DROP_ITEM 3 x1 Wooden Staff", std::chrono::seconds(10))) << qd_test::read_file(server_log);

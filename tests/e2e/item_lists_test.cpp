@@ -6,6 +6,7 @@
 // an empty pack cell withdraws it with the list's quantity, which the local server logs.
 #include "client_env.h"
 #include "e2e_helpers.h"
+#include "item_icons.h"
 #include "x_capture.h"
 #include "support/test_support.h"
 
@@ -23,54 +24,6 @@
 namespace {
 
 using namespace qd_e2e;
-
-bool is_icon(rgb c, int image_id)
-{
-    const local_server::icon_colour_rgb want = local_server::icon_colour(image_id);
-    return std::abs(c.r - want.r) <= 10 && std::abs(c.g - want.g) <= 10 && std::abs(c.b - want.b) <= 10;
-}
-
-struct box {
-    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
-    int pixels = 0;
-    int cx() const { return (x0 + x1) / 2; }
-    int cy() const { return (y0 + y1) / 2; }
-};
-
-box find_icon(const rgb_picture &p, int image_id, int x0, int y0, int x1, int y1)
-{
-    box b;
-    for (int y = std::max(y0, 0); y < std::min(y1, p.height); ++y)
-        for (int x = std::max(x0, 0); x < std::min(x1, p.width); ++x)
-            if (is_icon(at(p, x, y), image_id)) {
-                b.x0 = std::min(b.x0, x), b.y0 = std::min(b.y0, y);
-                b.x1 = std::max(b.x1, x), b.y1 = std::max(b.y1, y);
-                ++b.pixels;
-            }
-    return b;
-}
-
-// The pack grid from the icons of slots 1 and 2 (the healing potions and the bread), one cell apart.
-struct pack_grid {
-    int left = 0, top = 0, cell = 0;
-    int x(int slot) const { return left + (slot % 6) * cell + cell / 2; }
-    int y(int slot) const { return top + (slot / 6) * cell + cell * 7 / 10; }
-};
-
-bool find_pack(const rgb_picture &p, pack_grid &grid)
-{
-    const local_server::inventory items;
-    // Above the HUD's bottom strip, whose icon bar shows cells of colours of their own.
-    const box one = find_icon(p, items.at(1).image_id, 0, 0, p.width - 60, p.height - 49);
-    const box two = find_icon(p, items.at(2).image_id, 0, 0, p.width - 60, p.height - 49);
-    const auto one_cell = [](const box &b) { return b.x1 - b.x0 < 40 && b.y1 - b.y0 < 40; };
-    if (one.pixels < 200 || two.pixels < 200 || two.x0 <= one.x0 || !one_cell(one) || !one_cell(two))
-        return false;
-    grid.cell = two.x0 - one.x0;
-    grid.left = one.x0 - 1 - grid.cell;
-    grid.top = one.y0 - 1;
-    return true;
-}
 
 int count_near(const rgb_picture &p, int x0, int y0, int x1, int y1, int r, int g, int b)
 {
@@ -141,7 +94,7 @@ TEST(ItemListsEndToEnd, PickingASavedListWithdrawsItsItemsFromStorage)
     const int buttons_left = grid.left + 6 * grid.cell + 5 + 2 * 33 + 5;
     const int lists_button_y = grid.top + grid.cell + 4 * 33 + 33 / 2;
     const int right_of_inventory = buttons_left + 20;
-    box ore, gold;
+    icon_box ore, gold;
     const auto list_shown = [&](const rgb_picture &p) {
         ore = find_icon(p, iron_ore, right_of_inventory, 0, p.width - 40, p.height - 49);
         gold = find_icon(p, gold_ore, right_of_inventory, 0, p.width - 40, p.height - 49);
@@ -166,7 +119,7 @@ TEST(ItemListsEndToEnd, PickingASavedListWithdrawsItsItemsFromStorage)
 
     // Each entry in turn: a pick, then a click on an empty pack cell withdraws the list's quantity.
     const struct {
-        box entry;
+        icon_box entry;
         int slot;
         const char *logged;
     } picks[] = {{ore, 20, "WITHDRAW_ITEM 0 x5"}, {gold, 21, "WITHDRAW_ITEM 2 x2"}};
@@ -178,10 +131,10 @@ TEST(ItemListsEndToEnd, PickingASavedListWithdrawsItsItemsFromStorage)
             return find_icon(p, silver_ore, 0, 0, p.width - 40, p.height - 49).pixels > 200;
         })) << "storage never showed the entry's category";
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-        ASSERT_TRUE(click_in_window(display, title, grid.x(pick.slot), grid.y(pick.slot), why)) << why;
+        ASSERT_TRUE(click_pack_slot(title, grid, pick.slot, why)) << why;
         EXPECT_TRUE(wait_for_text(server_log, pick.logged, std::chrono::seconds(15))) << qd_test::read_file(server_log);
         // The picked entry's cell is framed in green: the pick was served.
-        const box &e = pick.entry;
+        const icon_box &e = pick.entry;
         EXPECT_TRUE(wait_for_frame(title, shot, 10, [&](const rgb_picture &p) {
             return count_near(p, e.x0 - 4, e.y0, e.x0, e.y1, 0, 255, 77) > 20;
         })) << "no green frame left of the picked entry";

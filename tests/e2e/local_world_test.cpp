@@ -513,11 +513,78 @@ struct effect_motion {
     int server_fire = -1;     // at the fire the server lit
     int teleporter = -1;      // over the teleporter of the server's list
     int portal = -1;          // pixels of the portal stone at the teleporter's foot
-    std::string why;
+    int flame_turned_off = -1;   // at the campfire after eye candy was turned off in the options window
+    std::string why, why_not_turned_off;
 };
 
+constexpr const char *world_title = "(tester on local) Quenvar Dovri";
+
+// Two frames of the world a quarter of a second apart or more: the second is one the client drew after the
+// first, as a slow or busy client may show the same frame for longer.
+bool two_frames(const char *display, rgb_picture &first, rgb_picture &second, std::string &why)
+{
+    if (!capture_window(display, world_title, first, why))
+        return false;
+    const box everything{0, 0, first.width - 1, first.height - 1};
+    for (int i = 0; i < 20; ++i) {
+        std::this_thread::sleep_for(250ms);
+        if (!capture_window(display, world_title, second, why))
+            return false;
+        if (changed_in(first, second, everything) > 0)
+            break;
+    }
+    return true;
+}
+
+// Where the options window opens in the world's 800 x 600 window with the sample data's fonts: a point of
+// its blue title bar, its graphics tab and the middle of the "Enable Eye Candy" box on that tab.
+constexpr int options_title_x = 200, options_title_y = 47;
+constexpr int graphics_tab_x = 478, graphics_tab_y = 75;
+constexpr int eye_candy_box_x = 101, eye_candy_box_y = 427;
+
+bool options_title(const rgb_picture &p) { return near(at(p, options_title_x, options_title_y), 82, 81, 214, 12); }
+// A ticked box is filled with the interface colour.
+bool eye_candy_ticked(const rgb_picture &p)
+{
+    for (int dy : {-2, 0, 2})
+        for (int dx : {-2, 0, 2})
+            if (!near(at(p, eye_candy_box_x + dx, eye_candy_box_y + dy), 196, 145, 99, 12))
+                return false;
+    return true;
+}
+
+// Opens the options window with its key, ticks the "Enable Eye Candy" box off on the graphics tab and
+// closes the window again, each step waiting until the window shows it; "" when done.
+std::string turn_eye_candy_off_in_options(const char *display)
+{
+    std::string why;
+    rgb_picture p;
+    const auto step = [&](const char *what, auto act, auto shown) -> bool {
+        if (!act())
+            return false;
+        if (wait_for_frame(world_title, p, 30, shown))
+            return true;
+        why = std::string("the window does not show ") + what;
+        keep(p, "e2e_options_eye_candy.png");
+        return false;
+    };
+    step("the options window", [&] { return type_into_window(display, world_title, {"Control_L+o"}, why); },
+         [](const rgb_picture &f) { return options_title(f); }) &&
+        step("the ticked eye-candy box",
+             [&] { return click_in_window(display, world_title, graphics_tab_x, graphics_tab_y, why); },
+             [](const rgb_picture &f) { return eye_candy_ticked(f); }) &&
+        step("the box ticked off",
+             [&] { return click_in_window(display, world_title, eye_candy_box_x, eye_candy_box_y, why); },
+             [](const rgb_picture &f) { return options_title(f) && !eye_candy_ticked(f); }) &&
+        step("the options window closed",
+             [&] { return type_into_window(display, world_title, {"Control_L+o"}, why); },
+             [](const rgb_picture &f) { return !options_title(f); });
+    return why;
+}
+
 // Logs in with `eye_candy` set and counts what moves at the fires and the teleporter between two frames a
-// quarter of a second apart, a few seconds after the log-in.
+// quarter of a second apart, a few seconds after the log-in; with eye candy, turns it off in the options
+// window and looks at the campfire again.
 effect_motion watch_effects(bool eye_candy)
 {
     effect_motion m;
@@ -551,28 +618,21 @@ effect_motion watch_effects(bool eye_candy)
     m.why = leave_opening_window();
     if (m.why.empty() && type_into_window(display, "Quenvar Dovri", {"Return"}, m.why)) {
         std::this_thread::sleep_for(4s);
-        if (capture_window(display, "(tester on local) Quenvar Dovri", first, m.why)) {
-            // The second frame is one the client drew after the first: a slow or busy client may show the
-            // same frame for longer than the quarter of a second between the captures.
-            bool captured = false;
-            const box everything{0, 0, first.width - 1, first.height - 1};
-            for (int i = 0; i < 20; ++i) {
-                std::this_thread::sleep_for(250ms);
-                captured = capture_window(display, "(tester on local) Quenvar Dovri", second, m.why);
-                if (!captured || changed_in(first, second, everything) > 0)
-                    break;
-            }
-            if (captured) {
-                const int w = first.width, h = first.height;
-                m.flame = changed_in(first, second, column_box(campfire_x, campfire_y, w, h));
-                m.server_fire = changed_in(first, second, column_box(server_fire_x, server_fire_y, w, h));
-                m.teleporter = changed_in(first, second, column_box(teleporter_x, teleporter_y, w, h));
-                box stone;
-                for (double d : {-0.6, 0.6})
-                    for (double e : {-0.6, 0.6})
-                        stone.take(project(teleporter_x + d, teleporter_y + e, 0.0, w, h));
-                m.portal = std::max(portal_pixels(first, stone), portal_pixels(second, stone));
-                keep(first, std::string("e2e_map_effects_") + (eye_candy ? "on" : "off") + ".png");
+        if (two_frames(display, first, second, m.why)) {
+            const int w = first.width, h = first.height;
+            m.flame = changed_in(first, second, column_box(campfire_x, campfire_y, w, h));
+            m.server_fire = changed_in(first, second, column_box(server_fire_x, server_fire_y, w, h));
+            m.teleporter = changed_in(first, second, column_box(teleporter_x, teleporter_y, w, h));
+            box stone;
+            for (double d : {-0.6, 0.6})
+                for (double e : {-0.6, 0.6})
+                    stone.take(project(teleporter_x + d, teleporter_y + e, 0.0, w, h));
+            m.portal = std::max(portal_pixels(first, stone), portal_pixels(second, stone));
+            keep(first, std::string("e2e_map_effects_") + (eye_candy ? "on" : "off") + ".png");
+            if (eye_candy && (m.why_not_turned_off = turn_eye_candy_off_in_options(display)).empty() &&
+                two_frames(display, first, second, m.why_not_turned_off)) {
+                m.flame_turned_off = changed_in(first, second, column_box(campfire_x, campfire_y, w, h));
+                keep(first, "e2e_map_effects_turned_off.png");
             }
         }
     }
@@ -606,6 +666,18 @@ TEST(MapEffects, TheCampfireBurnsOnlyWithEyeCandy)
     const effect_motion &off = watched(false);
     ASSERT_GE(off.flame, 0) << off.why;
     EXPECT_LE(off.flame, 2) << "see test_output/e2e_map_effects_off.png";
+}
+
+// Eye candy turned off in the options window while the campfire burns: its "Enable Eye Candy" box, once
+// ticked, is ticked off, and the flames go.
+TEST(MapEffects, TheCampfireGoesOutWhenEyeCandyIsTurnedOffInTheOptionsWindow)
+{
+    if (!qd_test::ensure_display())
+        GTEST_SKIP() << "no X display can be had";
+    const effect_motion &on = watched(true);
+    ASSERT_GT(on.flame, 5) << on.why << "; see test_output/e2e_map_effects_on.png";
+    ASSERT_GE(on.flame_turned_off, 0) << on.why_not_turned_off << "; see test_output/e2e_options_eye_candy.png";
+    EXPECT_LE(on.flame_turned_off, 2) << "see test_output/e2e_map_effects_turned_off.png";
 }
 
 // The fire and the teleporter that the server places after the log-in burn and glow, as the eye-candy

@@ -5,6 +5,7 @@
 // back from the X server.
 #include "client_env.h"
 #include "e2e_helpers.h"
+#include "item_icons.h"
 #include "x_capture.h"
 #include "support/test_support.h"
 
@@ -21,27 +22,6 @@
 namespace {
 
 using namespace qd_e2e;
-
-struct box {
-    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
-    int pixels = 0;
-    bool one_cell() const { return pixels > 200 && x1 - x0 < 40 && y1 - y0 < 40; }
-};
-
-// Where the icon's colour lies in [x0, x1) x [y0, y1) of the picture.
-box find_icon(const rgb_picture &p, int image_id, int x0 = 0, int y0 = 0, int x1 = 1 << 20, int y1 = 1 << 20)
-{
-    const local_server::icon_colour_rgb want = local_server::icon_colour(image_id);
-    box b;
-    for (int y = std::max(y0, 0); y < std::min(y1, p.height); ++y)
-        for (int x = std::max(x0, 0); x < std::min(x1, p.width); ++x)
-            if (near(at(p, x, y), want.r, want.g, want.b, 8)) {
-                b.x0 = std::min(b.x0, x), b.y0 = std::min(b.y0, y);
-                b.x1 = std::max(b.x1, x), b.y1 = std::max(b.y1, y);
-                ++b.pixels;
-            }
-    return b;
-}
 
 // The first pixel in the interface colour on row y from x on: the outline of the next button.
 int next_outline(const rgb_picture &p, int x, int y, int limit)
@@ -88,7 +68,7 @@ TEST(ManufactureEndToEnd, IngredientsGoIntoThePipelineAndAMixBringsTheProductInt
     })) << "the world never showed";
 
     ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), title, {"Control_L+m"}, why)) << why;
-    box clay, sand;
+    icon_box clay, sand;
     const bool opened = wait_for_frame(title, shot, 20, [&](const rgb_picture &p) {
         clay = find_icon(p, local_server::clay_image);
         // The sand's pale colour is common in the world: it is looked for in the cell right of the clay.
@@ -106,7 +86,7 @@ TEST(ManufactureEndToEnd, IngredientsGoIntoThePipelineAndAMixBringsTheProductInt
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
     // The pipeline lies below the three rows of cells: the clay in its first slot.
-    box piped;
+    icon_box piped;
     const bool filled = wait_for_frame(title, shot, 20, [&](const rgb_picture &p) {
         piped = find_icon(p, local_server::clay_image, left, top + 3 * cell, left + 12 * cell, top + 8 * cell);
         return piped.one_cell();

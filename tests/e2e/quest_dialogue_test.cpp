@@ -5,6 +5,7 @@
 // Ctrl+G opens shows the entry.
 #include "client_env.h"
 #include "e2e_helpers.h"
+#include "npc_pick.h"
 #include "x_capture.h"
 #include "support/test_support.h"
 
@@ -29,17 +30,7 @@ using namespace std::chrono_literals;
 
 const char *const logged_in_title = "(tester on local) Quenvar Dovri";
 
-bool npc_name_blue(rgb c) { return c.b > 200 && c.g > 150 && c.r < 120; }
 bool answer_yellow(rgb c) { return c.r > 230 && c.g > 230 && c.b < 40; }
-
-struct found_box {
-    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1, n = 0;
-    void take(int x, int y)
-    {
-        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
-        ++n;
-    }
-};
 
 // The merchant's portrait: the pixels of the cell's colour (the DXT5 sheet keeps it within a few steps).
 found_box portrait_cell(const rgb_picture &p)
@@ -51,75 +42,6 @@ found_box portrait_cell(const rgb_picture &p)
             if (near(at(p, x, y), want.r, want.g, want.b, 10))
                 b.take(x, y);
     return b;
-}
-
-// The NPC names over the heads: rows of the name colour, split where a gap of 12 pixels or more lies
-// between them, each given by its centre.
-std::vector<std::pair<int, int>> name_labels(const rgb_picture &p)
-{
-    std::vector<found_box> labels;
-    for (int y = 0; y < p.height - 48; ++y)
-        for (int x = 0; x < p.width - 64; ++x) {
-            if (!npc_name_blue(at(p, x, y)))
-                continue;
-            auto same = std::find_if(labels.begin(), labels.end(), [&](const found_box &b) {
-                return x >= b.x0 - 12 && x <= b.x1 + 12 && y >= b.y0 - 12 && y <= b.y1 + 12;
-            });
-            if (same == labels.end())
-                labels.emplace_back().take(x, y);
-            else
-                same->take(x, y);
-        }
-    std::vector<std::pair<int, int>> centres;
-    for (const found_box &b : labels)
-        if (b.n >= 15)
-            centres.emplace_back((b.x0 + b.x1) / 2, b.y1);
-    return centres;
-}
-
-// Whether the pointer at (x, y) shows the cursor of an actor (talk or eye: the hot spot at 7, 7), so that a
-// click there touches it instead of walking away.
-bool over_an_actor(int x, int y, std::string &why)
-{
-    cursor_shape shape;
-    for (int tries = 0; tries < 3; ++tries, x ^= 1) {   // a move, however small, asks for a new look
-        if (!move_pointer_in_window(std::getenv("DISPLAY"), logged_in_title, x, y, why))
-            return false;
-        std::this_thread::sleep_for(250ms);
-        if (!current_cursor_shape(std::getenv("DISPLAY"), shape, why))
-            return false;
-        if (shape.width == 16 && shape.hot_x == 7 && shape.hot_y == 7)
-            return true;
-    }
-    return false;
-}
-
-// Clicks on the body under each NPC name until the server logs the touch of the merchant.
-bool click_the_merchant(const std::string &server_log, std::string &why)
-{
-    size_t labels_seen = 0;
-    const std::string wanted = "TOUCH_PLAYER " + std::to_string(local_server::storage_keeper_id) + "\n";
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        rgb_picture world;
-        if (!capture_window(std::getenv("DISPLAY"), logged_in_title, world, why))
-            return false;
-        if (attempt == 0)
-            keep(world, "e2e_quest_world.png");
-        labels_seen += name_labels(world).size();
-        for (const auto &[x, y] : name_labels(world))
-            for (int below : {20, 35, 50, 65}) {
-                if (!over_an_actor(x, y + below, why))
-                    continue;
-                if (!click_in_window(std::getenv("DISPLAY"), logged_in_title, x, y + below, why))
-                    return false;
-                if (wait_for_text(server_log, wanted, 2s))
-                    return true;
-                break;   // another NPC: on to the next name
-            }
-        std::this_thread::sleep_for(500ms);
-    }
-    why = "no click reached the merchant (" + std::to_string(labels_seen) + " NPC names seen)";
-    return false;
 }
 
 // A client logged in to the local server with the camera of the living world's run, which keeps the
@@ -185,7 +107,8 @@ TEST(QuestDialogueEndToEnd, TheMerchantsDialogueShowsHisPortraitAndItsAnswerGive
     client_process &run = m.run;
     std::string why;
 
-    ASSERT_TRUE(click_the_merchant(server_log, why)) << why << "\n" << qd_test::read_file(server_log);
+    ASSERT_TRUE(click_npc(logged_in_title, server_log, local_server::storage_keeper_id, 0, 0, "e2e_quest_world.png", why))
+        << why << "\n" << qd_test::read_file(server_log);
     rgb_picture shot;
     found_box cell, answers;
     ASSERT_NO_FATAL_FAILURE(wait_for_dialogue(shot, cell, answers));

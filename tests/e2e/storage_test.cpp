@@ -1,10 +1,12 @@
-// The storage end to end: logged in through the login window, the player types "#sto"; the local server
-// answers with its categories (one of them "Quest", so the storage is only looked at) and the client opens
-// the Storage window with the category names. A click on the first name asks the server for that
+// The storage end to end: logged in through the login window with the names over the heads shown, the
+// player clicks the storekeeper who stands beside the start; the local server answers with its categories
+// and the client opens the Storage window with the category names. A click on the first name asks the server for that
 // category and the category's items appear in the window's grid (each icon of the sample sheets is a cell
 // of its own colour, read back from the X server).
 #include "client_env.h"
 #include "e2e_helpers.h"
+#include "item_icons.h"
+#include "npc_pick.h"
 #include "x_capture.h"
 #include "support/test_support.h"
 
@@ -15,23 +17,14 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
 namespace {
 
 using namespace qd_e2e;
-
-// Pixels of an icon's colour anywhere in the picture.
-int icon_pixels(const rgb_picture &p, int image_id)
-{
-    const local_server::icon_colour_rgb want = local_server::icon_colour(image_id);
-    int n = 0;
-    for (int y = 0; y < p.height; ++y)
-        for (int x = 0; x < p.width; ++x)
-            n += near(at(p, x, y), want.r, want.g, want.b, 8) ? 1 : 0;
-    return n;
-}
 
 } // namespace
 
@@ -45,7 +38,10 @@ TEST(StorageEndToEnd, TheServersCategoriesOpenTheWindowAndACategorysItemsShowInI
     server_process server;
     ASSERT_TRUE(start_server(data, home, server, {})) << qd_test::read_file(home.file("server_err.txt"));
     use_port_for_local_profile(data, server.port);
-    write_client_state(home.path() + "/Documents");
+    const std::string folder = home.path() + "/Documents/Quenvar Dovri/local";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/client_state.json")
+        << R"({"login": {"rules_accepted": true, "have_language": true}, "overhead": {"view_names": true}})";
 
     client_process run = start_client_on(data, home, {"-u", "tester", "-p", "sample", "--use_json_user_files_v1=1", "local"},
                                          std::getenv("DISPLAY"));
@@ -71,15 +67,21 @@ TEST(StorageEndToEnd, TheServersCategoriesOpenTheWindowAndACategorysItemsShowInI
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), title, before, why)) << why;
 
-    ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), title, {"Shift_L+3", "s", "t", "o", "Return"}, why)) << why;
-    ASSERT_TRUE(wait_for_text(server_log, "STORAGE_LIST to look at", std::chrono::seconds(20))) << qd_test::read_file(server_log);
+    // The storekeeper stands a step from our actor, who is at the middle of the view (the window less the
+    // HUD's strips, 64 at the right and 48 at the bottom).
+    ASSERT_TRUE(click_npc(title, server_log, local_server::storekeeper_id, (before.width - 64) / 2,
+                          (before.height - 48) / 2, "e2e_storage_world.png", why))
+        << why << "\n" << qd_test::read_file(server_log);
+    ASSERT_TRUE(wait_for_text(server_log, "STORAGE_LIST from the storekeeper", std::chrono::seconds(20)))
+        << qd_test::read_file(server_log);
+    // The inventory opens at the left with the storage, which stands right of the view's middle.
+    const int storage_from_x = before.width / 2;
     rgb_picture shot;
     int name_x = 0, name_y = 0;
-    ASSERT_TRUE(wait_for_frame(title, shot, 20, [&](const rgb_picture &p) { return first_new_name(before, p, name_x, name_y); }))
-        << "no category names appeared";
+    const auto names_shown = [&](const rgb_picture &p) { return first_new_name(before, p, name_x, name_y, storage_from_x); };
+    ASSERT_TRUE(wait_for_frame(title, shot, 20, names_shown)) << "no category names appeared";
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    ASSERT_TRUE(wait_for_frame(title, shot, 20, [&](const rgb_picture &p) { return first_new_name(before, p, name_x, name_y); }))
-        << "the category names went away";
+    ASSERT_TRUE(wait_for_frame(title, shot, 20, names_shown)) << "the category names went away";
     keep(shot, "e2e_storage.png");
 
     const local_server::storage_room room;

@@ -6,6 +6,7 @@
 // and the trade log's text is in the chat log and the trade log file.
 #include "client_env.h"
 #include "e2e_helpers.h"
+#include "item_icons.h"
 #include "x_capture.h"
 #include "support/test_support.h"
 
@@ -27,51 +28,6 @@ namespace {
 using namespace qd_e2e;
 
 constexpr int ring_image = 11;   // the sample pack's silver ring, slot 30
-
-bool is_icon(rgb c, int image_id)
-{
-    const local_server::icon_colour_rgb want = local_server::icon_colour(image_id);
-    return std::abs(c.r - want.r) <= 8 && std::abs(c.g - want.g) <= 8 && std::abs(c.b - want.b) <= 8;
-}
-
-int icon_pixels(const rgb_picture &p, int image_id)
-{
-    int n = 0;
-    for (int y = 0; y < p.height; ++y)
-        for (int x = 0; x < p.width; ++x)
-            n += is_icon(at(p, x, y), image_id) ? 1 : 0;
-    return n;
-}
-
-struct box {
-    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
-    int pixels = 0;
-};
-
-// The icon's pixels that were not the icon's before: an icon that appeared. Its box spans the rows and
-// columns that hold at least ten such pixels, so that a few of the colour elsewhere (the title bars' ends)
-// do not widen it.
-box new_icon(const rgb_picture &before, const rgb_picture &after, int image_id)
-{
-    box b;
-    if (before.width != after.width || before.height != after.height)
-        return b;
-    std::vector<int> rows(size_t(after.height), 0), columns(size_t(after.width), 0);
-    for (int y = 0; y < after.height; ++y)
-        for (int x = 0; x < after.width; ++x)
-            if (is_icon(at(after, x, y), image_id) && !is_icon(at(before, x, y), image_id)) {
-                ++rows[size_t(y)];
-                ++columns[size_t(x)];
-                ++b.pixels;
-            }
-    for (int y = 0; y < after.height; ++y)
-        if (rows[size_t(y)] >= 10)
-            b.y0 = std::min(b.y0, y), b.y1 = std::max(b.y1, y);
-    for (int x = 0; x < after.width; ++x)
-        if (columns[size_t(x)] >= 10)
-            b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x);
-    return b;
-}
 
 int count_of(const std::string &file, const std::string &needle)
 {
@@ -168,11 +124,11 @@ TEST(TradeEndToEnd, ASecondPlayersOfferIsAcceptedTwiceOnBothSidesAndTheTradeIsLo
     // The trader offers the ring and two ropes: partner slots 0 and 1, one cell apart.
     ASSERT_TRUE(trader.send(36, {1, 30, 1, 0, 0, 0}));   // PUT_ITEM_ON_TRADE
     ASSERT_TRUE(trader.send(36, {1, 4, 2, 0, 0, 0}));
-    box ring, rope;
+    icon_box ring, rope;
     const bool shown = wait_for_frame(title, shot, 20, [&](const rgb_picture &p) {
         ring = new_icon(before, p, ring_image);
         rope = new_icon(before, p, pack.at(4).image_id);
-        const auto one_cell = [](const box &b) { return b.pixels > 300 && b.x1 - b.x0 < 40 && b.y1 - b.y0 < 40; };
+        const auto one_cell = [](const icon_box &b) { return b.pixels > 300 && b.x1 - b.x0 < 40 && b.y1 - b.y0 < 40; };
         return one_cell(ring) && one_cell(rope) && rope.x0 > ring.x0;
     });
     keep(shot, "e2e_trade_offer.png");

@@ -39,7 +39,7 @@
 #include "ui/qdwindows.h"
 #include "ui/screen_layout.h"
 #include "world/map.h"
-#include "world/mapwin.h"
+#include "game/mapwin.h"
 #include "world/objects.h"
 #include "world/objects_2d.h"
 #include "world/pathfinder.h"

@@ -1,6 +1,7 @@
 // Takes a picture of a top-level X window, found by its title, from the X server itself, so what is
 // checked is what the client presented.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -52,15 +53,16 @@ inline bool near(rgb c, int r, int g, int b, int tolerance)
 }
 
 // The top-left-most pixel in the interface's bright text colour that was not there before: the first
-// name (a category, an entry) of a window that opened.
-inline bool first_new_name(const rgb_picture &before, const rgb_picture &after, int &x, int &y)
+// name (a category, an entry) of a window that opened; only from column `from_x` on, where another window
+// opens beside it.
+inline bool first_new_name(const rgb_picture &before, const rgb_picture &after, int &x, int &y, int from_x = 0)
 {
     if (before.width != after.width || before.height != after.height)
         return false;
     int count = 0;
     x = y = 1 << 30;
     for (int py = 0; py < after.height; ++py)
-        for (int px = 0; px < after.width; ++px) {
+        for (int px = std::max(from_x, 0); px < after.width; ++px) {
             const rgb now = at(after, px, py);
             if (!near(now, 242, 194, 133, 30) || near(at(before, px, py), now.r, now.g, now.b, 4))
                 continue;

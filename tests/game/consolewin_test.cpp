@@ -19,7 +19,7 @@
 #include "support/scoped_override.h"
 #include "game/consolewin.h"
 #include "options/translate.h"
-#include "world/mapwin.h"
+#include "world/map_view.h"
 
 namespace {
 

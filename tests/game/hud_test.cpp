@@ -5,6 +5,8 @@
 #include "character/stats.h"
 #include "chat/calc.h"
 #include "options/translate.h"
+#include "game/hud_misc_window.h"
+#include "game/icon_window.h"
 #include "render/gl_init.h"
 #include "support/printed_lines.h"
 #include "ui/qdwindows.h"
@@ -63,6 +65,8 @@ protected:
         Screen::SetUp();
         layout.HUD_MARGIN_X = 64;
         layout.HUD_MARGIN_Y = 49;
+        // The other HUD windows do not exist here (an earlier test's ids would name these windows).
+        icon_bar.icons_win = statsbar.stats_bar_win = misc_window.misc_win = -1;
     }
     static int place(int managed, int x, int y)
     {
@@ -113,6 +117,10 @@ TEST_F(MoveableHudWindows, HideAndShowTheHudTakeThemAlong)
     show_hud_windows();
     EXPECT_TRUE(get_show_window(bar));
     EXPECT_TRUE(get_show_window(spells));
+
+    cleanup_hud();
+    EXPECT_EQ(window_from_id(bar), nullptr) << "the quickbar goes with the HUD";
+    EXPECT_EQ(get_id_MW(MW_QUICKBAR), -1);
 }
 
 } // namespace

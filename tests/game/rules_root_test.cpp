@@ -17,7 +17,7 @@
 #include "session/login.h"
 #include "ui/screen_layout.h"
 #include "ui/widgets.h"
-#include "world/mapwin.h"
+#include "game/mapwin.h"
 
 namespace {
 

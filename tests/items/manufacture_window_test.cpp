@@ -406,6 +406,32 @@ TEST_F(RecipeList, TypedTextFindsTheNextNameHoldingItAndEscapeEndsTheSearch)
     EXPECT_STREQ(recipe_name_filter, "");
 }
 
+// The search text ends in the list's drawing five seconds after the last key; each key gives it five more.
+TEST_F(RecipeList, TheSearchTextEndsFiveSecondsAfterTheLastKey)
+{
+    named(1, "Bar", 41, 1);
+    named(3, "Barrel", 41, 1);
+    cur_recipe = 0;
+    const auto draw = [this](uint32_t after_ms) {
+        window_test::recorded.ticks += after_ms;
+        list_->display_handler(list_);
+    };
+    key(SDLK_b, 'b');
+    draw(4000);
+    key(SDLK_a, 'a');
+    draw(4000);
+    EXPECT_STREQ(recipe_name_filter, "ba") << "8 s after the first key, 4 s after the last";
+    draw(1000);
+    EXPECT_STREQ(recipe_name_filter, "ba") << "at five seconds it still holds";
+    draw(1);
+    EXPECT_STREQ(recipe_name_filter, "") << "past five seconds it ends";
+    EXPECT_EQ(cur_recipe, 3) << "the found recipe stays chosen";
+
+    key(SDLK_r, 'r');
+    EXPECT_STREQ(recipe_name_filter, "r") << "a key after the end starts a new search";
+    EXPECT_EQ(cur_recipe, 1);
+}
+
 TEST_F(RecipeList, TheMenuClearsDeletesSortsAndAddsRows)
 {
     for (int i = 0; i < 5; ++i)

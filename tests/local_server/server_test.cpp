@@ -148,16 +148,16 @@ TEST_F(LocalServer, WelcomesAPlayerIntoTheWorld)
 
     std::vector<std::string> names;
     msg actor;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 5; ++i) {
         actor = c.next();
         ASSERT_EQ(actor.type, 1);
         ASSERT_GE(actor.data.size(), 18u);
         names.emplace_back(reinterpret_cast<const char *>(actor.data.data() + 17));
-        if (i < 3) {
+        if (i < 4) {
             EXPECT_EQ(actor.data[16], 2) << names.back();   // kind: non-player character
         }
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"Guard", "Merchant", "Wanderer", "tester"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Guard", "Merchant", "Wanderer", "Storekeeper", "tester"}));
     const bytes own = {
         100, 0,      // actor id
         24, 0,       // cell x 24

@@ -1,5 +1,5 @@
-// The local server's storage over a real connection: the merchant's "Open storage" (or "#storage") opens
-// it, "#sto" opens it to look at with the "Quest" category, a category's items, a deposit and a withdrawal
+// The local server's storage over a real connection: a touch of the storekeeper, the merchant's "Open
+// storage" (or "#storage") open it, "#sto" opens it to look at with the "Quest" category, a category's items, a deposit and a withdrawal
 // with the inventory's answers, and a look.
 #include "server_fixture.h"
 #include "test_client.h"
@@ -31,8 +31,10 @@ protected:
     std::unique_ptr<client> connection;
 };
 
-TEST_F(LocalStorage, TheMerchantOpensItAndTheCommandOpensItToLookAt)
+TEST_F(LocalStorage, TheStorekeeperAndTheMerchantOpenItAndTheCommandOpensItToLookAt)
 {
+    ASSERT_TRUE(c().send(28, {5, 0, 0, 0}));   // TOUCH_PLAYER: the storekeeper, who opens it at once
+    EXPECT_EQ(c().next_of(67).data, text_bytes(std::string("\x02\x01Ores\0\x02Potions\0", 16)));
     ASSERT_TRUE(c().send(28, {2, 0, 0, 0}));   // TOUCH_PLAYER: the merchant, who answers with his dialogue
     c().next_of(31);
     ASSERT_TRUE(c().send(29, {2, 0, 1, 0}));   // RESPOND_TO_NPC: "Open storage"

@@ -131,7 +131,7 @@ TEST(World, RefusesWalksOffTheMapAndForgetsPlayersWhoLeave)
     EXPECT_NE(w.find(second), nullptr);
 }
 
-TEST(World, CharactersWalkTheirLoopsBackToTheStart)
+TEST(World, CharactersWalkTheirLoopsBackToTheStartAndTheStorekeeperStandsStill)
 {
     steady::time_point t0{};
     world w(t0, "m");
@@ -162,6 +162,11 @@ TEST(World, CharactersWalkTheirLoopsBackToTheStart)
     }
     for (const actor_info &a : before) {
         EXPECT_EQ(a.kind, 2) << a.name;
+        if (a.name == "Storekeeper") {
+            EXPECT_EQ(steps[a.id], 0) << "one who stands still sends no moves";
+            EXPECT_FALSE(left[a.id]);
+            continue;
+        }
         EXPECT_GT(steps[a.id], 10) << a.name;
         EXPECT_TRUE(back[a.id]) << a.name << " never came back to where it started";
     }

@@ -8,7 +8,9 @@
 #include "local_server/server_fixture.h"
 #include "session/game_clock.h"
 #include "net/protocol.h"
+#include "render/height_map.h"
 #include "session/certificate_popup.h"
+#include "support/scoped_override.h"
 #include "ui/textpopup.h"
 #include "../ui/font_fixtures.h"
 
@@ -343,7 +345,12 @@ TEST_F(ConnectionBatch, MoveRequestsAskTheWalkabilityOfTheTarget)
     server.run(first_batch_steps(server.port()) + exact(1, {2, 0, 3, 0}) + exact(1, {4, 0, 3, 0}));
     connection_set_server("127.0.0.1", server.port(), 0);
     connect_to_server();
-    connection_hooks.tile_walkable = [](int x, int) { return x == 2 ? 1 : 0; };
+    // One tile of 6 x 6 cells, walkable only in column 2.
+    qd_test::scoped_override<int> map_x(tile_map_size_x, 1), map_y(tile_map_size_y, 1);
+    std::vector<uint8_t> cells(36, 0);
+    for (int row = 0; row < 6; ++row)
+        cells[static_cast<size_t>(row) * 6 + 2] = 11;
+    qd_test::scoped_override<std::vector<uint8_t>> map(height_map, cells);
     connection_hooks.find_path = [](short *, short *) { return 0; };
     short x = 2, y = 3;
     cur_time = 50000;
@@ -361,7 +368,6 @@ TEST_F(ConnectionBatch, MoveRequestsAskTheWalkabilityOfTheTarget)
     EXPECT_EQ(move_to(&x, &y, 1), 1) << "a planned path sends nothing itself";
     EXPECT_EQ(x, 9);
     connection_hooks.find_path = [](short *, short *) { return -1; };
-    connection_hooks.tile_walkable = [](int, int) { return 1; };
     EXPECT_EQ(my_tcp_flush(), 0);
     EXPECT_TRUE(server.result().passed) << server.report();
 }

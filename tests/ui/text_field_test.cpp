@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/loop_state.h"
+#include "support/scoped_override.h"
 #include "ui/widgets_text.h"
 
 namespace {
@@ -325,17 +327,13 @@ TEST_F(Editing, EditMenuInsertsTheTimeAndTheCoordinates)
     w->flags |= WIDGET_DISABLED;
     real_game_minute = 125;
     real_game_second = 7;
-    ui_hooks.self_tile_position = [](int *x, int *y) {
-        *x = 31;
-        *y = 204;
-        return 1;
-    };
+    qd_test::scoped_override<own_tile_state> tile(own_tile, own_tile_state{.known = 1, .x = 31, .y = 204});
     context_edit_handler(window_from_id(window_), int(w->id), 0, 0, 5);
     context_edit_handler(window_from_id(window_), int(w->id), 0, 0, 6);
     EXPECT_STREQ(reinterpret_cast<char *>(msg.data), "2:05:0731,204");
     EXPECT_EQ(w->flags & WIDGET_DISABLED, 0u);
     EXPECT_NE(w->flags & TEXT_FIELD_NO_KEYPRESS, 0u) << "restored after the action";
-    ui_hooks.self_tile_position = [](int *, int *) { return 0; };
+    own_tile = {};
     context_edit_handler(window_from_id(window_), int(w->id), 0, 0, 6);
     EXPECT_STREQ(reinterpret_cast<char *>(msg.data), "2:05:0731,204");
 }

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "app/events.h"
+#include "chat/text.h"
 #include "core/loop_state.h"
+#include "core/print_sink.h"
 #include "net/connection.h"
 #include "font_fixtures.h"
 #include "options/keys.h"
@@ -49,14 +51,9 @@ inline const ui_hook_table recording_hooks = {
     .step_win_scale_factor = [](int up, float *scale) { recorded.scale_steps.emplace_back(up, scale); },
     .reset_win_scale_factor = [](int use_default, float *scale) { recorded.scale_resets.emplace_back(use_default, scale); },
     .config_window_autoscale = [] { ++recorded.config_autoscales; },
-    .write_to_chat_log =
-        [](uint8_t channel, const unsigned char *text, int length) {
-            recorded.chat_log.emplace_back(channel, std::string(reinterpret_cast<const char *>(text), size_t(length)));
-        },
     // The text fields' hooks: tests that edit text install their own.
     .paste_in_input_field = nullptr,
     .get_date = nullptr,
-    .self_tile_position = nullptr,
 };
 
 inline void destroy_test_windows()
@@ -100,6 +97,9 @@ protected:
         });
         set_ui_sound_sink([](const char *name) { recorded.sounds.emplace_back(name); });
         set_ui_tick_source([] { return recorded.ticks; });
+        set_chat_log_sink([](uint8_t channel, const unsigned char *text, int length) {
+            recorded.chat_log.emplace_back(channel, std::string(reinterpret_cast<const char *>(text), size_t(length)));
+        });
         opaque_window_backgrounds = 0;
         disable_window_scaling_controls = 0;
         disable_double_click = 0;
@@ -111,6 +111,7 @@ protected:
         reset_key_defaults();
         set_ui_sound_sink(nullptr);
         set_ui_tick_source(nullptr);
+        set_chat_log_sink(write_to_log);   // the chat's, as the client installs it
         font_test::stop_fonts();
     }
 

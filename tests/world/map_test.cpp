@@ -17,7 +17,7 @@
 #include "support/scoped_override.h"
 #include "ui/qdwindows.h"
 #include "ui/screen_layout.h"
-#include "world/mapwin.h"
+#include "world/map_view.h"
 #include "world/map.h"
 #include "world/pathfinder.h"
 #include "world_env.h"

@@ -22,7 +22,7 @@
 #include "support/files_env.h"
 #include "support/log_capture.h"
 #include "world/map_io.h"
-#include "world/mapwin.h"
+#include "world/map_view.h"
 #include "world/marks.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "net/connection.h"
 #include "support/recorded_messages.h"
 #include "world/map_io.h"
-#include "world/mapwin.h"
+#include "world/map_view.h"
 #include "world/pathfinder.h"
 
 namespace {

@@ -698,6 +698,11 @@ void game_server::answer_action(session &s, uint8_t type, const bytes &d, bytes 
             merchant_greeting(storage_keeper_id, out);
             break;
         }
+        if (id == uint32_t(storekeeper_id)) {
+            log_line("connection %d: STORAGE_LIST from the storekeeper", s.id);
+            s.storage.send_list(false, out);
+            break;
+        }
         said(name.empty() ? "Nobody is there." : name + " has nothing to say to you.");
         break;
     default:

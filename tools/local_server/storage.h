@@ -1,6 +1,7 @@
-// A player's storage on the local server: a few categories with the sample's items, opened by the
-// storage keeper (the answer "Open storage" of the merchant, who keeps it) or, to look only, by the "#sto" command, whose list adds the "Quest"
-// category; deposits and withdrawals move items between it and the inventory.
+// A player's storage on the local server: a few categories with the sample's items, opened by a touch of
+// the storekeeper who stands near the start, by the merchant's answer "Open storage" or, to look only, by
+// the "#sto" command, whose list adds the "Quest" category; deposits and withdrawals move items between it
+// and the inventory.
 #pragma once
 #include "frame.h"
 #include "inventory.h"
@@ -12,6 +13,7 @@
 namespace local_server {
 
 constexpr int16_t storage_keeper_id = 2;   // the merchant
+constexpr int16_t storekeeper_id = 5;      // stands still beside the start
 
 struct stored_item {
     uint16_t image_id = 0;

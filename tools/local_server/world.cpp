@@ -32,6 +32,7 @@ const std::vector<npc_definition> &npc_definitions()
         {1, "Guard", npc_type, {{20, 20}, {28, 20}, {28, 28}, {20, 28}}, 1500},
         {2, "Merchant", npc_type, {{30, 22}, {36, 22}}, 2500},
         {3, "Wanderer", npc_type, {{24, 32}, {28, 36}, {24, 40}, {20, 36}}, 1000},
+        {5, "Storekeeper", npc_type, {{22, 26}}, 0},   // stands still: one corner, no walk
     };
     return npcs;
 }

@@ -1,20 +1,18 @@
-#include "world/mapwin.h"
+#include "game/mapwin.h"
 
-#include "actors/actors.h"
+#include "actors/actors_list.h"
+#include "books/books.h"
 #include "chat/chat.h"
 #include "chat/text.h"
 #include "core/asc.h"
 #include "core/loop_state.h"
-#include "core/print_sink.h"
-#include "core/qdloggingwrapper.h"
-#include "core/qdpathwrapper.h"
+#include "game/gamewin.h"
+#include "game/hud.h"
 #include "options/keys.h"
 #include "options/qdconfig.h"
 #include "options/translate.h"
 #include "render/gl_init.h"
-#include "render/image.h"
-#include "sky/cursors.h"
-#include "sky/weather.h"
+#include "render/textures.h"
 #include "ui/font.h"
 #include "ui/qdwindows.h"
 #include "ui/screen_layout.h"
@@ -26,46 +24,9 @@
 #include <SDL.h>
 #include <GL/gl.h>
 
-#include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
-#include <strings.h>
-
-std::vector<cont_overview_map> cont_overview_maps;
-int nr_continents = 0;
-std::vector<continent_map> continent_maps;
-
-texture_handle map_text = TEXTURE_HANDLE_NONE;
-texture_handle cont_text = TEXTURE_HANDLE_NONE;
-int old_cont = -1;
-texture_handle inspect_map_text = TEXTURE_HANDLE_NONE;
-
-int main_map_screen_x_left = 0, main_map_screen_x_right = 0, main_map_screen_y_top = 0, main_map_screen_y_bottom = 0;
-int small_map_screen_x_left = 0, small_map_screen_x_right = 0, small_map_screen_y_top = 0,
-    small_map_screen_y_bottom = 0;
-float map_font_scale_fac = 1.0f;
-
-int showing_continent = 0;
-int mouse_over_minimap = 0;
-int reload_tab_map = 0;
-int temp_tile_map_size_x = 0, temp_tile_map_size_y = 0;
-
-map_view_hook_table map_view_hooks = {
-    .enter_2d_mode = [] {},
-    .leave_2d_mode = [] {},
-    .draw_hud_frame = [] {},
-    .hud_click = [](int, int, int) { return 0; },
-    .hud_mouse_over = [](int, int, int) { return 0; },
-    .rebuild_game_hud = [] {},
-    .display_handling_common = [](int) {},
-    .keypress_root_common = [](uint32_t, uint32_t, uint16_t) { return 0; },
-    .return_to_gamewin = [] {},
-    .text_input = [](uint32_t, uint32_t, uint16_t) { return 0; },
-    .close_book_window = [] {},
-    .draw_marks = [](const map_mark *, int, int, int) {},
-    .string_input = [](char *, size_t, char) { return 0; },
-};
+#include <string>
 
 namespace {
 
@@ -75,83 +36,13 @@ const char *typed_line()
     return input_text_line.data != nullptr ? reinterpret_cast<const char *>(input_text_line.data) : "";
 }
 
-constexpr int line_size = 256;
-constexpr int picture_units = 512;   // a continent picture's side in map-list units
 constexpr size_t filter_shown = 15;
 constexpr const char paper_file[] = "./textures/paper1";
-// The continents when continfo.lst is missing.
-constexpr const char *builtin_continents[2] = {"Vessara", "Tolmarch"};
 texture_handle paper_text = TEXTURE_HANDLE_NONE;
 
-void cut_comment(char *line)
-{
-    if (char *hash = std::strchr(line, '#'))
-        *hash = '\0';
-}
-
-void read_continents()
-{
-    cont_overview_maps.clear();
-    FILE *file = open_file_data("continfo.lst", "r");
-    if (file == nullptr) {
-        for (const char *name : builtin_continents) {
-            std::string lower(name);
-            std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-            cont_overview_maps.push_back({name, "./maps/" + lower});
-        }
-        nr_continents = static_cast<int>(cont_overview_maps.size());
-        log_info(__FILE__, __LINE__, "Using hardwired continent overview maps: %d", nr_continents);
-        return;
-    }
-    char line[line_size];
-    while (std::fgets(line, sizeof line, file) != nullptr) {
-        cut_comment(line);
-        char name[line_size], picture[line_size], extra[line_size];
-        if (std::sscanf(line, "%255s %255s %255s", name, picture, extra) == 2)
-            cont_overview_maps.push_back({name, picture});
-    }
-    std::fclose(file);
-    nr_continents = static_cast<int>(cont_overview_maps.size());
-    log_info(__FILE__, __LINE__, "Using file defined continent overview maps: count %d", nr_continents);
-}
-
-int continent_number(const char *name)
-{
-    for (size_t i = 0; i < cont_overview_maps.size(); ++i)
-        if (strcasecmp(cont_overview_maps[i].name.c_str(), name) == 0)
-            return static_cast<int>(i);
-    return -1;
-}
-
-void read_maps()
-{
-    continent_maps.clear();
-    FILE *file = open_file_data("mapinfo.lst", "r");
-    if (file == nullptr) {
-        log_error(__FILE__, __LINE__, "%s: %s \"mapinfo.lst\": %s\n", reg_error_str, cant_open_file,
-                  std::strerror(errno));
-        return;
-    }
-    char line[line_size];
-    while (std::fgets(line, sizeof line, file) != nullptr) {
-        cut_comment(line);
-        char cont[64] = {}, name[128] = {}, weather[11] = {};
-        unsigned short xs = 0, ys = 0, xe = 0, ye = 0;
-        const int found = std::sscanf(line, "%63s %hu %hu %hu %hu %127s %10s", cont, &xs, &ys, &xe, &ye, name, weather);
-        const int number = found >= 6 ? continent_number(cont) : -1;
-        if (number < 0)
-            continue;
-        continent_maps.push_back({static_cast<uint16_t>(number), xs, ys, xe, ye, name,
-                                  found >= 7 ? get_weather_type_from_string(weather) : 0});
-    }
-    std::fclose(file);
-}
-
-// ---- drawing ----
+int width_of(int left, int right) { return right - left; }
 
 const unsigned char *bytes(const char *text) { return reinterpret_cast<const unsigned char *>(text); }
-
-int width_of(int left, int right) { return right - left; }
 
 void textured_quad(texture_handle texture, int left, int top, int right, int bottom)
 {
@@ -234,10 +125,10 @@ void draw_help_texts()
 void draw_marks_and_coordinates()
 {
     if (inspect_map_text != TEXTURE_HANDLE_NONE) {
-        map_view_hooks.draw_marks(temp_marks, max_temp_mark, temp_tile_map_size_x, temp_tile_map_size_y);
+        draw_marks(temp_marks, max_temp_mark, temp_tile_map_size_x, temp_tile_map_size_y);
         draw_coordinates(temp_tile_map_size_x, temp_tile_map_size_y);
     } else {
-        map_view_hooks.draw_marks(marks, max_mark, tile_map_size_x, tile_map_size_y);
+        draw_marks(marks, max_mark, tile_map_size_x, tile_map_size_y);
         draw_coordinates(tile_map_size_x, tile_map_size_y);
     }
 }
@@ -283,10 +174,10 @@ void outline(const continent_map &row)
 {
     const int w = width_of(main_map_screen_x_left, main_map_screen_x_right);
     const int h = width_of(main_map_screen_y_top, main_map_screen_y_bottom);
-    const int x0 = main_map_screen_x_left + row.x_start * w / picture_units;
-    const int x1 = main_map_screen_x_left + row.x_end * w / picture_units;
-    const int y0 = main_map_screen_y_bottom - row.y_start * h / picture_units;
-    const int y1 = main_map_screen_y_bottom - row.y_end * h / picture_units;
+    const int x0 = main_map_screen_x_left + row.x_start * w / continent_picture_units;
+    const int x1 = main_map_screen_x_left + row.x_end * w / continent_picture_units;
+    const int y0 = main_map_screen_y_bottom - row.y_start * h / continent_picture_units;
+    const int y1 = main_map_screen_y_bottom - row.y_end * h / continent_picture_units;
     glBegin(GL_LINE_LOOP);
     glVertex2i(x0, y0);
     glVertex2i(x1, y0);
@@ -315,8 +206,8 @@ bool picture_point(int x, int y, int &mx, int &my)
     const int h = width_of(main_map_screen_y_top, main_map_screen_y_bottom);
     if (w <= 0 || h <= 0)
         return false;
-    mx = (x - main_map_screen_x_left) * picture_units / w;
-    my = picture_units - (y - main_map_screen_y_top) * picture_units / h;
+    mx = (x - main_map_screen_x_left) * continent_picture_units / w;
+    my = continent_picture_units - (y - main_map_screen_y_top) * continent_picture_units / h;
     return true;
 }
 
@@ -347,101 +238,7 @@ texture_handle paper()
     return paper_text;
 }
 
-texture_handle load_picture(const char *name)
-{
-    char found[256];
-    if (name == nullptr || !check_image_name(name, sizeof found, found))
-        return TEXTURE_HANDLE_NONE;
-    return load_texture_cached(found, TEXTURE_KIND_IMAGE);
-}
-
-void print_no_map() { print_to_player(c_yellow2, CHAT_SERVER, bytes(err_nomap_str), -1); }
-
 } // namespace
-
-void read_mapinfo()
-{
-    read_continents();
-    read_maps();
-}
-
-void cleanup_mapinfo()
-{
-    log_info(__FILE__, __LINE__, "cont_overview_maps[]");
-    log_info(__FILE__, __LINE__, "cont_overview_maps");
-    std::vector<cont_overview_map>().swap(cont_overview_maps);
-    nr_continents = 0;
-    log_info(__FILE__, __LINE__, "continent_maps[]");
-    log_info(__FILE__, __LINE__, "continent_maps");
-    std::vector<continent_map>().swap(continent_maps);
-}
-
-int switch_to_game_map()
-{
-    if (continent_maps.empty()) {
-        print_no_map();
-        return 0;
-    }
-    map_text = load_picture(map_file_name);
-    if (map_text == TEXTURE_HANDLE_NONE) {
-        print_no_map();
-        return 0;
-    }
-    if (cur_map >= 0 && cur_map < static_cast<int>(continent_maps.size())) {
-        const int cont = continent_maps[static_cast<size_t>(cur_map)].cont;
-        if (cont != old_cont && cont < nr_continents) {
-            cont_text = load_picture(cont_overview_maps[static_cast<size_t>(cont)].file.c_str());
-            old_cont = cont;
-        }
-    }
-    if (current_cursor != CURSOR_ARROW)
-        change_cursor(CURSOR_ARROW);
-
-    map_font_scale_fac = ui_scale;
-    const int w = window_width - layout.HUD_MARGIN_X;
-    const int h = window_height - layout.HUD_MARGIN_Y;
-    const int s = std::min(w * 4 / 5, h);
-    small_map_screen_x_left = (w - s * 5 / 4) / 2;
-    small_map_screen_x_right = small_map_screen_x_left + s / 4;
-    small_map_screen_y_top = (h - s) / 2;
-    small_map_screen_y_bottom = small_map_screen_y_top + s / 4;
-    main_map_screen_x_left = small_map_screen_x_right;
-    main_map_screen_x_right = main_map_screen_x_left + s;
-    main_map_screen_y_top = small_map_screen_y_top;
-    main_map_screen_y_bottom = main_map_screen_y_top + s;
-    return 1;
-}
-
-void map_view_point(int x, int y, int size_x, int size_y, int *sx, int *sy)
-{
-    const int w = width_of(main_map_screen_x_left, main_map_screen_x_right);
-    const int h = width_of(main_map_screen_y_top, main_map_screen_y_bottom);
-    if (size_x <= 0 || size_y <= 0) {
-        *sx = main_map_screen_x_left;
-        *sy = main_map_screen_y_bottom;
-        return;
-    }
-    *sx = main_map_screen_x_left + x * w / (size_x * 6) + w / (size_x * 12);
-    *sy = main_map_screen_y_bottom - y * h / (size_y * 6) - h / (size_y * 12);
-}
-
-void continent_view_point(int x, int y, int *sx, int *sy)
-{
-    if (cur_map < 0 || cur_map >= static_cast<int>(continent_maps.size()) || tile_map_size_x <= 0 ||
-        tile_map_size_y <= 0) {
-        *sx = *sy = 0;
-        return;
-    }
-    const continent_map &row = continent_maps[static_cast<size_t>(cur_map)];
-    const float rx = static_cast<float>(row.x_end - row.x_start) / static_cast<float>(tile_map_size_x);
-    const float ry = static_cast<float>(row.y_end - row.y_start) / static_cast<float>(tile_map_size_y);
-    const float w = static_cast<float>(width_of(main_map_screen_x_left, main_map_screen_x_right));
-    const float h = static_cast<float>(width_of(main_map_screen_y_top, main_map_screen_y_bottom));
-    *sx = static_cast<int>(static_cast<float>(main_map_screen_x_left) +
-                           ((static_cast<float>(x) / 6.0f) * rx + row.x_start) * w / picture_units);
-    *sy = static_cast<int>(static_cast<float>(main_map_screen_y_bottom) -
-                           ((static_cast<float>(y) / 6.0f) * ry + row.y_start) * h / picture_units);
-}
 
 void draw_coordinates(int size_x, int size_y)
 {
@@ -541,20 +338,20 @@ bool strictly_in_small_picture(int x, int y)
 
 int display_map_handler(window_info *win)
 {
-    map_view_hooks.draw_hud_frame();
-    map_view_hooks.leave_2d_mode();
+    draw_hud_interface(nullptr);
+    Leave2DMode();
     if (reload_tab_map && win->displayed)
         switch_to_game_map();
     draw_game_map(!showing_continent, mouse_over_minimap);
-    map_view_hooks.enter_2d_mode();
+    Enter2DMode();
     reload_tab_map = 0;
-    map_view_hooks.display_handling_common(win->window_id);
+    display_handling_common(win);
     return 1;
 }
 
 int mouseover_map_handler(window_info *win, int mx, int my)
 {
-    if (map_view_hooks.hud_mouse_over(win->window_id, mx, my))
+    if (hud_mouse_over(win, mx, my))
         return 1;
     mouse_over_minimap = strictly_in_small_picture(mx, my) ? 1 : 0;
     return mouse_over_minimap;
@@ -572,7 +369,7 @@ void click_on_continent(int x, int y)
         return;
     if (row != cur_map) {
         const continent_map &shown = continent_maps[static_cast<size_t>(row)];
-        inspect_map_text = load_picture(shown.name.c_str());
+        inspect_map_text = load_map_picture(shown.name.c_str());
         load_marks_to_buffer(shown.name.c_str(), temp_marks, &max_temp_mark);
         if (!get_tile_map_sizes(shown.name.c_str(), &temp_tile_map_size_x, &temp_tile_map_size_y))
             temp_tile_map_size_x = temp_tile_map_size_y = 0;
@@ -584,7 +381,7 @@ void click_on_continent(int x, int y)
 
 int click_map_handler(window_info *win, int mx, int my, uint32_t flags)
 {
-    if (map_view_hooks.hud_click(win->window_id, mx, my))
+    if (hud_click(win, mx, my, 0))
         return 1;
     const bool own_map_view = !showing_continent && inspect_map_text == TEXTURE_HANDLE_NONE;
     if (flags & CLICK_LEFT) {
@@ -647,14 +444,14 @@ int keypress_map_handler(window_info *, int, int, uint32_t key, uint32_t unicode
             return 1;
         }
     }
-    if (map_view_hooks.keypress_root_common(key, unicode, modifiers))
+    if (keypress_root_common(key, unicode, modifiers))
         return 1;
     if (key_def_matches(K_MAP, key, masked)) {
-        map_view_hooks.return_to_gamewin();
+        return_to_gamewin_common();
         return 1;
     }
     if (mark_filter_active && !adding_mark) {
-        map_view_hooks.string_input(mark_filter_text, sizeof mark_filter_text, character);
+        string_input(mark_filter_text, sizeof mark_filter_text, character);
         return 1;
     }
     if (character == '`' || key_def_matches(K_CONSOLE, key, masked)) {
@@ -662,12 +459,12 @@ int keypress_map_handler(window_info *, int, int, uint32_t key, uint32_t unicode
         show_window(layout.console_root_win);
         return 1;
     }
-    return map_view_hooks.text_input(key, unicode, modifiers);
+    return text_input_handler(key, unicode, modifiers);
 }
 
 int show_map_handler(window_info *)
 {
-    map_view_hooks.close_book_window();
+    close_book_window();
     hide_window(tab_bar_win);
     return 1;
 }
@@ -681,7 +478,7 @@ int hide_map_handler(window_info *)
 int resize_map_handler(window_info *win, int, int)
 {
     if (win->displayed)
-        map_view_hooks.rebuild_game_hud();
+        init_hud_interface();
     reload_tab_map = 1;
     return 1;
 }

@@ -24,10 +24,10 @@
 #include "ui/qdwindows.h"
 #include "ui/screen_layout.h"
 #include "world/map.h"
-#include "world/mapwin.h"
+#include "game/mapwin.h"
 #include "world/marks.h"
 #include "world/pathfinder.h"
-#include "world_env.h"
+#include "../world/world_env.h"
 
 namespace {
 
@@ -56,9 +56,6 @@ protected:
         set_print_sink(print_line);
         layout.HUD_MARGIN_X = 64;
         layout.HUD_MARGIN_Y = 49;
-        // The keys every root window shares are the game window's (tests/game); disconnected, as a test
-        // is, they would take any plain key to reconnect.
-        map_view_hooks.keypress_root_common = [](uint32_t, uint32_t, uint16_t) { return 0; };
         window_width = 1024;
         window_height = 768;
         cur_map = -1;
@@ -100,7 +97,9 @@ protected:
         read_mapinfo();
     }
 
-    qd_test::scoped_override<map_view_hook_table> saved_hooks_{map_view_hooks};
+    // Disconnected, as a test is, the keys every root window shares would take any plain key to
+    // reconnect; a client locked to the console does not.
+    qd_test::scoped_override<int> locked_{locked_to_console, 1};
 
     qd_test::scoped_override<screen_layout> saved_layout_{layout};
 };
@@ -263,14 +262,6 @@ TEST_F(MapWindow, KeysOfTheMarkFilterAndThePendingMark)
     if (input_text_line.data == nullptr)
         init_text_buffers();
     clear_input_line();
-    map_view_hooks.string_input = [](char *text, size_t size, char c) {
-        const size_t n = std::strlen(text);
-        if (n + 1 < size) {
-            text[n] = c;
-            text[n + 1] = '\0';
-        }
-        return 1;
-    };
     window_info *w = win();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->keypress_handler(w, 0, 0, SDLK_f, 'f', KMOD_LCTRL), 1);

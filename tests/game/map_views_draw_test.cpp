@@ -32,7 +32,7 @@
 #include "ui/screen_layout.h"
 #include "world/map.h"
 #include "world/map_io.h"
-#include "world/mapwin.h"
+#include "game/mapwin.h"
 #include "world/marks.h"
 #include "world/minimap.h"
 #include "world/mines.h"
