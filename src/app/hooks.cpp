@@ -42,6 +42,7 @@
 #include "eye_candy/eye_candy_wrapper.h"
 #include "game/consolewin.h"
 #include "game/gamewin.h"
+#include "game/update_window.h"
 #include "game/hud.h"
 #include "game/hud_statsbar_window.h"
 #include "options/keys.h"
@@ -113,8 +114,6 @@ bool own_actor_name(char *name, size_t size)
     release_locked_actors_list(token);
     return me != nullptr;
 }
-
-// TODO(character): achievements and astrology.
 
 void highlight_tile(void *, int x, int y, int kind)
 {
@@ -287,13 +286,6 @@ void toggle_options_window_on_top()
 }
 
 const login_hook_table login_owners = {
-    .draw_console_pic = draw_console_pic,
-    .keypress_root_common = keypress_root_common,
-    .check_quit_or_fullscreen = check_quit_or_fullscreen,
-    .hide_all_root_windows = hide_all_root_windows,
-    .hide_hud_windows = hide_hud_windows,
-    .close_book_window = close_book_window,
-    .open_new_character = open_new_character_screen,
     .toggle_options_window = toggle_options_window_on_top,
 };
 
@@ -313,6 +305,7 @@ void subscribe_listeners()
     init_summon_attack_mode();
     init_loading_win();
     init_console_window();
+    init_update_window();
     init_dialogues();   // before the storage window: the map switch closed them in this order
     init_storage_window();
     init_trade_log();

@@ -42,6 +42,7 @@
 #include "game/langsel.h"
 #include "game/opening.h"
 #include "net/connection.h"
+#include "game/login_window.h"
 #include "session/login.h"
 #include "net/servers.h"
 #include "session/custom_update.h"

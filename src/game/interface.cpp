@@ -13,6 +13,7 @@
 #include "render/click_line.h"
 #include "render/gl_init.h"
 #include "session/login.h"
+#include "game/update_window.h"
 #include "session/update.h"
 #include "sky/weather.h"
 #include "ui/font.h"

@@ -22,6 +22,7 @@
 #include "render/camera.h"
 #include "render/gl_init.h"
 #include "render/textures.h"
+#include "game/login_window.h"
 #include "session/login.h"
 #include "ui/font.h"
 #include "ui/named_colours.h"

@@ -1,30 +1,47 @@
-// session/login.h: the login window, the password manager and the current log-in's name and password.
+// session/login.h: the login form that the login window shows, the password manager and the current
+// log-in's name and password.
 #pragma once
 #include "options/character_options.h"   // get_lowercase_username
 #include "session/passmngr.h"
-#include "render/textures.h"
 
 #include <cstdint>
 
 extern int login_root_win;   // -1 while the login window does not exist
 
-// What the login window and the restart notice ask of the windows above the session; app/hooks.cpp
-// fills it at start-up. Until then every entry does nothing and takes no key.
+// The options window, which the login and opening windows open over themselves, is the client top's;
+// app/hooks.cpp fills this at start-up. Until then it does nothing.
 struct login_hook_table {
-    void (*draw_console_pic)(texture_handle texture);   // stretched over the whole window
-    int (*keypress_root_common)(uint32_t key_code, uint32_t key_unicode, uint16_t key_mod);
-    int (*check_quit_or_fullscreen)(uint32_t key_code, uint16_t key_mod);
-    void (*hide_all_root_windows)();
-    void (*hide_hud_windows)();
-    void (*close_book_window)();
-    // The character-creation screen, after the rules window when the rules were not shown yet this run.
-    void (*open_new_character)(int width, int height);
     void (*toggle_options_window)();   // forced on top while it opens
 };
 extern login_hook_table login_hooks;
 
-int create_login_root_window(int width, int height);
-void init_login_screen();
+// The login form that the login window (game/login_window.h) shows: its two fields' buffers, which of
+// them takes the keys and whether each still holds the program's text (the first edit clears it).
+struct login_form_state {
+    int username_field_id = 0;
+    int password_field_id = 1;
+    int passmngr_checkbox_field_id = 2;
+    char input_username[16] = "";
+    char input_password[16] = "";
+    unsigned char username_selected = 1;
+    unsigned char password_selected = 0;
+    int username_initial = 1;
+    int password_initial = 1;
+};
+extern login_form_state login_form;
+
+// The fields' flags: no keys from the window manager and no border, the blinking cursor only on the
+// field being edited.
+constexpr uint32_t LOGIN_FIELD_IDLE = 0xA004;
+constexpr uint32_t LOGIN_FIELD_EDITING = 0x6004;
+
+int select_username_box();   // 1
+int select_password_box();   // 1
+int save_passmngr_enabled_change();
+void clear_login_error();
+// The fields' name and password become the active ones and are sent.
+void submit_login_form();
+void play_login_sound(const char *name);
 
 // The active user name and password: the 16-byte buffers behind the options "username" and "password",
 // changed only through set_username and set_password.

@@ -31,7 +31,7 @@
 
 std::atomic<int> update_countdown{0};
 int allow_restart = 1;
-int update_root_win = -1;
+quenvar_dovri::event_signal<int> update_restart_needed;
 
 namespace {
 
@@ -354,51 +354,6 @@ void do_handle_update_download(http_download_request *record)
     http_threaded_get_file(url, file, nullptr, list_temp_file, EVENT_UPDATES_DOWNLOADED);
 }
 
-// ---- the restart notice ----
-
-int display_update_root_handler(window_info *win)
-{
-    login_hooks.draw_console_pic(cons_text);
-    const float zoom = win->current_scale;
-    draw_string_zoomed_centered_around(window_width / 2, window_height * 5 / 12,
-                                       reinterpret_cast<const unsigned char *>(update_complete_str), 0, zoom);
-    char line[200];
-    if (update_countdown > 0) {
-        safe_snprintf(line, sizeof line, client_restart_countdown_str, update_countdown.load());
-    } else {
-        safe_strncpy(line, client_restarting_str, sizeof line);
-        exit_now = 1;
-    }
-    draw_string_zoomed_centered_around(window_width / 2, window_height * 7 / 12,
-                                       reinterpret_cast<const unsigned char *>(line), 0, zoom);
-    draw_delay = 20;
-    return 1;
-}
-
-int keypress_update_root_handler(window_info *, int, int, uint32_t key_code, uint32_t, uint16_t key_mod)
-{
-    if (login_hooks.check_quit_or_fullscreen(key_code, key_mod))
-        return 1;
-    if (key_code == SDLK_RETURN || key_code == SDLK_KP_ENTER) {
-        exit_now = 1;
-        return 1;
-    }
-    return 0;
-}
-
-int show_update_handler(window_info *)
-{
-    login_hooks.hide_all_root_windows();
-    login_hooks.hide_hud_windows();
-    return 1;
-}
-
-int click_update_root_restart(wl *, int, int, uint32_t)
-{
-    exit_now = 1;
-    return 1;
-}
-
 } // namespace
 
 int get_update_busy() { return update_busy; }
@@ -483,8 +438,7 @@ void handle_file_download(void *download)
         start_next_download();
     if (update_busy == 0 && restart_required && allow_restart && download_queue.empty() && !download_current) {
         log_info(__FILE__, __LINE__, "Restart required because of update");
-        create_update_root_window(window_width, window_height, 10);
-        show_window(update_root_win);
+        update_restart_needed.emit(10);
     }
 }
 
@@ -509,28 +463,6 @@ void clean_update()
     download_current = false;
     update_busy = 0;
     tmp_folder_made = false;
-}
-
-int create_update_root_window(int width, int height, int countdown)
-{
-    if (update_root_win < 0) {
-        update_root_win = create_window("Update", -1, 0, 0, 0, width, height, WINDOW_ROOT | WINDOW_USE_UI_SCALE);
-        set_window_handlers(update_root_win, {
-            .display = display_update_root_handler,
-            .keypress = keypress_update_root_handler,
-            .show = show_update_handler,
-        });
-        window_info *win = window_from_id(update_root_win);
-        const float scale = win != nullptr ? win->current_scale : 1.0f;
-        const uint32_t button = button_add_extended(update_root_win, 100, nullptr, 0, 0, 0, 0, 0, scale, restart_now_label);
-        widget_set_color(update_root_win, button, 1.0f, 1.0f, 1.0f);
-        widget_set_OnClick(update_root_win, button, click_update_root_restart);
-        const int bw = widget_get_width(update_root_win, button), bh = widget_get_height(update_root_win, button);
-        widget_move(update_root_win, button, static_cast<uint16_t>(std::max(0, (width - bw) / 2)),
-                    static_cast<uint16_t>(std::max(0, height - 2 * bh)));
-    }
-    update_countdown = countdown;
-    return update_root_win;
 }
 
 // Option variables; registration sets them to their defaults again.

@@ -4,6 +4,8 @@
 // the restart notice; the client then restarts itself. The custom-content updaters are in
 // session/custom_update.h.
 #pragma once
+#include "core/signal.h"
+
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -13,13 +15,13 @@
 extern std::atomic<int> update_countdown;
 // 0 once any download of this run failed: the run then asks for no restart.
 extern int allow_restart;
-extern int update_root_win;   // -1 until the restart notice is made
+// Files were replaced: the restart notice shows, counting down the half-seconds given.
+extern quenvar_dovri::event_signal<int> update_restart_needed;
 
 void init_update();
 void clean_update();
 void handle_update_download(void *download);   // user event 2, on the main thread
 void handle_file_download(void *download);     // user event 3, on the main thread
-int create_update_root_window(int width, int height, int countdown);
 // One GET of `url` (absolute) from `host` into `file`: 0 for a complete status 200, else the status or
 // one of the HTTP_ results of session/http_response.h.
 int http_get_file(const char *host, const char *url, FILE *file);

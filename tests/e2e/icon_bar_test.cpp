@@ -97,23 +97,12 @@ TEST(IconBarEndToEnd, EachIconShowsItsCellAndOpensItsWindowOrMode)
 {
     if (!qd_test::ensure_display())
         GTEST_SKIP() << "no X display can be had";
-    qd_test::TempDir home;
-    const std::string data = home.path() + "/data";
-    ASSERT_EQ(write_sample_data(data), "");
-    server_process server;
-    ASSERT_TRUE(start_server(data, home, server)) << qd_test::read_file(home.file("server_err.txt"));
-    use_port_for_local_profile(data, server.port);
-    write_client_state(home.path() + "/Documents");
-    client_process run = start_client_on(data, home, {"-u", "tester", "-p", "sample", "local"}, std::getenv("DISPLAY"));
-    ASSERT_GT(run.pid, 0);
-    ASSERT_NE(wait_for_main_loop(run), "") << qd_test::read_file(run.stderr_file);
-    const std::string main_log = wait_until_connected(run);
-    ASSERT_NE(main_log, "");
+    logged_in_client client;
+    ASSERT_EQ(client.start(), "");
+    ASSERT_EQ(client.log_in(), "");
+    const std::string &server_log = client.server_log;
+    const std::string &main_log = client.main_log;
     std::string why;
-    ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), "Quenvar Dovri", {"Return"}, why)) << why;
-    const std::string server_log = home.file("server_err.txt");
-    ASSERT_TRUE(wait_for_text(server_log, "tester logged in", 60s)) << qd_test::read_file(server_log);
-    ASSERT_TRUE(wait_for_text(main_log, "LOG_IN_OK", 60s));
     Bar bar(server_log);
 
     // Every icon at its place, the walk mode's lit; beyond the last the strip shows again.
@@ -210,7 +199,5 @@ TEST(IconBarEndToEnd, EachIconShowsItsCellAndOpensItsWindowOrMode)
             << "closed again: " << describe(bar.shot, i);
     }
 
-    kill(run.pid, SIGTERM);
-    int status = 0;
-    wait_for_exit(run.pid, status);
+    EXPECT_EQ(client.stop(), "");
 }

@@ -34,27 +34,11 @@ TEST(InventoryEndToEnd, TheServersItemsShowInTheirCellsAndMoveAndDropAsTheServer
 {
     if (!qd_test::ensure_display())
         GTEST_SKIP() << "no X display can be had";
-    qd_test::TempDir home;
-    const std::string data = home.path() + "/data";
-    ASSERT_EQ(write_sample_data(data), "");
-    server_process server;
-    ASSERT_TRUE(start_server(data, home, server, {})) << qd_test::read_file(home.file("server_err.txt"));
-    use_port_for_local_profile(data, server.port);
-    write_client_state(home.path() + "/Documents");
-
-    client_process run = start_client_on(data, home, {"-u", "tester", "-p", "sample", "--use_json_user_files_v1=1", "local"},
-                                         std::getenv("DISPLAY"));
-    ASSERT_GT(run.pid, 0);
-    ASSERT_NE(wait_for_main_loop(run), "") << qd_test::read_file(run.stderr_file);
-    const std::string main_log = find_thread_log(run.documents, "main");
-    ASSERT_NE(main_log, "");
-    ASSERT_TRUE(wait_for_text(main_log, "Connected to 127.0.0.1", std::chrono::seconds(30)));
-    ASSERT_EQ(leave_opening_window(), "");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    logged_in_client client;
+    ASSERT_EQ(client.start({"--use_json_user_files_v1=1"}), "");
+    ASSERT_EQ(client.log_in(), "");
+    const std::string &server_log = client.server_log;
     std::string why;
-    ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), "Quenvar Dovri", {"Return"}, why)) << why;
-    const std::string server_log = home.file("server_err.txt");
-    ASSERT_TRUE(wait_for_text(server_log, "logged in as actor", std::chrono::seconds(30))) << qd_test::read_file(server_log);
 
     const std::string title = "(tester on local) Quenvar Dovri";
     const local_server::inventory items;
@@ -112,8 +96,5 @@ TEST(InventoryEndToEnd, TheServersItemsShowInTheirCellsAndMoveAndDropAsTheServer
         })) << "the staff's cell is empty";
     }
 
-    kill(run.pid, SIGTERM);
-    int status = 0;
-    ASSERT_TRUE(wait_for_exit(run.pid, status));
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << qd_test::read_file(run.stderr_file);
+    EXPECT_EQ(client.stop(), "");
 }

@@ -44,33 +44,19 @@ TEST(ItemListsEndToEnd, PickingASavedListWithdrawsItsItemsFromStorage)
 {
     if (!qd_test::ensure_display())
         GTEST_SKIP() << "no X display can be had";
-    qd_test::TempDir home;
-    const std::string data = home.path() + "/data";
-    ASSERT_EQ(write_sample_data(data), "");
-    server_process server;
-    ASSERT_TRUE(start_server(data, home, server, {})) << qd_test::read_file(home.file("server_err.txt"));
-    use_port_for_local_profile(data, server.port);
-    const std::string documents = home.path() + "/Documents";
-    write_client_state(documents);
-    // The list "Smelting": five iron ore and two gold ore; both learnt as lying in category 1.
-    const std::string config = documents + "/Quenvar Dovri/local/";
-    std::ofstream(config + "item_lists.txt") << "2\n\nSmelting\n31 33 \n5 2 \n65535 65535 \n\n";
-    std::ofstream(config + "item_categories.txt") << "1\n2 31 33 \n0 \n\n";
-
-    client_process run = start_client_on(data, home, {"-u", "tester", "-p", "sample", "--use_json_user_files_v1=1", "local"},
-                                         std::getenv("DISPLAY"));
-    ASSERT_GT(run.pid, 0);
-    ASSERT_NE(wait_for_main_loop(run), "") << qd_test::read_file(run.stderr_file);
-    const std::string main_log = find_thread_log(run.documents, "main");
-    ASSERT_NE(main_log, "");
-    ASSERT_TRUE(wait_for_text(main_log, "Connected to 127.0.0.1", std::chrono::seconds(30)));
-    ASSERT_EQ(leave_opening_window(), "");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    logged_in_client client;
+    client.user_files = [](const std::string &documents, const std::string &) {
+        write_client_state(documents);
+        // The list "Smelting": five iron ore and two gold ore; both learnt as lying in category 1.
+        const std::string config = documents + "/Quenvar Dovri/local/";
+        std::ofstream(config + "item_lists.txt") << "2\n\nSmelting\n31 33 \n5 2 \n65535 65535 \n\n";
+        std::ofstream(config + "item_categories.txt") << "1\n2 31 33 \n0 \n\n";
+    };
+    ASSERT_EQ(client.start({"--use_json_user_files_v1=1"}), "");
+    ASSERT_EQ(client.log_in(), "");
+    const std::string &server_log = client.server_log;
     std::string why;
     const char *display = std::getenv("DISPLAY");
-    ASSERT_TRUE(type_into_window(display, "Quenvar Dovri", {"Return"}, why)) << why;
-    const std::string server_log = home.file("server_err.txt");
-    ASSERT_TRUE(wait_for_text(server_log, "logged in as actor", std::chrono::seconds(30))) << qd_test::read_file(server_log);
 
     const std::string title = "(tester on local) Quenvar Dovri";
     const local_server::inventory pack;
@@ -146,8 +132,5 @@ TEST(ItemListsEndToEnd, PickingASavedListWithdrawsItsItemsFromStorage)
     })) << "the withdrawn ores in the first empty pack cells, where the server put them";
     keep(shot, "e2e_item_lists_withdrawn.png");
 
-    kill(run.pid, SIGTERM);
-    int status = 0;
-    ASSERT_TRUE(wait_for_exit(run.pid, status));
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << qd_test::read_file(run.stderr_file);
+    EXPECT_EQ(client.stop(), "");
 }

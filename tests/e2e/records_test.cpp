@@ -70,30 +70,16 @@ TEST(Records, KnowledgeCountersAndSessionTabsShowWhatTheServerSent)
 {
     if (!qd_test::ensure_display())
         GTEST_SKIP() << "no X display can be had";
-    qd_test::TempDir home;
-    const std::string data = home.path() + "/data";
-    ASSERT_EQ(write_sample_data(data), "");
-    server_process server;
-    ASSERT_TRUE(start_server(data, home, server)) << qd_test::read_file(home.file("server_err.txt"));
-    use_port_for_local_profile(data, server.port);
-    const std::string folder = home.path() + "/Documents/Quenvar Dovri/local";
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder + "/client_state.json") << R"({"login": {"rules_accepted": true, "have_language": true}})";
-    // The counters tab has no key of its own at first.
-    std::ofstream(folder + "/key.ini") << "#K_COUNTERS = LCTRL F7\n";
-    client_process run = start_client_on(data, home, {"-u", "tester", "-p", "sample", "local"}, std::getenv("DISPLAY"));
-    ASSERT_GT(run.pid, 0);
-    ASSERT_NE(wait_for_main_loop(run), "") << qd_test::read_file(run.stderr_file);
-    const std::string main_log = find_thread_log(run.documents, "main");
-    ASSERT_NE(main_log, "");
-    ASSERT_TRUE(wait_for_text(main_log, "Connected to 127.0.0.1", 60s));
-    ASSERT_EQ(leave_opening_window(), "");
-    std::this_thread::sleep_for(500ms);
+    logged_in_client client;
+    client.user_files = [](const std::string &documents, const std::string &) {
+        write_client_state(documents);
+        // The counters tab has no key of its own at first.
+        std::ofstream(documents + "/Quenvar Dovri/local/key.ini") << "#K_COUNTERS = LCTRL F7\n";
+    };
+    ASSERT_EQ(client.start(), "");
+    ASSERT_EQ(client.log_in(), "");
     std::string why;
-    ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), "Quenvar Dovri", {"Return"}, why)) << why;
-    ASSERT_TRUE(wait_for_text(home.file("server_err.txt"), "tester logged in", 60s));
-    ASSERT_TRUE(wait_for_text(main_log, "LOG_IN_OK", 60s));
-    ASSERT_TRUE(wait_for_text(home.file("server_err.txt"), "COMMAND #research", 60s)) << "the client asks";
+    ASSERT_TRUE(wait_for_text(client.server_log, "COMMAND #research", 60s)) << "the client asks";
     std::this_thread::sleep_for(2s);
 
     rgb_picture world;
@@ -115,7 +101,7 @@ TEST(Records, KnowledgeCountersAndSessionTabsShowWhatTheServerSent)
     EXPECT_NEAR(fill, 0.3 * 124, 5.0) << "the research bar";
 
     // The counters tab: the server's kill text puts the guard in Kills, in red.
-    ASSERT_TRUE(wait_for_text(home.file("server_err.txt"), "guard worn down", 90s));
+    ASSERT_TRUE(wait_for_text(client.server_log, "guard worn down", 90s));
     std::this_thread::sleep_for(1s);
     ASSERT_TRUE(press("Control_L+F7", why)) << why;
     rgb_picture counters;
@@ -140,8 +126,5 @@ TEST(Records, KnowledgeCountersAndSessionTabsShowWhatTheServerSent)
     keep(session, "e2e_records_session.png");
     EXPECT_GE(text, 300) << "the session tab's rows";
 
-    kill(run.pid, SIGTERM);
-    int status = 0;
-    ASSERT_TRUE(wait_for_exit(run.pid, status));
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << qd_test::read_file(run.stderr_file);
+    EXPECT_EQ(client.stop(), "");
 }

@@ -11,6 +11,7 @@
 #include "game/opening.h"
 #include "net/connection.h"
 #include "options/keys.h"
+#include "game/login_window.h"
 #include "session/login.h"
 #include "support/held_port.h"
 #include "ui/qdwindows.h"

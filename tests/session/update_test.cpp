@@ -1,5 +1,6 @@
 // The HTTP updater of data files against a small HTTP server of the test: the list, the digests, the
 // downloads into the updates folder and the restart they ask for.
+#include "game/update_window.h"
 #include "session/update.h"
 
 #include "core/command_line.h"

@@ -21,7 +21,9 @@
 #include "../ui/font_fixtures.h"
 #include "core/cache.h"
 #include "core/loop_state.h"
+#include "chat/console_view.h"
 #include "game/gamewin.h"
+#include "game/login_window.h"
 #include "session/login.h"
 #include "session/passmngr.h"
 #include "net/net_fixture.h"
@@ -73,10 +75,6 @@ protected:
         passmngr_enabled = 0;
         std::filesystem::remove(base_ + "passmngr_logins");
         std::filesystem::remove(base_ + "passmngr_key");
-        login_hooks.draw_console_pic = draw_console_pic;
-        // The keys every root window shares are the game window's (tests/game); disconnected, as a test
-        // is, they would take any plain key to reconnect.
-        login_hooks.keypress_root_common = [](uint32_t, uint32_t, uint16_t) { return 0; };
         windows_list.display_level = 1;
         mouse_x = mouse_y = 0;
     }
@@ -175,6 +173,9 @@ protected:
     bool opened_ = false;
     qd_test::DataFolder data_;
     qd_test::scoped_override<login_hook_table> saved_hooks_{login_hooks};
+    // Disconnected, as a test is, the keys every root window shares would take any plain key to
+    // reconnect; a client locked to the console does not.
+    qd_test::scoped_override<int> locked_{locked_to_console, 1};
     box username_bar{}, password_bar{}, log_in{}, new_char{}, settings{}, passmngr_button{};
     int line_height = 0;
     int frames_ = 0;
