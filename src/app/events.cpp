@@ -2,6 +2,7 @@
 
 #include "actors/actors.h"
 #include "app/main_loop.h"
+#include "character/active_spells.h"
 #include "character/new_character.h"
 #include "chat/console.h"
 #include "game/gamewin.h"
@@ -264,6 +265,9 @@ void handle_user_event(const SDL_UserEvent &user)
         break;
     case EVENT_CUSTOM_UPDATE_COMPLETE:
         unload_actor_texture_cache();
+        break;
+    case EVENT_RESTART_SPELL_SOUNDS:
+        restart_active_spell_sounds();
         break;
     default:
         break;

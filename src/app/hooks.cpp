@@ -115,8 +115,6 @@ bool own_actor_name(char *name, size_t size)
     return me != nullptr;
 }
 
-// TODO(character): achievements and astrology.
-
 void highlight_tile(void *, int x, int y, int kind)
 {
     add_highlight(static_cast<short>(x), static_cast<short>(y), kind);

@@ -12,10 +12,12 @@
 #include "character/stats.h"
 #include "chat/chat.h"
 #include "chat/console.h"
+#include "chat/console_view.h"
 #include "core/cache.h"
 #include "core/loop_state.h"
 #include "core/qdloggingwrapper.h"
 #include "core/queue.h"
+#include "game/opening.h"
 #include "net/connection.h"
 #include "session/login.h"
 #include "render/camera.h"
@@ -107,7 +109,8 @@ void draw_frame_if_due()
 {
     if (!take_frame(frames, cur_time, max_fps))
         return;
-    if (!draw_still_frame(login_picture, cur_time, !have_a_map && get_show_window(login_root_win))) {
+    note_display_lines(login_picture, get_total_nr_lines());
+    if (!draw_still_frame(login_picture, cur_time, still_screen_interval())) {
         run_half_second_tasks();
         return;
     }
@@ -168,9 +171,25 @@ uint32_t ticks_to_next_frame(const frame_schedule &schedule, uint32_t now, int c
     return ticks_until(now, schedule.origin + frame_offset(schedule.frames + 1, cap));
 }
 
-bool draw_still_frame(still_frame &frame, uint32_t now, bool still_screen)
+uint32_t still_screen_interval()
 {
-    if (still_screen && !frame.changed && now - frame.last_drawn < STILL_FRAME_MS)
+    if (have_a_map)
+        return 0;
+    if (get_show_window(login_root_win))
+        return STILL_FRAME_MS;
+    return get_show_window(opening_root_win) ? OPENING_STILL_FRAME_MS : 0;
+}
+
+void note_display_lines(still_frame &frame, int lines)
+{
+    if (lines != frame.lines)
+        frame.changed = true;
+    frame.lines = lines;
+}
+
+bool draw_still_frame(still_frame &frame, uint32_t now, uint32_t interval)
+{
+    if (interval != 0 && !frame.changed && now - frame.last_drawn < interval)
         return false;
     frame.changed = false;
     frame.last_drawn = now;

@@ -53,18 +53,29 @@ void apply_window_visibility(bool hidden_or_minimised, bool shown_or_maximised);
 // to draw, at least SERVER_MESSAGE_BUDGET_MS and at most MAX_SERVER_MESSAGE_BUDGET_MS: a flood then
 // leaves the frame, the events and the quit to the rest of the pass, and the next pass goes on with the
 // messages left, without waiting.
-// The login window shows a still picture: it changes with an event (keys, the mouse, the window shown or
-// exposed), a server message or its text cursor's blink. While it is the screen, a frame whose cap falls
-// due is drawn only when one of those came since the last drawn frame, or STILL_FRAME_MS after it (the
-// blink's pace, and whatever a timer changed).
+// The login window and the opening window before it show a still picture: it changes with an event (keys,
+// the mouse, the window shown or exposed), a server message (the network thread's report of a lost
+// connection among them), the login's text cursor's blink, or what a timer changed. While one of them is the
+// screen, a frame whose cap falls due is drawn only when an event or a message came since the last drawn
+// frame, or the screen's interval after it: STILL_FRAME_MS at the login window (the blink's pace),
+// OPENING_STILL_FRAME_MS at the opening window, which has no cursor and whose lines the connection adds
+// after an event, a message or a new line of the display text.
 constexpr uint32_t STILL_FRAME_MS = 100;
+constexpr uint32_t OPENING_STILL_FRAME_MS = 500;
 struct still_frame {
     bool changed = true;   // an event or a message since the last drawn frame
     uint32_t last_drawn = 0;
+    int lines = -1;        // the display text's line count the frame last saw
 };
-// Whether a frame that fell due at `now` is drawn; `still_screen` says the login window is the screen.
-// Notes the drawn frame.
-bool draw_still_frame(still_frame &frame, uint32_t now, bool still_screen);
+// A line added to the display text (the connection's, or one a timer writes) changes the opening's
+// picture: a count other than the one last seen marks the frame changed.
+void note_display_lines(still_frame &frame, int lines);
+// The interval of the still picture on the screen, 0 where the screen is not one (any other root window,
+// or a map loaded).
+uint32_t still_screen_interval();
+// Whether a frame that fell due at `now` is drawn, with `interval` the screen's still interval (0: every
+// due frame is drawn). Notes the drawn frame.
+bool draw_still_frame(still_frame &frame, uint32_t now, uint32_t interval);
 
 struct queue_t;
 void handle_server_messages(queue_t *message_queue);

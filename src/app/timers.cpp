@@ -56,8 +56,9 @@ void update_sound_of_world(int interval)
                 carriers.push_back(sound_view_of(a));
         },
         nullptr);
-    // TODO(character): restart_active_spell_sounds when the update asks for it.
-    update_sound(interval, listener, carriers);
+    // The active spells are the main thread's: their sounds start again there, from the event.
+    if (update_sound(interval, listener, carriers) != 0)
+        post_user_event(EVENT_RESTART_SPELL_SOUNDS);
     release_locked_actors_list(token);
 }
 

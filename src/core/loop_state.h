@@ -44,4 +44,5 @@ enum user_event_code : int {
     EVENT_UPDATES_DOWNLOADED = 2,
     EVENT_DOWNLOAD_COMPLETE = 3,
     EVENT_CUSTOM_UPDATE_COMPLETE = 4,
+    EVENT_RESTART_SPELL_SOUNDS = 5,   // the sound update after a restart of the sound system
 };

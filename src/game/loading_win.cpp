@@ -173,8 +173,18 @@ int update_loading_win(const char *message, float increment)
                              loading.total_progress);
     if (message != nullptr)
         set_message(message);
-    draw_now();
+    const uint32_t now = SDL_GetTicks();
+    if (loading_draw_due(loading, now)) {
+        draw_now();
+        ++loading.frames_drawn;
+        loading.last_drawn_ms = now;
+    }
     return 1;
+}
+
+bool loading_draw_due(const loading_win_state &state, uint32_t now)
+{
+    return state.frames_drawn == 0 || state.total_progress >= 100.0f || now - state.last_drawn_ms >= LOADING_DRAW_MS;
 }
 
 void destroy_loading_win()
@@ -189,6 +199,8 @@ void destroy_loading_win()
     loading.loading_texture = -1;
     loading.loading_win_progress_bar = -1;
     loading.total_progress = 0.0f;
+    loading.frames_drawn = 0;
+    loading.last_drawn_ms = 0;
 }
 
 void init_loading_win()

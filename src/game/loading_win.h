@@ -1,6 +1,9 @@
 // game/loading_win.h: the "Loading window": a progress bar with a message line over the login picture
-// while the client starts, or over a snapshot of the last frame while a map loads. Each update draws and
-// shows one frame at once, since its callers hold up the main loop. Main thread only.
+// while the client starts, or over a snapshot of the last frame while a map loads. An update draws and
+// shows its frame at once, since its callers hold up the main loop, but at most once every
+// LOADING_DRAW_MS: each frame costs a buffer swap (a wait for the display's refresh on a graphics card, a
+// copy of the whole frame on a software renderer), and start-up updates the window dozens of times within a
+// fraction of a second. Main thread only.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -21,7 +24,13 @@ struct loading_win_state {
     char version_str[250] = {};           // shown above the bar; empty over a snapshot
     unsigned char text_buffer[512] = {};  // the message, wrapped, colour code first
     float total_progress = 0.0f;          // per cent
+    int frames_drawn = 0;
+    uint32_t last_drawn_ms = 0;           // the tick of the last frame drawn
 };
+constexpr uint32_t LOADING_DRAW_MS = 100;
+// Whether an update at tick `now` draws: the first one, the one that fills the bar, and any other once
+// LOADING_DRAW_MS have passed since the last frame drawn.
+bool loading_draw_due(const loading_win_state &state, uint32_t now);
 extern loading_win_state loading;
 extern int loading_win;   // -1 when there is none
 
@@ -34,8 +43,8 @@ snapshot_size snapshot_texture_size(int width, int height);
 // Creates the window (snapshot 1: the last frame becomes its background) and returns its id; a window that
 // exists is returned as it is (a snapshot asked for is still taken).
 int create_loading_win(int width, int height, int snapshot);
-// Adds to the progress (clamped to 100), takes a message of at most 255 characters, and draws the window;
-// 0 when there is no loading window.
+// Adds to the progress (clamped to 100), takes a message of at most 255 characters, and draws the window
+// when loading_draw_due says so; 0 when there is no loading window.
 int update_loading_win(const char *message, float increment);
 void destroy_loading_win();
 // The loading window follows the map switch (world/map.h): opened at the window's size as a map starts

@@ -11,6 +11,7 @@
 #include <string>
 #include <SDL.h>
 #include <dlfcn.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -450,4 +451,15 @@ int run_program_with_argument(const char *program, const char *argument)
 int open_url_default(const char *url)
 {
     return url != nullptr && SDL_OpenURL(url) == 0 ? 1 : 0;
+}
+
+void keep_large_blocks_in_own_mappings()
+{
+#ifdef __GLIBC__
+    // The C library raises its threshold for a mapping of its own to the size of each such block freed:
+    // after the first composited skin or texture image went, blocks of that size came from the heap,
+    // where the freed ones left holes that a heap never gives back, and the resident size rose with
+    // every new arrangement of them. A fixed threshold keeps them apart.
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(LARGE_BLOCK_BYTES));
+#endif
 }

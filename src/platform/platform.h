@@ -4,6 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 
+// Has the C library give every block of LARGE_BLOCK_BYTES or more a mapping of its own, returned to the
+// system when the block is freed, for the whole run. Call once at entry, before the threads start.
+constexpr size_t LARGE_BLOCK_BYTES = 256 * 1024;
+void keep_large_blocks_in_own_mappings();
+
 // Writes the user's documents folder (no trailing slash) into `buffer`, creating it when missing:
 // $XDG_DOCUMENTS_DIR or the user-dirs file's entry, else $HOME/Documents. 1 on success, 0 when no
 // folder could be found or made or the name does not fit.

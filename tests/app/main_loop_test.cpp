@@ -2,11 +2,13 @@
 #include "app/multiplayer.h"
 #include "app/timers.h"
 #include "books/rules.h"
+#include "game/opening.h"
 #include "game/rules_root.h"
 #include "../ui/font_fixtures.h"
 #include "ui/qdwindows.h"
 #include "core/queue.h"
 #include "net/connection.h"
+#include "session/login.h"
 #include "session/update.h"
 #include "sky/water.h"
 #include "world/map.h"
@@ -244,27 +246,32 @@ TEST(MainLoopVisibility, MinimisedCapsAtThreeAndRestoringPutsTheOptionBack)
     EXPECT_EQ(max_fps, 0);
 }
 
-// At the login window a due frame is drawn after a change or once the still interval has passed; on any other
-// screen every due frame is drawn. The tick counter may wrap between two frames.
-TEST(MainLoopStillFrame, TheLoginPictureIsDrawnAfterAChangeOrAtTheIdlePace)
+// At a still screen a due frame is drawn after a change or once the screen's still interval has passed; on
+// any other screen every due frame is drawn. The tick counter may wrap between two frames.
+TEST(MainLoopStillFrame, TheStillPictureIsDrawnAfterAChangeOrAtTheIdlePace)
 {
     const struct {
         const char *what;
         bool changed;
-        uint32_t last_drawn, now;
-        bool still_screen, drawn;
+        uint32_t last_drawn, now, interval;
+        bool drawn;
     } cases[] = {
-        {"nothing changed, within the interval", false, 1000, 1000 + STILL_FRAME_MS - 1, true, false},
-        {"nothing changed, the interval passed", false, 1000, 1000 + STILL_FRAME_MS, true, true},
-        {"an event or a message", true, 1000, 1001, true, true},
-        {"another screen draws every frame", false, 1000, 1001, false, true},
-        {"across the wrap of the tick counter, within", false, 0xFFFFFFF0u, 0xFFFFFFF0u + STILL_FRAME_MS - 1, true,
-         false},
-        {"across the wrap of the tick counter, passed", false, 0xFFFFFFF0u, 0xFFFFFFF0u + STILL_FRAME_MS, true, true},
+        {"nothing changed, within the interval", false, 1000, 1000 + STILL_FRAME_MS - 1, STILL_FRAME_MS, false},
+        {"nothing changed, the interval passed", false, 1000, 1000 + STILL_FRAME_MS, STILL_FRAME_MS, true},
+        {"an event or a message", true, 1000, 1001, STILL_FRAME_MS, true},
+        {"the opening's longer interval, within", false, 1000, 1000 + OPENING_STILL_FRAME_MS - 1,
+         OPENING_STILL_FRAME_MS, false},
+        {"the opening's longer interval, passed", false, 1000, 1000 + OPENING_STILL_FRAME_MS,
+         OPENING_STILL_FRAME_MS, true},
+        {"another screen draws every frame", false, 1000, 1001, 0, true},
+        {"across the wrap of the tick counter, within", false, 0xFFFFFFF0u, 0xFFFFFFF0u + STILL_FRAME_MS - 1,
+         STILL_FRAME_MS, false},
+        {"across the wrap of the tick counter, passed", false, 0xFFFFFFF0u, 0xFFFFFFF0u + STILL_FRAME_MS,
+         STILL_FRAME_MS, true},
     };
     for (const auto &c : cases) {
-        still_frame frame{c.changed, c.last_drawn};
-        EXPECT_EQ(draw_still_frame(frame, c.now, c.still_screen), c.drawn) << c.what;
+        still_frame frame{c.changed, c.last_drawn, 0};
+        EXPECT_EQ(draw_still_frame(frame, c.now, c.interval), c.drawn) << c.what;
         if (c.drawn) {
             EXPECT_FALSE(frame.changed) << c.what;
             EXPECT_EQ(frame.last_drawn, c.now) << c.what;
@@ -272,13 +279,66 @@ TEST(MainLoopStillFrame, TheLoginPictureIsDrawnAfterAChangeOrAtTheIdlePace)
             EXPECT_EQ(frame.last_drawn, c.last_drawn) << c.what;
         }
     }
+    // A new line of the display text is a change; the same count is not.
+    still_frame seen{false, 1000, 3};
+    note_display_lines(seen, 3);
+    EXPECT_FALSE(seen.changed);
+    note_display_lines(seen, 4);
+    EXPECT_TRUE(seen.changed);
+    EXPECT_TRUE(draw_still_frame(seen, 1001, OPENING_STILL_FRAME_MS)) << "drawn at once";
+    note_display_lines(seen, 4);
+    EXPECT_FALSE(draw_still_frame(seen, 1002, OPENING_STILL_FRAME_MS));
     // A picture left alone is drawn once per interval, not at the cap.
     still_frame frame{};
     int drawn = 0;
     for (uint32_t t = 0; t < 10 * STILL_FRAME_MS; t += 16)
-        drawn += draw_still_frame(frame, t, true) ? 1 : 0;
+        drawn += draw_still_frame(frame, t, STILL_FRAME_MS) ? 1 : 0;
     EXPECT_LE(drawn, 11);
     EXPECT_GE(drawn, 9);
+}
+
+// The still pictures are the login window and the opening window shown before it, as long as no map is
+// loaded; any other root window, or one of them under a map, draws every frame.
+TEST(MainLoopStillFrame, TheLoginAndTheOpeningWindowsAreStillScreensWithoutAMap)
+{
+    font_test::FontFolder fonts;   // windows are made with a font
+    ASSERT_TRUE(font_test::start_fonts(false));
+    const int login = create_window("Login", -1, 0, 0, 0, 64, 48, WINDOW_ROOT);
+    const int opening_win = create_window("Opening", -1, 0, 0, 0, 64, 48, WINDOW_ROOT);
+    const int other = create_window("Other", -1, 0, 0, 0, 64, 48, WINDOW_ROOT);
+    ASSERT_GE(login, 0);
+    ASSERT_GE(opening_win, 0);
+    ASSERT_GE(other, 0);
+    const int saved_login = login_root_win, saved_opening = opening_root_win;
+    login_root_win = login;
+    opening_root_win = opening_win;
+    const struct {
+        const char *what;
+        int shown;
+        int map;
+        uint32_t interval;
+    } cases[] = {
+        {"the login window", login, 0, STILL_FRAME_MS},
+        {"the opening window", opening_win, 0, OPENING_STILL_FRAME_MS},
+        {"another root window", other, 0, 0},
+        {"the login window over a map", login, 1, 0},
+        {"the opening window over a map", opening_win, 1, 0},
+    };
+    for (const auto &c : cases) {
+        for (int id : {login, opening_win, other})
+            hide_window(id);
+        show_window(c.shown);
+        have_a_map = c.map;
+        EXPECT_EQ(still_screen_interval(), c.interval) << c.what;
+    }
+    have_a_map = 0;
+    hide_window(opening_win);
+    opening_root_win = -1;
+    EXPECT_EQ(still_screen_interval(), 0u) << "no opening window, the login hidden";
+    for (int id : {login, opening_win, other})
+        destroy_window(id);
+    login_root_win = saved_login;
+    opening_root_win = saved_opening;
 }
 
 // The fast timer's runs, each at a tick, with the interval it returns.

@@ -8,6 +8,7 @@
 #include "actors/gpu_skinning.h"
 #include "app/main_loop.h"
 #include "books/dialogues.h"
+#include "character/achievements.h"
 #include "chat/filter.h"
 #include "chat/text.h"
 #include "core/hash.h"
@@ -431,6 +432,14 @@ TEST_F(Dispatcher, SmallStateMessages)
     dispatch(frame_of(33, info));
     EXPECT_STREQ(npc_name, "An NPC with a long n");
     EXPECT_EQ(cur_portrait, 5);
+
+    // Achievements come as whole words: a byte past them is left over.
+    const std::vector<uint32_t> &words = quenvar_dovri::Achievements_System::get_instance().data;
+    dispatch(frame_of(95, {0x21, 0, 0, 0x80, 0xff}));
+    EXPECT_EQ(words, (std::vector<uint32_t>{0x80000021u}));
+    dispatch(frame_of(95, {1, 0, 0, 0, 2, 0, 0, 0, 3}));
+    EXPECT_EQ(words, (std::vector<uint32_t>{1u, 2u}));
+    quenvar_dovri::Achievements_System::get_instance().data.clear();
 }
 
 TEST_F(Dispatcher, NpcResponsesGetThePayloadLength)

@@ -113,3 +113,53 @@ TEST_F(LoadingWindow, ProgressIsClampedAt100AndALongMessageKeepsTheLastOne)
     destroy_loading_win();
     EXPECT_FLOAT_EQ(loading.total_progress, 0.0f) << "progress starts again with the next window";
 }
+
+// An update draws the first frame, the full bar, and otherwise once the interval has passed since the last
+// frame drawn; the tick counter may wrap between two.
+TEST(LoadingWindowPace, AnUpdateDrawsTheFirstFrameTheFullBarAndAtMostOnceAnInterval)
+{
+    const struct {
+        const char *what;
+        int frames_drawn;
+        uint32_t last_drawn, now;
+        float progress;
+        bool due;
+    } cases[] = {
+        {"the first update", 0, 0, 5, 10.0f, true},
+        {"within the interval", 1, 1000, 1000 + LOADING_DRAW_MS - 1, 50.0f, false},
+        {"the interval passed", 1, 1000, 1000 + LOADING_DRAW_MS, 50.0f, true},
+        {"the full bar within the interval", 3, 1000, 1001, 100.0f, true},
+        {"across the wrap, within", 2, 0xFFFFFFF0u, 0xFFFFFFF0u + LOADING_DRAW_MS - 1, 50.0f, false},
+        {"across the wrap, passed", 2, 0xFFFFFFF0u, 0xFFFFFFF0u + LOADING_DRAW_MS, 50.0f, true},
+    };
+    for (const auto &c : cases) {
+        loading_win_state state;
+        state.frames_drawn = c.frames_drawn;
+        state.last_drawn_ms = c.last_drawn;
+        state.total_progress = c.progress;
+        EXPECT_EQ(loading_draw_due(state, c.now), c.due) << c.what;
+    }
+}
+
+// A burst of updates, as start-up's stages give, draws a frame or two rather than one each, keeps every
+// message and progress, and shows the full bar; a new window starts drawing again.
+TEST_F(LoadingWindow, ABurstOfUpdatesDrawsFewFramesAndTheFullBar)
+{
+    qd_gl_test::driver_allocations driver;
+    ASSERT_GE(create_loading_win(800, 600, 0), 0);
+    const uint32_t start = SDL_GetTicks();
+    for (int i = 0; i < 19; ++i)
+        update_loading_win(("stage " + std::to_string(i)).c_str(), 5.0f);
+    const uint32_t took = SDL_GetTicks() - start;
+    EXPECT_FLOAT_EQ(bar_progress(), 95.0f);
+    EXPECT_NE(message().find("stage 18"), std::string::npos);
+    EXPECT_LE(loading.frames_drawn, 1 + static_cast<int>(took / LOADING_DRAW_MS)) << took << " ms";
+    const int before_full = loading.frames_drawn;
+    update_loading_win("done", 5.0f);
+    EXPECT_EQ(loading.frames_drawn, before_full + 1) << "the full bar is drawn";
+    destroy_loading_win();
+    EXPECT_EQ(loading.frames_drawn, 0);
+    ASSERT_GE(create_loading_win(800, 600, 0), 0);
+    update_loading_win("again", 1.0f);
+    EXPECT_EQ(loading.frames_drawn, 1) << "a new window draws its first update";
+}

@@ -180,6 +180,32 @@ TEST(Randomiser, WholeFramesAtItsRateTheSameForASeed)
     EXPECT_FALSE(a.disconnect_due(start + std::chrono::hours(24)));
 }
 
+// A client window of the third kind sends the client to the new-character screen, out of its session; the
+// stream's other windows come at random like any frame. Client windows are rare in the stream, so it runs
+// until it has sent enough of them that one of 256 first bytes would have turned up.
+TEST(Randomiser, NeverSendsTheNewCharacterScreen)
+{
+    const steady::time_point start{};
+    random_settings settings{true, 7, 10000, 0};
+    randomiser stream(settings, 1, start);
+    const std::vector<int16_t> world = {1, 2, 3, 4};
+    std::set<int> kinds;
+    int windows = 0;
+    for (int step = 1; step <= 20000 && windows < 3000; ++step) {
+        bytes out;
+        stream.advance(start + milliseconds(100 * step), 100, world, out);
+        for (const frame &f : frames_of(out)) {
+            if (f.type != 63 || f.data.empty())
+                continue;
+            ++windows;
+            kinds.insert(f.data[0]);
+        }
+    }
+    EXPECT_GE(windows, 3000);
+    EXPECT_EQ(kinds.count(3), 0u);
+    EXPECT_GT(kinds.size(), 200u) << "the other kinds still come";
+}
+
 // The floods of one kind that have stalled or swollen a client, at the rate asked for.
 TEST(Randomiser, FloodsOfOneKind)
 {

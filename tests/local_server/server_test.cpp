@@ -253,6 +253,29 @@ TEST_F(LocalServer, LocateMeTellsOurMapAndCellOnlyAfterLogIn)
     EXPECT_EQ(std::string(place.data.begin(), place.data.end()), "\x03\x82You are in sample [24,24]");
 }
 
+TEST_F(LocalServer, TheFlowerBedIsHarvestedUntilAWalkAndTheStoneIsRead)
+{
+    client c(server.port());
+    log_in(c);
+    auto text = [](const msg &m) { return std::string(m.data.begin(), m.data.end()); };
+    ASSERT_TRUE(c.send(21, {3, 0}));   // HARVEST of another object
+    EXPECT_EQ(text(c.next_of(0)), "\x03\x82There is nothing to harvest here.");
+
+    ASSERT_TRUE(c.send(21, {8, 0}));   // the flower bed
+    EXPECT_EQ(text(c.next_of(0)), "\x03\x82You started to harvest Red Flowers.");
+    msg item = c.next_of(21);   // GET_NEW_INVENTORY_ITEM: image, quantity, slot, flags
+    ASSERT_EQ(item.data.size(), 8u);
+    EXPECT_EQ(item.data[0] | (item.data[1] << 8), 14);
+    EXPECT_EQ(item.data[2], 1);
+    EXPECT_EQ(item.data[6], 6) << "the first free pack slot";
+    EXPECT_EQ(text(c.next_of(0)), "\x03\x82You gained 2 extra harvesting exp.");
+    ASSERT_TRUE(c.send(1, {24, 0, 24, 0}));
+    EXPECT_EQ(text(c.next_of(0)), "\x03\x82You stopped harvesting.");
+
+    ASSERT_TRUE(c.send(0, text_bytes(std::string("#astro") + '\0')));
+    EXPECT_EQ(text(c.next_of(0)), "\x03\x82""Att/Def stone - Att: 1, Def: -1");
+}
+
 TEST_F(LocalServer, MoveToWalksTheOwnActorCellByCell)
 {
     client c(server.port());

@@ -17,8 +17,10 @@ constexpr size_t most_appeared = 40;
 constexpr int map_cells = 96;
 // Frame types the random stream leaves alone: the TLS upgrade (it would turn the rest of the stream into
 // a handshake), the update request, the log-in refusals, and the three that throw every actor, our own
-// included, away or rename us (they come only as the valid kinds below).
+// included, away or rename us (they come only as the valid kinds below). The new-character screen, a kind
+// of client window, is left out of the random frames for the same reason.
 constexpr uint8_t never_random[] = {234, 240, 249, 251, 253, 3, 7, 9};
+constexpr uint8_t new_character_window = 3;   // DISPLAY_CLIENT_WINDOW's kind
 
 void put_f32(bytes &out, float value)
 {
@@ -233,7 +235,10 @@ void randomiser::any_type(bytes &out)
     do
         type = uint8_t(rng_());
     while (std::find(std::begin(never_random), std::end(never_random), type) != std::end(never_random));
-    const bytes d = noise(below(10) == 0 ? 1000 : 60);
+    bytes d = noise(below(10) == 0 ? 1000 : 60);
+    // The third client window is the new-character screen, which ends the session like a log-in refusal.
+    if (type == server_msg::DISPLAY_CLIENT_WINDOW && !d.empty() && d[0] == new_character_window)
+        d[0] = 0;
     append_frame(out, type, d.data(), d.size());
 }
 

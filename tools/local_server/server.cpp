@@ -2,6 +2,7 @@
 
 #include "admin.h"
 #include "books.h"
+#include "harvest.h"
 #include "inventory.h"
 #include "knowledge.h"
 #include "log.h"
@@ -74,6 +75,7 @@ struct game_server::session {
     std::unique_ptr<randomiser> noise;   // the randomising mode's stream, once logged in
     spellbook spells;
     trade_side trade;
+    bool harvesting = false;   // from a harvest's start until the player walks
 };
 
 game_server::game_server() = default;
@@ -506,6 +508,11 @@ void game_server::handle(session &s, const frame &f, steady::time_point now)
     case client_msg::MOVE_TO:
         if (!s.logged_in || d.size() < 4)
             break;
+        if (s.harvesting) {
+            s.harvesting = false;
+            harvest_stopped(out);
+            log_line("connection %d: the harvest of %s stopped", s.id, s.name.c_str());
+        }
         if (world_->walk_to(s.actor, get_u16(&d[0]), get_u16(&d[2]), now))
             log_line("connection %d: MOVE_TO %u,%u", s.id, get_u16(&d[0]), get_u16(&d[2]));
         else
@@ -617,6 +624,10 @@ void game_server::answer_command(session &s, const std::string &text, bytes &out
         research_text(out);
         return;
     }
+    if (text == "#astro") {
+        astrology_reading(out);
+        return;
+    }
     if (text == "#sto") {
         log_line("connection %d: STORAGE_LIST to look at", s.id);
         s.storage.send_list(true, out);
@@ -659,8 +670,9 @@ void game_server::answer_action(session &s, uint8_t type, const bytes &d, bytes 
         return;
     }
     if (type == client_msg::HARVEST) {
-        log_line("connection %d: HARVEST %u", s.id, get_u16(d.data()));
-        said("There is nothing to harvest here.");
+        const uint16_t object = get_u16(d.data());
+        s.harvesting = harvest_object(object, s.items, out);
+        log_line("connection %d: HARVEST %u%s", s.id, object, s.harvesting ? ", Red Flowers" : "");
         return;
     }
     const uint32_t id = get_u32(d.data());
