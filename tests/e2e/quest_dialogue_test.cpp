@@ -107,7 +107,11 @@ TEST(QuestDialogueEndToEnd, TheMerchantsDialogueShowsHisPortraitAndItsAnswerGive
     client_process &run = m.run;
     std::string why;
 
-    ASSERT_TRUE(click_npc(logged_in_title, server_log, local_server::storage_keeper_id, 0, 0, "e2e_quest_world.png", why))
+    // The merchant's name first: where it stands over his stall in the view after the log-in. A touch of
+    // the storekeeper beside him would open the storage and the inventory over him.
+    constexpr int merchant_label_x = 263, merchant_label_y = 390;
+    ASSERT_TRUE(click_npc(logged_in_title, server_log, local_server::storage_keeper_id, merchant_label_x,
+                          merchant_label_y, "e2e_quest_world.png", why))
         << why << "\n" << qd_test::read_file(server_log);
     rgb_picture shot;
     found_box cell, answers;
