@@ -50,17 +50,7 @@ protected:
         fs::remove(std::string(get_path_config()) + "notes_alice.xml");
         qd_fixtures::write_bytes(notes_, "<PAD><NOTE NAME=\"Quests\">find the key</NOTE>"
                                          "<NOTE NAME=\"Prices\">bread 5</NOTE></PAD>");
-        glViewport(0, 0, window_width, window_height);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0, window_width, window_height, 0, -1, 1);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_LIGHTING);
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_TEXTURE_2D);
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        qd_gl_test::use_interface_projection();
     }
     void TearDown() override
     {

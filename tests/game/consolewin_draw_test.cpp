@@ -70,17 +70,7 @@ protected:
         ASSERT_GE(create_console_root_window(window_width, window_height), 0);
         show_window(layout.console_root_win);
 
-        glViewport(0, 0, window_width, window_height);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0, window_width, window_height, 0, -1, 1);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_LIGHTING);
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_TEXTURE_2D);
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        qd_gl_test::use_interface_projection();
     }
     void TearDown() override
     {
@@ -104,13 +94,7 @@ protected:
         glFinish();
         width_ = window_width;
         height_ = window_height;
-        pixels_.assign(size_t(width_) * size_t(height_) * 4, 0);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
-        const std::string folder = qd_test::binary_dir() + "/test_output";
-        std::filesystem::create_directories(folder);
-        const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
-        save_screenshot((folder + "/console_" + test + "_" + std::to_string(++frames_) + ".png").c_str());
+        qd_gl_test::read_and_keep_frame(pixels_, "console", ++frames_);
     }
     rgb at(int x, int y) const
     {

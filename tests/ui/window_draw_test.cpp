@@ -124,13 +124,7 @@ protected:
         glFinish();
         width_ = window_width;
         height_ = window_height;
-        pixels_.assign(size_t(width_) * size_t(height_) * 4, 0);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
-        const std::string folder = qd_test::binary_dir() + "/test_output";
-        std::filesystem::create_directories(folder);
-        const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
-        save_screenshot((folder + "/window_draw_" + test + "_" + std::to_string(++frames_) + ".png").c_str());
+        qd_gl_test::read_and_keep_frame(pixels_, "window_draw", ++frames_);
     }
     rgb at(int x, int y) const
     {
