@@ -1,8 +1,7 @@
 // The merchant's talk on the local server over a real connection: a touch opens his dialogue (name and
 // portrait, text, two answers), "Open storage" opens his storage, "Any work for me?" announces the quest
 // before his second page, and the title request of that quest is answered.
-#include "server_fixture.h"
-#include "test_client.h"
+#include "logged_in_connection.h"
 
 #include "local_server/npc_talk.h"
 
@@ -15,23 +14,7 @@ namespace {
 
 using namespace ls_test;
 
-const bytes tester_login = text_bytes(std::string("tester password") + '\0');
-
-class MerchantTalk : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(server.start());
-        connection = std::make_unique<client>(server.port());
-        ASSERT_TRUE(c().ok());
-        ASSERT_TRUE(c().send(140, tester_login));
-        ASSERT_EQ(c().next().type, 250);
-        c().next_of(77);   // the inventory's cooldowns close the welcome
-    }
-    client &c() { return *connection; }
-    running_server server;
-    std::unique_ptr<client> connection;
-};
+class MerchantTalk : public logged_in_connection {};
 
 // The answers of an NPC_RESPONSES message as (text, answer, actor).
 std::vector<std::tuple<std::string, unsigned, unsigned>> answers_of(const bytes &d)

@@ -1,8 +1,7 @@
 // The local server's storage over a real connection: a touch of the storekeeper, the merchant's "Open
 // storage" (or "#storage") open it, "#sto" opens it to look at with the "Quest" category, a category's items, a deposit and a withdrawal
 // with the inventory's answers, and a look.
-#include "server_fixture.h"
-#include "test_client.h"
+#include "logged_in_connection.h"
 
 #include <gtest/gtest.h>
 
@@ -13,23 +12,7 @@ namespace {
 
 using namespace ls_test;
 
-const bytes tester_login = text_bytes(std::string("tester password") + '\0');
-
-class LocalStorage : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(server.start());
-        connection = std::make_unique<client>(server.port());
-        ASSERT_TRUE(c().ok());
-        ASSERT_TRUE(c().send(140, tester_login));
-        ASSERT_EQ(c().next().type, 250);
-        c().next_of(77);   // the inventory's cooldowns close the welcome
-    }
-    client &c() { return *connection; }
-    running_server server;
-    std::unique_ptr<client> connection;
-};
+class LocalStorage : public logged_in_connection {};
 
 TEST_F(LocalStorage, TheStorekeeperAndTheMerchantOpenItAndTheCommandOpensItToLookAt)
 {
