@@ -114,12 +114,18 @@ TEST(HarvestAstrologyAchievements, AHarvestIsCountedAStoneIsReadAndALookShowsOur
     const int bright_before = count(world, indicators_right - 200, h - 24, indicators_right, h, letter_bright);
 
     // The object under the pointer is picked while a frame is drawn: the pointer rests there first, and the
-    // click comes once a frame with the pointer there shows the bed where it was.
-    ASSERT_TRUE(move_pointer_in_window(std::getenv("DISPLAY"), logged_in_title, fx, fy, why)) << why;
-    std::this_thread::sleep_for(1500ms);
-    ASSERT_TRUE(wait_for_frame(logged_in_title, world, 10, flower_bed_still)) << "the flower bed stays in place";
-    ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), logged_in_title, fx, fy, why)) << why;
-    ASSERT_TRUE(wait_for_text(server_log, "HARVEST 8, Red Flowers", 20s)) << qd_test::read_file(server_log);
+    // click comes once a frame with the pointer there shows the bed where it was. A slow client (a sanitizer
+    // build under load) may draw no frame between the press and the release: the bed is clicked again then.
+    bool harvested = false;
+    for (int attempt = 0; attempt < 4 && !harvested; ++attempt) {
+        ASSERT_TRUE(wait_for_frame(logged_in_title, world, 30, flower_bed_still)) << "the flower bed is in view";
+        ASSERT_TRUE(move_pointer_in_window(std::getenv("DISPLAY"), logged_in_title, fx, fy, why)) << why;
+        std::this_thread::sleep_for(1500ms);
+        ASSERT_TRUE(wait_for_frame(logged_in_title, world, 10, flower_bed_still)) << "the flower bed stays in place";
+        ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), logged_in_title, fx, fy, why)) << why;
+        harvested = wait_for_text(server_log, "HARVEST 8, Red Flowers", 15s);
+    }
+    ASSERT_TRUE(harvested) << qd_test::read_file(server_log);
     rgb_picture harvesting;
     EXPECT_TRUE(wait_for_frame(logged_in_title, harvesting, 10, [&](const rgb_picture &p) {
         return count(p, indicators_right - 200, h - 24, indicators_right, h, letter_bright) > bright_before + 8;
