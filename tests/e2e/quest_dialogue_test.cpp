@@ -32,15 +32,29 @@ const char *const logged_in_title = "(tester on local) Quenvar Dovri";
 
 bool answer_yellow(rgb c) { return c.r > 230 && c.g > 230 && c.b < 40; }
 
-// The merchant's portrait: the pixels of the cell's colour (the DXT5 sheet keeps it within a few steps).
+// The merchant's portrait: the pixels of the cell's colour (the DXT5 sheet keeps it within a few steps)
+// around the middle of them all, so that a spark of the world's effects in that colour elsewhere in the view
+// does not widen the cell.
 found_box portrait_cell(const rgb_picture &p)
 {
     const local_server::portrait_colour_rgb want = local_server::portrait_colour(local_server::merchant_portrait);
-    found_box b;
+    std::vector<int> xs, ys;
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x)
-            if (near(at(p, x, y), want.r, want.g, want.b, 10))
-                b.take(x, y);
+            if (near(at(p, x, y), want.r, want.g, want.b, 10)) {
+                xs.push_back(x);
+                ys.push_back(y);
+            }
+    found_box b;
+    if (xs.empty())
+        return b;
+    std::vector<int> sx = xs, sy = ys;
+    std::nth_element(sx.begin(), sx.begin() + long(sx.size() / 2), sx.end());
+    std::nth_element(sy.begin(), sy.begin() + long(sy.size() / 2), sy.end());
+    const int mx = sx[sx.size() / 2], my = sy[sy.size() / 2];
+    for (size_t i = 0; i < xs.size(); ++i)
+        if (std::abs(xs[i] - mx) <= 48 && std::abs(ys[i] - my) <= 48)
+            b.take(xs[i], ys[i]);
     return b;
 }
 
