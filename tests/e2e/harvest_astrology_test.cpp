@@ -78,23 +78,11 @@ TEST(HarvestAstrologyAchievements, AHarvestIsCountedAStoneIsReadAndALookShowsOur
 {
     if (!qd_test::ensure_display())
         GTEST_SKIP() << "no X display can be had";
-    qd_test::TempDir home;
-    const std::string data = home.path() + "/data";
-    ASSERT_EQ(write_sample_data(data), "");
-    server_process server;
-    ASSERT_TRUE(start_server(data, home, server)) << qd_test::read_file(home.file("server_err.txt"));
-    use_port_for_local_profile(data, server.port);
-    write_client_state(home.path() + "/Documents");
-    client_process run = start_client_on(data, home, {"-u", "tester", "-p", "sample", "local"}, std::getenv("DISPLAY"));
-    ASSERT_GT(run.pid, 0);
-    ASSERT_NE(wait_for_main_loop(run), "") << qd_test::read_file(run.stderr_file);
-    const std::string main_log = wait_until_connected(run);
-    ASSERT_NE(main_log, "");
+    logged_in_client client;
+    ASSERT_EQ(client.start(), "");
+    ASSERT_EQ(client.log_in(), "");
+    const std::string &server_log = client.server_log;
     std::string why;
-    ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), "Quenvar Dovri", {"Return"}, why)) << why;
-    const std::string server_log = home.file("server_err.txt");
-    ASSERT_TRUE(wait_for_text(server_log, "tester logged in", 60s));
-    ASSERT_TRUE(wait_for_text(main_log, "LOG_IN_OK", 60s));
 
     // The flower bed in the view (less the HUD's strips), once the view has settled: the same place in two
     // frames one after the other.
@@ -184,13 +172,10 @@ TEST(HarvestAstrologyAchievements, AHarvestIsCountedAStoneIsReadAndALookShowsOur
     for (int medal : {5, 6, 10})
         EXPECT_LT(in_window(looked, medal), 30) << "achievement " << medal << " is not ours";
 
-    kill(run.pid, SIGTERM);
-    int status = 0;
-    ASSERT_TRUE(wait_for_exit(run.pid, status));
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << qd_test::read_file(run.stderr_file);
-    std::string counters = find_file(run.documents, "counters_tester.json");
+    EXPECT_EQ(client.stop(), "");
+    std::string counters = find_file(client.run.documents, "counters_tester.json");
     if (counters.empty())
-        counters = find_file(run.documents, "counters_tester.dat");
+        counters = find_file(client.run.documents, "counters_tester.dat");
     ASSERT_NE(counters, "") << "the counters are written at exit";
     EXPECT_NE(qd_test::read_file(counters).find("Red Flowers"), std::string::npos) << "the harvest was counted";
 }
