@@ -7,6 +7,7 @@
 #include "actors/actors.h"
 #include "actors/actors_list.h"
 #include "actors/emotes.h"
+#include "actors/missiles_range.h"
 #include "app/frame.h"
 #include "books/books.h"
 #include "books/dialogues.h"
@@ -82,7 +83,6 @@
 #include "world/objects.h"
 #include "world/objects_2d.h"
 #include "world/minimap.h"
-#include "world/missiles.h"
 #include "world/pathfinder.h"
 
 #include <cstdlib>
