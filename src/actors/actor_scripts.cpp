@@ -3,6 +3,7 @@
 #include "actors/actor_hooks.h"
 #include "actors/actors.h"
 #include "actors/emotes.h"
+#include "actors/missiles_range.h"
 #include "actors/new_actors.h"
 #include "chat/pm_log.h"   // you_sit
 #include "core/loop_state.h"
@@ -15,7 +16,6 @@
 #include "options/translate.h"
 #include "sound/sound.h"
 #include "world/map.h"
-#include "world/missiles.h"
 #include "world/pathfinder.h"
 
 #include <cal3d/cal3d.h>

@@ -5,10 +5,10 @@
 
 #include "actors/actors.h"
 #include "actors/cal.h"
+#include "actors/missiles_range.h"
 #include "core/loop_state.h"
 #include "core/qdloggingwrapper.h"
 #include "world/map.h"
-#include "world/missiles.h"
 
 #include <cmath>
 

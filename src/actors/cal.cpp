@@ -3,6 +3,7 @@
 #include "actors/actors.h"
 #include "actors/cal3d_wrapper.h"
 #include "actors/emotes.h"
+#include "actors/missiles_range.h"
 #include "actors/new_actors.h"
 #include "core/hash.h"
 #include "core/loop_state.h"
@@ -12,7 +13,6 @@
 #include "render/load_gl_extensions.h"
 #include "render/shadows.h"
 #include "sound/sound.h"
-#include "world/missiles.h"
 
 #include <GL/gl.h>
 #include <cal3d/cal3d.h>

@@ -4,6 +4,7 @@
 #include "actors/actors.h"
 #include "actors/actors_list.h"
 #include "actors/emotes.h"
+#include "actors/missiles_range.h"
 #include "actors/new_actors.h"
 #include "books/books.h"
 #include "books/dialogues.h"
@@ -60,7 +61,6 @@
 #include "world/map.h"
 #include "world/marks.h"
 #include "world/mines.h"
-#include "world/missiles.h"
 #include "world/objects.h"
 #include "world/objects_2d.h"
 

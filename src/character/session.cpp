@@ -2,21 +2,21 @@
 #include "character/session.h"
 
 #include "actors/actors_list.h"
+#include "actors/missiles_range.h"
 #include "character/counters.h"
 #include "character/stats.h"
 #include "core/asc.h"
-#include "render/gl_init.h"
 #include "core/loop_state.h"
 #include "core/print_sink.h"
 #include "net/connection.h"
 #include "net/servers.h"
 #include "options/translate.h"
+#include "render/gl_init.h"
 #include "ui/font.h"
 #include "ui/named_colours.h"
 #include "ui/qdwindows.h"
 #include "ui/ui_hooks.h"
 #include "ui/widgets.h"
-#include "world/missiles.h"
 
 #include <GL/gl.h>
 

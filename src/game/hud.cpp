@@ -185,6 +185,14 @@ void show_hud_windows()
     show_hud_indicators_window();
 }
 
+void show_moveable_hud_windows()
+{
+    for (int managed : moveable_hud_windows)
+        if (get_id_MW(managed) >= 0)
+            show_window(get_id_MW(managed));
+    show_hud_indicators_window();
+}
+
 namespace {
 // The logo's corner, a little inside the logo drawn.
 bool in_logo(const window_info *win, int mx, int my)

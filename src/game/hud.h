@@ -51,6 +51,8 @@ extern int view_hud_timer;
 // The icon bar, stats bar, misc, quickbar, quick-spell and indicators windows, those that exist.
 void hide_hud_windows();
 void show_hud_windows();
+// Only the windows a player moves about: the quickbar, the quick-spell window and the indicators.
+void show_moveable_hud_windows();
 // The HUD's frame: it claims the mouse over its strips (1, with the arrow cursor) and its logo's clicks.
 struct window_info;
 int hud_mouse_over(window_info *win, int mx, int my);

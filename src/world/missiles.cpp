@@ -1,8 +1,7 @@
-// The missile types, flying missiles, the arrows they leave and their trails. Range mode is in
-// missiles_range.cpp.
+// The missile types, flying missiles, the arrows they leave and their trails. The archers who launch them
+// are range mode's (actors/missiles_range.cpp).
 #include "world/missiles.h"
 
-#include "actors/actors.h"
 #include "core/asc.h"
 #include "core/loop_state.h"
 #include "core/qdfilewrapper.h"
@@ -340,23 +339,4 @@ void missiles_clear()
 {
     missiles_count = 0;
     begin_lost_missiles = end_lost_missiles = -1;
-}
-
-void missiles_fire_xyz_to_b(const float start[3], int target_id)
-{
-    actor *target = nullptr;
-    locked_list_token *token = lock_and_get_actor_from_id(target_id, &target);
-    if (token == nullptr) {
-        log_error(__FILE__, __LINE__, "the actor %d does not exists!", target_id);
-        return;
-    }
-    float point[3];
-    cal_get_actor_bone_absolute_position(target, get_actor_bone_id(target, UPPER_BODY_BONE), nullptr, point);
-    if (point[0] < 0.0f || point[0] > float(tile_map_size_x) * 3.0f || point[1] < 0.0f ||
-        point[1] > float(tile_map_size_y) * 3.0f)
-        log_error(__FILE__, __LINE__, "%s: target (%f,%f,%f) is out of the map!", "missiles_fire_xyz_to_b",
-                  double(point[0]), double(point[1]), double(point[2]));
-    target->last_range_attacker_id = -1;
-    release_locked_actors_list(token);
-    missiles_add(0, start, point, 0.0f, MISSED);
 }

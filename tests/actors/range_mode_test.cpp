@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "actors/actor_hooks.h"
+#include "actors/missiles_range.h"
 #include "support/log_capture.h"
 #include "support/scoped_override.h"
-#include "world/missiles.h"
 #include "world_env.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "actors/missiles_range.h"
 #include "character/counters.h"
 #include "character/session.h"
 #include "character/stats.h"
@@ -13,7 +14,6 @@
 #include "net/connection.h"
 #include "options/translate.h"
 #include "support/printed_lines.h"
-#include "world/missiles.h"
 
 namespace {
 

@@ -120,11 +120,19 @@ TEST(HarvestAstrologyAchievements, AHarvestIsCountedAStoneIsReadAndALookShowsOur
     })) << "the harvesting letter is bright";
     keep(harvesting, "e2e_harvesting.png");
 
-    // A walk to the open ground below ends the harvest.
-    ASSERT_TRUE(move_pointer_in_window(std::getenv("DISPLAY"), logged_in_title, w / 2 + 60, h * 3 / 4, why)) << why;
-    std::this_thread::sleep_for(1500ms);
-    ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), logged_in_title, w / 2 + 60, h * 3 / 4, why)) << why;
-    ASSERT_TRUE(wait_for_text(server_log, "harvest of tester stopped", 20s)) << qd_test::read_file(server_log);
+    // A walk to the open ground below ends the harvest. A walker (the guard) may stand on the spot just then,
+    // and the click touches him instead: the next try clicks another spot of that ground.
+    const int ground[][2] = {{w / 2 + 60, h * 3 / 4}, {w / 2 - 60, h * 3 / 4}, {w / 2 - 100, h * 4 / 5},
+                             {w / 2 + 160, h * 4 / 5}};
+    bool stopped = false;
+    for (const auto &spot : ground) {
+        ASSERT_TRUE(move_pointer_in_window(std::getenv("DISPLAY"), logged_in_title, spot[0], spot[1], why)) << why;
+        std::this_thread::sleep_for(1500ms);
+        ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), logged_in_title, spot[0], spot[1], why)) << why;
+        if ((stopped = wait_for_text(server_log, "harvest of tester stopped", 10s)))
+            break;
+    }
+    ASSERT_TRUE(stopped) << qd_test::read_file(server_log);
     rgb_picture walked;
     EXPECT_TRUE(wait_for_frame(logged_in_title, walked, 10, [&](const rgb_picture &p) {
         return count(p, indicators_right - 200, h - 24, indicators_right, h, letter_bright) <= bright_before + 2;

@@ -118,6 +118,16 @@ TEST_F(MoveableHudWindows, HideAndShowTheHudTakeThemAlong)
     EXPECT_TRUE(get_show_window(bar));
     EXPECT_TRUE(get_show_window(spells));
 
+    const int stats = create_window("Stats bar", -1, 0, 100, 560, 30, 30, WINDOW_SHOW);
+    statsbar.stats_bar_win = stats;
+    hide_hud_windows();
+    show_moveable_hud_windows();
+    EXPECT_TRUE(get_show_window(bar));
+    EXPECT_TRUE(get_show_window(spells));
+    EXPECT_FALSE(get_show_window(stats)) << "the stats bar is not one the player moves";
+    destroy_window(stats);
+    statsbar.stats_bar_win = -1;
+
     cleanup_hud();
     EXPECT_EQ(window_from_id(bar), nullptr) << "the quickbar goes with the HUD";
     EXPECT_EQ(get_id_MW(MW_QUICKBAR), -1);

@@ -33,7 +33,7 @@ bytes page_header()
 }
 
 const char *const second_page_text =
-    "\nThe merchant came later. He walks between his two stalls all day and sells what the boats bring: cloth, "
+    "\nThe merchant came later. He stands by his stall all day and sells what the boats bring: cloth, "
     "iron, leather and salt. Ask him about the price of ore and he will talk until the sun goes down.";
 
 class LibraryBook : public ::testing::Test {

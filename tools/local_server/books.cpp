@@ -59,7 +59,7 @@ void page_items(bytes &out, unsigned page)
         break;
     case 1:
         text_item(out, item_text,
-                  "\nThe merchant came later. He walks between his two stalls all day and sells what the boats "
+                  "\nThe merchant came later. He stands by his stall all day and sells what the boats "
                   "bring: cloth, iron, leather and salt. Ask him about the price of ore and he will talk until "
                   "the sun goes down.");
         break;

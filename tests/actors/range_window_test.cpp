@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "../ui/window_fixtures.h"
+#include "actors/missiles_range.h"
 #include "core/print_sink.h"
-#include "world/missiles.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The ranging window: our shots of the session, their hits and criticals, the rates and the experience
 // per arrow, and a title-menu line that prints them into the chat.
-#include "world/missiles.h"
+#include "actors/missiles_range.h"
 
 #include "actors/actor_hooks.h"
 #include "core/asc.h"

@@ -1,7 +1,7 @@
 // Range mode: the shots queued in each archer, the server's aim and fire messages, the turn toward a
-// target, the bend of the skeleton toward it, launching the archer's missile, and our own shooting
-// statistics.
-#include "world/missiles.h"
+// target, the bend of the skeleton toward it, launching the archer's missile and the server's missile at
+// an actor, and our own shooting statistics.
+#include "actors/missiles_range.h"
 
 #include "actors/actor_hooks.h"
 #include "actors/actors.h"
@@ -201,6 +201,22 @@ void count_our_shot(int shot_type)
 }
 
 } // namespace
+
+void missiles_fire_xyz_to_b(const float start[3], int target_id)
+{
+    actor *target = nullptr;
+    locked_list_token *token = lock_and_get_actor_from_id(target_id, &target);
+    if (token == nullptr) {
+        log_error(__FILE__, __LINE__, "the actor %d does not exists!", target_id);
+        return;
+    }
+    float point[3];
+    upper_body_position(target, point);
+    check_in_map("missiles_fire_xyz_to_b", point);
+    target->last_range_attacker_id = -1;
+    release_locked_actors_list(token);
+    missiles_add(0, start, point, 0.0f, MISSED);
+}
 
 // ---- the server's messages ----
 
