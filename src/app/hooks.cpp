@@ -67,10 +67,10 @@
 #include "render/gl_init.h"
 #include "render/lights.h"
 #include "render/noise.h"
-#include "render/render_hooks.h"
 #include "render/shadows.h"
 #include "sky/cursors.h"
 #include "sky/highlight.h"
+#include "sky/select.h"
 #include "sky/skybox.h"
 #include "sky/water.h"
 #include "sky/weather.h"
@@ -93,10 +93,6 @@
 namespace {
 
 int game_view_shown() { return get_show_window(layout.game_root_win); }
-
-const render_hook_table renderer_hooks = {
-    .mark_under_mouse = [](int id, int kind) { anything_under_the_mouse(id, kind); },
-};
 
 int emote_of_word(const char *word)
 {
@@ -136,11 +132,6 @@ void install_chat_hooks()
 }
 
 const ui_hook_table toolkit_hooks = {
-    .hide_all_windows = hide_all_windows,
-    .step_win_scale_factor = step_win_scale_factor,
-    .reset_win_scale_factor = reset_win_scale_factor,
-    .config_window_autoscale = calc_config_windows_autoscale,
-    .paste_in_input_field = paste_in_input_field,
     .get_date = [](void (*callback)(const char *)) { get_date(callback); },
 };
 
@@ -159,6 +150,7 @@ void install_managed_window_functions()
     managed_windows[MW_EMOTEWIN].display = display_emotes_menu;
     managed_windows[MW_RANGE].display = display_range_win;
     managed_windows[MW_OPTS].display = display_qdconfig_win;
+    managed_windows[MW_OPTS].fit_to_screen = calc_config_windows_autoscale;
     managed_windows[MW_MINIMAP].display = display_minimap;
     managed_windows[MW_CHAT].display = open_chat;
     managed_windows[MW_CHAT].toggle = toggle_chat;
@@ -294,6 +286,7 @@ const login_hook_table login_owners = {
 void subscribe_listeners()
 {
     init_skybox_timing();
+    init_scene_picking();
     init_speech_over_heads();
     init_minimap_actor_dots();
     init_water_ripples();
@@ -306,6 +299,8 @@ void subscribe_listeners()
     init_summon_attack_mode();
     init_loading_win();
     init_console_window();
+    init_hide_all_windows();
+    init_input_line_paste();
     init_update_window();
     init_dialogues();   // before the storage window: the map switch closed them in this order
     init_storage_window();
@@ -331,7 +326,6 @@ void install_hooks()
     install_chat_hooks();
     install_console_command_hooks();
     cache_set_game_view_check(game_view_shown);
-    render_hooks = renderer_hooks;
     scene_passes = scene_owners;
     ui_hooks = toolkit_hooks;
     install_managed_window_functions();

@@ -122,8 +122,6 @@ void update_highdpi_auto_scaling();
 // The scaling follows the drawable's high-DPI factors (highdpi_scale_changed); once per process.
 void init_highdpi_scaling();
 void init_after_ini();   // after_qd_ini_read follows every read of qd.ini
-void step_win_scale_factor(int up, float *var);
-void reset_win_scale_factor(int use_default, float *var);
 void limit_win_scale_to_default(float *var);
 // The options window.
 void display_qdconfig_win();

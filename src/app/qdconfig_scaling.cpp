@@ -18,9 +18,6 @@
 
 namespace {
 
-constexpr float MIN_WIN_SCALE = 0.25f;
-constexpr float MAX_WIN_SCALE = 3.0f;
-constexpr float WIN_SCALE_STEP = 0.01f;
 // The HUD strips at scale 1.
 constexpr float HUD_WIDTH = 64.0f;
 constexpr float HUD_HEIGHT = 49.0f;
@@ -33,13 +30,6 @@ float highdpi_factor()
 void apply_win_scale(float *var)
 {
     update_windows_custom_scale(var);
-}
-
-void mark_unsaved(const float *var)
-{
-    int index = find_option_by_var(var);
-    if (index >= 0)
-        our_vars.list[index]->saved = 0;
 }
 
 void apply_ui_scale()
@@ -216,34 +206,6 @@ void change_windowed_chat(int *var, int value)
     if (value != old && (old == 1 || old == 2))
         convert_tabs(value);
     enable_chat_shown();
-}
-
-void step_win_scale_factor(int up, float *var)
-{
-    if (!var)
-        return;
-    const float next = *var + (up ? WIN_SCALE_STEP : -WIN_SCALE_STEP);
-    if (next >= MIN_WIN_SCALE && next <= MAX_WIN_SCALE) {
-        *var = next;
-        apply_win_scale(var);
-    }
-    mark_unsaved(var);
-}
-
-void reset_win_scale_factor(int use_default, float *var)
-{
-    if (!var)
-        return;
-    int index = find_option_by_var(var);
-    if (index < 0) {
-        *var = 1.0f;
-        apply_win_scale(var);
-        return;
-    }
-    option_var &o = *our_vars.list[index];
-    *var = use_default ? o.default_val : o.initial_val;
-    apply_win_scale(var);
-    o.saved = 0;
 }
 
 void limit_win_scale_to_default(float *var)

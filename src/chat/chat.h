@@ -71,6 +71,7 @@ int root_key_to_input_field(uint32_t key_code, uint32_t key_unicode, uint16_t ke
 int chat_input_key(wl *widget, int mx, int my, uint32_t key_code, uint32_t key_unicode, uint16_t key_mod);
 void parse_input(char *text, int len);
 void paste_in_input_field(const unsigned char *text);
+void init_input_line_paste();   // the clipboard's text outside any text widget comes here (text_pasted)
 void put_string_in_input_field(const unsigned char *text);
 void clear_input_line();
 

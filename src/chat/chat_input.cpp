@@ -6,6 +6,7 @@
 
 #include "chat/chat_hooks.h"
 #include "chat/console.h"
+#include "ui/paste.h"
 #include "chat/ignore.h"
 #include "chat/text.h"
 #include "core/loop_state.h"
@@ -311,6 +312,11 @@ void paste_in_input_field(const unsigned char *text)
     rewrap_line();
     if (use_windowed_chat != CHAT_WINDOW)
         resize_to_lines();
+}
+
+void init_input_line_paste()
+{
+    text_pasted.subscribe([](void *, const unsigned char *text) { paste_in_input_field(text); });
 }
 
 void put_string_in_input_field(const unsigned char *text)

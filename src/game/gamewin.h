@@ -97,6 +97,7 @@ void zoom_camera(int direction);
 int string_input(char *text, size_t maxlen, char ch);
 // The hide-all-windows toggle: hides the shown hideable managed windows, or shows again those it hid.
 void hide_all_windows();
+void init_hide_all_windows();   // ... when a title-bar menu asks (hide_all_windows_asked)
 // Leaves the map or console view for the game view.
 void return_to_gamewin_common();
 

@@ -502,6 +502,11 @@ void hide_all_windows()
     }
 }
 
+void init_hide_all_windows()
+{
+    hide_all_windows_asked.subscribe([](void *) { hide_all_windows(); });
+}
+
 void return_to_gamewin_common()
 {
     if (keep_grabbing_mouse) {

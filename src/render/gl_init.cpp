@@ -19,7 +19,6 @@
 #include "options/translate.h"
 #include "render/camera.h"
 #include "render/fsaa.h"
-#include "render/render_hooks.h"
 #include "render/textures.h"
 
 video_mode_t video_modes[video_modes_count] = {

@@ -11,7 +11,6 @@
 #include "render/cluster.h"
 #include "render/gl_init.h"
 #include "render/frame_view.h"
-#include "render/render_hooks.h"
 #include "render/shadows.h"
 
 local_light *lights_list[MAX_LIGHTS] = {};

@@ -11,7 +11,6 @@
 #include "render/lights.h"
 #include "render/load_gl_extensions.h"
 #include "render/frame_view.h"
-#include "render/render_hooks.h"
 #include "render/textures.h"
 
 int shadow_map_size = 1024;
@@ -56,6 +55,7 @@ shadow_scene_passes scene_passes = {
     draw_nothing, draw_nothing, draw_nothing, draw_nothing, draw_nothing,
     draw_nothing, draw_nothing, draw_no_actors, draw_no_material, draw_no_kinds,
 };
+quenvar_dovri::event_signal<int, int> scene_pick_point;
 
 namespace {
 
@@ -222,7 +222,7 @@ void draw_shadow_mapped_scene(int water_visible)
         scene_passes.water();
     scene_passes.terrain();
     scene_passes.objects_2d();
-    render_hooks.mark_under_mouse(0, under_mouse_nothing);
+    scene_pick_point.emit(0, under_mouse_nothing);
     scene_passes.solid_objects();
     scene_passes.ground_objects();
     scene_passes.actors(1, actors_shadow_mapped_pass);
@@ -251,7 +251,7 @@ void draw_stencil_shadowed_scene(int water_visible)
     setup_cloud_texturing();
     scene_passes.terrain();
     scene_passes.objects_2d();
-    render_hooks.mark_under_mouse(0, under_mouse_nothing);
+    scene_pick_point.emit(0, under_mouse_nothing);
     display_3d_ground_objects();
 
     // The casters, flattened onto the ground along the light, mark the stencil.
@@ -574,7 +574,7 @@ void display_3d_ground_objects()
 
 void display_3d_non_ground_objects()
 {
-    render_hooks.mark_under_mouse(0, under_mouse_3d_object);
+    scene_pick_point.emit(0, under_mouse_3d_object);
     glEnable(GL_CULL_FACE);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnable(GL_COLOR_MATERIAL);

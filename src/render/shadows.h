@@ -1,5 +1,7 @@
 // render/shadows.h: sun shadows, by shadow mapping into a depth texture or by stencil projection.
 #pragma once
+#include "core/signal.h"
+
 #include <GL/gl.h>
 
 extern int shadow_map_size; // width and height of the depth map in texels
@@ -52,6 +54,10 @@ struct shadow_scene_passes {
     void (*object_kinds)(int first_kind, int last_kind);
 };
 extern shadow_scene_passes scene_passes;
+// The scene reached a point of its picking: the ground and the 2D objects are drawn (kind 4, nothing),
+// or the 3D objects begin (kind 5, what was found stays); the picking (sky/select.h) takes what lies under
+// the mouse so far. Arguments: an object id (0) and the kind.
+extern quenvar_dovri::event_signal<int, int> scene_pick_point;
 
 // The matrix that flattens geometry onto `plane` along the light (column-major, out[4 * col + row]).
 void make_planar_projection(float out[16], const float plane[4], const float light[4]);

@@ -332,5 +332,10 @@ int anything_under_the_mouse(int object_id, int object_type)
     return 1;
 }
 
+void init_scene_picking()
+{
+    scene_pick_point.subscribe([](void *, int object_id, int kind) { anything_under_the_mouse(object_id, kind); });
+}
+
 // Option variable; registration sets it to its default again.
 int use_new_selection = 1;

@@ -27,6 +27,8 @@ struct selection_entry {
 void reset_under_the_mouse();
 // Right after a pickable thing was drawn; 1 when the old method took it as the new result.
 int anything_under_the_mouse(int object_id, int object_type);
+// The same at each of the scene's picking points (render/shadows.h's scene_pick_point).
+void init_scene_picking();
 
 // The flat colour of list entry `index` (RGBA bytes) and back: the index, or -1 for a pixel that is not
 // a coded one.

@@ -6,7 +6,6 @@
 
 #include "core/asc.h"
 #include "core/print_sink.h"
-#include "ui/ui_hooks.h"
 #include "ui/widgets.h"
 
 #include <SDL.h>
@@ -33,6 +32,8 @@ void paste_error(const char *message)
 bool clipboard_reachable() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 
 } // namespace
+
+quenvar_dovri::event_signal<const unsigned char *> text_pasted;
 
 void start_paste(wl *widget)
 {
@@ -76,6 +77,6 @@ void copy_to_clipboard(const char *text)
 
 void do_paste(const unsigned char *text)
 {
-    if (text != nullptr && ui_hooks.paste_in_input_field != nullptr)
-        ui_hooks.paste_in_input_field(text);
+    if (text != nullptr)
+        text_pasted.emit(text);
 }

@@ -8,7 +8,6 @@
 #include "options/translate.h"
 #include "render/gl_init.h"
 #include "ui/named_colours.h"
-#include "ui/ui_hooks.h"
 #include "ui/widgets.h"
 
 #include <GL/gl.h>
@@ -24,6 +23,7 @@ int show_help_text = 1;
 int use_alpha_border = 1;
 int enable_windows_autoscale = 0;
 int disable_window_scaling_controls = 0;
+quenvar_dovri::event_signal<> hide_all_windows_asked;
 
 namespace {
 
@@ -693,7 +693,7 @@ size_t cm_title_create_menu(window_info *win, const char *menu_text, cm_handler 
 int cm_title_handler(window_info *win, int, int, int, int option)
 {
     if (option == 0) {
-        ui_hooks.hide_all_windows();
+        hide_all_windows_asked.emit();
     } else if (option == 5 && win != nullptr) {
         const int row = managed_window_of(win->window_id);
         if (row >= 0)

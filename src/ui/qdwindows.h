@@ -4,6 +4,7 @@
 // windows in stacking order; the drawing of every window each frame; the managed windows with saved
 // positions. Main thread only.
 #pragma once
+#include "core/signal.h"
 #include "ui/context_menu.h"
 #include "options/keys.h"
 #include "ui/font.h"
@@ -193,6 +194,8 @@ void update_windows_scale(float scale);
 // The title-bar menu every window with a title bar gets.
 size_t cm_title_create_menu(window_info *win, const char *menu_text, cm_handler handler);
 int cm_title_handler(window_info *win, int widget_id, int mx, int my, int option);
+// The menu's first line: the player asks to hide every hideable window, or to show them again.
+extern quenvar_dovri::event_signal<> hide_all_windows_asked;
 
 // Input, called by event dispatch for each mouse or key event (see app/events.cpp).
 extern window_info *cur_drag_window;   // holds the present content drag
@@ -246,6 +249,7 @@ struct managed_window {
     void (*display)();        // opens the window, making it on first use
     void (*toggle)();         // instead of toggle_window on id
     int (*showable)();        // instead of the window's own state
+    void (*fit_to_screen)();  // instead of the toolkit's fit when an autoscale is due
 };
 extern managed_window managed_windows[MAX_MANAGED_WINDOWS];
 
@@ -283,6 +287,10 @@ void init_proportional_moves();
 void set_window_custom_scale(int win_id, int index);
 void update_windows_custom_scale(float *changed_scale);
 int calc_windows_autoscale(window_info *win, float *custom_scale);
+// One step (0.01) of a window's own scale up or down within 0.25..3, or back to its option's default or
+// initial value (1 without an option); the windows of that scale follow and the option is left unsaved.
+void step_win_scale_factor(int up, float *scale);
+void reset_win_scale_factor(int use_default, float *scale);
 void set_windows_autoscale_needed();
 void check_for_windows_autoscale();
 // What the window manager asks of the rows: the row of a window id (-1 for none), whether it follows its

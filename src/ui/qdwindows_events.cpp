@@ -216,13 +216,13 @@ int scale_key(window_info &win, uint32_t key_code, uint16_t key_mod)
     if (win.custom_scale == nullptr || disable_window_scaling_controls)
         return 0;
     if (key_event_matches(K_WINSCALEUP, key_code, key_mod))
-        ui_hooks.step_win_scale_factor(1, win.custom_scale);
+        step_win_scale_factor(1, win.custom_scale);
     else if (key_event_matches(K_WINSCALEDOWN, key_code, key_mod))
-        ui_hooks.step_win_scale_factor(0, win.custom_scale);
+        step_win_scale_factor(0, win.custom_scale);
     else if (key_event_matches(K_WINSCALEDEF, key_code, key_mod))
-        ui_hooks.reset_win_scale_factor(1, win.custom_scale);
+        reset_win_scale_factor(1, win.custom_scale);
     else if (key_event_matches(K_WINSCALEINIT, key_code, key_mod))
-        ui_hooks.reset_win_scale_factor(0, win.custom_scale);
+        reset_win_scale_factor(0, win.custom_scale);
     else
         return 0;
     return 1;
@@ -272,7 +272,7 @@ int click_in_window(int win_id, int x, int y, uint32_t flags)
     if ((win.flags & WINDOW_RESIZEABLE) && mx > win.len_x - win.box_size && my > win.len_y - win.box_size)
         return 1;
     if (win.custom_scale != nullptr && !disable_window_scaling_controls && (flags & ctrl_bits) && (flags & wheel_bits)) {
-        ui_hooks.step_win_scale_factor((flags & CLICK_WHEEL_UP) ? 1 : 0, win.custom_scale);
+        step_win_scale_factor((flags & CLICK_WHEEL_UP) ? 1 : 0, win.custom_scale);
         return 1;
     }
     const int scroll = scroll_offset(win);

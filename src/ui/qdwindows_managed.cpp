@@ -18,31 +18,31 @@
 // id, pos_x, pos_y, def_pos, use_def_pos, proportional, ratios, on_top_responsive, name, hideable, was_open,
 // autoscale, scale, keydef; the owners' functions are installed at start-up.
 managed_window managed_windows[MAX_MANAGED_WINDOWS] = {
-    {-1, 10, 20, 5, 1, 1, 1.0f, 1.0f, 1, "trade", 0, 0, 1, 1.0f, nullptr, nullptr, nullptr, nullptr},
-    {-1, 10, 20, 4, 1, 1, 1.0f, 1.0f, 1, "invent", 1, 0, 1, 1.0f, &K_ITEMS, nullptr, nullptr, nullptr},
-    {-1, 400, 20, 8, 1, 1, 1.0f, 1.0f, 1, "bags", 1, 0, 1, 1.0f, nullptr, nullptr, nullptr, nullptr},
-    {-1, 10, 20, 5, 1, 1, 1.0f, 1.0f, 1, "spell", 1, 0, 1, 1.0f, &K_SIGILS, nullptr, nullptr, nullptr},
-    {-1, 100, 100, 6, 1, 1, 1.0f, 1.0f, 1, "storage", 1, 0, 1, 1.0f, nullptr, nullptr, nullptr, nullptr},
-    {-1, 10, 20, 2, 1, 1, 1.0f, 1.0f, 1, "manu", 1, 0, 1, 1.0f, &K_MANUFACTURE, nullptr, nullptr, nullptr},
-    {-1, 10, 20, 6, 1, 1, 1.0f, 1.0f, 1, "emotewin", 1, 0, 1, 1.0f, &K_EMOTES, nullptr, nullptr, nullptr},
-    {-1, 10, 20, 5, 1, 1, 1.0f, 1.0f, 1, "quest", 1, 0, 1, 1.0f, &K_QUESTLOG, nullptr, nullptr, nullptr},
-    {-1, 150, 70, 5, 1, 1, 1.0f, 1.0f, 1, "info", 1, 0, 1, 1.0f, nullptr, nullptr, nullptr, nullptr},
-    {-1, 150, 70, 6, 1, 1, 1.0f, 1.0f, 1, "buddy", 1, 0, 1, 1.0f, &K_BUDDY, nullptr, nullptr, nullptr},
-    {-1, 150, 70, 5, 1, 1, 1.0f, 1.0f, 1, "stats", 1, 0, 1, 1.0f, nullptr, nullptr, nullptr, nullptr},
-    {-1, 150, 70, 5, 1, 1, 1.0f, 1.0f, 0, "help", 1, 0, 1, 1.0f, nullptr, nullptr, nullptr, nullptr},
-    {-1, 10, 20, 1, 1, 1, 1.0f, 1.0f, 1, "range", 1, 0, 1, 1.0f, &K_RANGINGWIN, nullptr, nullptr, nullptr},
-    {-1, 10, 20, 5, 1, 1, 1.0f, 1.0f, 1, "invasion", 1, 0, 1, 1.0f, nullptr, nullptr, nullptr, nullptr},
-    {-1, 0, 0, 0, 0, 0, 1.0f, 1.0f, 0, "achievements", 0, 0, 1, 1.0f, nullptr, nullptr, nullptr, nullptr},
-    {-1, 1, 1, 5, 1, 1, 1.0f, 1.0f, 0, "dialogue", 1, 0, 1, 1.0f, nullptr, nullptr, nullptr, nullptr},
-    {-1, 100, 100, 0, 0, 1, 1.0f, 1.0f, 0, "quickbar", 0, 0, 0, 1.0f, nullptr, nullptr, nullptr, nullptr},
-    {-1, 10, 20, 0, 0, 1, 1.0f, 1.0f, 0, "quickspells", 0, 0, 0, 1.0f, nullptr, nullptr, nullptr, nullptr},
-    {-1, 10, 10, 5, 1, 1, 1.0f, 1.0f, 1, "opts", 1, 0, 1, 1.0f, &K_OPTIONS, nullptr, nullptr, nullptr},
-    {-1, 50, 50, 3, 1, 1, 1.0f, 1.0f, 1, "minimap", 1, 0, 1, 1.0f, &K_MINIMAP, nullptr, nullptr, nullptr},
-    {-1, 10, 20, 2, 1, 1, 1.0f, 1.0f, 1, "astro", 0, 0, 1, 1.0f, nullptr, nullptr, nullptr, nullptr},
-    {-1, 0, 0, 0, 0, 0, 1.0f, 1.0f, 0, "map", 0, 0, 0, 1.0f, nullptr, nullptr, nullptr, nullptr},
-    {-1, 0, 0, 0, 0, 0, 1.0f, 1.0f, 0, "console", 0, 0, 0, 1.0f, nullptr, nullptr, nullptr, nullptr},
-    {-1, 0, 0, 0, 0, 1, 1.0f, 1.0f, 0, "chat", 0, 0, 1, 1.0f, &K_CHAT, nullptr, nullptr, nullptr},
-    {-1, 300, 0, 5, 0, 1, 1.0f, 1.0f, 0, "chancols", 0, 0, 1, 1.0f, nullptr, nullptr, nullptr, nullptr},
+    {-1, 10, 20, 5, 1, 1, 1.0f, 1.0f, 1, "trade", 0, 0, 1, 1.0f, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {-1, 10, 20, 4, 1, 1, 1.0f, 1.0f, 1, "invent", 1, 0, 1, 1.0f, &K_ITEMS, nullptr, nullptr, nullptr, nullptr},
+    {-1, 400, 20, 8, 1, 1, 1.0f, 1.0f, 1, "bags", 1, 0, 1, 1.0f, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {-1, 10, 20, 5, 1, 1, 1.0f, 1.0f, 1, "spell", 1, 0, 1, 1.0f, &K_SIGILS, nullptr, nullptr, nullptr, nullptr},
+    {-1, 100, 100, 6, 1, 1, 1.0f, 1.0f, 1, "storage", 1, 0, 1, 1.0f, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {-1, 10, 20, 2, 1, 1, 1.0f, 1.0f, 1, "manu", 1, 0, 1, 1.0f, &K_MANUFACTURE, nullptr, nullptr, nullptr, nullptr},
+    {-1, 10, 20, 6, 1, 1, 1.0f, 1.0f, 1, "emotewin", 1, 0, 1, 1.0f, &K_EMOTES, nullptr, nullptr, nullptr, nullptr},
+    {-1, 10, 20, 5, 1, 1, 1.0f, 1.0f, 1, "quest", 1, 0, 1, 1.0f, &K_QUESTLOG, nullptr, nullptr, nullptr, nullptr},
+    {-1, 150, 70, 5, 1, 1, 1.0f, 1.0f, 1, "info", 1, 0, 1, 1.0f, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {-1, 150, 70, 6, 1, 1, 1.0f, 1.0f, 1, "buddy", 1, 0, 1, 1.0f, &K_BUDDY, nullptr, nullptr, nullptr, nullptr},
+    {-1, 150, 70, 5, 1, 1, 1.0f, 1.0f, 1, "stats", 1, 0, 1, 1.0f, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {-1, 150, 70, 5, 1, 1, 1.0f, 1.0f, 0, "help", 1, 0, 1, 1.0f, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {-1, 10, 20, 1, 1, 1, 1.0f, 1.0f, 1, "range", 1, 0, 1, 1.0f, &K_RANGINGWIN, nullptr, nullptr, nullptr, nullptr},
+    {-1, 10, 20, 5, 1, 1, 1.0f, 1.0f, 1, "invasion", 1, 0, 1, 1.0f, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {-1, 0, 0, 0, 0, 0, 1.0f, 1.0f, 0, "achievements", 0, 0, 1, 1.0f, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {-1, 1, 1, 5, 1, 1, 1.0f, 1.0f, 0, "dialogue", 1, 0, 1, 1.0f, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {-1, 100, 100, 0, 0, 1, 1.0f, 1.0f, 0, "quickbar", 0, 0, 0, 1.0f, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {-1, 10, 20, 0, 0, 1, 1.0f, 1.0f, 0, "quickspells", 0, 0, 0, 1.0f, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {-1, 10, 10, 5, 1, 1, 1.0f, 1.0f, 1, "opts", 1, 0, 1, 1.0f, &K_OPTIONS, nullptr, nullptr, nullptr, nullptr},
+    {-1, 50, 50, 3, 1, 1, 1.0f, 1.0f, 1, "minimap", 1, 0, 1, 1.0f, &K_MINIMAP, nullptr, nullptr, nullptr, nullptr},
+    {-1, 10, 20, 2, 1, 1, 1.0f, 1.0f, 1, "astro", 0, 0, 1, 1.0f, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {-1, 0, 0, 0, 0, 0, 1.0f, 1.0f, 0, "map", 0, 0, 0, 1.0f, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {-1, 0, 0, 0, 0, 0, 1.0f, 1.0f, 0, "console", 0, 0, 0, 1.0f, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {-1, 0, 0, 0, 0, 1, 1.0f, 1.0f, 0, "chat", 0, 0, 1, 1.0f, &K_CHAT, nullptr, nullptr, nullptr, nullptr},
+    {-1, 300, 0, 5, 0, 1, 1.0f, 1.0f, 0, "chancols", 0, 0, 1, 1.0f, nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 
 namespace {
@@ -50,6 +50,7 @@ namespace {
 constexpr const char *screen_section = "MW_windows_state";
 constexpr float win_scale_min = 0.25f;
 constexpr float win_scale_max = 3.0f;
+constexpr float win_scale_step = 0.01f;
 constexpr int autoscale_when_needed = 1;
 constexpr int autoscale_due = 2;
 
@@ -408,6 +409,34 @@ int calc_windows_autoscale(window_info *win, float *custom_scale)
     return 1;
 }
 
+void step_win_scale_factor(int up, float *var)
+{
+    if (!var)
+        return;
+    const float next = *var + (up ? win_scale_step : -win_scale_step);
+    if (next >= win_scale_min && next <= win_scale_max) {
+        *var = next;
+        update_windows_custom_scale(var);
+    }
+    set_custom_scale_unsaved(var);
+}
+
+void reset_win_scale_factor(int use_default, float *var)
+{
+    if (!var)
+        return;
+    int index = find_option_by_var(var);
+    if (index < 0) {
+        *var = 1.0f;
+        update_windows_custom_scale(var);
+        return;
+    }
+    option_var &o = *our_vars.list[index];
+    *var = use_default ? o.default_val : o.initial_val;
+    update_windows_custom_scale(var);
+    o.saved = 0;
+}
+
 void set_windows_autoscale_needed()
 {
     if (!enable_windows_autoscale)
@@ -428,8 +457,8 @@ void check_for_windows_autoscale()
         window_info *win = row_window(w);
         if (win == nullptr || !win->displayed)
             continue;
-        if (index == MW_OPTS)
-            ui_hooks.config_window_autoscale();
+        if (w.fit_to_screen != nullptr)
+            w.fit_to_screen();
         else if (win->custom_scale != nullptr && win->len_x > 0 && win->len_y > 0)
             calc_windows_autoscale(win, win->custom_scale);
         w.autoscale = autoscale_when_needed;

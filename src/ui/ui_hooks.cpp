@@ -6,9 +6,6 @@
 
 namespace {
 
-void nothing() {}
-void no_scale_step(int, float *) {}
-void no_input_field(const unsigned char *) {}
 void no_date(void (*)(const char *)) {}
 
 // Played for the player: not positional, at tile 0, 0.
@@ -25,11 +22,6 @@ uint32_t (*tick_source)() = sdl_ticks;
 } // namespace
 
 ui_hook_table ui_hooks = {
-    .hide_all_windows = nothing,
-    .step_win_scale_factor = no_scale_step,
-    .reset_win_scale_factor = no_scale_step,
-    .config_window_autoscale = nothing,
-    .paste_in_input_field = no_input_field,
     .get_date = no_date,
 };
 

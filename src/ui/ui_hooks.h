@@ -1,18 +1,12 @@
-// ui/ui_hooks.h: what the window toolkit asks of the subsystems above it: the HUD's hide-all-windows
-// toggle, the per-window scale steps of the option layer, the options window's own fit, the chat's input
-// line and the game date (where the root windows and the HUD are it reads from
-// ui/screen_layout.h, the own actor's tile from core/loop_state.h). The toolkit includes none of them; the
-// client's top fills this table at start-up (app/hooks.cpp). Until then every entry does nothing.
+// ui/ui_hooks.h: what the window toolkit asks of the subsystems above it: the game date that a text
+// field's menu inserts. (Where the root windows and the HUD are it reads from ui/screen_layout.h, the own
+// actor's tile from core/loop_state.h; the hide-all line and a paste for the input line are signals,
+// ui/qdwindows.h and ui/paste.h.) The client's top fills this table at start-up (app/hooks.cpp). Until
+// then it does nothing.
 #pragma once
 #include <cstdint>
 
 struct ui_hook_table {
-    void (*hide_all_windows)();                              // the title-bar menu's first line
-    void (*step_win_scale_factor)(int up, float *scale);     // one step of a window's own scale
-    void (*reset_win_scale_factor)(int use_default, float *scale);
-    // The options window's own fit to the screen, which the managed windows' autoscale runs for its row.
-    void (*config_window_autoscale)();
-    void (*paste_in_input_field)(const unsigned char *text);     // the chat's input line, at its cursor
     void (*get_date)(void (*callback)(const char *date));        // the game date, now or when it arrives
 };
 extern ui_hook_table ui_hooks;

@@ -7,6 +7,7 @@
 
 #include "chat_view_fixtures.h"
 #include "options/qdconfig.h"
+#include "ui/paste.h"
 #include "ui/screen_layout.h"
 
 namespace {
@@ -182,7 +183,7 @@ TEST_F(InputLine, PasteAndReplaceKeepTheLineWithinItsLength)
 {
     type("ab");
     field().cursor = 1;
-    paste_in_input_field(ubytes("XY"));
+    do_paste(ubytes("XY"));   // the clipboard's text outside any text widget
     EXPECT_EQ(line(), "aXYb");
     EXPECT_EQ(field().cursor, 3);
     put_string_in_input_field(ubytes(std::string(200, 'z')));

@@ -301,6 +301,9 @@ TEST_F(ManagedWindows, DueFitsRunForShownWindowsAndTheOptionsWindowHasItsOwn)
     const int trade = managed(MW_TRADE, 10, 30, 1600, 300, WINDOW_USE_UI_SCALE);
     set_window_custom_scale(trade, MW_TRADE);
     const int opts = managed(MW_OPTS, 10, 30, 100, 100);
+    static int own_fits;
+    own_fits = 0;
+    managed_windows[MW_OPTS].fit_to_screen = [] { ++own_fits; };
     const int storage = managed(MW_STORAGE, 10, 30, 1600, 300, WINDOW_USE_UI_SCALE);
     set_window_custom_scale(storage, MW_STORAGE);
     hide_window(storage);
@@ -315,7 +318,7 @@ TEST_F(ManagedWindows, DueFitsRunForShownWindowsAndTheOptionsWindowHasItsOwn)
     check_for_windows_autoscale();
     EXPECT_FLOAT_EQ(managed_windows[MW_TRADE].scale, 0.475f);
     EXPECT_EQ(managed_windows[MW_TRADE].autoscale, 1);
-    EXPECT_EQ(recorded.config_autoscales, 1);
+    EXPECT_EQ(own_fits, 1);
     EXPECT_EQ(managed_windows[MW_OPTS].autoscale, 1);
     EXPECT_FLOAT_EQ(managed_windows[MW_STORAGE].scale, 1.0f) << "hidden: the fit waits";
     EXPECT_EQ(managed_windows[MW_STORAGE].autoscale, 2);

@@ -311,14 +311,14 @@ TEST_F(DispatchOrder, ControlAndWheelStepAWindowsOwnScale)
     win(id).custom_scale = &own;
     set_window_scroll_len(id, 50);
     EXPECT_EQ(click_in_windows(10, 10, CLICK_WHEEL_UP | KMOD_LCTRL), id);
-    ASSERT_EQ(recorded.scale_steps.size(), 1u);
-    EXPECT_EQ(recorded.scale_steps[0], std::make_pair(1, &own));
+    EXPECT_NEAR(own, 1.01f, 1e-5f);
     click_in_windows(10, 10, CLICK_WHEEL_DOWN | KMOD_RCTRL);
-    EXPECT_EQ(recorded.scale_steps.back(), std::make_pair(0, &own));
+    click_in_windows(10, 10, CLICK_WHEEL_DOWN | KMOD_RCTRL);
+    EXPECT_NEAR(own, 0.99f, 1e-5f);
     // With the scaling controls off the wheel scrolls the window instead.
     disable_window_scaling_controls = 1;
     click_in_windows(10, 10, CLICK_WHEEL_DOWN | KMOD_LCTRL);
-    EXPECT_EQ(recorded.scale_steps.size(), 2u);
+    EXPECT_NEAR(own, 0.99f, 1e-5f);
     EXPECT_EQ(get_window_scroll_pos(id), 1);
     EXPECT_EQ(handled, std::vector<std::string>{"click scaled"});
 }
@@ -330,12 +330,12 @@ TEST_F(DispatchOrder, ScaleKeysOverAWindowWithItsOwnScale)
     win(id).custom_scale = &own;
     motion(150, 150, 0, 0, false);
     key(SDLK_UP, KMOD_LCTRL);
-    key(SDLK_END, KMOD_LCTRL | KMOD_CAPS);   // the lock keys do not matter
+    EXPECT_NEAR(own, 1.01f, 1e-5f);
+    key(SDLK_END, KMOD_LCTRL | KMOD_CAPS);   // the lock keys do not matter; 1 without an option behind it
+    EXPECT_NEAR(own, 1.0f, 1e-5f);
+    key(SDLK_UP, KMOD_LCTRL);
     key(SDLK_HOME, KMOD_RCTRL);              // not the binding: the window's own key handler gets it
-    ASSERT_EQ(recorded.scale_steps.size(), 1u);
-    EXPECT_EQ(recorded.scale_steps[0], std::make_pair(1, &own));
-    ASSERT_EQ(recorded.scale_resets.size(), 1u);
-    EXPECT_EQ(recorded.scale_resets[0], std::make_pair(0, &own));
+    EXPECT_NEAR(own, 1.01f, 1e-5f);
     EXPECT_EQ(handled, std::vector<std::string>{"key scaled"});
 }
 

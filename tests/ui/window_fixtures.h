@@ -32,13 +32,10 @@ namespace window_test {
 
 // What the toolkit asked of the layers above and of the sound subsystem.
 struct Recorded {
-    int hide_all = 0;
-    std::vector<std::pair<int, float *>> scale_steps;    // (up, scale)
-    std::vector<std::pair<int, float *>> scale_resets;   // (use_default, scale)
+    int hide_all = 0;   // hide_all_windows_asked heard
     std::vector<std::string> sounds;
     uint32_t ticks = 1000000;
     std::vector<std::vector<unsigned char>> replies_told;   // what popup_reply_sent heard
-    int config_autoscales = 0;
     std::vector<std::pair<int, std::string>> chat_log;   // (channel, text) written to the chat log
 };
 inline Recorded recorded;
@@ -46,13 +43,8 @@ inline Recorded recorded;
 // The screen of a window test: no root windows and no HUD, which a test sets up where it matters.
 inline const screen_layout no_hud_screen = {.HUD_MARGIN_X = 0, .HUD_MARGIN_Y = 0};
 
+// The text fields' date: tests that edit text install their own.
 inline const ui_hook_table recording_hooks = {
-    .hide_all_windows = [] { ++recorded.hide_all; },
-    .step_win_scale_factor = [](int up, float *scale) { recorded.scale_steps.emplace_back(up, scale); },
-    .reset_win_scale_factor = [](int use_default, float *scale) { recorded.scale_resets.emplace_back(use_default, scale); },
-    .config_window_autoscale = [] { ++recorded.config_autoscales; },
-    // The text fields' hooks: tests that edit text install their own.
-    .paste_in_input_field = nullptr,
     .get_date = nullptr,
 };
 
@@ -92,6 +84,8 @@ protected:
         layout = no_hud_screen;
         ui_hooks = recording_hooks;
         popup_reply_sent.clear();
+        hide_all_windows_asked.clear();
+        hide_all_windows_asked.subscribe([](void *) { ++recorded.hide_all; });
         popup_reply_sent.subscribe([](void *, const unsigned char *message, int length) {
             recorded.replies_told.emplace_back(message, message + length);
         });
@@ -126,6 +120,7 @@ protected:
     font_test::FontFolder folder_;
     qd_test::scoped_override<ui_hook_table> saved_hooks_{ui_hooks};
     qd_test::scoped_override<quenvar_dovri::event_signal<const unsigned char *, int>> saved_replies_{popup_reply_sent};
+    qd_test::scoped_override<quenvar_dovri::event_signal<>> saved_hide_all_{hide_all_windows_asked};
     qd_test::scoped_override<screen_layout> saved_layout_{layout};
 };
 
