@@ -72,10 +72,8 @@ void setup_chat()
         init_text_buffers();
         log_chat = 0;
         set_client_message_tap([](const unsigned char *, int n) { return n; });
-        chat_hooks.own_actor_name = [](char *name, size_t size) {
-            std::snprintf(name, size, "Zed");
-            return true;
-        };
+        own_actor_name.known = 1;
+        std::snprintf(own_actor_name.name, sizeof own_actor_name.name, "Zed");
         for (int i = 0; i < 50; ++i) {
             const std::string entry = (i % 5 == 0 ? "*" : "") + std::string("word") + std::to_string(i) +
                                       (i % 7 == 0 ? "*" : "") + " = filtered";

@@ -14,7 +14,7 @@ actor *create_actor_attachment(actor *parent, int attachment_type)
                   attachment_type);
         return nullptr;
     }
-    const actor_def &def = actors_defs[attachment_type];
+    actor_def &def = actors_defs[attachment_type];
     const bool parent_type_valid = parent->actor_type >= 0 && parent->actor_type < MAX_ACTOR_DEFS;
     const float parent_type_scale = parent_type_valid ? actors_defs[parent->actor_type].actor_scale : 1.0f;
     actor_ptr a(create_actor(parent->actor_id + ATTACHMENT_ID_OFFSET, def.skin_name, float(parent->x_pos),
@@ -45,7 +45,7 @@ actor *create_actor_attachment(actor *parent, int attachment_type)
     a->z_pos = get_tile_height(float(parent->x_tile_pos), float(parent->y_tile_pos));
 
     if (def.coremodel) {
-        a->calmodel = model_new(def.coremodel.get());
+        a->calmodel = model_new_of_type(&def);
         if (a->calmodel != nullptr) {
             if (def.shirt && def.shirt[0].mesh_index >= 0)
                 model_attach_mesh(a.get(), def.shirt[0].mesh_index);

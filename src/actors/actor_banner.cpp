@@ -8,6 +8,7 @@
 #include "options/keys.h"
 #include "options/translate.h"
 #include "render/camera.h"
+#include "render/frame_view.h"
 #include "render/gl_init.h"
 #include "ui/font.h"
 #include "ui/named_colours.h"
@@ -140,16 +141,15 @@ void prepare_rows(banner_layout &b, const actor *a)
     b.health.text = std::to_string(a->cur_health) + "/" + std::to_string(a->max_health);
     b.health.fraction = a->max_health != 0 ? float(a->cur_health) / float(a->max_health) : 0.0f;
     if (b.own) {
-        int current = 0, maximum = 0;
-        const bool known = actor_hooks.own_mana != nullptr && actor_hooks.own_mana(&current, &maximum);
+        const frame_view &view = current_frame_view();
+        const int current = view.own_mana, maximum = view.own_max_mana;
+        const bool known = view.own_mana_known;
         b.mana.numbers = b.sw.mana_numbers;
         b.mana.bar = b.sw.mana_bar;
         b.mana.shown = (b.mana.numbers || b.mana.bar) && known && maximum >= 1;
         b.mana.text = std::to_string(current) + "/" + std::to_string(maximum);
         b.mana.fraction = maximum > 0 ? float(current) / float(maximum) : 0.0f;
-        int level = 0, most = 0;
-        if (actor_hooks.own_food != nullptr)
-            actor_hooks.own_food(&level, &most);
+        const int level = view.own_food, most = view.own_max_food;
         const bool creating = layout.newchar_root_win >= 0;
         b.food.numbers = b.sw.food_numbers;
         b.food.bar = b.sw.food_bar;

@@ -1049,8 +1049,8 @@ int parse_actor_script(xmlNode *node)
     if (CalCoreSkeleton *skeleton = def->coremodel->getCoreSkeleton())
         skeleton->scale(def->bone_scale);
     make_simple_body(def);
-    if (use_animation_program)
-        build_buffers(def);
+    // Built for the type's first actor (model_new_of_type): most types are not seen early, if at all.
+    def->buffers_pending = true;
     return ok;
 }
 

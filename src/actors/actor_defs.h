@@ -189,6 +189,7 @@ struct actor_def {
     float bone_scale;
     std::unique_ptr<CalCoreModel> coremodel;
     std::unique_ptr<CalHardwareModel> hardware_model;
+    bool buffers_pending = false;   // read since the last build: build_buffers is due at the first model of the type
     uint32_t vertex_buffer;
     uint32_t index_buffer;
     uint32_t index_type;

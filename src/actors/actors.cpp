@@ -292,7 +292,7 @@ void create_simple_model(actor *a, actor *attachment)
     actor_def &def = actors_defs[a->actor_type];
     if (!def.coremodel)
         return;
-    a->calmodel = model_new(def.coremodel.get());
+    a->calmodel = model_new_of_type(&def);
     if (a->calmodel == nullptr)
         return;
     if (def.shirt && def.shirt[0].mesh_index >= 0)

@@ -3,6 +3,7 @@
 #include "actors/actor_defs.h"
 #include "actors/actors.h"
 #include "chat/console.h"
+#include "chat/text.h"
 #include "core/loop_state.h"
 #include "core/print_sink.h"
 #include "options/translate.h"
@@ -80,8 +81,11 @@ void add_command(emote_data *emote, const xmlNode *node)
     command->emote = emote;
     if (emote_cmds == nullptr)
         emote_cmds = create_hash_table(emote_command_buckets, hash_fn_str, cmp_fn_str, std::free);
-    if (emote_cmds == nullptr || !hash_add(emote_cmds, reinterpret_cast<hash_key>(command->command), command))
+    if (emote_cmds == nullptr || !hash_add(emote_cmds, reinterpret_cast<hash_key>(command->command), command)) {
         std::free(command);
+        return;
+    }
+    emote_words[command->command] = emote != nullptr ? emote->id : -1;
 }
 
 void free_frame_list(emote_frame_step *step)
@@ -387,6 +391,7 @@ void free_emotes()
     if (emote_cmds != nullptr)
         destroy_hash_table(emote_cmds);
     emote_cmds = nullptr;
+    emote_words.clear();
     if (emotes != nullptr)
         destroy_hash_table(emotes);
     emotes = nullptr;
@@ -512,6 +517,11 @@ void serve_emote_queue(actor *a, actor *partner)
         }
         return;
     }
+}
+
+void init_emote_requests()
+{
+    own_text_emote.subscribe([](void *, int emote_id) { send_emote(emote_id); });
 }
 
 void send_emote(int emote_id)

@@ -57,6 +57,7 @@ void serve_emote_queue(actor *a, actor *partner);
 // the server (DO_EMOTE) only when more than 1,000 ms have passed since the previous one went.
 extern uint32_t last_emote_time;
 void send_emote(int emote_id);
+void init_emote_requests();   // ... for the emotes our own local text names (own_text_emote)
 
 // The emotes window (managed window 6, "emotewin"): opened, or shown and brought to the front.
 void display_emotes_menu();

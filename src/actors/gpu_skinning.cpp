@@ -397,8 +397,10 @@ void build_buffers(actor_def *def)
 
 void clear_buffers(actor_def *def)
 {
-    if (def != nullptr)
-        def->hardware_model.reset();
+    if (def == nullptr)
+        return;
+    def->hardware_model.reset();
+    def->buffers_pending = false;
 }
 
 CalModel *model_new(CalCoreModel *core_model)
@@ -408,6 +410,17 @@ CalModel *model_new(CalCoreModel *core_model)
     auto model = std::make_unique<CalModel>(core_model);
     model->setUserData(std::make_unique<hardware_mesh_map>().release());
     return model.release();
+}
+
+CalModel *model_new_of_type(actor_def *def)
+{
+    if (def == nullptr)
+        return nullptr;
+    if (def->buffers_pending && use_animation_program) {
+        def->buffers_pending = false;
+        build_buffers(def);
+    }
+    return model_new(def->coremodel.get());
 }
 
 hardware_mesh_map *model_hardware_meshes(CalModel *model)

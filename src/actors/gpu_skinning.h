@@ -55,6 +55,9 @@ void clear_buffers(actor_def *def);
 // A model of the core model with an empty map of hardware meshes as user data; nullptr for a core model
 // without skeleton, which cal3d cannot make a model of.
 CalModel *model_new(CalCoreModel *core_model);
+// model_new for an actor of the type; the type's buffers are built first when they are due (read since
+// the last build) and GPU skinning is on, so that the meshes the model attaches find the hardware model.
+CalModel *model_new_of_type(actor_def *def);
 void model_delete(CalModel *model);
 hardware_mesh_map *model_hardware_meshes(CalModel *model);
 void model_attach_mesh(actor *a, int mesh_id);

@@ -329,7 +329,7 @@ void create_enhanced_model(actor *a, actor *attachment, const worn_parts &p, con
     actor_def &def = actors_defs[a->actor_type];
     if (!def.coremodel)
         return;
-    a->calmodel = model_new(def.coremodel.get());
+    a->calmodel = model_new_of_type(&def);
     if (a->calmodel == nullptr)
         return;
     enhanced_actor &e = *a->body_parts;
@@ -712,7 +712,7 @@ actor *add_actor_interface(float x, float y, float z_rot, float scale, int actor
         log_error(__FILE__, __LINE__, "Illegal/missing enhanced actor definition %d", actor_type);
         return nullptr;
     }
-    const actor_def &def = actors_defs[actor_type];
+    actor_def &def = actors_defs[actor_type];
     worn_rows rows{skin, hair, shirt, pants, boots, head, NO_SHIELD, NO_WEAPON, NO_CAPE, NO_HELMET, eyes, NO_NECK};
     const worn_parts p = look_up_parts(def, actor_type, rows);
     auto parts = std::make_unique<enhanced_actor>();
@@ -749,7 +749,7 @@ actor *add_actor_interface(float x, float y, float z_rot, float scale, int actor
     a->kind = HUMAN;
     safe_strncpy(a->actor_name, name != nullptr ? name : "", sizeof(a->actor_name));
     if (def.coremodel) {
-        a->calmodel = model_new(def.coremodel.get());
+        a->calmodel = model_new_of_type(&def);
         if (a->calmodel != nullptr) {
             enhanced_actor &e = *a->body_parts;
             e.head_meshindex = p.head ? p.head->mesh_index : -1;

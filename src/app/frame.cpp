@@ -6,6 +6,7 @@
 #include "character/active_spells.h"
 #include "character/counters.h"
 #include "character/spells.h"
+#include "character/stats.h"
 #include "chat/console.h"
 #include "commands/invasion.h"
 #include "core/loop_state.h"
@@ -73,6 +74,11 @@ void view_of_own_actor(frame_view &view)
     view.have_self = copy_own_actor_view(&view.self, &view.self_cluster, first_person ? view.self_head : nullptr);
     view.have_head = view.have_self && first_person;
     view.mouse_look = have_mouse != 0;
+    view.own_mana_known = true;
+    view.own_mana = your_info.ethereal_points.cur;
+    view.own_max_mana = your_info.ethereal_points.base;
+    view.own_food = your_info.food_level;
+    view.own_max_food = max_food_level;
 }
 
 frame_view view_of_this_frame()

@@ -94,23 +94,6 @@ namespace {
 
 int game_view_shown() { return get_show_window(layout.game_root_win); }
 
-int emote_of_word(const char *word)
-{
-    hash_node *node = emote_cmds != nullptr ? hash_get(emote_cmds, reinterpret_cast<hash_key>(word)) : nullptr;
-    const auto *command = node != nullptr ? static_cast<const emote_command *>(node->item) : nullptr;
-    return command != nullptr && command->emote != nullptr ? command->emote->id : -1;
-}
-
-bool own_actor_name(char *name, size_t size)
-{
-    actor *me = nullptr;
-    locked_list_token *token = lock_and_get_self(&me);
-    if (me != nullptr)
-        safe_strncpy(name, me->actor_name, size);
-    release_locked_actors_list(token);
-    return me != nullptr;
-}
-
 void highlight_tile(void *, int x, int y, int kind)
 {
     add_highlight(static_cast<short>(x), static_cast<short>(y), kind);
@@ -123,9 +106,6 @@ void install_console_command_hooks()
 
 void install_chat_hooks()
 {
-    chat_hooks.own_actor_name = own_actor_name;
-    chat_hooks.emote_word_id = emote_of_word;
-    chat_hooks.send_emote = send_emote;
     // Installing twice (the tests do) must not flash a tile twice.
     tile_highlight.unsubscribe(highlight_tile);
     tile_highlight.subscribe(highlight_tile);
@@ -166,25 +146,9 @@ const shadow_scene_passes scene_owners = {
     display_3d_objects_of_kinds,
 };
 
-bool own_mana(int *current, int *maximum)
-{
-    *current = your_info.ethereal_points.cur;
-    *maximum = your_info.ethereal_points.base;
-    return true;
-}
-
-bool own_food(int *level, int *maximum)
-{
-    *level = your_info.food_level;
-    *maximum = max_food_level;
-    return true;
-}
-
 const actor_hook_table actor_owners = {
     .draw_buffs = draw_buffs,
     .draw_floating_messages = drawactor_floatingmessages,
-    .own_mana = own_mana,
-    .own_food = own_food,
     .add_floating_message = add_floating_message,
     .session_exp_ranging = get_session_exp_ranging,
 };
@@ -302,6 +266,7 @@ void subscribe_listeners()
     init_hide_all_windows();
     init_input_line_paste();
     init_update_window();
+    init_emote_requests();
     init_dialogues();   // before the storage window: the map switch closed them in this order
     init_storage_window();
     init_trade_log();

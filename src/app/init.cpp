@@ -492,7 +492,6 @@ void init_first_screen()
         make_reflection_framebuffer(window_width, window_height);
     skybox_init_gl();
     popup_init();
-    check_flip_fbo_texture();
     print_gl_errors(__FILE__, __LINE__);
     log_debug(__FILE__, __LINE__, "Init done!");
 }

@@ -160,6 +160,19 @@ void add_to_questlog_as_nobody(char *text, int len)
     safe_strncpy(npc_name, saved, sizeof npc_name);
 }
 
+// For the chat's emote words, which only our own local text sends.
+void publish_own_actor_name()
+{
+    actor *me = nullptr;
+    locked_list_token *token = lock_and_get_self(&me);
+    own_actor_name = {};
+    if (me != nullptr) {
+        own_actor_name.known = 1;
+        safe_strncpy(own_actor_name.name, me->actor_name, sizeof own_actor_name.name);
+    }
+    release_locked_actors_list(token);
+}
+
 void raw_text(const message &m)
 {
     const uint8_t channel = m.u8(0);
@@ -176,6 +189,8 @@ void raw_text(const message &m)
             add_to_questlog_as_nobody(text, len);
         return;
     }
+    if (channel == CHAT_LOCAL)
+        publish_own_actor_name();
     const int kept = filter_or_ignore_text(text, len, text_buffer_size, channel);
     if (kept > 0)
         put_text_in_buffer(channel, reinterpret_cast<const unsigned char *>(text), kept);

@@ -11,12 +11,5 @@
 struct chat_hook_table {
     // The connection (the network layer's own function; tests put in a recorder).
     int (*is_disconnected)();
-
-    // The actors.
-    // The own actor's name (a player's name may be followed by a blank and a guild tag), copied while the
-    // actors list is locked; false when there is no own actor.
-    bool (*own_actor_name)(char *name, size_t size);
-    int (*emote_word_id)(const char *word);   // the emote of a chat word, -1 for none
-    void (*send_emote)(int emote_id);
 };
 extern chat_hook_table chat_hooks;

@@ -8,6 +8,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 
 // The channel byte of server text and of text_message::chan_idx (CHAT_SERVER, 3, is in core/print_sink.h).
 constexpr uint8_t CHAT_LOCAL = 0;
@@ -76,6 +78,19 @@ extern quenvar_dovri::event_signal<> harvest_started;   // "You started to harve
 extern quenvar_dovri::event_signal<double> game_date_told;
 // A local chat line said over a head (view_chat_text_as_overtext): the speaker's name and the words.
 extern quenvar_dovri::event_signal<const char *, const unsigned char *, int> speech_over_head;
+// The own actor's name (a player's name may be followed by a blank and a guild tag) as the client's top
+// copies it, with the actors list locked, before it hands a local line to the chat; known is 0 without an
+// own actor.
+struct own_actor_name_state {
+    int known = 0;
+    char name[64] = "";
+};
+extern own_actor_name_state own_actor_name;
+// The chat words that ask for an emote and the emote each names, kept by the emotes as their definitions
+// load and go (a word loaded again names its newest emote).
+extern std::unordered_map<std::string, int> emote_words;
+// Our own local text named an emote (its id): the emotes ask the server for it.
+extern quenvar_dovri::event_signal<int> own_text_emote;
 
 // Whether the player is harvesting and what, as the server's harvesting texts tell (the name cut to 31
 // bytes). The counters, the inventory, the indicators and the eye candy read it; the counters also set

@@ -426,6 +426,9 @@ quenvar_dovri::event_signal<int, int, int> tile_highlight;
 quenvar_dovri::event_signal<> harvest_started;
 quenvar_dovri::event_signal<double> game_date_told;
 quenvar_dovri::event_signal<const char *, const unsigned char *, int> speech_over_head;
+own_actor_name_state own_actor_name;
+std::unordered_map<std::string, int> emote_words;
+quenvar_dovri::event_signal<int> own_text_emote;
 harvest_record harvest;
 std::array<server_text_matcher, SERVER_TEXT_SLOTS> server_text_matchers = {};
 
@@ -514,11 +517,11 @@ int match_emote(const char *word, void *, int send)
 {
     if (word == nullptr)
         return 0;
-    const int id = chat_hooks.emote_word_id(word);
-    if (id < 0)
+    const auto found = emote_words.find(word);
+    if (found == emote_words.end() || found->second < 0)
         return 0;
     if (send)
-        chat_hooks.send_emote(id);
+        own_text_emote.emit(found->second);
     return 1;
 }
 
@@ -540,8 +543,8 @@ int parse_text_for_emote_commands(const char *text, int len)
     if (spoken < 0 || static_cast<int>(speaker.size()) >= MAX_SPEAKER)
         return 0;
 
-    char own[64] = "";
-    if (!chat_hooks.own_actor_name(own, sizeof(own))) {
+    const char *own = own_actor_name.name;
+    if (!own_actor_name.known) {
         log_error(__FILE__, __LINE__, "Unable to find actor who just said local text?? name: %s", speaker.c_str());
         return 1;
     }

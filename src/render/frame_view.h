@@ -29,6 +29,10 @@ struct frame_view {
     uint16_t self_cluster = 0;   // 0 without an own actor
     bool have_head = false;
     float self_head[3] = {};     // bone slot 0, relative to the actor
+    // The own character's mana and food for its banner; mana is unknown until the client's top fills it.
+    bool own_mana_known = false;
+    int own_mana = 0, own_max_mana = 0;
+    int own_food = 0, own_max_food = 0;
 
     // The game window.
     bool mouse_look = false;     // the game window holds the pointer

@@ -58,6 +58,7 @@ struct water_state {
     bool map_failure_logged = false;
     bool upload_failed = false;   // the water is skipped for the frame of a failed upload
     bool quality_check_pending = false;
+    bool flip_checked = false;   // the framebuffer test below has run in this GL context
 };
 water_state water = {};
 
@@ -509,6 +510,7 @@ void free_water_buffers()
     water.buffer_object.reset();
     std::vector<float>().swap(water_tile_buffer);
     water.current_size = water_buffer_usage = water_buffer_reflectiv_index = 0;
+    water.flip_checked = false;
 }
 
 void build_water_buffer()
@@ -577,6 +579,7 @@ void free_reflection_framebuffer()
 
 void check_flip_fbo_texture()
 {
+    water.flip_checked = true;
     GLuint fbo = 0, texture = 0;
     make_color_framebuffer(1, 2, &fbo, nullptr, nullptr, &texture);
     if (fbo == 0)
@@ -682,6 +685,10 @@ void display_3d_reflection()
     main_bbox_tree->cur_intersect_type = saved;
     GLint viewport[4] = {};
     const bool fb = use_frame_buffer && water_shader_quality > 0 && water.fbo != 0;
+    // Only this path reads the flag, so the test draw (a new state the software drivers compile, which
+    // start-up would wait for) runs at its first use.
+    if (fb && !water.flip_checked)
+        check_flip_fbo_texture();
     const bool flip = fb && flip_water_reflection_texture;
     if (fb) {
         bind_reflection_target(viewport);

@@ -30,7 +30,8 @@ void water_tile_corners(float out[8], int tx, int ty, int width, int height, flo
 int reflection_side(int side, int largest, bool any_size);
 
 void init_water_buffers(int water_tile_count);   // sizes the water vertex buffer for a map
-void free_water_buffers();   // at shutdown, while the GL context exists
+// At shutdown, while the GL context exists; a new context tests the framebuffer's orientation again.
+void free_water_buffers();
 void build_water_buffer();
 // Copies the buffer's tiles to its GL object; false (logged once) when the driver refuses the mapping, and
 // the water is left out until an upload succeeds.
@@ -40,6 +41,7 @@ int find_reflection();   // 2: reflective water visible, 1: plain water only, 0:
 void make_reflection_framebuffer(int width, int height);
 void change_reflection_framebuffer_size(int width, int height);
 void free_reflection_framebuffer();
+// Decides flip_water_reflection_texture; the first reflection drawn through the frame buffer calls it.
 void check_flip_fbo_texture();
 void draw_water_background();
 // The reflection frame buffer as the target of a background drawn in its place (the creation screen's

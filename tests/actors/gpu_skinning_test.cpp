@@ -43,7 +43,7 @@ struct sample_actor {
     explicit sample_actor(int type)
     {
         a.actor_type = type;
-        a.calmodel = model_new(actors_defs[type].coremodel.get());
+        a.calmodel = model_new_of_type(&actors_defs[type]);
         if (a.calmodel)
             a.calmodel->update(0.0f);
     }
@@ -93,12 +93,12 @@ TEST_F(Models, WornMeshesKeepTheirHardwareMeshes)
     use_animation_program = 1;
     max_bones_per_mesh = MIN_BONES_PER_MESH;   // the dummy's body moves 18 bones: two hardware meshes
     ASSERT_EQ(init_actor_defs(), 1);
+    sample_actor dummy(dummy_type);
     use_animation_program = 0;
     const actor_def &def = actors_defs[dummy_type];
     ASSERT_TRUE(def.hardware_model);
     std::vector<CalHardwareModel::CalHardwareMesh> &meshes = def.hardware_model->getVectorHardwareMesh();
     ASSERT_GE(meshes.size(), 2u);
-    sample_actor dummy(dummy_type);
     hardware_mesh_map *map = model_hardware_meshes(dummy.a.calmodel);
     ASSERT_NE(map, nullptr);
     EXPECT_TRUE(map->empty());
@@ -131,10 +131,10 @@ TEST_F(Models, TransformsFollowThePose)
 {
     use_animation_program = 1;
     ASSERT_EQ(init_actor_defs(), 1);
+    sample_actor dummy(dummy_type);
     use_animation_program = 0;
     const actor_def &def = actors_defs[dummy_type];
     ASSERT_TRUE(def.hardware_model);
-    sample_actor dummy(dummy_type);
     model_attach_mesh(&dummy.a, def.shirt[0].mesh_index);
     const int raise = def.cal_frames[cal_actor_walk_frame].anim_index;   // any animation that moves the arms
     ASSERT_GE(raise, 0);
@@ -261,13 +261,13 @@ TEST_F(GpuSkinning, ProgramsLoadAndASkinnedActorIsDrawnInItsPose)
         EXPECT_NE(id, 0u);
     ASSERT_EQ(init_actor_defs(), 1);
     const actor_def &def = actors_defs[dummy_type];
+    sample_actor dummy(dummy_type);
     ASSERT_TRUE(def.hardware_model);
     EXPECT_NE(def.vertex_buffer, 0u);
     EXPECT_NE(def.index_buffer, 0u);
     EXPECT_EQ(def.index_type, GLenum(GL_UNSIGNED_SHORT));
     EXPECT_EQ(def.index_size, 2);
 
-    sample_actor dummy(dummy_type);
     model_attach_mesh(&dummy.a, def.shirt[0].mesh_index);
     set_transformation_buffers(&dummy.a);
     const frame bind = draw(dummy.a);
@@ -297,6 +297,45 @@ TEST_F(GpuSkinning, ProgramsLoadAndASkinnedActorIsDrawnInItsPose)
         keep(bind, "gpu_skinning_bind");
         keep(raised, "gpu_skinning_raised");
     }
+}
+
+// A type's hardware model waits for its first actor: reading the definitions builds none, the first model
+// of the type builds it while GPU skinning is on, later models keep it; a model made with the option off
+// builds none, and the type's next actor once the option is on does.
+TEST_F(GpuSkinning, ATypesBuffersAreBuiltForItsFirstActor)
+{
+    struct Case {
+        const char *what;
+        int option;
+        bool built;
+    } cases[] = {
+        {"GPU skinning on", 1, true},
+        {"GPU skinning off", 0, false},
+    };
+    for (const Case &c : cases) {
+        use_animation_program = 1;
+        ASSERT_EQ(load_vertex_programs(), 1) << c.what;
+        ASSERT_EQ(init_actor_defs(), 1) << c.what;
+        const actor_def &def = actors_defs[dummy_type];
+        EXPECT_FALSE(def.hardware_model) << c.what << ": reading the definitions builds no buffers";
+        use_animation_program = c.option;
+        sample_actor first(dummy_type);
+        ASSERT_NE(first.a.calmodel, nullptr) << c.what;
+        EXPECT_EQ(bool(def.hardware_model), c.built) << c.what;
+        EXPECT_FALSE(actors_defs[human_type].hardware_model) << c.what << ": a type without actors has none";
+        const CalHardwareModel *built = def.hardware_model.get();
+        const uint32_t vertex_buffer = def.vertex_buffer;
+        use_animation_program = 1;
+        sample_actor second(dummy_type);
+        ASSERT_TRUE(def.hardware_model) << c.what << ": the next actor of the type, with the option on, has them";
+        if (built != nullptr) {
+            EXPECT_EQ(def.hardware_model.get(), built) << c.what << ": one build per reading of the definitions";
+            EXPECT_EQ(def.vertex_buffer, vertex_buffer) << c.what;
+        }
+        model_attach_mesh(&second.a, def.shirt[0].mesh_index);
+        EXPECT_FALSE(model_hardware_meshes(second.a.calmodel)->empty()) << c.what;
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 TEST_F(GpuSkinning, ConsecutiveActorsOfOneTypeBindOnce)

@@ -64,8 +64,6 @@ struct recorded {
     std::string seen_name;
     std::vector<std::string> death_texts, research_texts, astrology_texts;
     int consume_research = 0, consume_astrology = 0, death_recognised = 0;
-    std::string own_name = "Alice";
-    bool has_own_actor = true;
     int disconnected = 0;
 };
 
@@ -75,14 +73,14 @@ inline recorded &rec()
     return r;
 }
 
-// Emote words of the tests: "wave" is emote 4, "bow" emote 7.
-inline int test_emote(const char *word)
+
+// What the client's top copies before it hands a local line over; null: no own actor.
+inline void set_own_actor_name(const char *name)
 {
-    if (std::strcmp(word, "wave") == 0)
-        return 4;
-    if (std::strcmp(word, "bow") == 0)
-        return 7;
-    return -1;
+    own_actor_name = {};
+    own_actor_name.known = name != nullptr;
+    if (name != nullptr)
+        std::snprintf(own_actor_name.name, sizeof own_actor_name.name, "%s", name);
 }
 
 inline void install_recorders()
@@ -98,14 +96,10 @@ inline void install_recorders()
     speech_over_head.subscribe([](void *, const char *name, const unsigned char *text, int len) {
         rec().overtext.push_back(std::string(name) + "|" + std::string(reinterpret_cast<const char *>(text), size_t(len)));
     });
-    chat_hooks.own_actor_name = [](char *name, size_t size) {
-        if (!rec().has_own_actor)
-            return false;
-        std::snprintf(name, size, "%s", rec().own_name.c_str());
-        return true;
-    };
-    chat_hooks.emote_word_id = test_emote;
-    chat_hooks.send_emote = [](int id) { rec().emotes_sent.push_back(id); };
+    set_own_actor_name("Alice");
+    emote_words = {{"wave", 4}, {"bow", 7}};   // the emote words of the tests
+    own_text_emote.clear();
+    own_text_emote.subscribe([](void *, int id) { rec().emotes_sent.push_back(id); });
     own_tile = {.known = 1, .x = 10, .y = 20};
     game_date_told.clear();
     game_date_told.subscribe([](void *, double t) { rec().sky_time = t; });

@@ -247,14 +247,14 @@ TEST_F(ServerText, LocalEmoteWordsAreSentAndAllEmoteLinesHidden)
     };
     for (const auto &r : rows) {
         install_recorders();
-        rec().own_name = "Alice [GLD]";
+        set_own_actor_name("Alice [GLD]");
         emote_filter = r.filter;
         EXPECT_EQ(through(r.line, CHAT_LOCAL), r.shown ? r.line : std::string()) << r.name;
         EXPECT_EQ(rec().emotes_sent, r.emotes) << r.name;
     }
 
     install_recorders();
-    rec().has_own_actor = false;
+    set_own_actor_name(nullptr);
     qd_test::LogCapture log;
     EXPECT_EQ(through(grey1 + "Bob: hello", CHAT_LOCAL), "");
     EXPECT_TRUE(log.contains("Unable to find actor who just said local text?? name: Bob"));

@@ -66,11 +66,9 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     log_chat = 0;
     set_client_message_tap([](const unsigned char *, int n) { return n; });
     chat_hooks.is_disconnected = [] { return 0; };
-    chat_hooks.own_actor_name = [](char *name, size_t size) {
-        std::snprintf(name, size, "Fuzzer");
-        return true;
-    };
-    chat_hooks.emote_word_id = [](const char *word) { return std::strcmp(word, "wave") == 0 ? 1 : -1; };
+    own_actor_name.known = 1;
+    std::snprintf(own_actor_name.name, sizeof own_actor_name.name, "Fuzzer");
+    emote_words = {{"wave", 1}};
     for (const char *line : {"darn = heck", "*ing = x", "bl*", "*arn* = yy", "no = absolutely not"})
         add_to_filter_list(line, 1, 0);
     for (const char *name : {"Bob", "Spammer"})

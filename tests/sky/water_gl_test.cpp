@@ -271,6 +271,29 @@ TEST_F(Lake, ReflectsTheCubeStandingOnIt)
     std::copy(saved_ambient, saved_ambient + 4, ambient_light);
 }
 
+// The orientation test of the frame buffer's texture is a draw of its own: it runs when a reflection first
+// goes through the frame buffer, once, and never for the other paths.
+TEST_F(Lake, TheFrameBuffersOrientationIsTestedAtItsFirstReflectionOnly)
+{
+    water_shader_quality = 1;
+    show_reflection = 1;
+    const std::vector<std::array<float, 3>> points = {{3.0f, 11.0f, -0.25f}};
+    const char *tested = "Frame buffer texture";
+    {
+        qd_test::LogCapture log;
+        use_frame_buffer = 0;
+        frame(40, points);
+        EXPECT_EQ(log.count(tested), 0u) << "the stencil path needs no orientation";
+    }
+    qd_test::LogCapture log;
+    use_frame_buffer = 1;
+    free_reflection_framebuffer();
+    make_reflection_framebuffer(window_width, window_height);
+    frame(41, points);
+    frame(42, points);
+    EXPECT_EQ(log.count(tested), 1u);
+}
+
 // The character-creation screen draws the sky's corner colours behind reflective water: through the
 // reflection frame buffer the water then mirrors them, where the game window's background leaves it the
 // (here black) colour behind water.
