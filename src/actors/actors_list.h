@@ -146,7 +146,8 @@ void remove_and_destroy_actor_from_list(int actor_id);
 void destroy_all_actors();
 void set_self();
 // Copies our actor's place into own_tile and own_step_duration (core/loop_state.h): the list does it when
-// our actor changes; the main loop after the pass's moves, and a buff that changes our pace.
+// our actor changes, the frame's animation step after moving the actors, the main loop after the pass's
+// actor tick, and a buff that changes our pace.
 void publish_own_place();
 int have_self();
 int self_is_fighting();

@@ -21,9 +21,10 @@ extern int real_game_second;   // 0..59
 extern int mouse_x, mouse_y;   // drawable pixels, y from the top
 
 // The own actor's place, for the code below the actors and beside them on the map (the toolkit's and the
-// chat's texts, bags, marks, the pathfinder, the minimap). The actors list writes it whenever our actor
-// comes, goes or changes its place: when it becomes our actor or leaves the list, after each main-loop
-// pass's moves and after a buff changes its pace; known is 0 without an own actor. Main thread only.
+// chat's texts, bags, marks, the pathfinder, the minimap). The actors write it whenever our actor comes,
+// goes or changes its place: when it becomes our actor or leaves the list, after the frame's animation
+// step and the pass's actor tick, and after a buff changes its pace; known is 0 without an own actor.
+// Main thread only.
 struct own_tile_state {
     int known = 0;
     int x = 0, y = 0;             // the tile (x_tile_pos, y_tile_pos)
