@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "chat/chat_hooks.h"
 #include "chat/filter.h"
 #include "chat/ignore.h"
 #include "chat/text.h"

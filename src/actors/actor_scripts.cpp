@@ -1,6 +1,5 @@
 #include "actors/actor_scripts.h"
 
-#include "actors/actor_hooks.h"
 #include "actors/actors.h"
 #include "actors/emotes.h"
 #include "actors/missiles_range.h"

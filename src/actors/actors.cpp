@@ -1,7 +1,6 @@
 #include "actors/actors.h"
 
 #include "actors/actor_attachments.h"
-#include "actors/actor_hooks.h"
 #include "actors/emotes.h"
 #include "actors/message_reader.h"
 #include "chat/text.h"

@@ -2,7 +2,6 @@
 // selected emote's description and chat word, and a double click that asks the server for the emote.
 #include "actors/emotes.h"
 
-#include "actors/actor_hooks.h"
 #include "core/asc.h"
 #include "core/hash.h"
 #include "core/loop_state.h"

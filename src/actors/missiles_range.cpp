@@ -3,7 +3,6 @@
 // an actor, and our own shooting statistics.
 #include "actors/missiles_range.h"
 
-#include "actors/actor_hooks.h"
 #include "actors/actors.h"
 #include "core/loop_state.h"
 #include "core/qdloggingwrapper.h"
@@ -18,6 +17,7 @@ int range_total_shots = 0;
 int range_success_hits = 0;
 int range_critical_hits = 0;
 uint32_t range_exp_at_shot = 0;
+quenvar_dovri::event_signal<int> own_shot_counted;
 
 namespace {
 
@@ -181,13 +181,7 @@ int missile_type_of(const actor *a)
 void count_our_shot(int shot_type)
 {
     ++range_total_shots;
-    if (actor_hooks.session_exp_ranging != nullptr)
-        range_exp_at_shot = actor_hooks.session_exp_ranging();
     switch (shot_type) {
-    case MISSED:
-        if (actor_hooks.add_floating_message != nullptr)
-            actor_hooks.add_floating_message(yourself, "miss", 1, 1.0f, 0.55f, 0.0f, 1250);
-        break;
     case HIT:
         ++range_success_hits;
         break;
@@ -198,6 +192,7 @@ void count_our_shot(int shot_type)
     default:
         break;
     }
+    own_shot_counted.emit(shot_type);
 }
 
 } // namespace

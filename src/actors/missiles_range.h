@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "core/signal.h"
+
 #include "world/missiles.h"
 
 struct actor;
@@ -37,6 +39,9 @@ extern int range_total_shots;
 extern int range_success_hits;
 extern int range_critical_hits;
 extern uint32_t range_exp_at_shot;   // the session's ranging experience at our last shot
+// One of our shots was counted (MISSED, HIT or CRITICAL): the session keeps its ranging experience at the
+// shot in range_exp_at_shot, and a miss floats over our actor.
+extern quenvar_dovri::event_signal<int> own_shot_counted;
 
 // The ranging window (managed window MW_RANGE): opened, or shown and brought to the front. While
 // print_to_console is 1 its next drawing prints the statistics into the chat; result_x is the x of its

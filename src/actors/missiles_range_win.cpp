@@ -2,7 +2,6 @@
 // per arrow, and a title-menu line that prints them into the chat.
 #include "actors/missiles_range.h"
 
-#include "actors/actor_hooks.h"
 #include "core/asc.h"
 #include "core/print_sink.h"
 #include "options/translate.h"

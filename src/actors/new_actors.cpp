@@ -1,7 +1,6 @@
 #include "actors/new_actors.h"
 
 #include "actors/actor_attachments.h"
-#include "actors/actor_hooks.h"
 #include "actors/actors.h"
 #include "actors/message_reader.h"
 #include "chat/console.h"

@@ -90,11 +90,14 @@ frame_view view_of_this_frame()
     return view;
 }
 
-// The game, console and map views move the missiles on themselves.
-bool a_view_moves_the_missiles()
+views_shown views_of_this_frame()
 {
-    return get_show_window(layout.game_root_win) || get_show_window(get_id_MW(MW_CONSOLE)) ||
-           get_show_window(get_id_MW(MW_MAP));
+    views_shown v;
+    v.game_shown = get_show_window(layout.game_root_win) != 0;
+    v.game_draws = game_view_drawn();
+    v.console_shown = get_show_window(get_id_MW(MW_CONSOLE)) != 0;
+    v.map_shown = get_show_window(get_id_MW(MW_MAP)) != 0;
+    return v;
 }
 
 // The frame rate over the last five whole seconds (fewer at the start), in steps of a second.
@@ -134,6 +137,11 @@ void draw_dragged_thing()
 }
 
 } // namespace
+
+bool a_view_moves_the_missiles(const views_shown &v)
+{
+    return (v.game_shown && v.game_draws) || v.console_shown || v.map_shown;
+}
 
 bool half_second_clock::due(uint32_t now)
 {
@@ -197,8 +205,7 @@ void draw_scene()
         hide_moved_hud_windows();
     }
     count_frame(SDL_GetTicks());
-    // The other root windows move the missiles on and let recalled effects end too.
-    if (qd_gl_window == nullptr || !a_view_moves_the_missiles()) {
+    if (qd_gl_window == nullptr || !a_view_moves_the_missiles(views_of_this_frame())) {
         missiles_update();
         ec_idle();
     }

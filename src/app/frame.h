@@ -8,6 +8,18 @@ void draw_scene();
 // The half-second tasks alone, for a pass that draws no frame (the login window's still picture).
 void run_half_second_tasks();
 
+// The views that move the missiles on and let recalled effects end themselves: the console and the map
+// window always, the game window only while it draws the scene (a map and our own actor). With none of
+// them the frame does it, else effects recalled meanwhile (an actor that left, a buff that ended) would
+// keep their records and particles for as long as the game window shows nothing.
+struct views_shown {
+    bool game_shown = false;
+    bool game_draws = false;
+    bool console_shown = false;
+    bool map_shown = false;
+};
+bool a_view_moves_the_missiles(const views_shown &views);
+
 struct frame_view;
 // Mouse-look turns the standing own actor after the view: once the view looks more than 35 degrees aside
 // from its facing, one TURN_LEFT or TURN_RIGHT per frame; nothing without mouse-look.

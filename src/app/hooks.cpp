@@ -29,7 +29,6 @@
 #include "chat/buddy.h"
 #include "chat/chat.h"
 #include "chat/buddy_window.h"
-#include "chat/chat_hooks.h"
 #include "character/spell_windows.h"
 #include "character/spells.h"
 #include "chat/console.h"
@@ -99,12 +98,7 @@ void highlight_tile(void *, int x, int y, int kind)
     add_highlight(static_cast<short>(x), static_cast<short>(y), kind);
 }
 
-void install_console_command_hooks()
-{
-    buddy_window_parent_hook = [] { return layout.game_root_win; };
-}
-
-void install_chat_hooks()
+void install_chat_listeners()
 {
     // Installing twice (the tests do) must not flash a tile twice.
     tile_highlight.unsubscribe(highlight_tile);
@@ -149,8 +143,6 @@ const shadow_scene_passes scene_owners = {
 const actor_hook_table actor_owners = {
     .draw_buffs = draw_buffs,
     .draw_floating_messages = drawactor_floatingmessages,
-    .add_floating_message = add_floating_message,
-    .session_exp_ranging = get_session_exp_ranging,
 };
 
 int own_actor_moving()
@@ -271,6 +263,8 @@ void subscribe_listeners()
     init_storage_window();
     init_trade_log();
     init_buffs();
+    init_ranging_experience();
+    init_missed_shot_text();
     init_poison_count();
     init_item_uids();
     init_death_counter();
@@ -288,8 +282,7 @@ void install_hooks()
     set_print_sink(put_colored_text_in_buffer);
     set_chat_log_sink(write_to_log);
     set_message_filter(skip_message);
-    install_chat_hooks();
-    install_console_command_hooks();
+    install_chat_listeners();
     cache_set_game_view_check(game_view_shown);
     scene_passes = scene_owners;
     ui_hooks = toolkit_hooks;

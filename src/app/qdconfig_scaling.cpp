@@ -13,7 +13,6 @@
 #include "ui/font.h"
 #include "ui/qdwindows.h"
 #include "ui/screen_layout.h"
-#include "ui/ui_hooks.h"
 #include "world/minimap.h"
 
 namespace {

@@ -4,6 +4,8 @@
 
 #include "actors/actor_defs.h"
 #include "actors/actors.h"
+#include "actors/actors_list.h"
+#include "actors/missiles_range.h"
 #include "core/loop_state.h"
 #include "render/camera.h"
 #include "render/gl_init.h"
@@ -165,4 +167,12 @@ void drawactor_floatingmessages(int actor_id, actor *a, float height)
     glEnable(GL_DEPTH_TEST);
     draw_pass(actor_id, a, height);
     glDisable(GL_BLEND);
+}
+
+void init_missed_shot_text()
+{
+    own_shot_counted.subscribe([](void *, int shot_type) {
+        if (shot_type == MISSED)
+            add_floating_message(yourself, "miss", 1, 1.0f, 0.55f, 0.0f, 1250);
+    });
 }

@@ -110,6 +110,11 @@ void set_last_skill_exp(int skill, int gain)
 
 uint32_t get_session_exp_ranging() { return gain_of(SI_RANGING); }
 
+void init_ranging_experience()
+{
+    own_shot_counted.subscribe([](void *, int) { range_exp_at_shot = get_session_exp_ranging(); });
+}
+
 void update_session_distance()
 {
     int x = 0, y = 0;

@@ -30,6 +30,7 @@ void init_session();                          // a full stats message arrived
 void init_session_on(int port, const char *address);
 void set_last_skill_exp(int skill, int gain);   // skill: its statsinfo index 0-12
 uint32_t get_session_exp_ranging();
+void init_ranging_experience();   // ... kept at each of our shots (own_shot_counted)
 void update_session_distance();   // counts a step each time the player's tile changes
 // The Reset button: a confirmed click starts the session and its counts afresh.
 void reset_session();

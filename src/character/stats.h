@@ -141,6 +141,7 @@ void cleanup_floating_messages();
 // A text rising (1), sliding right (2), sinking (3), sliding left (4) or sinking a little (5) over the actor
 // for duration ms; dropped when all 25 slots are in use.
 void add_floating_message(int actor_id, const char *text, int direction, float r, float g, float b, int duration);
+void init_missed_shot_text();   // "miss" over our actor at each of our missed shots (own_shot_counted)
 // Draws the actor's texts; called by the banner while the actors list is held.
 void drawactor_floatingmessages(int actor_id, actor *a, float height);
 

@@ -5,7 +5,6 @@
 
 #include "chat/buddy_window.h"
 #include "chat/chat.h"
-#include "chat/chat_hooks.h"
 #include "core/asc.h"
 #include "core/loop_state.h"
 #include "core/print_sink.h"
@@ -15,6 +14,7 @@
 #include "ui/font.h"
 #include "ui/named_colours.h"
 #include "ui/qdwindows.h"
+#include "ui/screen_layout.h"
 #include "ui/widgets.h"
 
 #include <GL/gl.h>
@@ -616,8 +616,7 @@ void buddy_window_count_changed()
         vscrollbar_set_bar_len(buddy_win, buddy_scroll_id, occupied_rows());
 }
 
-int (*buddy_window_parent_hook)() = nullptr;
-int buddy_window_parent() { return buddy_window_parent_hook != nullptr ? buddy_window_parent_hook() : -1; }
+int buddy_window_parent() { return layout.game_root_win; }
 
 void set_buddy_name_buffer(const char *name)
 {

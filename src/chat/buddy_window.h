@@ -11,8 +11,7 @@ struct buddy_input_line_table {
 };
 extern buddy_input_line_table buddy_input_line;
 
-// The game's root window, the buddy window's parent unless it is kept on top; -1 (none) until installed.
-extern int (*buddy_window_parent_hook)();
+// The game's root window (ui/screen_layout.h), the buddy window's parent unless it is kept on top.
 int buddy_window_parent();
 
 // A console command to the server as SEND_RAW_TEXT, cut to 253 bytes; "command name" for the second.

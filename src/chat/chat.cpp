@@ -3,7 +3,6 @@
 // switches to, the colour byte of numbered-channel lines, and showing and hiding chat.
 #include "chat/chat.h"
 
-#include "chat/chat_hooks.h"
 #include "chat/console.h"
 #include "chat/text.h"
 #include "core/qdloggingwrapper.h"

@@ -4,7 +4,6 @@
 // height each wants.
 #include "chat/chat.h"
 
-#include "chat/chat_hooks.h"
 #include "chat/console.h"
 #include "ui/paste.h"
 #include "chat/ignore.h"

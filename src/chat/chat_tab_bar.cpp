@@ -4,7 +4,6 @@
 // numbered-channel buttons carry a close cross and the mark of the channel talked in.
 #include "chat/chat.h"
 
-#include "chat/chat_hooks.h"
 #include "chat/console.h"
 #include "chat/text.h"
 #include "core/asc.h"

@@ -3,7 +3,6 @@
 // yellow labels of tabs with unread lines, and the layout with the input line below.
 #include "chat/chat.h"
 
-#include "chat/chat_hooks.h"
 #include "chat/console.h"
 #include "chat/text.h"
 #include "core/loop_state.h"

@@ -5,7 +5,6 @@
 
 #include "chat/buddy.h"
 #include "chat/calc.h"
-#include "chat/chat_hooks.h"
 #include "chat/filter.h"
 #include "chat/pm_log.h"
 #include "chat/text.h"

@@ -3,12 +3,12 @@
 #include "chat/console.h"
 #include "chat/console_commands.h"
 
-#include "chat/chat_hooks.h"
 #include "chat/text.h"
 #include "core/asc.h"
 #include "core/loop_state.h"
 #include "options/character_options.h"
 #include "options/translate.h"
+#include "net/connection.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ time_t (*console_calendar_time)() = system_time;
 void auto_save_local_and_server(int fighting)
 {
     const time_t now = console_calendar_time();
-    if (now < last_save_time + AUTO_SAVE_SECONDS || chat_hooks.is_disconnected() || fighting)
+    if (now < last_save_time + AUTO_SAVE_SECONDS || is_disconnected() || fighting)
         return;
     last_save_time = now;
     save_local_data();

@@ -1,6 +1,5 @@
 #include "chat/pm_log.h"
 
-#include "chat/chat_hooks.h"
 #include "chat/ignore.h"
 #include "chat/text.h"
 #include "chat/url.h"
@@ -147,7 +146,7 @@ void go_ifk()
 
 void check_afk_state()
 {
-    if (chat_hooks.is_disconnected() || afk_time == 0)
+    if (is_disconnected() || afk_time == 0)
         return;
     if (cur_time - last_action_time > static_cast<uint32_t>(afk_time)) {
         if (!afk)

@@ -3,7 +3,6 @@
 #include "chat/text.h"
 
 #include "chat/chat.h"
-#include "chat/chat_hooks.h"
 #include "chat/console.h"
 #include "core/loop_state.h"
 #include "sound/sound.h"

@@ -5,7 +5,6 @@
 
 #include "chat/buddy.h"
 #include "chat/chat.h"
-#include "chat/chat_hooks.h"
 #include "chat/console.h"
 #include "chat/filter.h"
 #include "chat/ignore.h"

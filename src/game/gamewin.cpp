@@ -321,9 +321,14 @@ bool pick_wanted(uint32_t now)
 
 } // namespace
 
+bool game_view_drawn()
+{
+    return have_a_map && yourself != -1 && have_self();
+}
+
 int display_game_handler(window_info *win)
 {
-    if (!have_a_map || yourself == -1 || !have_self())
+    if (!game_view_drawn())
         return 1;
     current_cluster = static_cast<int16_t>(current_frame_view().self_cluster);
     ++frame_rate.last_count;

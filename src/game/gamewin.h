@@ -20,6 +20,8 @@ struct window_info;
 
 int create_game_root_window(int width, int height);
 int display_game_handler(window_info *win);
+// Whether the game window draws the scene: a map is loaded and our own actor is in the actors list.
+bool game_view_drawn();
 // What the console and map views do each frame instead of the 3D view.
 void display_handling_common(window_info *win);
 int get_fps_default_width();

@@ -141,6 +141,7 @@ server_message_batch *make_notice(const std::string &reason)
 bool tracing_connection() { return __atomic_load_n(&log_conn_data, __ATOMIC_RELAXED) != 0; }
 
 std::atomic<client_message_tap> message_tap{nullptr};
+std::atomic<int> stand_in_connected{0};
 
 // The `frames` whole frames at the start of `bytes` (`size` bytes in all) as one batch: one copy of them
 // all, each record pointing at its frame in it.
@@ -863,9 +864,20 @@ void Connection::cleanup()
 
 using quenvar_dovri::Connection;
 
-void set_client_message_tap(client_message_tap tap) { message_tap.store(tap); }
+void set_client_message_tap(client_message_tap tap)
+{
+    message_tap.store(tap);
+    stand_in_connected.store(0);
+}
 
-int is_disconnected() { return Connection::get_instance().is_connected() ? 0 : 1; }
+void set_stand_in_connected(int connected) { stand_in_connected.store(connected != 0 ? 1 : 0); }
+
+int is_disconnected()
+{
+    if (message_tap.load() != nullptr && stand_in_connected.load() != 0)
+        return 0;
+    return Connection::get_instance().is_connected() ? 0 : 1;
+}
 
 void connection_set_server(const char *host, unsigned short port, int encrypted)
 {

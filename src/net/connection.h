@@ -203,7 +203,11 @@ void destroy_server_message_queue(queue_t *q);
 // nothing reaches the connection; my_tcp_send returns what it returns. Null puts the connection back.
 using client_message_tap = int (*)(const unsigned char *message, int length);
 void set_client_message_tap(client_message_tap tap);
+// Whether is_disconnected counts the stand-in as a connection (for tests of what runs only while
+// connected); setting a stand-in or none makes it disconnected again.
+void set_stand_in_connected(int connected);
 
+// 0 while connected (or while a stand-in counts as connected), else 1.
 int is_disconnected();
 void connection_set_server(const char *host, unsigned short port, int encrypted);
 void connect_to_server();

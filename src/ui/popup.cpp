@@ -15,7 +15,6 @@
 #include "ui/named_colours.h"
 #include "ui/qdwindows.h"
 #include "ui/screen_layout.h"
-#include "ui/ui_hooks.h"
 #include "ui/widgets.h"
 
 std::list<std::unique_ptr<server_popup>> popup_list;

@@ -9,7 +9,6 @@
 #include "options/qdconfig.h"
 #include "render/gl_init.h"
 #include "ui/screen_layout.h"
-#include "ui/ui_hooks.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,7 +10,6 @@
 #include "ui/cppwindows.h"
 #include "ui/qdwindows.h"
 #include "ui/screen_layout.h"
-#include "ui/ui_hooks.h"
 #include "ui/widgets.h"
 
 namespace quenvar_dovri {

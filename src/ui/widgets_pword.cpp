@@ -6,7 +6,6 @@
 #include "ui/font.h"
 #include "ui/paste.h"
 #include "ui/qdwindows.h"
-#include "ui/ui_hooks.h"
 #include "ui/widgets.h"
 
 #include <GL/gl.h>

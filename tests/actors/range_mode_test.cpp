@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "actors/actor_hooks.h"
 #include "actors/missiles_range.h"
+#include "character/session.h"
+#include "character/stats.h"
 #include "support/log_capture.h"
 #include "support/scoped_override.h"
 #include "world_env.h"
@@ -44,17 +45,14 @@ void next_for(int id)
     release_locked_actors_list(token);
 }
 
-struct floating_message {
-    int actor_id;
-    std::string text;
-    int direction;
-    float r, g, b;
-    int duration;
-};
-std::vector<floating_message> &floating_messages()
+// The floating texts the character's listener of our shots added.
+std::vector<const floating_message *> floating_messages()
 {
-    static std::vector<floating_message> seen;
-    return seen;
+    std::vector<const floating_message *> active;
+    for (const floating_message &m : floating.floating_messages)
+        if (m.active)
+            active.push_back(&m);
+    return active;
 }
 
 class RangeMode : public ActorWorld {
@@ -66,12 +64,11 @@ protected:
             return;
         ASSERT_EQ(missiles_init_defs(), 1);
         missiles_clear();
-        floating_messages().clear();
-        actor_hooks.add_floating_message = [](int id, const char *text, int direction, float r, float g, float b,
-                                              int duration) {
-            floating_messages().push_back({id, text, direction, r, g, b, duration});
-        };
-        actor_hooks.session_exp_ranging = [] { return uint32_t(4321); };
+        floating = {};
+        // The session's ranging experience that each of our shots keeps: 4321 gained since it began.
+        init_statsinfo_array();
+        your_info.ranging_exp.exp = 5000;
+        session.session_exp[SI_RANGING] = 5000 - 4321;
         range_total_shots = range_success_hits = range_critical_hits = 0;
         range_exp_at_shot = 0;
     }
@@ -119,7 +116,9 @@ protected:
         });
     }
 
-    qd_test::scoped_override<actor_hook_table> saved_hooks_{actor_hooks};
+    qd_test::scoped_override<decltype(your_info)> saved_info_{your_info};
+    qd_test::scoped_override<session_state> saved_session_{session};
+    qd_test::scoped_override<floating_messages_state> saved_floating_{floating};
 };
 
 // The turn and the bend left for a target at `bearing` degrees from north, 5 units away.
@@ -406,11 +405,11 @@ TEST_F(RangeMode, AMissAtGroundLevelLandsOnTheGround)
     EXPECT_NEAR(end[1], 20.0f, 1e-3f);
     EXPECT_NEAR(end[2], 0.0f, 1e-3f) << "the ground height of the cell, 0 without a map";
     ASSERT_EQ(floating_messages().size(), 1u);
-    EXPECT_EQ(floating_messages()[0].text, "miss");
-    EXPECT_EQ(floating_messages()[0].actor_id, archer);
-    EXPECT_EQ(floating_messages()[0].direction, 1);
-    EXPECT_FLOAT_EQ(floating_messages()[0].g, 0.55f);
-    EXPECT_EQ(floating_messages()[0].duration, 1250);
+    EXPECT_EQ(floating_messages()[0]->message, "miss");
+    EXPECT_EQ(floating_messages()[0]->actor_id, archer);
+    EXPECT_EQ(floating_messages()[0]->direction, 1);
+    EXPECT_FLOAT_EQ(floating_messages()[0]->color[1], 0.55f);
+    EXPECT_EQ(floating_messages()[0]->time_duration, 1250u);
     EXPECT_EQ(range_total_shots, 1);
     EXPECT_EQ(range_success_hits, 0);
 }

@@ -11,7 +11,6 @@
 #include "chat/text.h"
 #include "options/qdconfig.h"
 #include "ui/popup.h"
-#include "ui/ui_hooks.h"
 #include "world/map.h"
 #include "world/map_io.h"
 #include "world/marks.h"

@@ -1,7 +1,6 @@
 #include "app/events.h"
 #include "app/main_loop.h"
 #include "app/qdconfig_handlers.h"
-#include "chat/chat_hooks.h"
 #include "chat/pm_log.h"
 #include "chat/text.h"
 #include "core/loop_state.h"
@@ -15,6 +14,7 @@
 #include <SDL.h>
 #include <string>
 #include <vector>
+#include "support/recorded_messages.h"
 #include "support/scoped_override.h"
 
 namespace {
@@ -157,8 +157,9 @@ TEST_F(EventDispatch, AwayFromTheKeyboardRunsOnTheDefaultOptions)
     afk_time = 0;   // whatever an earlier start left
     init_vars();
     init_text_buffers();
-    const qd_test::scoped_override saved{chat_hooks};
-    chat_hooks.is_disconnected = [] { return 0; };
+    const qd_test::message_tap_reset tap_reset;
+    set_client_message_tap([](const unsigned char *, int n) { return n; });
+    set_stand_in_connected(1);
     const qd_test::scoped_override<int> sitting(you_sit, 1);
     afk = 0;
     cur_time = 1000000;

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "actors/actors.h"
+#include "game/gamewin.h"
 #include "render/camera.h"
 #include "render/frame_view.h"
 #include "support/recorded_messages.h"
+#include "world/map.h"
 
 namespace {
 
@@ -48,6 +51,48 @@ TEST(MouseLook, TurnsAStandingActorAfterTheView)
     }
     rz = saved_rz;
     camera_kludge = saved_kludge;
+}
+
+// Recalled effects end and missiles move only where something runs them each frame: a view that is
+// shown and draws, or else the frame. A game window that shows nothing (no map, or our own actor thrown
+// away) must leave it to the frame, or every effect recalled meanwhile stays.
+TEST(FrameMovesMissiles, WhenNoShownViewDrawsThem)
+{
+    const struct {
+        const char *name;
+        views_shown views;
+        bool frame_does_it;
+    } cases[] = {
+        {"the game window draws the scene", {true, true, false, false}, false},
+        {"the game window shows nothing", {true, false, false, false}, true},
+        {"the console over a game window that shows nothing", {true, false, true, false}, false},
+        {"the map window", {false, false, false, true}, false},
+        {"another root window", {false, false, false, false}, true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(!a_view_moves_the_missiles(c.views), c.frame_does_it) << c.name;
+}
+
+// The game window draws the scene with a map and our own actor in the list, not with an id alone.
+TEST(FrameMovesMissiles, TheGameViewDrawsWithAMapAndOurOwnActor)
+{
+    const int saved_map = have_a_map, saved_self = yourself;
+    const int own_id = 4242;
+    destroy_all_actors();
+    have_a_map = 1;
+    yourself = own_id;
+    EXPECT_FALSE(game_view_drawn()) << "our id, but no actor of it";
+    actor *me = create_actor(own_id, "", 24.0f, 24.0f, 0.0f, 0.0f, 1.0f);
+    add_actor_to_list(me, nullptr);
+    set_self();
+    EXPECT_TRUE(game_view_drawn());
+    have_a_map = 0;
+    EXPECT_FALSE(game_view_drawn()) << "no map";
+    have_a_map = 1;
+    destroy_all_actors();
+    EXPECT_FALSE(game_view_drawn()) << "our actor thrown away";
+    have_a_map = saved_map;
+    yourself = saved_self;
 }
 
 } // namespace

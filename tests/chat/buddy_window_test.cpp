@@ -14,7 +14,6 @@
 #include "../render/gl_test_window.h"
 #include "chat/buddy.h"
 #include "chat/buddy_window.h"
-#include "chat/chat_hooks.h"
 #include "chat/text.h"
 #include "net/protocol.h"
 #include "support/recorded_messages.h"
@@ -142,7 +141,6 @@ protected:
     window_info *w_ = nullptr;
     int border_ = 5, step_ = 1, frames_ = 0;
     std::vector<uint8_t> pixels_;
-    qd_test::scoped_override<chat_hook_table> saved_hooks_{chat_hooks};
     qd_test::message_tap_reset tap_reset_;
     buddy_input_line_table saved_input_{};
 };

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "chat/chat.h"
-#include "chat/chat_hooks.h"
 #include "chat/console.h"
 #include "chat/filter.h"
 #include "chat/ignore.h"
@@ -64,7 +63,6 @@ struct recorded {
     std::string seen_name;
     std::vector<std::string> death_texts, research_texts, astrology_texts;
     int consume_research = 0, consume_astrology = 0, death_recognised = 0;
-    int disconnected = 0;
 };
 
 inline recorded &rec()
@@ -91,7 +89,7 @@ inline void install_recorders()
         rec().sent.emplace_back(reinterpret_cast<const char *>(m), static_cast<size_t>(n));
         return n + 2;
     });
-    chat_hooks.is_disconnected = [] { return rec().disconnected; };
+    set_stand_in_connected(1);
     speech_over_head.clear();
     speech_over_head.subscribe([](void *, const char *name, const unsigned char *text, int len) {
         rec().overtext.push_back(std::string(name) + "|" + std::string(reinterpret_cast<const char *>(text), size_t(len)));
@@ -204,7 +202,6 @@ protected:
     const std::vector<std::string> &sent() const { return rec().sent; }
 
     font_test::FontFolder fonts_;
-    qd_test::scoped_override<chat_hook_table> saved_hooks_{chat_hooks};
     qd_test::scoped_override<std::array<server_text_matcher, SERVER_TEXT_SLOTS>> matchers_{server_text_matchers};
     qd_test::scoped_override<harvest_record> harvest_{harvest};
     qd_test::scoped_override<own_tile_state> own_tile_{own_tile};
@@ -221,7 +218,7 @@ protected:
     qd_test::scoped_override<quenvar_dovri::event_signal<>> server_aborted_trade_{server_aborted_trade};
     qd_test::scoped_override<quenvar_dovri::event_signal<const char *, int>> player_seen_{player_seen};
     qd_test::scoped_override<screen_layout> saved_layout_{layout};
-    qd_test::message_tap_reset tap_reset_;
+    qd_test::message_tap_reset tap_reset_;   // and with it the stand-in's connection
 };
 
 } // namespace chat_test

@@ -18,7 +18,6 @@
 #include "options/qdconfig.h"
 #include "ui/qdwindows.h"
 #include "ui/screen_layout.h"
-#include "ui/ui_hooks.h"
 #include "render/gl_init.h"
 #include "support/data_folder.h"
 #include "support/scoped_override.h"
@@ -333,7 +332,7 @@ TEST_F(ConsoleCommands, AutomaticSaveEveryNinetyMinutesWhenConnectedAndNotFighti
     auto_save_local_and_server(fake().fighting);
     EXPECT_EQ(fake().saves, 1);
 
-    rec().disconnected = 1;
+    set_stand_in_connected(0);
     fake().now += 24 * 3600;
     auto_save_local_and_server(fake().fighting);
     EXPECT_EQ(fake().saves, 1) << "never while disconnected";

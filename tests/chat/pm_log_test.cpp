@@ -97,10 +97,10 @@ TEST_F(Away, ASeatedCharacterStaysSeatedAndADisconnectedOneNeverGoesAway)
     EXPECT_TRUE(sent().empty());
     go_ifk();
 
-    rec().disconnected = 1;
+    set_stand_in_connected(0);
     idle_for(60 * 60000);
     EXPECT_EQ(afk, 0);
-    rec().disconnected = 0;
+    set_stand_in_connected(1);
     afk_time = 0;
     idle_for(60 * 60000);
     EXPECT_EQ(afk, 0);

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "chat/buddy.h"
-#include "chat/chat_hooks.h"
 #include "chat/notepad.h"
 #include "chat/text.h"
 #include "core/qdpathwrapper.h"

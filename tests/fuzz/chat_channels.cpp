@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "chat/chat.h"
-#include "chat/chat_hooks.h"
 #include "chat/text.h"
 #include "core/qdpathwrapper.h"
 #include "fuzz_files.h"
@@ -94,7 +93,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     init_text_buffers();
     log_chat = 0;
     set_client_message_tap([](const unsigned char *, int n) { return n; });
-    chat_hooks.is_disconnected = [] { return 0; };
+    set_stand_in_connected(1);
     window_width = 800;
     window_height = 600;
     init_channel_names();

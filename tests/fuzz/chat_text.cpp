@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "chat/chat.h"
-#include "chat/chat_hooks.h"
 #include "chat/console.h"
 #include "chat/filter.h"
 #include "chat/ignore.h"
@@ -65,7 +64,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     init_text_buffers();
     log_chat = 0;
     set_client_message_tap([](const unsigned char *, int n) { return n; });
-    chat_hooks.is_disconnected = [] { return 0; };
+    set_stand_in_connected(1);
     own_actor_name.known = 1;
     std::snprintf(own_actor_name.name, sizeof own_actor_name.name, "Fuzzer");
     emote_words = {{"wave", 1}};

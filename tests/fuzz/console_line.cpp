@@ -11,7 +11,6 @@
 #include <sys/stat.h>
 
 #include "chat/calc.h"
-#include "chat/chat_hooks.h"
 #include "chat/console.h"
 #include "chat/text.h"
 #include "chat/text_aliases.h"
@@ -57,7 +56,6 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     init_text_buffers();
     log_chat = 0;
     set_client_message_tap([](const unsigned char *, int n) { return n; });
-    chat_hooks.is_disconnected = [] { return 1; };
     for (int i = 0; i <= MAX_EXP_LEVEL; ++i)
         calc_xp.exp_level[i] = level(i);
     for (int s = 0; s < NUM_CALC_SKILLS; ++s) {

@@ -22,7 +22,6 @@
 #include "render/gl_init.h"
 #include "ui/font.h"
 #include "ui/qdwindows.h"
-#include "ui/ui_hooks.h"
 #include "ui/widgets.h"
 
 namespace {

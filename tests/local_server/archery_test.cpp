@@ -180,21 +180,31 @@ TEST(Randomiser, WholeFramesAtItsRateTheSameForASeed)
     EXPECT_FALSE(a.disconnect_due(start + std::chrono::hours(24)));
 }
 
-// A client window of the third kind sends the client to the new-character screen, out of its session; the
-// stream's other windows come at random like any frame. Client windows are rare in the stream, so it runs
-// until it has sent enough of them that one of 256 first bytes would have turned up.
-TEST(Randomiser, NeverSendsTheNewCharacterScreen)
+// What would take the client out of its session never comes: the frames that throw our own actor away,
+// rename us or answer a log-in or a new character (the new character's welcome throws every actor away
+// and logs in again), and the client window of the third kind (the new-character screen); the stream's
+// other types and windows come at random like any frame. Both are rare in the stream, so it runs until
+// it has sent enough client windows that one of 256 first bytes would have turned up.
+TEST(Randomiser, NeverSendsWhatEndsTheSession)
 {
     const steady::time_point start{};
     random_settings settings{true, 7, 10000, 0};
     randomiser stream(settings, 1, start);
     const std::vector<int16_t> world = {1, 2, 3, 4};
-    std::set<int> kinds;
+    const std::set<int> never = {234, 240, 249, 251, 252, 253, 7, 9};
+    std::set<int> kinds, types;
     int windows = 0;
     for (int step = 1; step <= 20000 && windows < 3000; ++step) {
         bytes out;
         stream.advance(start + milliseconds(100 * step), 100, world, out);
         for (const frame &f : frames_of(out)) {
+            types.insert(f.type);
+            if (never.count(f.type) != 0) {
+                ADD_FAILURE() << "frame type " << int(f.type);
+            }
+            if (f.type == 3) {
+                EXPECT_EQ(f.data, (bytes{100, 0})) << "we stay ourselves";
+            }
             if (f.type != 63 || f.data.empty())
                 continue;
             ++windows;
@@ -204,6 +214,7 @@ TEST(Randomiser, NeverSendsTheNewCharacterScreen)
     EXPECT_GE(windows, 3000);
     EXPECT_EQ(kinds.count(3), 0u);
     EXPECT_GT(kinds.size(), 200u) << "the other kinds still come";
+    EXPECT_EQ(types.size() + never.size(), 256u) << "every other type comes";
 }
 
 // The floods of one kind that have stalled or swollen a client, at the rate asked for.
