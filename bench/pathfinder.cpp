@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-#include "actors/actors.h"
+#include "core/loop_state.h"
 #include "world/map_io.h"
 #include "world/pathfinder.h"
 
@@ -214,12 +214,11 @@ private:
 // ---- the two sides ----
 
 struct scene {
-    actor me;
     std::vector<walk> walks;
     scene(std::vector<walk> w) : walks(std::move(w))
     {
         pf_timer = {quiet_add, quiet_remove, quiet_post};
-        me.step_duration = 250;
+        own_step_duration = 250;
     }
     ~scene()
     {
@@ -228,14 +227,15 @@ struct scene {
         std::vector<pf_tile>().swap(pf_tile_map);
         pf_src_tile = pf_dst_tile = pf_cur_tile = nullptr;
         tile_map_size_x = tile_map_size_y = 0;
+        own_tile = {};
+        own_step_duration = -1;
     }
     int ours()
     {
         int found = 0;
         for (const walk &w : walks) {
-            me.x_tile_pos = w.sx;
-            me.y_tile_pos = w.sy;
-            found += pf_find_path(&me, w.tx, w.ty);
+            own_tile = {.known = 1, .x = w.sx, .y = w.sy};
+            found += pf_find_path(w.tx, w.ty);
         }
         return found;
     }

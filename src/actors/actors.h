@@ -234,6 +234,8 @@ bool comp_actors(const near_actor &a, const near_actor &b);   // by ascending ac
 void draw_actor_without_banner(actor *a, int use_lighting, int use_textures, int use_glow);
 size_t near_actors_size();   // the room near_actors has: 10 at first, doubled when full
 void free_near_actors();
+// Has the minimap draw a dot for each actor but attachments (world/minimap.h); again replaces the first.
+void init_minimap_actor_dots();
 
 // Option variables registered by options/qdconfig.
 extern float view_mode_instance_banner_height;

@@ -2,6 +2,7 @@
 // translucent groups, reported to the picking code, and their banners.
 #include "actors/actor_banner.h"
 #include "actors/actors.h"
+#include "chat/buddy.h"
 #include "core/qdloggingwrapper.h"
 #include "render/bbox_tree.h"
 #include "render/camera.h"
@@ -13,7 +14,10 @@
 #include "render/actor_textures.h"
 #include "render/textures.h"
 #include "sky/cursors.h"
+#include "ui/font.h"
+#include "ui/named_colours.h"
 #include "world/map.h"
+#include "world/minimap.h"
 
 #include <GL/gl.h>
 
@@ -229,6 +233,54 @@ void collect_near_actors()
                      [](const near_actor &x, const near_actor &y) { return comp_actors(x, y); });
 }
 
+// The minimap's colour of an actor: NPCs, ours, creatures, the killable, buddies and other players by
+// their named colours; an actor whose name starts with a colour code in that colour.
+bool named_colour_of_actor(const actor *a, float rgb[3])
+{
+    const char *name = nullptr;
+    const auto first = static_cast<unsigned char>(a->actor_name[0]);
+    const bool coloured = is_colour_code(first);
+    if (a->kind == NPC) {
+        name = "minimap.npc";
+    } else if (a->actor_id == yourself) {
+        name = "minimap.yourself";
+    } else if (!a->is_enhanced_model) {
+        if (!coloured)
+            name = a->dead ? "minimap.deadcreature" : "minimap.creature";
+    } else if (a->kind == PKABLE_HUMAN || a->kind == PKABLE_COMPUTER_CONTROLLED) {
+        name = "minimap.pkable";
+    } else if (is_in_buddylist(a->actor_name)) {
+        name = "minimap.buddy";
+    } else if (!coloured) {
+        name = "minimap.otherplayer";
+    }
+    if (name != nullptr) {
+        qdglGetColour3v(name, rgb);
+        return true;
+    }
+    const color_rgb &c = colors_list[first - COLOUR_CODE_FIRST];
+    rgb[0] = static_cast<float>(c.r1) / 255.0f;
+    rgb[1] = static_cast<float>(c.g1) / 255.0f;
+    rgb[2] = static_cast<float>(c.b1) / 255.0f;
+    return true;
+}
+
+void minimap_dot(actor *a, void *, locked_list_token *)
+{
+    if (a->attached_actor >= 0 && a->actor_id > 65535)
+        return;
+    float rgb[3] = {};
+    named_colour_of_actor(a, rgb);
+    minimap_actor_dot(a->x_tile_pos, a->y_tile_pos, rgb);
+}
+
+void draw_minimap_dots(void *)
+{
+    locked_list_token *token = get_locked_actors_list();
+    for_each_actor(token, minimap_dot, nullptr);
+    release_locked_actors_list(token);
+}
+
 } // namespace
 
 bool comp_actors(const near_actor &a, const near_actor &b) { return a.actor_type < b.actor_type; }
@@ -334,4 +386,10 @@ void free_near_actors()
 {
     std::vector<near_actor>().swap(near_actors);
     near_actors_capacity = 0;
+}
+
+void init_minimap_actor_dots()
+{
+    minimap_drawing_actors.unsubscribe(draw_minimap_dots);
+    minimap_drawing_actors.subscribe(draw_minimap_dots);
 }

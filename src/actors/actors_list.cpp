@@ -1,6 +1,7 @@
 #include "actors/actors_list.h"
 
 #include "actors/actors.h"
+#include "core/loop_state.h"
 #include "core/qdloggingwrapper.h"
 #include "eye_candy/eye_candy_wrapper.h"
 #include "options/translate.h"
@@ -105,7 +106,7 @@ void LockedActorsList::remove_and_destroy(std::unordered_map<int, ActorWrapper>:
     const int attachment_id = a != nullptr ? a->attached_actor : -1;
     if (a != nullptr) {
         if (a->actor_id == yourself)
-            self_ref() = nullptr;
+            set_self_ref(nullptr);
         if (under_mouse_ref() == a)
             under_mouse_ref() = nullptr;
     }
@@ -143,7 +144,7 @@ void LockedActorsList::remove_and_destroy_attachment(int parent_id)
 
 void LockedActorsList::clear()
 {
-    self_ref() = nullptr;
+    set_self_ref(nullptr);
     under_mouse_ref() = nullptr;
     // Moved out first: releasing an actor must not meet a list that is half destroyed.
     std::unordered_map<int, ActorWrapper> gone;
@@ -188,7 +189,7 @@ int LockedActorsList::add(actor *a, actor *attachment)
     list().emplace(a->actor_id, std::move(owned));
     ++changes();
     if (a->actor_id == yourself)
-        self_ref() = a;
+        set_self_ref(a);
     if (attachment != nullptr) {
         // Only a stale entry can hold the attachment's id here; it is never kept over the new pair.
         remove_and_destroy(attachment->actor_id);
@@ -278,7 +279,13 @@ actor *LockedActorsList::get_nearest_actor(int tile_x, int tile_y, float max_dis
 
 void LockedActorsList::set_self()
 {
-    self_ref() = get_actor_from_id(yourself);
+    set_self_ref(get_actor_from_id(yourself));
+}
+
+void LockedActorsList::set_self_ref(actor *a)
+{
+    self_ref() = a;
+    publish_own_place();
 }
 
 } // namespace quenvar_dovri
@@ -415,6 +422,22 @@ void destroy_all_actors()
     LockedActorsList::clear();
     my_timer_adjust = 0;
     harvesting_effect_reference = nullptr;
+}
+
+void publish_own_place()
+{
+    LockedActorsList lock;
+    const actor *me = LockedActorsList::self();
+    own_tile_state place;
+    if (me != nullptr) {
+        place.known = 1;
+        place.x = me->x_tile_pos;
+        place.y = me->y_tile_pos;
+        place.x_pos = me->x_pos;
+        place.y_pos = me->y_pos;
+    }
+    own_tile = place;
+    own_step_duration.store(me != nullptr ? me->step_duration : -1);
 }
 
 void set_self()

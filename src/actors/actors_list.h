@@ -75,6 +75,7 @@ private:
     static std::recursive_mutex &mutex();
     static std::unordered_map<int, ActorWrapper> &list();
     static actor *&self_ref();
+    static void set_self_ref(actor *a);   // and publishes our actor's place
     static actor *&under_mouse_ref();
     static void remove_and_destroy(std::unordered_map<int, ActorWrapper>::iterator entry);
 
@@ -144,6 +145,10 @@ int room_for_actor(int actor_id);
 void remove_and_destroy_actor_from_list(int actor_id);
 void destroy_all_actors();
 void set_self();
+// Copies our actor's place into own_tile and own_step_duration (core/loop_state.h): the list does it when
+// our actor changes, the frame's animation step after moving the actors, the main loop after the pass's
+// actor tick, and a buff that changes our pace.
+void publish_own_place();
 int have_self();
 int self_is_fighting();
 int self_position(float *x, float *y);

@@ -423,6 +423,7 @@ void animate_actors()
         &elapsed);
     release_locked_actors_list(token);
     last_update = cur_time;
+    publish_own_place();   // the step moves our actor from cell to cell
 }
 
 void move_actor_to_next_frame(actor *a, actor *partner, void *, locked_list_token *)

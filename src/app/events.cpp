@@ -252,7 +252,7 @@ void handle_user_event(const SDL_UserEvent &user)
 {
     switch (user.code) {
     case EVENT_MOVEMENT_TIMER:
-        pf_move();
+        pf_move(actor_occupies_tile);
         break;
     case EVENT_UPDATE_PARTICLES:
         update_particles();

@@ -163,7 +163,7 @@ int plan_walk(short *x, short *y)
     locked_list_token *token = lock_and_get_self(&me);
     int planned = 0;
     if (me != nullptr && std::abs(me->x_tile_pos - *x) + std::abs(me->y_tile_pos - *y) >= 3) {
-        if (pf_find_path(me, *x, *y) && pf_dst_tile != nullptr) {
+        if (pf_find_path(*x, *y) && pf_dst_tile != nullptr) {
             *x = static_cast<short>(pf_dst_tile->x);
             *y = static_cast<short>(pf_dst_tile->y);
             planned = 1;
@@ -244,6 +244,7 @@ void subscribe_listeners()
     init_skybox_timing();
     init_scene_picking();
     init_speech_over_heads();
+    init_minimap_actor_dots();
     init_water_ripples();
     init_ec_lights();
     init_proportional_moves();

@@ -95,14 +95,6 @@ void advance_actors()
     last_frame_and_command_update = cur_time;
 }
 
-// For the texts below the actors that name our tile (the chat's, the text fields' menu) until the next pass.
-void publish_own_tile()
-{
-    own_tile_state tile;
-    tile.known = self_tile_position(&tile.x, &tile.y);
-    own_tile = tile;
-}
-
 frame_schedule frames;
 
 void draw_frame_if_due()
@@ -289,7 +281,7 @@ int start_rendering()
         continue_tls_handshake();
         my_tcp_flush();
         advance_actors();
-        publish_own_tile();
+        publish_own_place();
         catch_up_game_seconds(cur_time, real_game_second, next_second_time, new_second);
         weather_sound_control();
         sound_main_thread_pass(real_game_minute);

@@ -72,6 +72,7 @@ void update_actor_buffs_locked(actor *a, actor *attached, uint32_t buffs)
     }
     a->buffs = buffs;
     keep_auras(a, buffs);
+    publish_own_place();   // our pace, for the path walker's timer
 }
 
 int place_buff_icons(uint32_t buffs, int x, int y, int size, float name_scale, bool names_shown,

@@ -11,4 +11,5 @@ int real_game_minute = 0;
 int real_game_second = 0;
 int mouse_x = 0, mouse_y = 0;
 own_tile_state own_tile;
+std::atomic<int> own_step_duration{-1};
 int left_click = 0, right_click = 0, middle_click = 0;

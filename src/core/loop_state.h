@@ -3,6 +3,7 @@
 // bits handed to click handlers and the codes of the user events that other threads post to the main
 // thread.
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 extern uint32_t cur_time;           // SDL tick taken once per main-loop pass, after event dispatch
@@ -19,13 +20,20 @@ extern int real_game_second;   // 0..59
 
 extern int mouse_x, mouse_y;   // drawable pixels, y from the top
 
-// The own actor's tile as the last main-loop pass left it, after the server's messages and the actors'
-// moves; known is 0 without an own actor. The toolkit's and the chat's texts read it, below the actors.
+// The own actor's place, for the code below the actors and beside them on the map (the toolkit's and the
+// chat's texts, bags, marks, the pathfinder, the minimap). The actors write it whenever our actor comes,
+// goes or changes its place: when it becomes our actor or leaves the list, after the frame's animation
+// step and the pass's actor tick, and after a buff changes its pace; known is 0 without an own actor.
+// Main thread only.
 struct own_tile_state {
     int known = 0;
-    int x = 0, y = 0;
+    int x = 0, y = 0;             // the tile (x_tile_pos, y_tile_pos)
+    double x_pos = 0.0, y_pos = 0.0;   // world units, the cell's corner while it stands
 };
 extern own_tile_state own_tile;
+// The own actor's step time in ms, -1 without an own actor; the path walker's timer reads it on its own
+// thread.
+extern std::atomic<int> own_step_duration;
 // Consecutive events with the button held: 1 for the press itself, 0 while released.
 extern int left_click, right_click, middle_click;
 

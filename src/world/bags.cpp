@@ -1,7 +1,7 @@
 #include "world/bags.h"
 
-#include "actors/actors.h"
 #include "core/asc.h"
+#include "core/loop_state.h"
 #include "core/md5.h"
 #include "core/qdloggingwrapper.h"
 #include "eye_candy/eye_candy_wrapper.h"
@@ -38,11 +38,7 @@ int effect_lod() { return poor_man ? 6 : 10; }
 
 bool own_actor_on(int x, int y)
 {
-    actor *me = nullptr;
-    locked_list_token *token = lock_and_get_self(&me);
-    const bool on = me != nullptr && me->x_pos * 2.0 == x && me->y_pos * 2.0 == y;
-    release_locked_actors_list(token);
-    return on;
+    return own_tile.known && own_tile.x_pos * 2.0 == x && own_tile.y_pos * 2.0 == y;
 }
 void particle_sound_here(const char *file, int x, int y)
 {

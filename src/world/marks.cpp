@@ -1,6 +1,5 @@
 #include "world/marks.h"
 
-#include "actors/actors.h"
 #include "chat/console.h"
 #include "chat/console_args.h"
 #include "core/asc.h"
@@ -202,13 +201,10 @@ bool mark_point_near(const map_mark &m, int px, int py, float &wx, float &wy)
 
 bool own_world_position(int &px, int &py)
 {
-    actor *me = nullptr;
-    locked_list_token *token = lock_and_get_self(&me);
-    if (me == nullptr)
+    if (!own_tile.known)
         return false;
-    px = static_cast<int>(me->x_pos);
-    py = static_cast<int>(me->y_pos);
-    release_locked_actors_list(token);
+    px = static_cast<int>(own_tile.x_pos);
+    py = static_cast<int>(own_tile.y_pos);
     return true;
 }
 
@@ -414,10 +410,9 @@ int put_mark_on_position(int x, int y, const char *text)
 
 int put_mark_on_current_position(const char *text)
 {
-    int x = 0, y = 0;
-    if (!self_tile_position(&x, &y))
+    if (!own_tile.known)
         return 0;
-    return put_mark_on_position(x, y, text);
+    return put_mark_on_position(own_tile.x, own_tile.y, text);
 }
 
 int put_mark_on_map_on_mouse_position()

@@ -1,7 +1,5 @@
 #include "world/minimap.h"
 
-#include "actors/actors.h"
-#include "chat/buddy.h"
 #include "core/loop_state.h"
 #include "options/translate.h"
 #include "render/camera.h"
@@ -36,6 +34,7 @@ texture_handle compass_tex = TEXTURE_HANDLE_NONE;
 int title_len = 0;
 int enable_controls = 0;
 int minimap_win = -1;
+quenvar_dovri::event_signal<> minimap_drawing_actors;
 
 namespace {
 
@@ -43,6 +42,8 @@ constexpr float min_distance = 48.0f, max_distance = 144.0f, zoom_step = 8.0f;
 constexpr int cells_per_tile = 6;
 constexpr float pi = 3.14159265358979f;
 constexpr const char compass_file[] = "./textures/compass";
+
+float dots_zoom = 1.0f;   // of the drawing under way, for the actors' dots
 
 window_info *minimap_window() { return window_from_id(minimap_win); }
 
@@ -213,49 +214,21 @@ void picture_quad()
     glEnd();
 }
 
-bool named_colour_of_actor(const actor *a, float rgb[3])
+
+
+} // namespace
+
+void minimap_actor_dot(int x, int y, const float rgb[3])
 {
-    const char *name = nullptr;
-    const auto first = static_cast<unsigned char>(a->actor_name[0]);
-    const bool coloured = is_colour_code(first);
-    if (a->kind == NPC) {
-        name = "minimap.npc";
-    } else if (a->actor_id == yourself) {
-        name = "minimap.yourself";
-    } else if (!a->is_enhanced_model) {
-        if (!coloured)
-            name = a->dead ? "minimap.deadcreature" : "minimap.creature";
-    } else if (a->kind == PKABLE_HUMAN || a->kind == PKABLE_COMPUTER_CONTROLLED) {
-        name = "minimap.pkable";
-    } else if (is_in_buddylist(a->actor_name)) {
-        name = "minimap.buddy";
-    } else if (!coloured) {
-        name = "minimap.otherplayer";
-    }
-    if (name != nullptr) {
-        qdglGetColour3v(name, rgb);
-        return true;
-    }
-    const color_rgb &c = colors_list[first - COLOUR_CODE_FIRST];
-    rgb[0] = static_cast<float>(c.r1) / 255.0f;
-    rgb[1] = static_cast<float>(c.g1) / 255.0f;
-    rgb[2] = static_cast<float>(c.b1) / 255.0f;
-    return true;
+    float mx = 0, my = 0;
+    cell_point(x, y, mx, my);
+    glColor3f(0.0f, 0.0f, 0.0f);
+    glVertex2f(mx + 2.0f * dots_zoom, my + 2.0f * dots_zoom);
+    glColor3f(rgb[0], rgb[1], rgb[2]);
+    glVertex2f(mx, my);
 }
 
-void actor_dot(actor *a, void *data, locked_list_token *)
-{
-    if (a->attached_actor >= 0 && a->actor_id > 65535)
-        return;
-    const float z = *static_cast<const float *>(data);
-    float x = 0, y = 0, rgb[3] = {};
-    cell_point(a->x_tile_pos, a->y_tile_pos, x, y);
-    named_colour_of_actor(a, rgb);
-    glColor3f(0.0f, 0.0f, 0.0f);
-    glVertex2f(x + 2.0f * z, y + 2.0f * z);
-    glColor3f(rgb[0], rgb[1], rgb[2]);
-    glVertex2f(x, y);
-}
+namespace {
 
 bool within(float x, float y, float px, float py, float limit)
 {
@@ -282,9 +255,8 @@ void draw_dots_and_crosses(const window_info *win, float px, float py)
     glEnable(GL_POINT_SMOOTH);
     glPointSize(std::round(win->current_scale * 8.0f));
     glBegin(GL_POINTS);
-    locked_list_token *token = get_locked_actors_list();
-    for_each_actor(token, actor_dot, &z);
-    release_locked_actors_list(token);
+    dots_zoom = z;
+    minimap_drawing_actors.emit();
     qdglColourN("minimap.mine");
     for (const mine &m : mine_list) {
         if (m.obj_3d_id == -1)
@@ -349,9 +321,9 @@ int display_minimap_handler(window_info *win)
         glColor3f(0.0f, 0.0f, 0.0f);
         disc();
         draw_compass();
-    } else if (int cx = 0, cy = 0; self_tile_position(&cx, &cy)) {
+    } else if (own_tile.known) {
         float px = 0, py = 0;
-        cell_point(cx, cy, px, py);
+        cell_point(own_tile.x, own_tile.y, px, py);
         glDisable(GL_TEXTURE_2D);
         glColor3f(0.0f, 0.0f, 0.0f);
         disc();
@@ -436,14 +408,11 @@ int click_minimap_handler(window_info *win, int x, int y, uint32_t flags)
         return w / 2 - title_len < x && x < w / 2 + title_len && 0 <= y ? 1 : 0;
     if (!in_circle(win, x, y))
         return 0;
-    actor *me = nullptr;
-    locked_list_token *token = lock_and_get_self(&me);
-    if (me == nullptr)
+    if (!own_tile.known)
         return 1;
     int tx = 0, ty = 0;
-    target_cell(win, x, y, me->x_tile_pos, me->y_tile_pos, tx, ty);
-    pf_find_path(me, tx, ty);
-    release_locked_actors_list(token);
+    target_cell(win, x, y, own_tile.x, own_tile.y, tx, ty);
+    pf_find_path(tx, ty);
     return 1;
 }
 

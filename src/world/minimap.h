@@ -3,6 +3,7 @@
 // the mines, crosses for the path's destination and the server's markers, and a title tab with a close
 // box. A click inside the circle walks there.
 #pragma once
+#include "core/signal.h"
 #include "render/textures.h"
 
 struct window_info;
@@ -21,6 +22,11 @@ extern int enable_controls;              // 1 for the frame after the mouse was 
 extern int minimap_win;                  // -1 until created
 
 void display_minimap();   // creates the window, or shows and raises it
+// Emitted while the minimap draws its points, after the picture and before the mines: the actors answer
+// with a dot for each of theirs.
+extern quenvar_dovri::event_signal<> minimap_drawing_actors;
+// Inside that drawing only: a dot at cell (x, y) in the colour, with its dark shadow.
+void minimap_actor_dot(int x, int y, const float rgb[3]);
 // Reloads the minimap's pictures for the current map (the map switch's last step); 1 when done.
 int change_minimap();
 int cm_minimap_title_handler(window_info *win, int widget_id, int mx, int my, int option);

@@ -1,6 +1,5 @@
 #include "world/pathfinder.h"
 
-#include "actors/actors.h"
 #include "core/loop_state.h"
 #include "core/qdloggingwrapper.h"
 #include "net/connection.h"
@@ -262,16 +261,16 @@ int walkable_ring(int x, int y)
     return 0;
 }
 
-void start_walking(const actor *me)
+void start_walking()
 {
     pf_follow_path = 1;
     pf_timer.post_step();
-    pf_movement_timer = pf_timer.add_timer(static_cast<uint32_t>(periods_per_step * me->step_duration),
+    pf_movement_timer = pf_timer.add_timer(static_cast<uint32_t>(periods_per_step * own_step_duration.load()),
                                            pf_movement_timer_callback, nullptr);
 }
 
 // The cell of a walk step ahead of our cell (x, y), or null when there is none to send.
-pf_tile *next_target(int x, int y)
+pf_tile *next_target(int x, int y, int (*occupied)(int x, int y))
 {
     // Outside the grid our cell is null, so the count runs to the path's start and still "meets" it.
     const pf_tile *ours = pf_get_tile(x, y);
@@ -291,7 +290,7 @@ pf_tile *next_target(int x, int y)
     }
     for (pf_tile *c = pf_dst_tile; c != nullptr; c = c->parent)
         if (distance(c->x, x) <= free_cell_reach && distance(c->y, y) <= free_cell_reach &&
-            !actor_occupies_tile(static_cast<int>(c->x), static_cast<int>(c->y)))
+            !occupied(static_cast<int>(c->x), static_cast<int>(c->y)))
             return c;
     return nullptr;
 }
@@ -307,7 +306,7 @@ void send_move_to(const pf_tile *t)
 
 // After a failed search for (x, y): the walkable cells of the 7 x 7 square round it, column by column,
 // until one search succeeds or four have failed.
-void try_cells_around(actor *me, int x, int y)
+void try_cells_around(int x, int y)
 {
     int failures = 0;
     for (int dx = -3; dx <= 3; ++dx)
@@ -315,7 +314,7 @@ void try_cells_around(actor *me, int x, int y)
             const pf_tile *t = pf_get_tile(x + dx, y + dy);
             if ((dx == 0 && dy == 0) || t == nullptr || t->z == 0)
                 continue;
-            if (pf_find_path(me, x + dx, y + dy) || ++failures == 4)
+            if (pf_find_path(x + dx, y + dy) || ++failures == 4)
                 return;
         }
 }
@@ -335,17 +334,17 @@ pf_tile *pf_get_tile(int x, int y)
     return i < pf_tile_map.size() ? &pf_tile_map[i] : nullptr;
 }
 
-int pf_find_path(actor *me, int x, int y)
+int pf_find_path(int x, int y)
 {
     stop_walking();
     pf_dst_tile = pf_get_tile(x, y);
-    if (pf_dst_tile == nullptr || me == nullptr)
+    if (pf_dst_tile == nullptr || !own_tile.known)
         return 0;
     // A walk starts from a cell of the grid; our actor standing outside it plans nothing.
-    pf_src_tile = pf_get_tile(me->x_tile_pos, me->y_tile_pos);
+    pf_src_tile = pf_get_tile(own_tile.x, own_tile.y);
     if (pf_src_tile == nullptr) {
-        log_warning(__FILE__, __LINE__, "No path search from cell (%d, %d) outside the map", me->x_tile_pos,
-                    me->y_tile_pos);
+        log_warning(__FILE__, __LINE__, "No path search from cell (%d, %d) outside the map", own_tile.x,
+                    own_tile.y);
         return 0;
     }
 
@@ -384,18 +383,18 @@ int pf_find_path(actor *me, int x, int y)
         }
     }
     if (result)
-        start_walking(me);
+        start_walking();
     free_open_list();
     return result;
 }
 
 void pf_destroy_path() { stop_walking(); }
 
-void pf_move()
+void pf_move(int (*occupied)(int x, int y))
 {
-    int x = 0, y = 0;
-    if (!pf_follow_path || !self_tile_position(&x, &y))
+    if (!pf_follow_path || !own_tile.known)
         return;
+    const int x = own_tile.x, y = own_tile.y;
     if (pf_dst_tile == nullptr) {
         stop_walking();
         return;
@@ -404,18 +403,15 @@ void pf_move()
         stop_walking();
         return;
     }
-    if (const pf_tile *target = next_target(x, y))
+    if (const pf_tile *target = next_target(x, y, occupied))
         send_move_to(target);
 }
 
 uint32_t pf_movement_timer_callback(uint32_t interval, void *)
 {
-    actor *me = nullptr;
-    locked_list_token *token = lock_and_get_self(&me);
     pf_timer.post_step();
-    const uint32_t next = me != nullptr ? static_cast<uint32_t>(periods_per_step * me->step_duration) : interval;
-    release_locked_actors_list(token);
-    return next;
+    const int step = own_step_duration.load();
+    return step >= 0 ? static_cast<uint32_t>(periods_per_step * step) : interval;
 }
 
 int checkvisitedlist(int x, int y)
@@ -451,16 +447,11 @@ int pf_get_mouse_position(int mx, int my, int *px, int *py)
 
 void pf_move_to_mouse_position()
 {
-    actor *me = nullptr;
-    locked_list_token *token = lock_and_get_self(&me);
     int x = 0, y = 0;
-    if (me == nullptr || !pf_get_mouse_position(mouse_x, mouse_y, &x, &y)) {
-        release_locked_actors_list(token);
+    if (!own_tile.known || !pf_get_mouse_position(mouse_x, mouse_y, &x, &y))
         return;
-    }
-    if (!pf_find_path(me, x, y))
-        try_cells_around(me, x, y);
-    release_locked_actors_list(token);
+    if (!pf_find_path(x, y))
+        try_cells_around(x, y);
 }
 
 // Option variables; registration sets them to their defaults again.

@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <vector>
 
-struct actor;
-
 // One cell of the walking grid. A search does not reset the grid: it numbers itself (pf_search_stamp)
 // and marks each cell it opens with that number, so it costs what it explores. The cell's state, f, g,
 // parent and open_pos belong to the search whose number `search` holds; a cell of no search so far has 0
@@ -56,12 +54,15 @@ void pf_use_sdl_timer();
 // The cell (x, y) of the grid, or null outside it.
 pf_tile *pf_get_tile(int x, int y);
 
-// Plans a path from our actor `me` to cell (x, y) and starts walking it: 1 on success. The caller holds
-// the actors list's lock for the whole call.
-int pf_find_path(actor *me, int x, int y);
+// Plans a path from our actor's cell (own_tile, core/loop_state.h) to cell (x, y) and starts walking it:
+// 1 on success, 0 also without an own actor.
+int pf_find_path(int x, int y);
 void pf_destroy_path();   // stops the walk under way
-void pf_move();           // one walking step (user event 0)
-uint32_t pf_movement_timer_callback(uint32_t interval, void *param);   // on the timer thread
+// One walking step (user event 0); `occupied` tells whether an actor stands on a cell (the actors list's
+// actor_occupies_tile), for a step ahead that must land on a free one.
+void pf_move(int (*occupied)(int x, int y));
+// On the timer thread: the next period, ten times our actor's step time (own_step_duration).
+uint32_t pf_movement_timer_callback(uint32_t interval, void *param);
 // Records the cell a queued move of our actor leads to; 1 when the walk should stop there.
 int checkvisitedlist(int x, int y);
 

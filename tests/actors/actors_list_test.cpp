@@ -11,6 +11,7 @@
 
 #include "actors/actor_attachments.h"
 #include "actors/actors.h"
+#include "core/loop_state.h"
 #include "eye_candy/eye_candy_wrapper.h"
 #include "render/bbox_tree.h"
 #include "net/connection.h"
@@ -270,6 +271,43 @@ TEST_F(ActorsList, YouAreNamesOurActorWhenItIsAlreadyThere)
     EXPECT_EQ(have_self(), 1);
     qd_actors_test::dispatch(3, {7});
     EXPECT_EQ(yourself, 42) << "one byte is too short";
+}
+
+// The map's readers below the actors (bags, marks, the pathfinder, the minimap) see our place only as the
+// list publishes it: each change of our actor must reach own_tile and own_step_duration at once.
+TEST_F(ActorsList, OurPlaceIsPublishedWhenOurActorComesAndGoes)
+{
+    auto expect_place = [](int known, int x, int y, double x_pos, int step, const char *when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(own_tile.known, known);
+        EXPECT_EQ(own_tile.x, x);
+        EXPECT_EQ(own_tile.y, y);
+        EXPECT_DOUBLE_EQ(own_tile.x_pos, x_pos);
+        EXPECT_EQ(own_step_duration.load(), step);
+    };
+    expect_place(0, 0, 0, 0.0, -1, "an empty list");
+
+    actor *me = make_actor(42, "me", HUMAN, 3.5f, 4.0f);
+    me->step_duration = 250;
+    add_actor_to_list(me, nullptr);
+    expect_place(0, 0, 0, 0.0, -1, "an actor that is not ours yet");
+    qd_actors_test::dispatch(3, {42, 0});
+    expect_place(1, 7, 8, 3.5, 250, "YOU_ARE names it");
+
+    yourself = 5;
+    actor *other = make_actor(5, "again", HUMAN, 1.0f, 1.5f);
+    other->step_duration = 125;
+    add_actor_to_list(other, nullptr);
+    expect_place(1, 2, 3, 1.0, 125, "our new actor joins the list");
+    remove_and_destroy_actor_from_list(42);
+    expect_place(1, 2, 3, 1.0, 125, "another actor leaves");
+    remove_and_destroy_actor_from_list(5);
+    expect_place(0, 0, 0, 0.0, -1, "our actor leaves");
+
+    add_actor_to_list(make_actor(5, "back", HUMAN, 2.0f, 2.0f), nullptr);
+    expect_place(1, 4, 4, 2.0, 0, "our actor is back");
+    qd_actors_test::dispatch(9, {});
+    expect_place(0, 0, 0, 0.0, -1, "KILL_ALL_ACTORS");
 }
 
 TEST_F(ActorsList, CallbacksMayDestroyActorsWhileTheListIsWalked)

@@ -6,6 +6,7 @@
 #include "actors/actors.h"
 #include "actors/actors_list.h"
 #include "character/buffs.h"
+#include "core/loop_state.h"
 #include "eye_candy/cpu_backend.h"
 #include "eye_candy/eye_candy_wrapper.h"
 #include "eye_candy/eye_candy_wrapper_state.h"
@@ -147,6 +148,15 @@ TEST_F(ActorBuffs, DoubleSpeedHalvesTheStepOfRiderAndMount)
     apply(rider, mount, 0);
     EXPECT_EQ(rider->step_duration, 10);
     EXPECT_EQ(mount->step_duration, 10);
+
+    // Our own rider's pace reaches the path walker's timer at once.
+    yourself = 1;
+    set_self();
+    apply(rider, mount, 0x400);
+    EXPECT_EQ(own_step_duration.load(), 5);
+    apply(rider, mount, 0);
+    EXPECT_EQ(own_step_duration.load(), 10);
+    yourself = -1;
 }
 
 // The icons over a banner: the shown bits in their fixed order, the row centred on the banner, raised

@@ -136,6 +136,7 @@ protected:
         add_actor_to_list(me, nullptr);
         yourself = own_id;
         set_self();
+        init_minimap_actor_dots();
     }
     void TearDown() override
     {

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # scripts/check-layers with the project's rules on small trees built here:
 #   check_layers_test.sh <check-layers> <rules> clean    a tree that keeps to the layers passes
-#   check_layers_test.sh <check-layers> <rules> faults   a tree with an upward include, a folder no layer names
-#                                                        and a tool including beyond its line fails, naming each
+#   check_layers_test.sh <check-layers> <rules> faults   a tree with an upward include, one against the order
+#                                                        of a layer's folders, a folder no layer names and a
+#                                                        tool including beyond its line fails, naming each
+#   check_layers_test.sh <check-layers> <rules> orders   rules whose order names folders of two layers, or more
+#                                                        than one folder a side, cannot be read
 #   check_layers_test.sh <check-layers> <rules> tree <root>   the tree at <root> passes
 set -u
 check=$1 rules=$2 case=$3
@@ -33,6 +36,9 @@ clean)
     file src/core/ticks.cpp '#include "core/ticks.h"' '#include "ticks.h"'
     file src/render/frame.h '#pragma once' '#include "core/ticks.h"' '#include "sound/volume.h"'
     file src/sound/volume.h '// the same layer as the renderer' '#include "render/frame.h"'
+    file src/world/map.h '#pragma once' '#include "sky/sun.h"'
+    file src/sky/sun.h '// beside the map in its layer, either way' '#pragma once' '#include "world/map.h"'
+    file src/actors/walk.cpp '// the actors stand on the map' '#include "world/map.h"'
     file src/app/top.cpp '#include "render/frame.h"' '#include "core/ticks.h"'
     file src/app/top.h '#pragma once'
     file src/main.cpp '#include "app/top.h"'
@@ -50,6 +56,9 @@ faults)
     file src/core/clock.h '// the bottom reaching up into the renderer' '#pragma once' '' '#include "render/frame.h"'
     file src/render/frame.h '#pragma once' '#include "core/ticks.h"'
     file src/gadgets/gadget.cpp '#include "core/ticks.h"'
+    file src/actors/actor.h '#pragma once' '#include "world/map.h"'
+    file src/world/map.h '#pragma once'
+    file src/world/bag.cpp '#include "world/map.h"' '#include "actors/actor.h"'
     file tools/sample_data/writer.cpp '#include "writer.h"' '#include "render/frame.h"'
     file tools/sample_data/writer.h '#pragma once'
     run "$tree"
@@ -57,12 +66,23 @@ faults)
     expected=(
         'src/core/clock.h:4: "render/frame.h" goes up from core (layer 2) to render (layer 4)'
         'src/gadgets: "gadgets" is in no layer of the rules'
+        'src/world/bag.cpp:2: "actors/actor.h" goes up from world to actors, above it in layer 9'
         'tools/sample_data/writer.cpp:2: "render/frame.h" is of render; tools/sample_data may include core, platform, tools/dds, tools/local_server, tools/ogg, world/vertex_cache.h'
     )
     for line in "${expected[@]}"; do
         grep -qxF -- "$line" <<<"$output" || fail "missing fault: $line"
     done
     [ "$(grep -c . <<<"$output")" -eq "${#expected[@]}" ] || fail "expected exactly ${#expected[@]} faults"
+    ;;
+orders)
+    file src/core/ticks.h '#pragma once'
+    for order in 'core < render' 'world < actors sky' 'world < ghosts'; do
+        printf '%s\n' platform core render world 'actors sky' "$order" > "$tree/rules.txt"
+        output=$("$check" --root "$tree" --rules "$tree/rules.txt" 2>&1)
+        status=$?
+        [ "$status" -eq 2 ] || fail "\"$order\": expected status 2, got $status"
+        grep -qF -- 'rules.txt:6:' <<<"$output" || fail "\"$order\": the fault names no line: $output"
+    done
     ;;
 tree)
     run "$4"

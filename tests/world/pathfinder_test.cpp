@@ -126,6 +126,7 @@ protected:
         yourself = own_id;
         set_self();
     }
+    // Our actor moved, then published as the main loop does after a pass's moves.
     static void move_self(int x, int y)
     {
         actor *me = nullptr;
@@ -133,23 +134,24 @@ protected:
         me->x_tile_pos = x;
         me->y_tile_pos = y;
         release_locked_actors_list(token);
+        publish_own_place();
     }
-    static int find(int x, int y)
+    // Our step time changed, then published as a buff that changes our pace does.
+    static void set_step(int step)
     {
         actor *me = nullptr;
         locked_list_token *token = lock_and_get_self(&me);
-        const int found = pf_find_path(me, x, y);
+        me->step_duration = step;
         release_locked_actors_list(token);
-        return found;
+        publish_own_place();
     }
-    // A search from (sx, sy) without the actors list.
+    static int find(int x, int y) { return pf_find_path(x, y); }
+    // A search from (sx, sy) without the actors list: our place as published.
     static int find_from(int sx, int sy, int x, int y)
     {
-        actor me;
-        me.x_tile_pos = sx;
-        me.y_tile_pos = sy;
-        me.step_duration = own_step;
-        return pf_find_path(&me, x, y);
+        own_tile = {.known = 1, .x = sx, .y = sy};
+        own_step_duration = own_step;
+        return pf_find_path(x, y);
     }
 
     // The path from the start to pf_dst_tile, start first.
@@ -428,7 +430,7 @@ TEST_F(PathGrid, EachStepSendsTheCellTenToTwelveAheadAndTheTimerPostsSteps)
     for (int i = 0; i < 30; ++i) {
         clear_recorded_client_messages();
         move_self(0, 5);
-        pf_move();
+        pf_move(actor_occupies_tile);
         const auto moves = sent();
         ASSERT_EQ(moves.size(), 1u);
         EXPECT_EQ(moves[0].y, 5);
@@ -442,12 +444,7 @@ TEST_F(PathGrid, EachStepSendsTheCellTenToTwelveAheadAndTheTimerPostsSteps)
     advance(1);
     EXPECT_EQ(clock_.posted, 1);
     // The period follows our step time.
-    {
-        actor *me = nullptr;
-        locked_list_token *token = lock_and_get_self(&me);
-        me->step_duration = 100;
-        release_locked_actors_list(token);
-    }
+    set_step(100);
     advance(10 * own_step);
     EXPECT_EQ(clock_.posted, 2);
     advance(1000);
@@ -458,7 +455,7 @@ TEST_F(PathGrid, EachStepSendsTheCellTenToTwelveAheadAndTheTimerPostsSteps)
     EXPECT_EQ(clock_.posted, 4);
     EXPECT_EQ(clock_.interval, 1000u);
     clear_recorded_client_messages();
-    pf_move();
+    pf_move(actor_occupies_tile);
     EXPECT_TRUE(sent().empty()) << "no step without our actor";
     EXPECT_EQ(pf_follow_path, 1);
 }
@@ -471,7 +468,7 @@ TEST_F(PathGrid, NearTheEndTheStepGoesToTheNearestFreeCellBackFromTheDestination
     ASSERT_EQ(find(17, 5), 1);
 
     clear_recorded_client_messages();
-    pf_move();
+    pf_move(actor_occupies_tile);
     auto moves = sent();
     ASSERT_EQ(moves.size(), 1u);
     EXPECT_EQ(moves[0].x, 17) << "7 links left: the destination, within 12 and free";
@@ -481,7 +478,7 @@ TEST_F(PathGrid, NearTheEndTheStepGoesToTheNearestFreeCellBackFromTheDestination
     other->y_tile_pos = 5;
     add_actor_to_list(other, nullptr);
     clear_recorded_client_messages();
-    pf_move();
+    pf_move(actor_occupies_tile);
     moves = sent();
     ASSERT_EQ(moves.size(), 1u);
     EXPECT_EQ(moves[0].x, 16) << "someone stands on the destination";
@@ -490,7 +487,7 @@ TEST_F(PathGrid, NearTheEndTheStepGoesToTheNearestFreeCellBackFromTheDestination
     set_z(3, 4, 10);
     move_self(3, 4);
     clear_recorded_client_messages();
-    pf_move();
+    pf_move(actor_occupies_tile);
     moves = sent();
     ASSERT_EQ(moves.size(), 1u);
     EXPECT_EQ(moves[0].x, 15) << "16 is 13 cells away";
@@ -498,7 +495,7 @@ TEST_F(PathGrid, NearTheEndTheStepGoesToTheNearestFreeCellBackFromTheDestination
     // Nothing within 12: nothing sent, the walk goes on.
     move_self(40, 0);
     clear_recorded_client_messages();
-    pf_move();
+    pf_move(actor_occupies_tile);
     EXPECT_TRUE(sent().empty());
     EXPECT_EQ(pf_follow_path, 1);
 }
@@ -509,7 +506,7 @@ TEST_F(PathGrid, ArrivalWithinOneCellStopsTheWalkWithoutSending)
     place_self(10, 10);
     ASSERT_EQ(find(11, 11), 1) << "a neighbouring cell";
     clear_recorded_client_messages();
-    pf_move();
+    pf_move(actor_occupies_tile);
     EXPECT_TRUE(sent().empty());
     EXPECT_EQ(pf_follow_path, 0);
     EXPECT_EQ(clock_.id, 0) << "the timer is removed";
@@ -524,7 +521,7 @@ TEST_F(PathGrid, ArrivalWithinOneCellStopsTheWalkWithoutSending)
     ASSERT_EQ(pf_dst_tile->x, 20u);
     move_self(19, 17);
     clear_recorded_client_messages();
-    pf_move();
+    pf_move(actor_occupies_tile);
     EXPECT_TRUE(sent().empty());
     EXPECT_EQ(pf_follow_path, 0);
 }
@@ -614,8 +611,8 @@ TEST_F(PathGrid, AWalkToTheMouseTriesTheWalkableCellsAroundAFailedTarget)
     mouse_x = mouse_y = 0;
 }
 
-// The real timer: its callback runs on SDL's timer thread, reads our step time under the actors list's
-// lock while the main thread changes it, and posts the steps as user events; a stop removes it.
+// The real timer: its callback runs on SDL's timer thread, reads our published step time while the main
+// thread changes it, and posts the steps as user events; a stop removes it.
 TEST_F(PathGrid, TheTimerThreadPostsStepsUntilTheWalkStops)
 {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER | SDL_INIT_EVENTS), 0) << SDL_GetError();
@@ -623,22 +620,12 @@ TEST_F(PathGrid, TheTimerThreadPostsStepsUntilTheWalkStops)
     pf_use_sdl_timer();
     grid(8, 2, 10);
     place_self(0, 5);
-    {
-        actor *me = nullptr;
-        locked_list_token *token = lock_and_get_self(&me);
-        me->step_duration = 2;   // a period of 20 ms
-        release_locked_actors_list(token);
-    }
+    set_step(2);   // a period of 20 ms
     ASSERT_EQ(find(40, 5), 1);
     int steps = 0;
     const uint32_t until = SDL_GetTicks() + 400;
     while (SDL_GetTicks() < until) {
-        {
-            actor *me = nullptr;
-            locked_list_token *token = lock_and_get_self(&me);
-            me->step_duration = me->step_duration == 2 ? 3 : 2;
-            release_locked_actors_list(token);
-        }
+        set_step(own_step_duration == 2 ? 3 : 2);
         SDL_Event event;
         while (SDL_PollEvent(&event))
             steps += event.type == SDL_USEREVENT && event.user.code == EVENT_MOVEMENT_TIMER;
