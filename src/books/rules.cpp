@@ -32,7 +32,6 @@ constexpr float indent_short = 20.0f, indent_long = 40.0f;
 constexpr float spacing_title = 1.67f, spacing_rule = 1.11f, spacing_before_info = 0.55f;
 constexpr float visible_share = 0.9f;
 constexpr float scroll_step = 18.0f;
-constexpr unsigned char soft_break = '\r';
 
 struct rgb {
     float r, g, b;

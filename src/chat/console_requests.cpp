@@ -31,8 +31,6 @@ int summon_attack_mode_state = -1;
 
 namespace {
 
-constexpr int QUANTITY_SLOT = 6;
-
 struct summon_mode {
     char key;
     unsigned char value;

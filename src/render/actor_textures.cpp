@@ -25,7 +25,6 @@ int actor_texture_threads_done = 0;
 
 namespace {
 
-constexpr unsigned NAME_BLOCK_SIZE = ACTOR_PART_NAMES * ACTOR_PART_NAME_SIZE;
 constexpr unsigned ACTOR_NAME_SIZE = 24;
 constexpr unsigned COMPOSITE_UNIT = 128;
 constexpr size_t SCRATCH_SIZE = 1048576;

@@ -453,7 +453,7 @@ void put_small_colored_text_in_box_zoomed(int color, const unsigned char *text, 
 
 // Drawing. vdraw_text reads (vdraw_text_selector, value) pairs up to TDO_END.
 void vdraw_text(int x, int y, const unsigned char *text, size_t len, font_cat cat, va_list args);
-void draw_text(int x, int y, const unsigned char *text, size_t len, font_cat cat, ...);
+void draw_text(int x, int y, const unsigned char *text, size_t len, int cat, ...);   // cat: a font_cat
 void draw_console_separator(int x, int y, int width, float zoom);
 void draw_ortho_ingame_string(float x, float y, float z, const unsigned char *text, int max_lines, font_cat cat,
                               float zoom_x, float zoom_y);

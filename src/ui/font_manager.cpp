@@ -398,11 +398,13 @@ void vdraw_text(int x, int y, const unsigned char *text, size_t len, font_cat ca
     font.draw(text, len, x, y, options, sel_begin, sel_end);
 }
 
-void draw_text(int x, int y, const unsigned char *text, size_t len, font_cat cat, ...)
+// The category is taken as an int: va_start needs a last named parameter that passing does not promote,
+// and an enum is promoted to its underlying type.
+void draw_text(int x, int y, const unsigned char *text, size_t len, int cat, ...)
 {
     va_list args;
     va_start(args, cat);
-    vdraw_text(x, y, text, len, cat, args);
+    vdraw_text(x, y, text, len, static_cast<font_cat>(cat), args);
     va_end(args);
 }
 

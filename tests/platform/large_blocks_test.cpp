@@ -11,7 +11,7 @@
 namespace {
 
 // Allocates and touches a block the compiler cannot leave out.
-void *touched_block(size_t size)
+[[maybe_unused]] void *touched_block(size_t size)   // unused where the test is skipped
 {
     auto *block = static_cast<volatile unsigned char *>(std::malloc(size));
     if (block != nullptr)
