@@ -235,7 +235,7 @@ void collect_near_actors()
 
 // The minimap's colour of an actor: NPCs, ours, creatures, the killable, buddies and other players by
 // their named colours; an actor whose name starts with a colour code in that colour.
-bool named_colour_of_actor(const actor *a, float rgb[3])
+void named_colour_of_actor(const actor *a, float rgb[3])
 {
     const char *name = nullptr;
     const auto first = static_cast<unsigned char>(a->actor_name[0]);
@@ -256,13 +256,12 @@ bool named_colour_of_actor(const actor *a, float rgb[3])
     }
     if (name != nullptr) {
         qdglGetColour3v(name, rgb);
-        return true;
+        return;
     }
     const color_rgb &c = colors_list[first - COLOUR_CODE_FIRST];
     rgb[0] = static_cast<float>(c.r1) / 255.0f;
     rgb[1] = static_cast<float>(c.g1) / 255.0f;
     rgb[2] = static_cast<float>(c.b1) / 255.0f;
-    return true;
 }
 
 void minimap_dot(actor *a, void *, locked_list_token *)
