@@ -12,6 +12,7 @@
 #include <SDL.h>
 #include <dlfcn.h>
 #include <malloc.h>
+#include <memory>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -223,6 +224,17 @@ bool offered_for_windows(const uint32_t *pairs, uint32_t count)
            c.values[samples] >= 2;
 }
 
+// The probe's connection, kept until the window system has its own (release_display_probe): an X server
+// whose last client leaves resets itself, and the next connection waits for that (tens of milliseconds on
+// a server that only this client uses).
+struct display_probe_state {
+    std::unique_ptr<xcb_library> lib;
+    void *connection = nullptr;
+    void (*disconnect)(void *) = nullptr;
+};
+
+display_probe_state probe;
+
 // The sample counts the X server's GLX extension lists, asked over the X protocol: no GL driver is
 // loaded for it. False when the protocol libraries, the display or the extension's answer are missing.
 bool multisample_modes_from_server(uint32_t &modes)
@@ -238,14 +250,15 @@ bool multisample_modes_from_server(uint32_t &modes)
     using property_list_fn = const uint32_t *(*)(const glx_fb_configs_reply *);
     using property_length_fn = int (*)(const glx_fb_configs_reply *);
 
-    xcb_library lib;
-    auto connect = lib.symbol<connect_fn>(lib.xcb, "xcb_connect");
-    auto has_error = lib.symbol<has_error_fn>(lib.xcb, "xcb_connection_has_error");
-    auto disconnect = lib.symbol<disconnect_fn>(lib.xcb, "xcb_disconnect");
-    auto get_configs = lib.symbol<get_fb_configs_fn>(lib.glx, "xcb_glx_get_fb_configs");
-    auto get_reply = lib.symbol<get_fb_configs_reply_fn>(lib.glx, "xcb_glx_get_fb_configs_reply");
-    auto property_list = lib.symbol<property_list_fn>(lib.glx, "xcb_glx_get_fb_configs_property_list");
-    auto property_length = lib.symbol<property_length_fn>(lib.glx, "xcb_glx_get_fb_configs_property_list_length");
+    release_display_probe();
+    auto lib = std::make_unique<xcb_library>();
+    auto connect = lib->symbol<connect_fn>(lib->xcb, "xcb_connect");
+    auto has_error = lib->symbol<has_error_fn>(lib->xcb, "xcb_connection_has_error");
+    auto disconnect = lib->symbol<disconnect_fn>(lib->xcb, "xcb_disconnect");
+    auto get_configs = lib->symbol<get_fb_configs_fn>(lib->glx, "xcb_glx_get_fb_configs");
+    auto get_reply = lib->symbol<get_fb_configs_reply_fn>(lib->glx, "xcb_glx_get_fb_configs_reply");
+    auto property_list = lib->symbol<property_list_fn>(lib->glx, "xcb_glx_get_fb_configs_property_list");
+    auto property_length = lib->symbol<property_length_fn>(lib->glx, "xcb_glx_get_fb_configs_property_list_length");
     if (!connect || !has_error || !disconnect || !get_configs || !get_reply || !property_list || !property_length)
         return false;
     int screen = 0;
@@ -276,11 +289,24 @@ bool multisample_modes_from_server(uint32_t &modes)
             std::free(reply);
         }
     }
-    disconnect(connection);
+    if (has_error(connection)) {
+        disconnect(connection);
+        return answered;
+    }
+    probe.lib = std::move(lib);
+    probe.connection = connection;
+    probe.disconnect = disconnect;
     return answered;
 }
 
 } // namespace
+
+void release_display_probe()
+{
+    if (probe.connection && probe.disconnect)
+        probe.disconnect(probe.connection);
+    probe = {};
+}
 
 uint32_t get_multisample_modes()
 {

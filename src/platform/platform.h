@@ -19,6 +19,10 @@ int get_documents_folder(char *buffer, size_t size);
 // the X server over the protocol, so that no GL driver is loaded for it; through the GLX client library
 // (get_multisample_modes_glx) only when the protocol's libraries cannot be had.
 uint32_t get_multisample_modes();
+// The connection get_multisample_modes asked over stays open until this is called, once the window system
+// has its own connection: an X server whose last client leaves resets itself, and the window system's
+// connection would then wait for that. Closing twice is harmless.
+void release_display_probe();
 // The same listing through the GLX client library's glXChooseFBConfig, which loads the GL driver.
 uint32_t get_multisample_modes_glx();
 

@@ -17,6 +17,7 @@
 #include "core/qdpathwrapper.h"
 #include "options/qdconfig.h"
 #include "options/translate.h"
+#include "platform/platform.h"
 #include "render/camera.h"
 #include "render/fsaa.h"
 #include "render/textures.h"
@@ -430,7 +431,9 @@ void init_video()
         get_video_mode_size(video_mode, &width, &height);
     refuse_impossible_window_size(width, height);
 
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    const int video_started = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    release_display_probe();   // the window system has its own connection to the display now
+    if (video_started != 0)
         fatal_video_error(no_sdl_str, "Failed to initialise SDL, going to exit.", true);
     SDL_version linked;
     SDL_GetVersion(&linked);

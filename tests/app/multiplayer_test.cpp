@@ -8,6 +8,10 @@
 #include "actors/gpu_skinning.h"
 #include "app/main_loop.h"
 #include "books/dialogues.h"
+#include "books/questlog.h"
+#include "character/counters.h"
+#include "character/quickspells.h"
+#include "character/spells.h"
 #include "character/achievements.h"
 #include "chat/filter.h"
 #include "chat/text.h"
@@ -17,6 +21,7 @@
 #include "core/loop_state.h"
 #include "core/queue.h"
 #include "items/items.h"
+#include "items/manufacture.h"
 #include "items/trade.h"
 #include "net/connection.h"
 #include "session/game_clock.h"
@@ -583,6 +588,43 @@ TEST_F(Dispatcher, LogInResults)
     EXPECT_TRUE(printed.contains(web_update_address));
     dispatch(frame_of(11, {0, 0, 0, 0}));
     EXPECT_TRUE(printed.contains("Server latency: "));
+}
+
+// A server may welcome a session more than once; each welcome reloads the user files. What the session
+// gathered since the first one (counters, the quest log, server markers, quick spells, the recipe store) is
+// kept, neither lost to the reload nor doubled by it, and no window is made again.
+TEST_F(Dispatcher, AnotherLogInAnswerKeepsWhatTheSessionGathered)
+{
+    dispatch(frame_of(250, {}));
+    increment_counter(1, "Rabbit", 2, 0);
+    add_questlog(const_cast<char *>("Find the well"), 13);
+    dispatch(frame_of(90, {7, 0, 10, 0, 20, 0, 'm', 'a', 'p', 0, 0, 'w', 'e', 'l', 'l'}));
+    ASSERT_TRUE(read_spells_file("./spells.xml"));
+    std::unique_ptr<mqb_entry> heal = build_quickspell_data(10);
+    ASSERT_NE(heal, nullptr);
+    prepared_quickspell() = *heal;
+    add_quickspell();
+    ASSERT_NE(mqb_data[1], nullptr);
+    const int kills = entries[0];
+    const size_t quests = quest_entries.size();
+    const int marks = server_marks->count;
+    const recipe_entry *store = recipes_store;
+    const int recipes = num_recipe_entries;
+    const int windows = windows_list.num_windows;
+    for (int again = 0; again < 3; ++again)
+        dispatch(frame_of(250, {}));
+    ASSERT_EQ(entries[0], kills);
+    EXPECT_EQ(counters[0][kills - 1].n_session, 2u);
+    EXPECT_EQ(quest_entries.size(), quests);
+    EXPECT_TRUE(quest_entries.back().text().ends_with(": Find the well")) << quest_entries.back().text();
+    EXPECT_EQ(server_marks->count, marks);
+    EXPECT_NE(hash_get(server_marks, 7), nullptr);
+    ASSERT_NE(mqb_data[1], nullptr);
+    EXPECT_EQ(mqb_data[1]->spell_id, 10);
+    EXPECT_EQ(mqb_data[2], nullptr);
+    EXPECT_EQ(recipes_store, store);
+    EXPECT_EQ(num_recipe_entries, recipes);
+    EXPECT_EQ(windows_list.num_windows, windows);
 }
 
 // The frames of a bundle are dispatched in order, before the next message of the queue.

@@ -191,7 +191,7 @@ TEST(Randomiser, NeverSendsWhatEndsTheSession)
     random_settings settings{true, 7, 10000, 0};
     randomiser stream(settings, 1, start);
     const std::vector<int16_t> world = {1, 2, 3, 4};
-    const std::set<int> never = {234, 240, 249, 251, 252, 253, 7, 9};
+    const std::set<int> never = {234, 240, 249, 250, 251, 252, 253, 7, 9};
     std::set<int> kinds, types;
     int windows = 0;
     for (int step = 1; step <= 20000 && windows < 3000; ++step) {

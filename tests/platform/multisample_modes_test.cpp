@@ -3,8 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "support/test_support.h"
 
@@ -13,6 +19,79 @@
 #endif
 
 namespace {
+
+// An X server of the test's own that resets itself whenever its last client leaves, as a server does that
+// only one program uses (the shared test display is started with -noreset). DISPLAY points at it while
+// the object lives.
+class LoneServer {
+public:
+    LoneServer()
+    {
+        const char *display = std::getenv("DISPLAY");
+        had_display_ = display != nullptr;
+        saved_ = display ? display : "";
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            const int null_fd = open("/dev/null", O_WRONLY);
+            dup2(null_fd, STDOUT_FILENO);
+            dup2(null_fd, STDERR_FILENO);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "64x64x24", "-nolisten", "tcp",
+                   "+extension", "GLX", nullptr);
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        char c;
+        while (pid_ > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        if (!number.empty()) {
+            name_ = ":" + number;
+            setenv("DISPLAY", name_.c_str(), 1);
+        }
+    }
+    ~LoneServer()
+    {
+        if (had_display_)
+            setenv("DISPLAY", saved_.c_str(), 1);
+        else
+            unsetenv("DISPLAY");
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    bool running() const { return !name_.empty(); }
+    // A property on the root window: the server forgets it when it resets.
+    void mark() const
+    {
+        const std::string cmd = "xprop -display " + name_ + " -root -f QD_PROBE_MARK 8s -set QD_PROBE_MARK kept";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+    }
+    bool marked() const
+    {
+        const std::string cmd = "xprop -display " + name_ + " -root QD_PROBE_MARK 2>/dev/null";
+        FILE *out = popen(cmd.c_str(), "r");
+        if (!out)
+            return false;
+        std::string text;
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, out))
+            text += buffer;
+        pclose(out);
+        return text.find("\"kept\"") != std::string::npos;
+    }
+
+private:
+    pid_t pid_ = -1;
+    std::string name_, saved_;
+    bool had_display_ = false;
+};
 
 TEST(MultisampleModes, TheServersListingIsTheOneTheGlxLibraryGives)
 {
@@ -26,8 +105,23 @@ TEST(MultisampleModes, TheServersListingIsTheOneTheGlxLibraryGives)
     __lsan_enable();
 #endif
     const uint32_t from_server = get_multisample_modes();
+    release_display_probe();
     EXPECT_EQ(from_server, through_glx);
     EXPECT_EQ(from_server & 1u, 1u);
+}
+
+// Between the listing and the window system's own connection the display must not lose its last client,
+// or a server that only this client uses resets, and the window system's connection waits for that.
+TEST(MultisampleModes, TheDisplayKeepsAClientUntilTheProbeIsReleased)
+{
+    LoneServer server;
+    if (!server.running())
+        GTEST_SKIP() << "no X server of the test's own can be started";
+    EXPECT_EQ(get_multisample_modes() & 1u, 1u);
+    server.mark();   // a client that comes and goes: the probe's connection is still there
+    EXPECT_TRUE(server.marked());
+    release_display_probe();
+    release_display_probe();
 }
 
 TEST(MultisampleModes, WithoutADisplayOnlyNoMultisampling)

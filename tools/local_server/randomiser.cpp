@@ -17,12 +17,13 @@ constexpr size_t most_appeared = 40;
 constexpr int map_cells = 96;
 // Frame types the random stream leaves alone: the TLS upgrade (it would turn the rest of the stream into
 // a handshake), the update request, the log-in and new-character answers (the new character's welcome
-// throws every actor away and logs in again under the new-character screen's empty name), and the three
+// throws every actor away and logs in again under the new-character screen's empty name; a real server
+// welcomes a session once, and each welcome reloads and saves every user file), and the three
 // that throw every actor, our own included, away or rename us (they come only as the valid kinds below).
 // Without our own actor the game window draws nothing, and a client that draws nothing is not the busy
 // client a soak run measures. The new-character screen, a kind of client window, is left out of the random
 // frames for the same reason.
-constexpr uint8_t never_random[] = {234, 240, 249, 251, 252, 253, 3, 7, 9};
+constexpr uint8_t never_random[] = {234, 240, 249, 250, 251, 252, 253, 3, 7, 9};
 constexpr uint8_t new_character_window = 3;   // DISPLAY_CLIENT_WINDOW's kind
 
 void put_f32(bytes &out, float value)
