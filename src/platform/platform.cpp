@@ -485,7 +485,10 @@ void keep_large_blocks_in_own_mappings()
     // The C library raises its threshold for a mapping of its own to the size of each such block freed:
     // after the first composited skin or texture image went, blocks of that size came from the heap,
     // where the freed ones left holes that a heap never gives back, and the resident size rose with
-    // every new arrangement of them. A fixed threshold keeps them apart.
+    // every new arrangement of them. A fixed threshold keeps them apart. It sits at 64 KiB because the
+    // software GL renderer takes its working memory for each frame's drawing in blocks of that size and
+    // frees them after the frame: from the heap, a busy frame raised its top by megabytes, and whatever
+    // lasting small block landed up there kept those pages resident for the rest of the run.
     mallopt(M_MMAP_THRESHOLD, static_cast<int>(LARGE_BLOCK_BYTES));
 #endif
 }

@@ -6,7 +6,7 @@
 
 // Has the C library give every block of LARGE_BLOCK_BYTES or more a mapping of its own, returned to the
 // system when the block is freed, for the whole run. Call once at entry, before the threads start.
-constexpr size_t LARGE_BLOCK_BYTES = 256 * 1024;
+constexpr size_t LARGE_BLOCK_BYTES = 64 * 1024;
 void keep_large_blocks_in_own_mappings();
 
 // Writes the user's documents folder (no trailing slash) into `buffer`, creating it when missing:

@@ -113,7 +113,8 @@ int real_add_particle_sys(const char *path, unsigned int dynamic, float x, float
 int add_map_particle_sys(const char *path, float x, float y, float z, unsigned int dynamic);
 int add_particle_sys(const char *path, float x, float y, float z, unsigned int dynamic);
 int add_particle_sys_at_tile(const char *path, int tx, int ty, unsigned int dynamic);
-int add_fire_at_tile(int kind, uint16_t tx, uint16_t ty, float z);   // kind 2: a big fire
+// A fire at a cell of the map, none outside it (-1); kind 2: a big fire.
+int add_fire_at_tile(int kind, uint16_t tx, uint16_t ty, float z);
 void remove_fire_at_tile(uint16_t tx, uint16_t ty);
 // The server's teleporter list: a 16-bit count, then 5-byte entries (x, y, one unread byte), `size` bytes
 // in all; entries past the size or outside the map are skipped.

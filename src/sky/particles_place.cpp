@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/qdloggingwrapper.h"
 #include "eye_candy/effect.h"
 #include "eye_candy/eye_candy_wrapper.h"
 #include "options/qdconfig.h"
@@ -154,6 +155,15 @@ int add_particle_sys_at_tile(const char *path, int tx, int ty, unsigned int dyna
 
 int add_fire_at_tile(int kind, uint16_t tx, uint16_t ty, float z)
 {
+    // A fire burns on the map. One outside it is never seen, yet it would be kept (with eye candy as an
+    // effect with its glowing bed, and its sound) until the server took it away, which it has no reason to.
+    if (!get_tile_valid(tx, ty)) {
+        static bool told = false;
+        if (!told)
+            log_warning(__FILE__, __LINE__, "A fire outside the map (%d, %d) is left out", tx, ty);
+        told = true;
+        return -1;
+    }
     const char *path = kind == 2 ? "./particles/fire_big.part" : "./particles/fire_small.part";
     return add_at_tile(path, tx, ty, z, 1);
 }

@@ -550,21 +550,37 @@ protected:
 
 TEST_F(ParticleMessages, ABigFireComesAndGoesWithItsLight)
 {
-    send(61, {10, 0, 20, 0, 2, 0});
+    send(61, {10, 0, 8, 0, 2, 0});
     const std::vector<int> fires = systems_of("./particles/fire_big.part");
     ASSERT_EQ(fires.size(), 1u);
     const particle_sys &sys = system(fires[0]);
     EXPECT_FLOAT_EQ(sys.x, 5.25f);
-    EXPECT_FLOAT_EQ(sys.y, 10.25f);
+    EXPECT_FLOAT_EQ(sys.y, 4.25f);
     EXPECT_FLOAT_EQ(sys.z, 0.0f);
     const int light = sys.light_index;
     ASSERT_TRUE(light >= 0 && light < MAX_LIGHTS && lights_list[light] != nullptr);
-    send(61, {11, 0, 20, 0});
+    send(61, {11, 0, 8, 0});
     EXPECT_EQ(systems_of("./particles/fire_small.part").size(), 1u) << "without a kind: a small fire";
-    send(62, {10, 0, 20, 0});
+    send(62, {10, 0, 8, 0});
     EXPECT_TRUE(systems_of("./particles/fire_big.part").empty());
     EXPECT_EQ(lights_list[light], nullptr);
     EXPECT_EQ(systems_of("./particles/fire_small.part").size(), 1u) << "only the fire at that tile";
+}
+
+// The random cells of a forged or broken message lie mostly outside the map, where a fire would never be
+// seen nor taken away again; a warning tells of them once, not once a fire.
+TEST_F(ParticleMessages, AFireOutsideTheMapIsLeftOut)
+{
+    qd_test::LogCapture log;
+    const std::vector<uint8_t> outside[] = {
+        {12, 0, 0, 0, 2, 0}, {0, 0, 12, 0}, {0xff, 0xff, 0xff, 0xff}, {11, 0, 200, 1, 2, 0}};
+    for (const std::vector<uint8_t> &cell : outside)
+        send(61, cell);
+    for (const auto &s : particles_list)
+        EXPECT_FALSE(s) << "no fire placed";
+    EXPECT_LE(log.count("A fire outside the map"), 1u) << "told once a run, not once a fire";
+    send(61, {11, 0, 11, 0});
+    EXPECT_EQ(systems_of("./particles/fire_small.part").size(), 1u) << "the map's last cell still burns";
 }
 
 TEST_F(ParticleMessages, TeleportsAndTheTeleporterList)
