@@ -212,7 +212,8 @@ TEST(Randomiser, NeverSendsWhatEndsTheSession)
         }
     }
     EXPECT_GE(windows, 3000);
-    EXPECT_EQ(kinds.count(3), 0u);
+    EXPECT_EQ(kinds.count(2), 0u) << "the forced rules hide the game";
+    EXPECT_EQ(kinds.count(3), 0u) << "the new-character screen ends the session";
     EXPECT_GT(kinds.size(), 200u) << "the other kinds still come";
     EXPECT_EQ(types.size() + never.size(), 256u) << "every other type comes";
 }

@@ -21,10 +21,10 @@ constexpr int map_cells = 96;
 // welcomes a session once, and each welcome reloads and saves every user file), and the three
 // that throw every actor, our own included, away or rename us (they come only as the valid kinds below).
 // Without our own actor the game window draws nothing, and a client that draws nothing is not the busy
-// client a soak run measures. The new-character screen, a kind of client window, is left out of the random
-// frames for the same reason.
+// client a soak run measures. Two kinds of client window are left out of the random frames for the same
+// reason: the forced rules, which hide the game until the player accepts them, and the new-character screen.
 constexpr uint8_t never_random[] = {234, 240, 249, 250, 251, 252, 253, 3, 7, 9};
-constexpr uint8_t new_character_window = 3;   // DISPLAY_CLIENT_WINDOW's kind
+constexpr uint8_t forced_rules_window = 2, new_character_window = 3;   // DISPLAY_CLIENT_WINDOW's kinds
 
 void put_f32(bytes &out, float value)
 {
@@ -240,8 +240,10 @@ void randomiser::any_type(bytes &out)
         type = uint8_t(rng_());
     while (std::find(std::begin(never_random), std::end(never_random), type) != std::end(never_random));
     bytes d = noise(below(10) == 0 ? 1000 : 60);
-    // The third client window is the new-character screen, which ends the session like a log-in refusal.
-    if (type == server_msg::DISPLAY_CLIENT_WINDOW && !d.empty() && d[0] == new_character_window)
+    // The second client window hides the game behind the rules until they are accepted, and the third is
+    // the new-character screen, which ends the session like a log-in refusal.
+    if (type == server_msg::DISPLAY_CLIENT_WINDOW && !d.empty() &&
+        (d[0] == forced_rules_window || d[0] == new_character_window))
         d[0] = 0;
     append_frame(out, type, d.data(), d.size());
 }
