@@ -113,6 +113,8 @@ int custom_update_thread(void *data)
                                  &record);
         }
         SDL_LockMutex(record.mutex);
+        // The result goes out with the state, so whoever sees the run waiting again also sees how it ended.
+        record.result = last_result;
         if (record.state == 2)
             record.state = 1;
         log_info(__FILE__, __LINE__, "%s", record.status);

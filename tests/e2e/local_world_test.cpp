@@ -621,18 +621,27 @@ effect_motion watch_effects(bool eye_candy)
     m.why = leave_opening_window();
     if (m.why.empty() && type_into_window(display, "Quenvar Dovri", {"Return"}, m.why)) {
         std::this_thread::sleep_for(4s);
-        if (two_frames(display, first, second, m.why)) {
+        // A few pairs of frames, each count the most of them: a client slowed by a busy machine may not yet
+        // have drawn the world's first seconds by the first pair.
+        for (int pair = 0; pair < 4 && two_frames(display, first, second, m.why); ++pair) {
             const int w = first.width, h = first.height;
-            m.flame = changed_in(first, second, column_box(campfire_x, campfire_y, w, h));
-            m.fountain = changed_in(first, second, column_box(fountain_x, fountain_y, w, h));
-            m.server_fire = changed_in(first, second, column_box(server_fire_x, server_fire_y, w, h));
-            m.teleporter = changed_in(first, second, column_box(teleporter_x, teleporter_y, w, h));
+            const auto most = [&](int &count, int now) { count = std::max(count, now); };
+            most(m.flame, changed_in(first, second, column_box(campfire_x, campfire_y, w, h)));
+            most(m.fountain, changed_in(first, second, column_box(fountain_x, fountain_y, w, h)));
+            most(m.server_fire, changed_in(first, second, column_box(server_fire_x, server_fire_y, w, h)));
+            most(m.teleporter, changed_in(first, second, column_box(teleporter_x, teleporter_y, w, h)));
             box stone;
             for (double d : {-0.6, 0.6})
                 for (double e : {-0.6, 0.6})
                     stone.take(project(teleporter_x + d, teleporter_y + e, 0.0, w, h));
-            m.portal = std::max(portal_pixels(first, stone), portal_pixels(second, stone));
+            most(m.portal, std::max(portal_pixels(first, stone), portal_pixels(second, stone)));
             keep(first, std::string("e2e_map_effects_") + (eye_candy ? "on" : "off") + ".png");
+            const bool map_effects_seen = !eye_candy || (m.flame > 5 && m.fountain > 5);
+            if (map_effects_seen && m.server_fire > 5 && m.teleporter > 5 && m.portal > 20)
+                break;
+        }
+        if (m.flame >= 0) {
+            const int w = first.width, h = first.height;
             if (eye_candy && (m.why_not_turned_off = turn_eye_candy_off_in_options(display)).empty() &&
                 two_frames(display, first, second, m.why_not_turned_off)) {
                 m.flame_turned_off = changed_in(first, second, column_box(campfire_x, campfire_y, w, h));
