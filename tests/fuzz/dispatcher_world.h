@@ -7,8 +7,11 @@
 #include "actors/actors_list.h"
 #include "actors/emotes.h"
 #include "actors/gpu_skinning.h"
+#include "books/rules.h"
 #include "core/loop_state.h"
 #include "core/xmlcallbacks.h"
+#include "game/new_character_window.h"
+#include "game/rules_root.h"
 #include "popups_clean.h"
 #include "ui/font.h"
 #include "ui/qdwindows.h"
@@ -58,6 +61,14 @@ inline void dispatcher_world_clean()
     if (storage_win_id() >= 0)
         destroy_window(storage_win_id());
     set_id_MW(MW_STORAGE, -1);
+    // DISPLAY_CLIENT_WINDOW's kinds open the rules window and the creation screen, whose widgets would
+    // otherwise outlive the window list at exit.
+    if (rules_root_win >= 0) {
+        destroy_window(rules_root_win);
+        rules_root_win = -1;
+        rules_root = rules_root_state{};
+    }
+    destroy_new_character_interface();
 }
 
 } // namespace qd_fuzz
