@@ -93,7 +93,6 @@ int custom_update_thread(void *data)
     int last_result = 0;
     for (;;) {
         SDL_LockMutex(record.mutex);
-        record.result = last_result;
         while (record.state == 1)
             SDL_CondWait(record.condition, record.mutex);
         if (record.state == 0) {
