@@ -82,7 +82,6 @@ namespace {
 
 constexpr int text_buffer_size = 8192;
 constexpr uint8_t chat_mod_channel = 4;
-constexpr int mw_trade = 0, mw_items = 1, mw_manufacture = 5, mw_console = 22;
 
 // One frame as the handlers see it: reads past the payload give 0, so that a handler's record can never
 // reach beyond the frame even where its length check is wrong.
@@ -304,8 +303,8 @@ void count_critical_failure(const char *text)
 
 bool item_windows_shown()
 {
-    return get_show_window(get_id_MW(mw_items)) || get_show_window(get_id_MW(mw_manufacture)) ||
-           get_show_window(get_id_MW(mw_trade));
+    return get_show_window(get_id_MW(MW_INVENT)) || get_show_window(get_id_MW(MW_MANU)) ||
+           get_show_window(get_id_MW(MW_TRADE));
 }
 
 void inventory_item_text(const message &m)
@@ -455,7 +454,7 @@ void log_in_ok(const message &)
         destroy_new_character_interface();
         layout.newchar_root_win = -1;
     }
-    if (!get_show_window(get_id_MW(mw_console)))
+    if (!get_show_window(get_id_MW(MW_CONSOLE)))
         show_window(layout.game_root_win);
     char title[256];
     safe_snprintf(title, sizeof title, "(%s on %s) %s", get_username(), get_server_name(), win_principal);

@@ -141,6 +141,11 @@ protected:
         if (storage_win_id() >= 0)
             destroy_window(storage_win_id());
         set_id_MW(MW_STORAGE, -1);
+        // Trade and manufacture messages open their windows, and while one shows, item texts stay out of the
+        // chat.
+        for (int mw : {MW_INVENT, MW_MANU, MW_TRADE})
+            if (get_id_MW(mw) >= 0)
+                hide_window(get_id_MW(mw));
         remove_all_bags();
         remove_all_mines();
         destroy_map();

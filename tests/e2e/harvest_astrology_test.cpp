@@ -72,6 +72,31 @@ bool centre_in(const rgb_picture &p, int x0, int y0, int x1, int y1, colour_test
     return true;
 }
 
+// A bar's row (the fullest one of its colour) and the middle of its pixels in that row. The fullest row and
+// not the centre of every pixel: a floating stat change ("att: +12") and the guard's heal share the bars'
+// colours in the same part of the view.
+bool bar_in(const rgb_picture &p, int x0, int y0, int x1, int y1, colour_test is, int &x, int &y, int min_row = 60)
+{
+    long best = 0, best_sx = 0;
+    for (int py = std::max(0, y0); py < std::min(p.height, y1); ++py) {
+        long sx = 0, n = 0;
+        for (int px = std::max(0, x0); px < std::min(p.width, x1); ++px)
+            if (is(at(p, px, py))) {
+                sx += px;
+                ++n;
+            }
+        if (n > best) {
+            best = n;
+            best_sx = sx;
+            y = py;
+        }
+    }
+    if (best < min_row)
+        return false;
+    x = static_cast<int>(best_sx / best);
+    return true;
+}
+
 } // namespace
 
 TEST(HarvestAstrologyAchievements, AHarvestIsCountedAStoneIsReadAndALookShowsOurAchievements)
@@ -142,21 +167,17 @@ TEST(HarvestAstrologyAchievements, AHarvestIsCountedAStoneIsReadAndALookShowsOur
     // are read back there only, where no grass shows through, and the attack bar lies right of the
     // defense bar.
     const int ax0 = (w - 64) / 2 - 190, ay0 = 0, ax1 = (w - 64) / 2 + 190, ay1 = 200;
-    const int green_before = count(walked, ax0, ay0, ax1, ay1, bar_green);
-    const int orange_before = count(walked, ax0, ay0, ax1, ay1, bar_orange);
     ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), logged_in_title,
                                  {"Shift_L+3", "a", "s", "t", "r", "o", "Return"}, why))
         << why;
     ASSERT_TRUE(wait_for_text(server_log, "COMMAND #astro", 20s));
     rgb_picture astrology;
+    int gx = 0, gy = 0, ox = 0, oy = 0;
+    // Each bar fills a quarter of the window's width, well over what a row of a glow or a text holds.
     EXPECT_TRUE(wait_for_frame(logged_in_title, astrology, 10, [&](const rgb_picture &p) {
-        return count(p, ax0, ay0, ax1, ay1, bar_green) > green_before + 300 &&
-               count(p, ax0, ay0, ax1, ay1, bar_orange) > orange_before + 300;
+        return bar_in(p, ax0, ay0, ax1, ay1, bar_green, gx, gy) && bar_in(p, ax0, ay0, ax1, ay1, bar_orange, ox, oy);
     })) << "both bars of the reading";
     keep(astrology, "e2e_astrology.png");
-    int gx = 0, gy = 0, ox = 0, oy = 0;
-    ASSERT_TRUE(centre_in(astrology, ax0, ay0, ax1, ay1, bar_green, gx, gy));
-    ASSERT_TRUE(centre_in(astrology, ax0, ay0, ax1, ay1, bar_orange, ox, oy));
     EXPECT_GT(gx, ox) << "attack up: right of the middle; defense down: left of it";
     EXPECT_LT(gy, oy) << "the attack bar above the defense bar";
 

@@ -63,9 +63,16 @@ TEST(StorageEndToEnd, TheServersCategoriesOpenTheWindowAndACategorysItemsShowInI
         << qd_test::read_file(server_log);
     // The inventory opens at the left with the storage, which stands right of the view's middle.
     const int storage_from_x = before.width / 2;
+    const int title_bar_height = 16;
     rgb_picture shot;
     int name_x = 0, name_y = 0;
-    const auto names_shown = [&](const rgb_picture &p) { return first_new_name(before, p, name_x, name_y, storage_from_x); };
+    // The names are looked for under the window's title bar: the fights beside the start glow and show their
+    // damage above it in the names' colour.
+    const auto names_shown = [&](const rgb_picture &p) {
+        int bar_y = 0;
+        return new_title_bar_row(before, p, bar_y, storage_from_x) &&
+               first_new_name(before, p, name_x, name_y, storage_from_x, bar_y + title_bar_height);
+    };
     ASSERT_TRUE(wait_for_frame(title, shot, 20, names_shown)) << "no category names appeared";
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     ASSERT_TRUE(wait_for_frame(title, shot, 20, names_shown)) << "the category names went away";

@@ -53,15 +53,16 @@ inline bool near(rgb c, int r, int g, int b, int tolerance)
 }
 
 // The top-left-most pixel in the interface's bright text colour that was not there before: the first
-// name (a category, an entry) of a window that opened; only from column `from_x` on, where another window
-// opens beside it.
-inline bool first_new_name(const rgb_picture &before, const rgb_picture &after, int &x, int &y, int from_x = 0)
+// name (a category, an entry) of a window that opened; only from column `from_x` and row `from_y` on, where
+// another window opens beside it or the scene above it moves.
+inline bool first_new_name(const rgb_picture &before, const rgb_picture &after, int &x, int &y, int from_x = 0,
+                           int from_y = 0)
 {
     if (before.width != after.width || before.height != after.height)
         return false;
     int count = 0;
     x = y = 1 << 30;
-    for (int py = 0; py < after.height; ++py)
+    for (int py = std::max(from_y, 0); py < after.height; ++py)
         for (int px = std::max(from_x, 0); px < after.width; ++px) {
             const rgb now = at(after, px, py);
             if (!near(now, 242, 194, 133, 30) || near(at(before, px, py), now.r, now.g, now.b, 4))
@@ -73,6 +74,29 @@ inline bool first_new_name(const rgb_picture &before, const rgb_picture &after, 
             }
         }
     return count > 20;
+}
+
+// The topmost row, from column `from_x` on, that holds a new run of at least `min_run` pixels of the title
+// bars' violet: where a window opened. The scene's effects (a glow, a damage number) share the names' colour,
+// so a window's names are looked for below its bar only.
+inline bool new_title_bar_row(const rgb_picture &before, const rgb_picture &after, int &y, int from_x = 0,
+                              int min_run = 100)
+{
+    if (before.width != after.width || before.height != after.height)
+        return false;
+    for (int py = 0; py < after.height; ++py) {
+        int run = 0;
+        for (int px = std::max(from_x, 0); px < after.width; ++px) {
+            const rgb now = at(after, px, py);
+            const bool bar = near(now, 82, 81, 214, 12) && !near(at(before, px, py), now.r, now.g, now.b, 4);
+            run = bar ? run + 1 : 0;
+            if (run >= min_run) {
+                y = py;
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 // The cursor the X server shows now (through the XFixes extension): its size and hot spot.
