@@ -545,7 +545,7 @@ constexpr int options_title_x = 200, options_title_y = 47;
 constexpr int graphics_tab_x = 478, graphics_tab_y = 75;
 constexpr int eye_candy_box_x = 101, eye_candy_box_y = 427;
 
-bool options_title(const rgb_picture &p) { return near(at(p, options_title_x, options_title_y), 82, 81, 214, 12); }
+bool options_title(const rgb_picture &p) { return title_bar_violet(at(p, options_title_x, options_title_y)); }
 // A ticked box is filled with the interface colour.
 bool eye_candy_ticked(const rgb_picture &p)
 {

@@ -76,6 +76,9 @@ inline bool first_new_name(const rgb_picture &before, const rgb_picture &after, 
     return count > 20;
 }
 
+// A pixel of a window's title bar (its violet middle).
+inline bool title_bar_violet(rgb c) { return near(c, 82, 81, 214, 12); }
+
 // The topmost row, from column `from_x` on, that holds a new run of at least `min_run` pixels of the title
 // bars' violet: where a window opened. The scene's effects (a glow, a damage number) share the names' colour,
 // so a window's names are looked for below its bar only.
@@ -88,7 +91,7 @@ inline bool new_title_bar_row(const rgb_picture &before, const rgb_picture &afte
         int run = 0;
         for (int px = std::max(from_x, 0); px < after.width; ++px) {
             const rgb now = at(after, px, py);
-            const bool bar = near(now, 82, 81, 214, 12) && !near(at(before, px, py), now.r, now.g, now.b, 4);
+            const bool bar = title_bar_violet(now) && !near(at(before, px, py), now.r, now.g, now.b, 4);
             run = bar ? run + 1 : 0;
             if (run >= min_run) {
                 y = py;
