@@ -75,8 +75,9 @@ bool centre_in(const rgb_picture &p, int x0, int y0, int x1, int y1, colour_test
 // A bar's row (the fullest one of its colour) and the middle of its pixels in that row. The fullest row and
 // not the centre of every pixel: a floating stat change ("att: +12") and the guard's heal share the bars'
 // colours in the same part of the view.
-bool bar_in(const rgb_picture &p, int x0, int y0, int x1, int y1, colour_test is, int &x, int &y, int min_row = 60)
+bool bar_in(const rgb_picture &p, int x0, int y0, int x1, int y1, colour_test is, int &x, int &y)
 {
+    constexpr long min_row = 60;   // a quarter of the bar's length, over what a row of a glow or a text holds
     long best = 0, best_sx = 0;
     for (int py = std::max(0, y0); py < std::min(p.height, y1); ++py) {
         long sx = 0, n = 0;

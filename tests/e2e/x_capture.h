@@ -79,12 +79,12 @@ inline bool first_new_name(const rgb_picture &before, const rgb_picture &after, 
 // A pixel of a window's title bar (its violet middle).
 inline bool title_bar_violet(rgb c) { return near(c, 82, 81, 214, 12); }
 
-// The topmost row, from column `from_x` on, that holds a new run of at least `min_run` pixels of the title
+// The topmost row, from column `from_x` on, that holds a new run of at least 100 pixels of the title
 // bars' violet: where a window opened. The scene's effects (a glow, a damage number) share the names' colour,
 // so a window's names are looked for below its bar only.
-inline bool new_title_bar_row(const rgb_picture &before, const rgb_picture &after, int &y, int from_x = 0,
-                              int min_run = 100)
+inline bool new_title_bar_row(const rgb_picture &before, const rgb_picture &after, int &y, int from_x = 0)
 {
+    constexpr int min_run = 100;
     if (before.width != after.width || before.height != after.height)
         return false;
     for (int py = 0; py < after.height; ++py) {
