@@ -61,17 +61,19 @@ TEST(StorageEndToEnd, TheServersCategoriesOpenTheWindowAndACategorysItemsShowInI
         << why << "\n" << qd_test::read_file(server_log);
     ASSERT_TRUE(wait_for_text(server_log, "STORAGE_LIST from the storekeeper", std::chrono::seconds(20)))
         << qd_test::read_file(server_log);
-    // The inventory opens at the left with the storage, which stands right of the view's middle.
-    const int storage_from_x = before.width / 2;
+    // The inventory opens at the left with the storage, which the layout centres at four fifths of the view
+    // (the window less the HUD's strip at the right).
+    const int storage_middle_x = 4 * (before.width - 64) / 5;
     const int title_bar_height = 16;
     rgb_picture shot;
     int name_x = 0, name_y = 0;
-    // The names are looked for under the window's title bar: the fights beside the start glow and show their
-    // damage above it in the names' colour.
+    // The names are looked for inside the Storage window, under its title bar: the fights beside the start
+    // glow and show their damage in the names' colour, and a walker clicked on the way may have opened
+    // his dialogue, whose text has that colour too.
+    title_bar bar;
     const auto names_shown = [&](const rgb_picture &p) {
-        int bar_y = 0;
-        return new_title_bar_row(before, p, bar_y, storage_from_x) &&
-               first_new_name(before, p, name_x, name_y, storage_from_x, bar_y + title_bar_height);
+        return new_title_bar(before, p, storage_middle_x, bar) &&
+               first_new_name(before, p, name_x, name_y, bar.x0, bar.y + title_bar_height, bar.x1);
     };
     ASSERT_TRUE(wait_for_frame(title, shot, 20, names_shown)) << "no category names appeared";
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
@@ -91,7 +93,9 @@ TEST(StorageEndToEnd, TheServersCategoriesOpenTheWindowAndACategorysItemsShowInI
         ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), title, name_x + 6, name_y + 4, why)) << why;
         asked = wait_for_text(server_log, "GET_STORAGE_CATEGORY 1", std::chrono::seconds(15));
     }
-    EXPECT_TRUE(asked) << qd_test::read_file(server_log);
+    EXPECT_TRUE(asked) << "the first name taken at " << name_x << "," << name_y << " under the title bar at row " << bar.y
+                       << " from column " << bar.x0 << " to " << bar.x1 << "\n"
+                       << qd_test::read_file(server_log);
     const bool shown = wait_for_frame(title, shot, 30, [&](const rgb_picture &p) {
         for (const local_server::stored_item &item : room.items())
             if (item.category == 1 && icon_pixels(p, item.image_id) < 500)

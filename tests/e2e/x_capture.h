@@ -53,17 +53,18 @@ inline bool near(rgb c, int r, int g, int b, int tolerance)
 }
 
 // The top-left-most pixel in the interface's bright text colour that was not there before: the first
-// name (a category, an entry) of a window that opened; only from column `from_x` and row `from_y` on, where
-// another window opens beside it or the scene above it moves.
+// name (a category, an entry) of a window that opened; only in columns `from_x` to `to_x` and from row
+// `from_y` on, where another window opens beside it or the scene above it moves.
 inline bool first_new_name(const rgb_picture &before, const rgb_picture &after, int &x, int &y, int from_x = 0,
-                           int from_y = 0)
+                           int from_y = 0, int to_x = 1 << 30)
 {
     if (before.width != after.width || before.height != after.height)
         return false;
     int count = 0;
     x = y = 1 << 30;
+    const int end_x = std::min(to_x, after.width - 1);
     for (int py = std::max(from_y, 0); py < after.height; ++py)
-        for (int px = std::max(from_x, 0); px < after.width; ++px) {
+        for (int px = std::max(from_x, 0); px <= end_x; ++px) {
             const rgb now = at(after, px, py);
             if (!near(now, 242, 194, 133, 30) || near(at(before, px, py), now.r, now.g, now.b, 4))
                 continue;
@@ -79,27 +80,57 @@ inline bool first_new_name(const rgb_picture &before, const rgb_picture &after, 
 // A pixel of a window's title bar (its violet middle).
 inline bool title_bar_violet(rgb c) { return near(c, 82, 81, 214, 12); }
 
-// The topmost row, from column `from_x` on, that holds a new run of at least 100 pixels of the title
-// bars' violet: where a window opened. The scene's effects (a glow, a damage number) share the names' colour,
-// so a window's names are looked for below its bar only.
-inline bool new_title_bar_row(const rgb_picture &before, const rgb_picture &after, int &y, int from_x = 0)
+// A window's title bar: its topmost row of violet and the columns the run of violet spans there.
+struct title_bar {
+    int y = -1, x0 = -1, x1 = -1;
+};
+
+// The title bar of a window that opened, told by at least 100 pixels of the bars' violet in one row that
+// were not there before, in runs the bar's label splits (a gap of up to 200 pixels): of them, the one whose
+// middle lies nearest column `near_x`, where the layout puts the window. Another window (a dialogue) may have
+// opened too, and the scene's effects (a glow, a damage number) share the names' colour, so a window's
+// names are looked for below its bar and between its ends only.
+inline bool new_title_bar(const rgb_picture &before, const rgb_picture &after, int near_x, title_bar &bar)
 {
-    constexpr int min_run = 100;
+    constexpr int min_violet = 100, min_run = 20, label_gap = 200;
     if (before.width != after.width || before.height != after.height)
         return false;
+    bool found = false;
+    const auto take = [&](int py, int x0, int x1, int violet) {
+        if (violet < min_violet)
+            return;
+        if (!found || std::abs((x0 + x1) / 2 - near_x) < std::abs((bar.x0 + bar.x1) / 2 - near_x))
+            bar = {py, x0, x1};
+        found = true;
+    };
     for (int py = 0; py < after.height; ++py) {
-        int run = 0;
-        for (int px = std::max(from_x, 0); px < after.width; ++px) {
-            const rgb now = at(after, px, py);
-            const bool bar = title_bar_violet(now) && !near(at(before, px, py), now.r, now.g, now.b, 4);
-            run = bar ? run + 1 : 0;
-            if (run >= min_run) {
-                y = py;
-                return true;
+        int run_from = -1, group_from = -1, group_to = -1, group_violet = 0;
+        for (int px = 0; px <= after.width; ++px) {
+            const rgb now = px < after.width ? at(after, px, py) : rgb{0, 0, 0};
+            const bool violet = px < after.width && title_bar_violet(now) &&
+                                !near(at(before, px, py), now.r, now.g, now.b, 4);
+            if (violet && run_from < 0)
+                run_from = px;
+            if (violet || run_from < 0)
+                continue;
+            if (px - run_from >= min_run) {
+                if (group_from >= 0 && run_from - group_to > label_gap) {
+                    take(py, group_from, group_to, group_violet);
+                    group_from = -1;
+                }
+                if (group_from < 0) {
+                    group_from = run_from;
+                    group_violet = 0;
+                }
+                group_to = px - 1;
+                group_violet += px - run_from;
             }
+            run_from = -1;
         }
+        if (group_from >= 0)
+            take(py, group_from, group_to, group_violet);
     }
-    return false;
+    return found;
 }
 
 // The cursor the X server shows now (through the XFixes extension): its size and hot spot.
