@@ -4,8 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
-// Has the C library give every block of LARGE_BLOCK_BYTES or more a mapping of its own, returned to the
-// system when the block is freed, for the whole run. Call once at entry, before the threads start.
+// Fixes the C library's threshold for giving a block a mapping of its own, returned to the system when
+// the block is freed, at LARGE_BLOCK_BYTES for the whole run (it would rise to the size of each such block
+// freed). A block over it still comes from the heap when the heap's free space or its top can hold it.
+// Call once at entry, before the threads start.
 constexpr size_t LARGE_BLOCK_BYTES = 64 * 1024;
 void keep_large_blocks_in_own_mappings();
 
