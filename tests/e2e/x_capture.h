@@ -80,7 +80,8 @@ inline bool first_new_name(const rgb_picture &before, const rgb_picture &after, 
 // A pixel of a window's title bar (its violet middle).
 inline bool title_bar_violet(rgb c) { return near(c, 82, 81, 214, 12); }
 
-// A window's title bar: its topmost row of violet and the columns the run of violet spans there.
+// A window's title bar: its topmost row of violet and the columns from its first violet to its last there
+// (the bar's end pieces lie outside them, a few pixels inside the window's edges).
 struct title_bar {
     int y = -1, x0 = -1, x1 = -1;
 };
