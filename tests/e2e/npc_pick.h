@@ -28,28 +28,34 @@ struct found_box {
     }
 };
 
+// An NPC name over a head: its centre, its bottom row and its width. The names are drawn in one font at
+// one scale, so the width tells the names apart where they differ by more than a few pixels.
+struct name_label {
+    int x = 0, y = 0, width = 0;
+};
+
 // The NPC names over the heads: rows of the name colour, split where a gap of 12 pixels or more lies
-// between them, each given by its centre.
-inline std::vector<std::pair<int, int>> name_labels(const rgb_picture &p)
+// between them.
+inline std::vector<name_label> name_labels(const rgb_picture &p)
 {
-    std::vector<found_box> labels;
+    std::vector<found_box> boxes;
     for (int y = 0; y < p.height - 48; ++y)
         for (int x = 0; x < p.width - 64; ++x) {
             if (!npc_name_blue(at(p, x, y)))
                 continue;
-            auto same = std::find_if(labels.begin(), labels.end(), [&](const found_box &b) {
+            auto same = std::find_if(boxes.begin(), boxes.end(), [&](const found_box &b) {
                 return x >= b.x0 - 12 && x <= b.x1 + 12 && y >= b.y0 - 12 && y <= b.y1 + 12;
             });
-            if (same == labels.end())
-                labels.emplace_back().take(x, y);
+            if (same == boxes.end())
+                boxes.emplace_back().take(x, y);
             else
                 same->take(x, y);
         }
-    std::vector<std::pair<int, int>> centres;
-    for (const found_box &b : labels)
+    std::vector<name_label> labels;
+    for (const found_box &b : boxes)
         if (b.n >= 15)
-            centres.emplace_back((b.x0 + b.x1) / 2, b.y1);
-    return centres;
+            labels.push_back({(b.x0 + b.x1) / 2, b.y1, b.x1 - b.x0});
+    return labels;
 }
 
 // Whether the pointer at (x, y) shows the cursor of an actor (talk or eye: the hot spot at 7, 7), so that a
@@ -71,27 +77,54 @@ inline bool over_an_actor(const std::string &title, int x, int y, std::string &w
 
 // The names that stand where they stood a moment before: a walker is clicked while he rests, since on a
 // loaded machine he walks on between the look and the click.
-inline std::vector<std::pair<int, int>> resting_labels(const std::vector<std::pair<int, int>> &labels,
-                                                       const std::vector<std::pair<int, int>> &later)
+inline std::vector<name_label> resting_labels(const std::vector<name_label> &labels,
+                                              const std::vector<name_label> &later)
 {
-    std::vector<std::pair<int, int>> resting;
-    for (const auto &l : labels)
-        if (std::any_of(later.begin(), later.end(), [&](const auto &m) {
-                return std::abs(m.first - l.first) <= 3 && std::abs(m.second - l.second) <= 3;
+    std::vector<name_label> resting;
+    for (const name_label &l : labels)
+        if (std::any_of(later.begin(), later.end(), [&](const name_label &m) {
+                return std::abs(m.x - l.x) <= 3 && std::abs(m.y - l.y) <= 3;
             }))
             resting.push_back(l);
     return resting;
 }
 
-// Clicks on the body under each resting NPC name, the names nearest (near_x, near_y) first, until the
-// server logs the touch of actor `id`. A loaded machine draws late and walkers move on: the screen is
-// looked at anew up to forty times. The first look is kept as `picture`.
-inline bool click_npc(const std::string &title, const std::string &server_log, int id, int near_x, int near_y,
+// The NPC wanted: his id, the width of his name's label and where it is looked for first.
+struct npc_wanted {
+    int id = 0;
+    int label_width = 0;
+    int near_x = 0, near_y = 0;
+};
+
+// How far a label's width may be from the one wanted: the edges of the letters are blended into the scene.
+constexpr int label_width_slack = 6;
+
+// The actors the server logged as touched since `from` in its log, as "1 5 5 4".
+inline std::string touched_since(const std::string &server_log, size_t from)
+{
+    const std::string text = qd_test::read_file(server_log);
+    std::string ids;
+    for (size_t at = text.find("TOUCH_PLAYER ", std::min(from, text.size())); at != std::string::npos;
+         at = text.find("TOUCH_PLAYER ", at + 1)) {
+        const size_t end = text.find('\n', at);
+        ids += (ids.empty() ? "" : " ") + text.substr(at + 13, end == std::string::npos ? end : end - at - 13);
+    }
+    return ids;
+}
+
+// Clicks on the body under each resting name of the wanted width, the names nearest the wanted spot first,
+// until the server logs the touch of the actor wanted. Only names of his width are clicked: a touch of
+// another NPC may open windows over him (the storekeeper's storage, the merchant's dialogue). A loaded
+// machine draws late and walkers move on: the screen is looked at anew up to forty times, for at most two
+// minutes. The first look is kept as `picture`.
+inline bool click_npc(const std::string &title, const std::string &server_log, const npc_wanted &npc,
                       const std::string &picture, std::string &why)
 {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    const size_t log_start = qd_test::read_file(server_log).size();
     size_t labels_seen = 0;
-    const std::string wanted = "TOUCH_PLAYER " + std::to_string(id) + "\n";
-    for (int attempt = 0; attempt < 40; ++attempt) {
+    const std::string wanted = "TOUCH_PLAYER " + std::to_string(npc.id) + "\n";
+    for (int attempt = 0; attempt < 40 && std::chrono::steady_clock::now() < deadline; ++attempt) {
         rgb_picture world, later;
         if (!capture_window(std::getenv("DISPLAY"), title, world, why))
             return false;
@@ -100,18 +133,21 @@ inline bool click_npc(const std::string &title, const std::string &server_log, i
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         if (!capture_window(std::getenv("DISPLAY"), title, later, why))
             return false;
-        std::vector<std::pair<int, int>> labels = resting_labels(name_labels(world), name_labels(later));
+        std::vector<name_label> labels = resting_labels(name_labels(world), name_labels(later));
+        std::erase_if(labels, [&](const name_label &l) {
+            return std::abs(l.width - npc.label_width) > label_width_slack;
+        });
         labels_seen += labels.size();
-        const auto distance = [&](const std::pair<int, int> &l) {
-            return (l.first - near_x) * (l.first - near_x) + (l.second - near_y) * (l.second - near_y);
+        const auto distance = [&](const name_label &l) {
+            return (l.x - npc.near_x) * (l.x - npc.near_x) + (l.y - npc.near_y) * (l.y - npc.near_y);
         };
         std::stable_sort(labels.begin(), labels.end(),
-                         [&](const auto &a, const auto &b) { return distance(a) < distance(b); });
-        for (const auto &[x, y] : labels)
+                         [&](const name_label &a, const name_label &b) { return distance(a) < distance(b); });
+        for (const name_label &l : labels)
             for (int below : {20, 35, 50, 65}) {
-                if (!over_an_actor(title, x, y + below, why))
+                if (!over_an_actor(title, l.x, l.y + below, why))
                     continue;
-                if (!click_in_window(std::getenv("DISPLAY"), title, x, y + below, why))
+                if (!click_in_window(std::getenv("DISPLAY"), title, l.x, l.y + below, why))
                     return false;
                 if (wait_for_text(server_log, wanted, std::chrono::seconds(2)))
                     return true;
@@ -119,7 +155,9 @@ inline bool click_npc(const std::string &title, const std::string &server_log, i
             }
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
-    why = "no click reached actor " + std::to_string(id) + " (" + std::to_string(labels_seen) + " resting NPC names seen)";
+    why = "no click reached actor " + std::to_string(npc.id) + " (" + std::to_string(labels_seen) +
+          " resting NPC names " + std::to_string(npc.label_width) + " pixels wide seen; touched instead: " +
+          touched_since(server_log, log_start) + ")";
     return false;
 }
 

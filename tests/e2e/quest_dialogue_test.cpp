@@ -121,11 +121,11 @@ TEST(QuestDialogueEndToEnd, TheMerchantsDialogueShowsHisPortraitAndItsAnswerGive
     client_process &run = m.run;
     std::string why;
 
-    // The merchant's name first: where it stands over his stall in the view after the log-in. A touch of
-    // the storekeeper beside him would open the storage and the inventory over him.
-    constexpr int merchant_label_x = 263, merchant_label_y = 390;
-    ASSERT_TRUE(click_npc(logged_in_title, server_log, local_server::storage_keeper_id, merchant_label_x,
-                          merchant_label_y, "e2e_quest_world.png", why))
+    // The merchant's name, 100 pixels wide, where it stands over his stall in the view after the log-in. A
+    // touch of the storekeeper beside him would open the storage and the inventory over him; his name is
+    // 137 pixels wide and is never clicked.
+    const npc_wanted merchant{local_server::storage_keeper_id, 100, 279, 296};
+    ASSERT_TRUE(click_npc(logged_in_title, server_log, merchant, "e2e_quest_world.png", why))
         << why << "\n" << qd_test::read_file(server_log);
     rgb_picture shot;
     found_box cell, answers;

@@ -55,9 +55,10 @@ TEST(StorageEndToEnd, TheServersCategoriesOpenTheWindowAndACategorysItemsShowInI
     ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), title, before, why)) << why;
 
     // The storekeeper stands a step from our actor, who is at the middle of the view (the window less the
-    // HUD's strips, 64 at the right and 48 at the bottom).
-    ASSERT_TRUE(click_npc(title, server_log, local_server::storekeeper_id, (before.width - 64) / 2,
-                          (before.height - 48) / 2, "e2e_storage_world.png", why))
+    // HUD's strips, 64 at the right and 48 at the bottom). His name is 137 pixels wide; the merchant's and
+    // the wanderer's, which would open a dialogue or touch a walker, about 100.
+    const npc_wanted storekeeper{local_server::storekeeper_id, 137, (before.width - 64) / 2, (before.height - 48) / 2};
+    ASSERT_TRUE(click_npc(title, server_log, storekeeper, "e2e_storage_world.png", why))
         << why << "\n" << qd_test::read_file(server_log);
     ASSERT_TRUE(wait_for_text(server_log, "STORAGE_LIST from the storekeeper", std::chrono::seconds(20)))
         << qd_test::read_file(server_log);
@@ -68,8 +69,7 @@ TEST(StorageEndToEnd, TheServersCategoriesOpenTheWindowAndACategorysItemsShowInI
     rgb_picture shot;
     int name_x = 0, name_y = 0;
     // The names are looked for inside the Storage window, under its title bar: the fights beside the start
-    // glow and show their damage in the names' colour, and a walker clicked on the way may have opened
-    // his dialogue, whose text has that colour too.
+    // glow and show their damage in the names' colour.
     title_bar bar;
     const auto names_shown = [&](const rgb_picture &p) {
         return new_title_bar(before, p, storage_middle_x, bar) &&
