@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -99,15 +100,19 @@ struct npc_wanted {
 // How far a label's width may be from the one wanted: the edges of the letters are blended into the scene.
 constexpr int label_width_slack = 6;
 
+// What the local server logs for a touch, before the actor's id.
+constexpr std::string_view touch_logged = "TOUCH_PLAYER ";
+
 // The actors the server logged as touched since `from` in its log, as "1 5 5 4".
 inline std::string touched_since(const std::string &server_log, size_t from)
 {
     const std::string text = qd_test::read_file(server_log);
     std::string ids;
-    for (size_t at = text.find("TOUCH_PLAYER ", std::min(from, text.size())); at != std::string::npos;
-         at = text.find("TOUCH_PLAYER ", at + 1)) {
-        const size_t end = text.find('\n', at);
-        ids += (ids.empty() ? "" : " ") + text.substr(at + 13, end == std::string::npos ? end : end - at - 13);
+    for (size_t at = text.find(touch_logged, std::min(from, text.size())); at != std::string::npos;
+         at = text.find(touch_logged, at + 1)) {
+        const size_t id = at + touch_logged.size();
+        const size_t end = text.find('\n', id);
+        ids += (ids.empty() ? "" : " ") + text.substr(id, end == std::string::npos ? end : end - id);
     }
     return ids;
 }
@@ -123,7 +128,7 @@ inline bool click_npc(const std::string &title, const std::string &server_log, c
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     const size_t log_start = qd_test::read_file(server_log).size();
     size_t labels_seen = 0;
-    const std::string wanted = "TOUCH_PLAYER " + std::to_string(npc.id) + "\n";
+    const std::string wanted = std::string(touch_logged) + std::to_string(npc.id) + "\n";
     for (int attempt = 0; attempt < 40 && std::chrono::steady_clock::now() < deadline; ++attempt) {
         rgb_picture world, later;
         if (!capture_window(std::getenv("DISPLAY"), title, world, why))
