@@ -93,8 +93,8 @@ TEST(StorageEndToEnd, TheServersCategoriesOpenTheWindowAndACategorysItemsShowInI
         ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), title, name_x + 6, name_y + 4, why)) << why;
         asked = wait_for_text(server_log, "GET_STORAGE_CATEGORY 1", std::chrono::seconds(15));
     }
-    EXPECT_TRUE(asked) << "the first name taken at " << name_x << "," << name_y << " under the title bar at row " << bar.y
-                       << " from column " << bar.x0 << " to " << bar.x1 << "\n"
+    EXPECT_TRUE(asked) << "the first name taken at " << name_x << "," << name_y << " under the title bar at row "
+                       << bar.y << " from column " << bar.x0 << " to " << bar.x1 << "\n"
                        << qd_test::read_file(server_log);
     const bool shown = wait_for_frame(title, shot, 30, [&](const rgb_picture &p) {
         for (const local_server::stored_item &item : room.items())
