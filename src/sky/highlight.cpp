@@ -93,4 +93,6 @@ void display_highlight_markers()
     glDisable(GL_ALPHA_TEST);
     glEnable(GL_LIGHTING);
     glDisable(GL_BLEND);
+    // The windows drawn after the frame, the input line among them, draw their text with texturing on.
+    glEnable(GL_TEXTURE_2D);
 }

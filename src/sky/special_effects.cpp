@@ -301,6 +301,7 @@ void display_special_effects(int draw)
     glDisable(GL_ALPHA_TEST);
     glEnable(GL_LIGHTING);
     glDisable(GL_BLEND);
+    glEnable(GL_TEXTURE_2D);   // as the text and windows drawn after the frame expect it
 }
 
 void free_actor_special_effect(int actor_id)
