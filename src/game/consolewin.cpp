@@ -101,13 +101,40 @@ int text_area_height(int height)
     return height - layout.HUD_MARGIN_Y - input_at_bottom_height() - line_height() - CONSOLE_Y_OFFSET;
 }
 
-// Laying the console out resizes the input field, which tells us again: that call finds the layout under
-// way and has nothing more to do.
+// The text area, its scroll bar and the line counts for the room the input field leaves.
+void lay_out_text_area(window_info *win, int width, int height)
+{
+    console_view.text_width = width - layout.HUD_MARGIN_X - scrollbar_width() - 20;
+    const int text_height = std::max(0, text_area_height(height));
+    if (win != nullptr) {
+        widget_resize(win->window_id, static_cast<uint32_t>(console_out_id),
+                      static_cast<uint16_t>(std::max(0, console_view.text_width)), static_cast<uint16_t>(text_height));
+        widget_move(win->window_id, static_cast<uint32_t>(console_out_id), 10, static_cast<uint16_t>(CONSOLE_Y_OFFSET));
+    }
+    console_view.shown_lines = get_max_nr_lines(text_height, CHAT_FONT, 1.0f);
+    console_view.total_lines = count_console_lines();
+    if (console_scrollbar_enabled && win != nullptr) {
+        const int box = close_box_size();
+        widget_resize(win->window_id, static_cast<uint32_t>(console_scrollbar_id), static_cast<uint16_t>(box),
+                      static_cast<uint16_t>(text_height));
+        widget_move(win->window_id, static_cast<uint32_t>(console_scrollbar_id),
+                    static_cast<uint16_t>(std::max(0, width - layout.HUD_MARGIN_X - box)),
+                    static_cast<uint16_t>(CONSOLE_Y_OFFSET));
+        set_scrollbar();
+    }
+    if (console_view.shown_lines >= console_view.total_lines)
+        console_view.scroll_up_lines = 0;
+    console_view.text_changed = 1;
+}
+
+// The input field grew or shrank, wherever it sits: only the text area follows. Laying the whole console
+// out here would take the field into the console while the game window shows it, so that typed letters
+// went to a hidden window.
 void input_resized(void *)
 {
     window_info *win = window_from_id(layout.console_root_win);
     if (win != nullptr && !laying_out)
-        resize_console_handler(win, win->len_x, win->len_y);
+        lay_out_text_area(win, win->len_x, win->len_y);
 }
 
 // Before the interface sheets are loaded there is no console picture.
@@ -222,31 +249,11 @@ int resize_console_handler(window_info *win, int width, int height)
 {
     const bool outer = !laying_out;
     laying_out = true;
-    console_view.text_width = width - layout.HUD_MARGIN_X - scrollbar_width() - 20;
-    const int text_height = std::max(0, text_area_height(height));
-    if (win != nullptr) {
-        widget_resize(win->window_id, static_cast<uint32_t>(console_out_id),
-                      static_cast<uint16_t>(std::max(0, console_view.text_width)), static_cast<uint16_t>(text_height));
-        widget_move(win->window_id, static_cast<uint32_t>(console_out_id), 10, static_cast<uint16_t>(CONSOLE_Y_OFFSET));
-    }
     if (win != nullptr && have_console_input()) {
         check_and_get_console_input(win->window_id);
         update_console_input_size_and_position();
     }
-    console_view.shown_lines = get_max_nr_lines(text_height, CHAT_FONT, 1.0f);
-    console_view.total_lines = count_console_lines();
-    if (console_scrollbar_enabled && win != nullptr) {
-        const int box = close_box_size();
-        widget_resize(win->window_id, static_cast<uint32_t>(console_scrollbar_id), static_cast<uint16_t>(box),
-                      static_cast<uint16_t>(text_height));
-        widget_move(win->window_id, static_cast<uint32_t>(console_scrollbar_id),
-                    static_cast<uint16_t>(std::max(0, width - layout.HUD_MARGIN_X - box)),
-                    static_cast<uint16_t>(CONSOLE_Y_OFFSET));
-        set_scrollbar();
-    }
-    if (console_view.shown_lines >= console_view.total_lines)
-        console_view.scroll_up_lines = 0;
-    console_view.text_changed = 1;
+    lay_out_text_area(win, width, height);
     if (win != nullptr && win->displayed && hud_init_on_resize)
         init_hud_interface();
     if (outer)
