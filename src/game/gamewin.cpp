@@ -12,6 +12,7 @@
 #include "chat/text.h"
 #include "core/loop_state.h"
 #include "eye_candy/eye_candy_wrapper.h"
+#include "net/connection.h"
 #include "game/hud.h"
 #include "options/translate.h"
 #include "render/bbox_tree.h"
@@ -45,8 +46,11 @@
 #include <GL/gl.h>
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 frame_rate_state frame_rate;
 
@@ -111,6 +115,30 @@ void draw_recent_chat_lines()
     draw_messages(get_tab_bar_x(), get_tab_bar_y() + get_input_at_top_height(), display_text_buffer,
                   DISPLAY_TEXT_BUFFER_SIZE, filter, msg, offset, -1, get_console_text_width(), height, CHAT_FONT,
                   1.0f, nullptr);
+}
+
+// While the connection is down the game view keeps saying why, with how to try again, below our actor in
+// the middle of the view and clear of the chat lines at the top: the chat's red lines go after a few
+// seconds.
+void draw_disconnect_notice(const window_info &win)
+{
+    if (!is_disconnected() || disconnect_notice.lost[0] == '\0')
+        return;
+    std::string text = disconnect_notice.lost;
+    if (disconnect_notice.retry_failed[0] != '\0')
+        text.append("\n").append(disconnect_notice.retry_failed);
+    text.append("\n").append(reconnect_str);
+    const int view_width = win.len_x - layout.hud_x, view_height = win.len_y - layout.hud_y;
+    std::vector<unsigned char> wrapped(text.begin(), text.end());
+    wrapped.resize(text.size() * 2 + 1, 0);   // room for the soft breaks
+    const int len = static_cast<int>(text.size());
+    reset_soft_breaks(wrapped.data(), len, static_cast<int>(wrapped.size()), CHAT_FONT, 1.0f,
+                      std::max(1, view_width - 40), nullptr, nullptr);
+    const size_t wrapped_len = std::strlen(reinterpret_cast<const char *>(wrapped.data()));
+    const color_rgb &red = colors_list[c_red2];
+    draw_text(view_width / 2, view_height * 5 / 8, wrapped.data(), wrapped_len, CHAT_FONT, TDO_HELP, 1, TDO_SHADOW, 1,
+              TDO_ALIGNMENT, quenvar_dovri::CENTER, TDO_FOREGROUND, red.r1 / 255.0, red.g1 / 255.0, red.b1 / 255.0,
+              TDO_BACKGROUND, 0.0, 0.0, 0.0, TDO_ZOOM, 1.0, TDO_END);
 }
 
 void apply_zoom_request()
@@ -343,6 +371,7 @@ int display_game_handler(window_info *win)
     draw_frame_rate(*win);
     draw_spell_icon_strings(win, show_poison_count);
     draw_recent_chat_lines();
+    draw_disconnect_notice(*win);
     anything_under_the_mouse(0, PICK_KEEP);
     draw_hud_interface(win);
     display_spells_we_have(win);

@@ -120,6 +120,42 @@ void history_into_input(bool up)
         put_string_in_input_field(reinterpret_cast<const unsigned char *>(line));
 }
 
+// The keys that open a tab of a tabbed window.
+struct tab_key {
+    const key_def *binding;
+    int window;
+    const int *collection;
+    int tab;
+};
+const tab_key tab_keys[] = {
+    {&K_STATS, MW_STATS, &tabbed.tab_stats_collection_id, 0},
+    {&K_SESSION, MW_STATS, &tabbed.tab_stats_collection_id, 3},
+    {&K_COUNTERS, MW_STATS, &tabbed.tab_stats_collection_id, 2},
+    {&K_KNOWLEDGE, MW_STATS, &tabbed.tab_stats_collection_id, 1},
+    {&K_ENCYCLOPEDIA, MW_HELP, &tabbed.tab_help_collection_id, 2},
+    {&K_HELP, MW_HELP, &tabbed.tab_help_collection_id, 0},
+    {&K_HELPSKILLS, MW_HELP, &tabbed.tab_help_collection_id, 1},
+    {&K_RULES, MW_HELP, &tabbed.tab_help_collection_id, 3},
+    {&K_NOTEPAD, MW_INFO, &tabbed.tab_info_collection_id, 0},
+    {&K_BROWSERWIN, MW_INFO, &tabbed.tab_info_collection_id, 1},
+};
+
+// Whether the key shows or hides a window or a view (the console, the map, a managed window, a tab of a
+// tabbed one): while the connection is down these keep working, so that the player can read why.
+bool shows_a_window(uint32_t key, uint32_t ch, uint16_t mod)
+{
+    const auto is = [key, mod](const key_def &binding) { return key_def_matches(binding, key, mod) != 0; };
+    if (ch == grave_accent || is(K_CONSOLE) || is(K_MAP) || is(K_MARKFILTER) || is(K_HIDEWINS))
+        return true;
+    for (const tab_key &t : tab_keys)
+        if (is(*t.binding))
+            return true;
+    for (int i = 0; i < MW_MAX; ++i)
+        if (match_keydef_MW(i, key, mod))
+            return true;
+    return false;
+}
+
 // The toggles and actions of the root-window bindings table, first match wins.
 int root_binding(uint32_t key, uint16_t mod)
 {
@@ -133,20 +169,6 @@ int root_binding(uint32_t key, uint16_t mod)
         {&K_FOODBAR, &view_food_bar},     {&K_VIEWTEXTASOVERTEXT, &view_chat_text_as_overtext},
         {&K_VIEWNAMES, &view_names},      {&K_VIEWHP, &view_hp},
         {&K_SHADOWS, &clouds_shadows},
-    };
-    struct tab_key {
-        const key_def *binding;
-        int window;
-        const int *collection;
-        int tab;
-    };
-    const int *stats = &tabbed.tab_stats_collection_id, *help = &tabbed.tab_help_collection_id,
-              *info = &tabbed.tab_info_collection_id;
-    const tab_key tab_keys[] = {
-        {&K_STATS, MW_STATS, stats, 0},     {&K_SESSION, MW_STATS, stats, 3}, {&K_COUNTERS, MW_STATS, stats, 2},
-        {&K_KNOWLEDGE, MW_STATS, stats, 1}, {&K_ENCYCLOPEDIA, MW_HELP, help, 2}, {&K_HELP, MW_HELP, help, 0},
-        {&K_HELPSKILLS, MW_HELP, help, 1},  {&K_RULES, MW_HELP, help, 3},     {&K_NOTEPAD, MW_INFO, info, 0},
-        {&K_BROWSERWIN, MW_INFO, info, 1},
     };
     const auto is = [key, mod](const key_def &binding) { return key_def_matches(binding, key, mod) != 0; };
 
@@ -398,7 +420,8 @@ int keypress_root_common(uint32_t key_code, uint32_t key_unicode, uint16_t key_m
         history_into_input(key_code == key_up);
         return 1;
     }
-    if (is_disconnected() && !ctrl_held(key_mod) && !alt_held(key_mod) && !locked_to_console) {
+    if (is_disconnected() && !ctrl_held(key_mod) && !alt_held(key_mod) && !locked_to_console &&
+        !shows_a_window(key_code, key_unicode, mod)) {
         connect_to_server();
         return 1;
     }
@@ -412,7 +435,6 @@ int keypress_root_common(uint32_t key_code, uint32_t key_unicode, uint16_t key_m
         return 1;
     if (root_binding(key_code, mod))
         return 1;
-    (void)key_unicode;
     for (int i = 0; i < MW_MAX; ++i)
         if (match_keydef_MW(i, key_code, key_mod)) {
             view_window(i);

@@ -19,6 +19,7 @@
 int log_conn_data = 0;
 int server_connect_timeout_s = 10;
 uint32_t disconnect_time = 0;
+disconnect_notice_record disconnect_notice = {};
 
 quenvar_dovri::event_signal<> connecting_to_server;
 quenvar_dovri::event_signal<> logging_in_again;
@@ -472,11 +473,13 @@ void Connection::connect_to_server()
     try {
         _socket.connect(_server, _port, server_connect_timeout_s);
     } catch (const ResolutionFailure &) {
+        safe_strncpy(disconnect_notice.retry_failed, failed_resolve, sizeof disconnect_notice.retry_failed);
         print_line(c_red2, failed_resolve);
         error_messages_to_console(c_red2, 1, 1, 1);
         play_sound_type("Disconnected");
         return;
     } catch (const ConnectionFailure &) {
+        safe_strncpy(disconnect_notice.retry_failed, failed_connect, sizeof disconnect_notice.retry_failed);
         print_line(c_red1, failed_connect);
         error_messages_to_console(c_red1, 1, 1, 1);
         play_sound_type("Disconnected");
@@ -511,6 +514,7 @@ void Connection::finish_connect_to_server()
         send(client_msg::ANNOUNCE_NOT_LOGGED_IN, nullptr, 0);
     _last_send_time.store(now(), std::memory_order_relaxed);
     send(client_msg::HEART_BEAT, nullptr, 0);
+    disconnect_notice = {};
     connection_made.emit();
     play_sound_type("Connected");
     {
@@ -567,6 +571,8 @@ void Connection::report_disconnect(const char *reason)
     safe_snprintf(line, sizeof line, "<%1d:%02d>: %s [%s]", real_game_minute / 60, real_game_minute % 60,
                   disconnected_from_server, reason != nullptr ? reason : "");
     print_line(c_red2, line);
+    safe_strncpy(disconnect_notice.lost, line, sizeof disconnect_notice.lost);
+    disconnect_notice.retry_failed[0] = '\0';
     error_messages_to_console(c_red2, 0, 1, 1);
     stop_all_sounds();
     play_sound_type("Disconnected");

@@ -80,6 +80,16 @@ extern int log_conn_data;              // the console's "log conn data": trace e
 extern int server_connect_timeout_s;   // the time limit of each connect attempt and of the TLS handshake, 10
 extern uint32_t disconnect_time;       // SDL ticks of the last disconnect
 
+// What the player was told when the connection went, kept from the disconnect until the next connection
+// is made, so that a screen can show it for as long as it holds and not only while the chat line lasts:
+// the disconnect's line with its reason, and the failure of the last attempt since to connect again.
+// Both empty while connected or before the first disconnect; main thread only.
+struct disconnect_notice_record {
+    char lost[256];
+    char retry_failed[256];
+};
+extern disconnect_notice_record disconnect_notice;
+
 namespace quenvar_dovri {
 
 class Connection {

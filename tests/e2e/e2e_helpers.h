@@ -97,6 +97,21 @@ template <typename F> int count_pixels(const rgb_picture &p, int x0, int y0, int
     return n;
 }
 
+// The share of pixels (0 to 1) that differ clearly between two pictures of one size.
+inline double changed_share(const rgb_picture &a, const rgb_picture &b)
+{
+    if (a.width != b.width || a.height != b.height || a.rgb.empty())
+        return 1.0;
+    size_t changed = 0;
+    for (size_t i = 0; i + 2 < a.rgb.size(); i += 3) {
+        const int d = std::abs(a.rgb[i] - b.rgb[i]) + std::abs(a.rgb[i + 1] - b.rgb[i + 1]) +
+                      std::abs(a.rgb[i + 2] - b.rgb[i + 2]);
+        if (d > 60)
+            ++changed;
+    }
+    return static_cast<double>(changed) / static_cast<double>(a.rgb.size() / 3);
+}
+
 // The length of the sample data's icon bar along the bottom-left of the game window at scale 1: its shown
 // icons, 32 pixels each.
 inline constexpr int sample_icon_bar_len = 17 * 32;

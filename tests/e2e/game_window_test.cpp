@@ -30,21 +30,6 @@ using steady = std::chrono::steady_clock;
 
 const char *const logged_in_title = "(tester on local) Quenvar Dovri";
 
-// The share of pixels (0 to 1) that differ clearly between two pictures of one size.
-double changed_share(const rgb_picture &a, const rgb_picture &b)
-{
-    if (a.width != b.width || a.height != b.height || a.rgb.empty())
-        return 1.0;
-    size_t changed = 0;
-    for (size_t i = 0; i + 2 < a.rgb.size(); i += 3) {
-        const int d = std::abs(a.rgb[i] - b.rgb[i]) + std::abs(a.rgb[i + 1] - b.rgb[i + 1]) +
-                      std::abs(a.rgb[i + 2] - b.rgb[i + 2]);
-        if (d > 60)
-            ++changed;
-    }
-    return static_cast<double>(changed) / static_cast<double>(a.rgb.size() / 3);
-}
-
 // Bright, nearly grey pixels: drawn text in white.
 int white_pixels(const rgb_picture &p, int x0, int y0, int x1, int y1)
 {

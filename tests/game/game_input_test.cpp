@@ -17,6 +17,8 @@
 #include "sky/cursors.h"
 #include "actors/actor_banner.h"
 #include "ui/context_menu.h"
+#include "net/connection.h"
+#include "support/printed_lines.h"
 #include "support/recorded_messages.h"
 #include "support/scoped_override.h"
 #include "ui/window_fixtures.h"
@@ -27,6 +29,10 @@
 
 #include <string>
 #include <vector>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -264,6 +270,46 @@ TEST_F(GameInput, KeysAndTheChatLine)
     EXPECT_EQ(input_text_line.data[159], 'a');
     EXPECT_EQ(keypress_game_handler(nullptr, 0, 0, SDLK_BACKSPACE, 8, 0), 1);
     EXPECT_EQ(input_text_line.len, 159) << "Backspace still works";
+}
+
+// While the connection is down a plain key tries again, except the keys that show a window or a view, so
+// that the player can open the console to read why.
+TEST_F(GameInput, DisconnectedTheWindowKeysShowWindowsAndOtherPlainKeysTryAgain)
+{
+    ASSERT_EQ(is_disconnected(), 1);
+    int closed = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ASSERT_EQ(bind(closed, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ASSERT_EQ(getsockname(closed, reinterpret_cast<sockaddr *>(&address), &size), 0);
+    ::close(closed);   // a port nobody listens on: a try fails at once
+    connection_set_server("127.0.0.1", ntohs(address.sin_port), 0);
+    const int inventory = plain(10, 10, 50, 50);
+    hide_window(inventory);
+    const qd_test::scoped_override<int> invent(managed_windows[MW_INVENT].id, inventory);
+    const qd_test::scoped_override<key_def> items_key(K_ITEMS, key_def{SDLK_F10, 0, "#K_ITEMS"});   // bound plain
+    struct row {
+        const char *name;
+        uint32_t key, ch;
+        bool tries_again;
+    };
+    const row rows[] = {
+        {"the console key", K_CONSOLE.key_code, 0, false},
+        {"the backtick", SDLK_BACKQUOTE, '`', false},
+        {"the map key", K_MAP.key_code, 0, false},
+        {"a managed window's own key", SDLK_F10, 0, false},
+        {"a letter", SDLK_x, 'x', true},
+        {"Return", SDLK_RETURN, 13, true},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.name);
+        qd_test::PrintedLines printed;
+        keypress_root_common(r.key, r.ch, 0);
+        EXPECT_EQ(printed.contains("Connecting to Server..."), r.tries_again);
+    }
+    EXPECT_TRUE(get_show_window(inventory)) << "its own key showed the window";
 }
 
 TEST_F(GameInput, TheHideKeyTwiceRestoresTheWindowsThatWereOpen)

@@ -870,6 +870,44 @@ TEST_F(ConnectionStream, DisconnectSequenceNamesTheTimeAndTheReason)
     EXPECT_TRUE(server.result().passed) << server.report();
 }
 
+// What the disconnect told the player stays for a screen to show, with a failed try since, until the
+// next connection is made.
+TEST_F(ConnectionStream, TheDisconnectNoticeHoldsUntilTheNextConnection)
+{
+    scenario_server first;
+    first.run(first_batch_steps(first.port()) + "sleep 300\n");
+    connection_set_server("127.0.0.1", first.port(), 0);
+    connect_to_server();
+    EXPECT_STREQ(disconnect_notice.lost, "") << "nothing lost yet";
+    real_game_minute = 75;
+    force_server_disconnect("test");
+    EXPECT_STREQ(disconnect_notice.lost, "<1:15>: Disconnected from server! [test]");
+    EXPECT_STREQ(disconnect_notice.retry_failed, "");
+
+    int closed = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ASSERT_EQ(bind(closed, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ASSERT_EQ(getsockname(closed, reinterpret_cast<sockaddr *>(&address), &size), 0);
+    ::close(closed);   // a port nobody listens on
+    connection_set_server("127.0.0.1", ntohs(address.sin_port), 0);
+    connect_to_server();
+    EXPECT_STREQ(disconnect_notice.lost, "<1:15>: Disconnected from server! [test]") << "the reason stays";
+    EXPECT_STREQ(disconnect_notice.retry_failed, "Can't connect to server :(");
+
+    scenario_server second;
+    second.run(first_batch_steps(second.port()) + "sleep 300\n");
+    connection_set_server("127.0.0.1", second.port(), 0);
+    connect_to_server();
+    EXPECT_EQ(is_disconnected(), 0);
+    EXPECT_STREQ(disconnect_notice.lost, "") << "connected again";
+    EXPECT_STREQ(disconnect_notice.retry_failed, "");
+    EXPECT_TRUE(first.result().passed) << first.report();
+    EXPECT_TRUE(second.result().passed) << second.report();
+}
+
 // The living world: the client logs in, and the server's answers go through the dispatcher.
 TEST_F(ConnectionStream, LogsInToTheLivingWorld)
 {
