@@ -191,6 +191,7 @@ void free_translations();
     X("snd", "tooslow", snd_too_slow, 50, "Sorry, too slow to play music or backgrounds...") \
     X("snd", "fail", snd_stop_fail, 50, "Failed to stop all sounds.") \
     X("snd", "snd_init", snd_init_error, 50, "Error initializing sound") \
+    X("snd", "nodevice", snd_no_device_str, 50, "No sound device found: sound is off") \
     X("snd", "sndconfigopen", snd_config_open_err_str, 50, "Error opening sound configuration file") \
     X("snd", "sndconfig", snd_config_error, 50, "Error loading sound configuration") \
     X("snd", "toomany", snd_sound_overflow, 50, "Too many sounds.") \

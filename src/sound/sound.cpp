@@ -108,10 +108,13 @@ bool open_device()
     if (fell_back)
         sound_device_handle = alcOpenDevice(nullptr);
     if (sound_device_handle == nullptr) {
-        char line[256];
-        safe_snprintf(line, sizeof(line), "alcOpenDevice(): %s: %s\n", snd_init_error,
-                      alcGetString(nullptr, alcGetError(nullptr)));
-        init_failed(line);
+        // OpenAL's own error text says nothing true here ("Out of Memory" where there is no device), so
+        // the player reads what is so; the log keeps OpenAL's words for whoever looks into it.
+        log_error(__FILE__, __LINE__, "alcOpenDevice(): %s: %s", snd_init_error,
+                  alcGetString(nullptr, alcGetError(nullptr)));
+        print_sound_line(c_red1, snd_no_device_str);
+        have_sound = 0;
+        have_music = 0;
         return false;
     }
     const char *in_use = alcGetString(sound_device_handle, ALC_DEVICE_SPECIFIER);

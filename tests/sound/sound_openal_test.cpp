@@ -5,6 +5,7 @@
 #include "sound_fixtures.h"
 
 #include "app/multiplayer.h"
+#include "support/printed_lines.h"
 
 #include <AL/alc.h>
 
@@ -353,6 +354,33 @@ TEST(OpenAlSources, AsManyAsOpenAlGives)
             ::testing::ExitedWithCode(0), "")
             << r.given << " sources";
     }
+}
+
+// Without a sound device (a test display, a machine without a card) the player reads that sound is off,
+// not OpenAL's words for some other failure; the log keeps those. OpenAL reads its back-ends once a
+// process, so the try runs in a process of its own.
+TEST(OpenAlDevice, WithoutOneThePlayerIsToldThatSoundIsOff)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            qd_test::use_quiet_openal();
+            setenv("ALSOFT_DRIVERS", "no_such_backend", 1);
+            init_translatables();
+            qd_test::PrintedLines printed;
+            qd_test::LogLines log;
+            initial_sound_init();
+            sound_on = 1;
+            init_sound();
+            const auto lines = printed.lines();
+            for (const auto &line : lines)
+                std::fprintf(stderr, "printed: %s\n", line.text.c_str());
+            const bool ok = !sound_inited && !have_sound && lines.size() == 1 &&
+                            lines[0].text == "No sound device found: sound is off" &&
+                            log.contains("alcOpenDevice(): Error initializing sound: ");
+            std::_Exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
