@@ -257,33 +257,91 @@ int scroll_moved(wl *w, int, int, uint32_t)
 
 int scroll_dragged(wl *w, int, int, uint32_t, int, int) { return scroll_moved(w, 0, 0, 0); }
 
+// The save button's caption and the note for an entry: its own, else the default entry's.
+const char *caption_for(const language_entry *chosen)
+{
+    const language_entry *fallback = entry_at(ls.langsel_default_node);
+    return chosen != nullptr && chosen->has_save     ? chosen->save.c_str()
+           : fallback != nullptr && fallback->has_save ? fallback->save.c_str()
+                                                       : "Save";
+}
+
+const std::string &note_for(const language_entry *chosen)
+{
+    static const std::string none;
+    const language_entry *fallback = entry_at(ls.langsel_default_node);
+    return chosen != nullptr && !chosen->note.empty() ? chosen->note
+           : fallback != nullptr                     ? fallback->note
+           : chosen != nullptr                       ? chosen->note
+                                                     : none;
+}
+
+std::string wrap_note(const std::string &note, int width)
+{
+    std::vector<unsigned char> boxed(2 * note.size() + 16);
+    put_small_colored_text_in_box_zoomed(note_colour, bytes(note), static_cast<int>(note.size()), width, boxed.data(),
+                                         boxed.size(), ls.text_zoom);
+    return reinterpret_cast<const char *>(boxed.data());
+}
+
+// Whether the note, wrapped for the width, keeps every word whole (the wrapper breaks inside a word only
+// when the word is wider than the line) within the lines reserved for it.
+bool note_fits(const std::string &note, int width)
+{
+    const std::string wrapped = wrap_note(note, width);
+    int lines = 1;
+    for (size_t i = 1; i < wrapped.size(); ++i) {
+        if (wrapped[i] == '\r' && wrapped[i - 1] != ' ')
+            return false;
+        if (wrapped[i] == '\r' || (wrapped[i] == '\n' && i + 1 < wrapped.size()))
+            ++lines;
+    }
+    return lines <= ls.langsel_num_note_lines;
+}
+
+int button_width(window_info *win, const char *caption)
+{
+    button_add_extended(win->window_id, save_id, nullptr, 0, 0, 0, 0, 0, ls.text_zoom, caption);
+    const int width = widget_get_width(win->window_id, save_id);
+    widget_destroy(win->window_id, save_id);
+    return width;
+}
+
+// The note sits beside the save button: with short names the window would leave it a column a few letters
+// wide, so it widens, up to 80 % of the screen, until every entry's note fits beside its button.
+int width_for_notes(window_info *win, int width)
+{
+    constexpr int step = 10;
+    const int limit = static_cast<int>(0.8f * static_cast<float>(window_width));
+    if (ls.langsel_num_note_lines <= 0)
+        return width;
+    for (const language_entry &e : ls.langsel_list) {
+        const std::string &note = note_for(&e);
+        if (note.empty())
+            continue;
+        const int bw = button_width(win, caption_for(&e));
+        while (width + step <= limit && !note_fits(note, width - 2 * margin - bw))
+            width += step;
+    }
+    return width;
+}
+
 // The caption and the note of the chosen entry (else the default's) on a new save button.
 void place_save_button(window_info *win)
 {
     if (ls.save_button_id >= 0)
         widget_destroy(win->window_id, static_cast<uint32_t>(ls.save_button_id));
-    const language_entry *chosen = entry_at(ls.langsel_chosen_node), *fallback = entry_at(ls.langsel_default_node);
-    const char *caption = chosen != nullptr && chosen->has_save     ? chosen->save.c_str()
-                          : fallback != nullptr && fallback->has_save ? fallback->save.c_str()
-                                                                      : "Save";
+    const language_entry *chosen = entry_at(ls.langsel_chosen_node);
     const float *buttons = ls.langsel_winRGB[LANGSEL_BUTTONS];
     ls.save_button_id = static_cast<int>(
-        button_add_extended(win->window_id, save_id, nullptr, 0, 0, 0, 0, 0, ls.text_zoom, caption));
+        button_add_extended(win->window_id, save_id, nullptr, 0, 0, 0, 0, 0, ls.text_zoom, caption_for(chosen)));
     widget_set_color(win->window_id, save_id, buttons[0], buttons[1], buttons[2]);
     widget_set_OnClick(win->window_id, save_id, save_button_click);
     const int bw = widget_get_width(win->window_id, save_id), bh = widget_get_height(win->window_id, save_id);
     widget_move(win->window_id, save_id, static_cast<uint16_t>(std::max(0, ls.win_width - margin - bw)),
                 static_cast<uint16_t>(std::max(0, ls.win_height - margin - bh)));
-    const std::string &note = chosen != nullptr && !chosen->note.empty() ? chosen->note
-                              : fallback != nullptr                     ? fallback->note
-                                                                        : chosen != nullptr ? chosen->note : std::string();
-    ls.langsel_save_note_boxed.clear();
-    if (!note.empty()) {
-        std::vector<unsigned char> boxed(2 * note.size() + 16);
-        put_small_colored_text_in_box_zoomed(note_colour, bytes(note), static_cast<int>(note.size()),
-                                             ls.win_width - 2 * margin - bw, boxed.data(), boxed.size(), ls.text_zoom);
-        ls.langsel_save_note_boxed = reinterpret_cast<const char *>(boxed.data());
-    }
+    const std::string &note = note_for(chosen);
+    ls.langsel_save_note_boxed = note.empty() ? std::string() : wrap_note(note, ls.win_width - 2 * margin - bw);
     ls.shown_node = ls.langsel_chosen_node;
 }
 
@@ -325,7 +383,7 @@ void lay_out_list(window_info *win)
     ls.note_height = get_line_height(cat, ls.text_zoom) * ls.langsel_num_note_lines;
     ls.scroll_width = static_cast<int>(20.0f * ls.text_zoom);
     ls.line_step = get_line_height(cat, ls.font_zoom) + 3;
-    ls.win_width = ls.max_width + 2 * margin;
+    ls.win_width = width_for_notes(win, ls.max_width + 2 * margin);
     button_add_extended(win->window_id, save_id, nullptr, 0, 0, 0, 0, 0, ls.text_zoom, "Temp");
     const int button_height = widget_get_height(win->window_id, save_id);
     widget_destroy(win->window_id, save_id);

@@ -4,7 +4,11 @@
 // line, and the save button going on or restarting.
 #include "../books/page_frame.h"
 
+#include <algorithm>
 #include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "books/rules.h"
 #include "core/command_line.h"
@@ -136,6 +140,52 @@ TEST_F(LanguageSelection, ALongListScrollsAndAWideNameShrinksTheFont)
     // 80 % of the screen, give or take the step between the font's sizes.
     EXPECT_NEAR(langsel.max_width, 640, 32) << "the widest name at 80 % of the screen";
     EXPECT_EQ(langsel.langsel_scroll_id, -1);
+}
+
+// Short names make a narrow list; the note beside the save button still shows its words whole, in the lines
+// kept for it, for each language's caption and note.
+TEST_F(LanguageSelection, AShortListKeepsTheNotesWordsWholeBesideTheButton)
+{
+    qd_gl_test::driver_allocations driver;
+    const std::string english = "The client starts in the chosen language.";
+    const std::string german = "Der Client startet in der gewählten Sprache neu.";
+    std::ofstream(data_.path() + "/languages/langsel.xml")
+        << list_of("<SETTINGS NOTELINES=\"3\"/><LANG CODE=\"en\" TEXT=\"English\" SAVE=\"Save\" DEFAULT=\"1\">" +
+                   english + "</LANG><LANG CODE=\"de\" TEXT=\"Deutsch\" SAVE=\"Speichern\">" + german + "</LANG>");
+    const auto words = [](const std::string &text) {
+        std::vector<std::string> out;
+        std::string word;
+        for (const char c : text) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (c == ' ' || c == '\r' || c == '\n' || is_colour_code(byte)) {
+                if (!word.empty())
+                    out.push_back(word);
+                word.clear();
+            } else {
+                word.push_back(c);
+            }
+        }
+        if (!word.empty())
+            out.push_back(word);
+        return out;
+    };
+    const auto lines = [](const std::string &text) {
+        return 1 + static_cast<int>(std::count_if(text.begin(), text.end() - 1, [](char c) { return c == '\r' || c == '\n'; }));
+    };
+    ASSERT_EQ(display_langsel_win(), 1);
+    draw_frame();
+    const window_info *win = window_from_id(langsel.langsel_win);
+    ASSERT_NE(win, nullptr);
+    for (const auto &[line, note] : {std::pair{0, english}, std::pair{1, std::string("Der Client startet in der gew\xe4hlten Sprache neu.")}}) {
+        SCOPED_TRACE(note);
+        click_in_window(langsel.langsel_win, win->cur_x + 20, win->cur_y + 15 + line * langsel.line_step + langsel.line_step / 2,
+                        CLICK_LEFT);
+        draw_frame();
+        ASSERT_FALSE(langsel.langsel_save_note_boxed.empty());
+        EXPECT_EQ(words(langsel.langsel_save_note_boxed), words(note)) << "no word cut across lines";
+        EXPECT_LE(lines(langsel.langsel_save_note_boxed), 3) << langsel.langsel_save_note_boxed;
+        EXPECT_LE(win->len_x, 640) << "at most 80 % of the screen";
+    }
 }
 
 TEST_F(LanguageSelection, AClickChoosesALineAndSaveGoesOnOrRestarts)
