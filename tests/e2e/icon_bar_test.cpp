@@ -32,8 +32,8 @@ struct bar_icon {
 };
 constexpr bar_icon sample_bar[] = {
     {"walk", 0, 18},     {"sit", 7, 25},      {"look", 2, 20},  {"use", 15, 35},   {"attack", 5, 23},
-    {"invent", 11, 29},  {"spell", 9, 27},    {"manu", 12, 32}, {"emotewin", 45, 44}, {"quest", 19, 21},
-    {"map", 36, 37},     {"buddy", 10, 24},   {"stats", 13, 33}, {"console", 1, 28}, {"help", 39, 38},
+    {"invent", 11, 29},  {"spell", 9, 27},    {"manu", 12, 50}, {"emotewin", 45, 44}, {"quest", 19, 21},
+    {"map", 36, 37},     {"buddy", 48, 49},   {"stats", 13, 33}, {"console", 1, 28}, {"help", 39, 38},
     {"opts", 14, 34},    {"who", 30, 31},
 };
 constexpr int icon_count = int(std::size(sample_bar));

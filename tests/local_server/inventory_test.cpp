@@ -3,11 +3,19 @@
 #include "server_fixture.h"
 #include "test_client.h"
 
+#include "items/item_info.h"
+#include "local_server/ground.h"
+#include "local_server/harvest.h"
 #include "local_server/inventory.h"
+#include "local_server/storage.h"
+#include "support/data_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -94,6 +102,36 @@ TEST_F(LocalInventory, AMixOfTheRecipesIngredientsMakesItsProduct)
     EXPECT_EQ(c().next_of(21).data, (bytes{38, 0, 3, 0, 0, 0, 6, 0x04})) << "onto the stack of the first";
     const msg more = c().next_of(20);
     EXPECT_EQ(std::string(more.data.begin() + 1, more.data.end()), "You successfully created 2 Brick");
+}
+
+// The windows show an item's description from the item information file on hover (storage, inventory,
+// bags, trade): the sample data's file names every item the local server hands out, once for its image, as
+// the server names it.
+TEST(LocalItems, EveryItemTheServerHandsOutIsNamedInTheSampleItemInformation)
+{
+    qd_test::TempDir data;
+    ASSERT_TRUE(qd_test::write_sample_data(data.path()));
+    quenvar_dovri::Item_Info::List info({data.path() + "/"});
+    info.load();
+    std::vector<std::pair<int, std::string>> handed_out;
+    const local_server::inventory pack;
+    for (int pos = 0; pos < local_server::inventory_slots; ++pos)
+        if (pack.at(pos).quantity > 0)
+            handed_out.emplace_back(pack.at(pos).image_id, pack.at(pos).name);
+    const local_server::storage_room storage;
+    for (const local_server::stored_item &item : storage.items())
+        handed_out.emplace_back(item.image_id, item.name);
+    const local_server::ground world_ground;
+    for (const local_server::bag_info &bag : world_ground.bags())
+        for (const local_server::ground_item_info &item : bag.items)
+            handed_out.emplace_back(item.image_id, item.name);
+    handed_out.emplace_back(local_server::flowers_image, "Red Flowers");   // the harvest
+    handed_out.emplace_back(local_server::brick_image, "Brick");           // the recipe's product
+    for (const auto &[image, name] : handed_out) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(info.get_count(0xFFFF, image), 1);
+        EXPECT_STREQ(info.get_description(0xFFFF, image, true), name.c_str());
+    }
 }
 
 } // namespace

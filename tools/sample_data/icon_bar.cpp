@@ -19,14 +19,14 @@ constexpr const char *main_icons = R"(<?xml version="1.0" encoding="utf-8"?>
   <icon type="action_mode" image_id="5" alt_image_id="23" help_name="attack" param_name="attack"/>
   <icon type="window" image_id="11" alt_image_id="29" help_name="invent" param_name="invent"/>
   <icon type="window" image_id="9" alt_image_id="27" help_name="spell" param_name="spell"/>
-  <icon type="window" image_id="12" alt_image_id="32" help_name="manu" param_name="manu"/>
+  <icon type="window" image_id="12" alt_image_id="50" help_name="manu" param_name="manu"/>
   <icon type="window" image_id="45" alt_image_id="44" help_name="emotewin" param_name="emotewin"/>
   <icon type="window" image_id="19" alt_image_id="21" help_name="quest" param_name="quest"/>
   <icon type="window" image_id="36" alt_image_id="37" help_name="map" param_name="map"/>
-  <icon type="window" image_id="10" alt_image_id="24" help_name="buddy" param_name="buddy"/>
+  <icon type="window" image_id="48" alt_image_id="49" help_name="buddy" param_name="buddy"/>
   <icon type="window" image_id="13" alt_image_id="33" help_name="stats" param_name="stats"/>
   <icon type="window" image_id="1" alt_image_id="28" help_name="console" param_name="console"/>
-  <icon type="window" image_id="16" alt_image_id="17" help_name="chat" param_name="chat"/>
+  <icon type="window" image_id="46" alt_image_id="47" help_name="chat" param_name="chat"/>
   <icon type="window" image_id="39" alt_image_id="38" help_name="help" param_name="help"/>
   <icon type="window" image_id="14" alt_image_id="34" help_name="opts" param_name="opts"/>
   <icon type="window" image_id="30" help_name="range" param_name="range"/>

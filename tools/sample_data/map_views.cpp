@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -51,16 +52,21 @@ dds_writer::Image continent_picture()
     });
 }
 
-dds_writer::Image legend_picture()
+// The island's colours, each named beside its swatch, on a dark ground the names stand out from.
+dds_writer::Image legend_picture(std::string &why)
 {
     const uint8_t swatches[4][3] = {{40, 80, 170}, {220, 200, 130}, {80, 160, 70}, {130, 130, 130}};
-    return picture(64, 128, [&swatches](uint32_t x, uint32_t y, uint8_t *p) {
+    const char *names[4] = {"Water", "Sand", "Grass", "Rock"};
+    dds_writer::Image image = picture(64, 128, [&swatches](uint32_t x, uint32_t y, uint8_t *p) {
         const uint32_t row = y / 32;
         if (x >= 6 && x < 26 && y % 32 >= 6 && y % 32 < 26)
             set(p, swatches[row][0], swatches[row][1], swatches[row][2]);
         else
-            set(p, 230, 220, 190);
+            set(p, 70, 60, 50);
     });
+    for (uint32_t row = 0; row < 4 && why.empty(); ++row)
+        why = draw_icon_word(image, 27, row * 32 + 6, 64, row * 32 + 26, names[row], 9);
+    return image;
 }
 
 dds_writer::Image paper_picture()
@@ -101,7 +107,11 @@ SAMPLE_DATA_PART(map_views)
 {
     out.bytes("maps/sample.dds", dds_writer::write_dds(Format::RGB8, island_picture()));
     out.bytes("maps/vessara.dds", dds_writer::write_dds(Format::RGB8, continent_picture()));
-    out.bytes("maps/legend.dds", dds_writer::write_dds(Format::RGB8, legend_picture()));
+    std::string why;
+    const dds_writer::Image legend = legend_picture(why);
+    if (!why.empty())
+        out.fail("cannot name the legend's colours: " + why);
+    out.bytes("maps/legend.dds", dds_writer::write_dds(Format::RGB8, legend));
     out.bytes("textures/paper1.dds", dds_writer::write_dds(Format::RGB8, paper_picture()));
     out.bytes("textures/compass.dds", dds_writer::write_dds(Format::RGBA8, compass_picture()));
     out.text("continfo.lst", "# continent, overview picture\n"

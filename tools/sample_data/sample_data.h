@@ -120,6 +120,18 @@ inline constexpr const char *label_face = "/usr/share/fonts/truetype/dejavu/Deja
 std::string draw_label(dds_writer::Image &image, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1, const char *text,
                        int largest_points);
 
+// The kinds of thing a sample icon shows (icon_shapes.cpp).
+enum class icon_shape {
+    coin, loaf, sword, shield, helmet, staff, axe, rope, flask, ring, rock, book, boot, letter, flower, brick, heap,
+    cross, sun, eye, chevrons, flame, star, bust, footprints,
+};
+// Fills the shape, fitted to the box [x0, x1) x [y0, y1), in the colour (r, g, b).
+void draw_icon_shape(dds_writer::Image &image, icon_shape shape, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1,
+                     int r, int g, int b);
+// The word as a label in the box (draw_label), or as many of its first letters as fit there.
+std::string draw_icon_word(dds_writer::Image &image, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1,
+                           const std::string &word, int largest_points);
+
 // One area of the sample data. Parts run in the order of their names, so the folder is the same on
 // every run.
 // The creation screen's actor types (new_character.cpp), which the actor definitions take in.

@@ -2,8 +2,9 @@
 // to 175 is the title bar (a left end cap in columns 0 to 31, drawn mirrored for the right end, and a
 // middle piece in columns 32 to 63), the rest a grid of framed icon cells, three of them labelled for the
 // login screen's squares (the saved logins' button, plain and under the pointer, with a list's "▾", and
-// the remember-details box with "save" along its top, above the check box drawn in its middle), every other
-// cell numbered; and the soft window border "textures/alphaborder.dds".
+// the remember-details box with "save" along its top, above the check box drawn in its middle), two of them
+// the race books' question marks, every other cell named for its icon or numbered; and the soft window border
+// "textures/alphaborder.dds".
 #include "sample_data.h"
 
 #include <algorithm>
@@ -45,9 +46,26 @@ constexpr square_label login_squares[] = {
     {128, 192, 160, 203, "save", 9},    // remember details: above the check box's 30 % to 70 %
 };
 
-// Each icon cell carries its number in its lower half, so that a picture shows which cell was drawn where;
-// the top-left quarter keeps the cell's flat colour. The login screen's squares and the cells the title bar
-// crosses keep their own drawing.
+// The icon bar's cells (icon_bar.cpp), normal and lit: what each does, in a word.
+struct cell_word {
+    uint32_t cell;
+    const char *word;
+};
+constexpr cell_word icon_bar_words[] = {
+    {0, "walk"},   {18, "walk"},   {7, "sit"},     {25, "sit"},    {8, "stand"},   {26, "stand"}, {2, "look"},
+    {20, "look"},  {15, "use"},    {35, "use"},    {5, "fight"},   {23, "fight"},  {11, "items"}, {29, "items"},
+    {9, "spell"},  {27, "spell"},  {12, "make"},   {50, "make"},   {45, "emote"},  {44, "emote"}, {19, "quest"},
+    {21, "quest"}, {36, "map"},    {37, "map"},    {48, "buddy"},  {49, "buddy"},  {13, "stats"}, {33, "stats"},
+    {1, "cons"},   {28, "cons"},   {46, "chat"},   {47, "chat"},   {39, "help"},   {38, "help"},  {14, "opts"},
+    {34, "opts"},  {30, "who"},    {31, "who"},
+};
+// The character-creation screen's race books ("About Human", ...), normal and under the pointer.
+constexpr uint32_t book_cell = 16, lit_book_cell = 17;
+
+// Each icon cell carries a word for what it does, or its number, in its lower half, so that a player tells
+// the icons apart and a picture shows which cell was drawn where; the top-left quarter keeps the cell's flat
+// colour. The race books show a question mark over the whole cell; the login screen's squares and the cells
+// the title bar crosses keep their own drawing.
 bool numbered(uint32_t cell)
 {
     const uint32_t x0 = cell % 8 * 32, y0 = cell / 8 * 32;
@@ -70,11 +88,19 @@ dds_writer::Image interface_sheet(std::string &why)
     for (const square_label &l : login_squares)
         if (why.empty())
             why = draw_label(image, l.x0, l.y0, l.x1, l.y1, l.text, l.points);
-    for (uint32_t cell = 0; cell < 64; ++cell)
-        if (why.empty() && numbered(cell)) {
-            const uint32_t x0 = cell % 8 * 32, y0 = cell / 8 * 32;
-            why = draw_label(image, x0 + 1, y0 + 15, x0 + 31, y0 + 31, std::to_string(cell).c_str(), 12);
+    for (uint32_t cell = 0; cell < 64; ++cell) {
+        const uint32_t x0 = cell % 8 * 32, y0 = cell / 8 * 32;
+        if (cell == book_cell || cell == lit_book_cell) {
+            if (why.empty())
+                why = draw_label(image, x0 + 2, y0 + 2, x0 + 30, y0 + 30, "?", 24);
+        } else if (why.empty() && numbered(cell)) {
+            std::string word = std::to_string(cell);
+            for (const cell_word &w : icon_bar_words)
+                if (w.cell == cell)
+                    word = w.word;
+            why = draw_icon_word(image, x0 + 1, y0 + 15, x0 + 31, y0 + 31, word, 12);
         }
+    }
     return image;
 }
 
