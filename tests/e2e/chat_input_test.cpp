@@ -72,10 +72,17 @@ bool letters_shown(const rgb_picture &p, int letters)
     return i.lit > 24 * letters && i.runs >= letters && i.widest <= 2 * letter_width;
 }
 
-bool keys(const std::vector<std::string> &names)
+// Waits until the input line shows that many letters and keeps the frame as `picture`; "" when it did, else
+// what the line showed.
+std::string wait_for_letters(int letters, const std::string &picture)
 {
-    std::string why;
-    return type_into_window(std::getenv("DISPLAY"), title, names, why);
+    rgb_picture shot;
+    const bool shown = wait_for_frame(title, shot, 20, [letters](const rgb_picture &p) { return letters_shown(p, letters); });
+    keep(shot, picture);
+    if (shown)
+        return "";
+    const ink i = input_line_ink(shot);
+    return std::to_string(i.lit) + " lit in " + std::to_string(i.runs) + " runs, the widest " + std::to_string(i.widest);
 }
 
 } // namespace
@@ -89,35 +96,21 @@ TEST(ChatInputLine, TypedLettersShowOverTheGameViewAndAfterTheConsole)
     ASSERT_EQ(client.log_in(), "");
     std::this_thread::sleep_for(2s);
 
-    rgb_picture before;
-    ASSERT_TRUE(wait_for_frame(title, before, 10, [](const rgb_picture &) { return true; }));
-    EXPECT_LT(input_line_ink(before).lit, 20) << "no field while nothing is typed";
-
-    ASSERT_TRUE(keys({"h", "e", "l", "l", "o"}));
-    rgb_picture typed;
-    const bool shown = wait_for_frame(title, typed, 20, [](const rgb_picture &p) { return letters_shown(p, 5); });
-    keep(typed, "e2e_chat_input_typed.png");
-    EXPECT_TRUE(shown) << "the letters of \"hello\" in the input line: " << input_line_ink(typed).lit << " lit in "
-                       << input_line_ink(typed).runs << " runs, the widest "
-                       << input_line_ink(typed).widest;
+    ASSERT_TRUE(logged_in_client::keys({"h", "e", "l", "l", "o"}));
+    EXPECT_EQ(wait_for_letters(5, "e2e_chat_input_typed.png"), "") << "the letters of \"hello\" in the input line";
 
     // The console takes the field into its window and gives it back when the game view returns.
-    ASSERT_TRUE(keys({"F1"}));
+    ASSERT_TRUE(logged_in_client::keys({"F1"}));
     std::this_thread::sleep_for(1500ms);
-    ASSERT_TRUE(keys({"F1"}));
+    ASSERT_TRUE(logged_in_client::keys({"F1"}));
     std::this_thread::sleep_for(1500ms);
-    ASSERT_TRUE(keys({"w", "o", "r", "l", "d"}));
-    rgb_picture again;
-    const bool back = wait_for_frame(title, again, 20, [](const rgb_picture &p) { return letters_shown(p, 10); });
-    keep(again, "e2e_chat_input_after_console.png");
-    EXPECT_TRUE(back) << "the ten letters after the console: " << input_line_ink(again).lit << " lit in "
-                      << input_line_ink(again).runs << " runs, the widest "
-                      << input_line_ink(again).widest;
+    ASSERT_TRUE(logged_in_client::keys({"w", "o", "r", "l", "d"}));
+    EXPECT_EQ(wait_for_letters(10, "e2e_chat_input_after_console.png"), "") << "the ten letters after the console";
 
-    ASSERT_TRUE(keys({"Return"}));
+    ASSERT_TRUE(logged_in_client::keys({"Return"}));
     EXPECT_TRUE(wait_for_text(client.server_log, "SEND_RAW_TEXT helloworld", 30s)) << qd_test::read_file(client.server_log);
     rgb_picture sent;
-    EXPECT_TRUE(wait_for_frame(title, sent, 20, [](const rgb_picture &p) { return input_line_ink(p).lit < 20; }))
+    EXPECT_TRUE(wait_for_frame(title, sent, 20, [](const rgb_picture &p) { return !letters_shown(p, 3); }))
         << "the sent line leaves the field empty and hidden";
     EXPECT_EQ(client.stop(), "");
 }

@@ -44,12 +44,6 @@ size_t count_of(const std::string &text, const std::string &needle)
     return n;
 }
 
-bool keys(const std::vector<std::string> &names)
-{
-    std::string why;
-    return type_into_window(std::getenv("DISPLAY"), title, names, why);
-}
-
 } // namespace
 
 TEST(LostConnection, TheReasonStaysOnScreenAndTheWindowKeysStillWork)
@@ -79,11 +73,11 @@ TEST(LostConnection, TheReasonStaysOnScreenAndTheWindowKeysStillWork)
     const size_t attempts = count_of(qd_test::read_file(chat_log), "Connecting to Server...");
 
     // The console key shows the console (its picture replaces the world) and tries nothing.
-    ASSERT_TRUE(keys({"F1"}));
+    ASSERT_TRUE(logged_in_client::keys({"F1"}));
     rgb_picture console;
     EXPECT_TRUE(wait_for_frame(title, console, 10, [&lost](const rgb_picture &p) { return changed_share(lost, p) > 0.3; }))
         << "the console shows";
-    ASSERT_TRUE(keys({"F1"}));
+    ASSERT_TRUE(logged_in_client::keys({"F1"}));
     rgb_picture world;
     EXPECT_TRUE(wait_for_frame(title, world, 10, [](const rgb_picture &p) { return notice_pixels(p) > 400; }))
         << "back in the game view, the notice again";
@@ -94,7 +88,7 @@ TEST(LostConnection, TheReasonStaysOnScreenAndTheWindowKeysStillWork)
     server_process again;
     ASSERT_TRUE(start_server(client.data, client.home, again, {"--port", std::to_string(port)}))
         << qd_test::read_file(client.server_log);
-    ASSERT_TRUE(keys({"x"}));
+    ASSERT_TRUE(logged_in_client::keys({"x"}));
     EXPECT_TRUE(wait_for_text(client.server_log, "tester logged in as actor", 60s)) << qd_test::read_file(client.server_log);
     rgb_picture back;
     EXPECT_TRUE(wait_for_frame(title, back, 30, [](const rgb_picture &p) {

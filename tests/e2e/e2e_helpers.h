@@ -219,6 +219,13 @@ public:
         return "";
     }
 
+    // Keys typed into the game window (X key names, a chord's joined by "+"); false when they cannot be.
+    static bool keys(const std::vector<std::string> &names)
+    {
+        std::string why;
+        return type_into_window(std::getenv("DISPLAY"), game_title, names, why);
+    }
+
     // SIGTERM ends the client within a minute with the exit status 0.
     std::string stop()
     {

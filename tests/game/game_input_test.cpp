@@ -19,6 +19,7 @@
 #include "ui/context_menu.h"
 #include "net/connection.h"
 #include "support/printed_lines.h"
+#include "support/test_support.h"
 #include "support/recorded_messages.h"
 #include "support/scoped_override.h"
 #include "ui/window_fixtures.h"
@@ -29,10 +30,6 @@
 
 #include <string>
 #include <vector>
-
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -277,15 +274,9 @@ TEST_F(GameInput, KeysAndTheChatLine)
 TEST_F(GameInput, DisconnectedTheWindowKeysShowWindowsAndOtherPlainKeysTryAgain)
 {
     ASSERT_EQ(is_disconnected(), 1);
-    int closed = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    ASSERT_EQ(bind(closed, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
-    ASSERT_EQ(getsockname(closed, reinterpret_cast<sockaddr *>(&address), &size), 0);
-    ::close(closed);   // a port nobody listens on: a try fails at once
-    connection_set_server("127.0.0.1", ntohs(address.sin_port), 0);
+    const unsigned short closed = qd_test::closed_port();
+    ASSERT_NE(closed, 0);
+    connection_set_server("127.0.0.1", closed, 0);   // a try there fails at once
     const int inventory = plain(10, 10, 50, 50);
     hide_window(inventory);
     const qd_test::scoped_override<int> invent(managed_windows[MW_INVENT].id, inventory);

@@ -172,15 +172,9 @@ TEST_F(ConnectionSetUp, FailuresPrintTheirLinesAndHints)
     EXPECT_TRUE(was_printed("Press any key to try again."));
     EXPECT_EQ(is_disconnected(), 1);
 
-    int closed = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    ASSERT_EQ(bind(closed, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
-    ASSERT_EQ(getsockname(closed, reinterpret_cast<sockaddr *>(&address), &size), 0);
-    ::close(closed);   // a port nobody listens on
-    connection_set_server("127.0.0.1", ntohs(address.sin_port), 0);
+    const unsigned short closed = qd_test::closed_port();
+    ASSERT_NE(closed, 0);
+    connection_set_server("127.0.0.1", closed, 0);   // a try there fails at once
     connect_to_server();
     EXPECT_TRUE(was_printed("Can't connect to server :("));
     EXPECT_EQ(is_disconnected(), 1);
@@ -884,15 +878,9 @@ TEST_F(ConnectionStream, TheDisconnectNoticeHoldsUntilTheNextConnection)
     EXPECT_STREQ(disconnect_notice.lost, "<1:15>: Disconnected from server! [test]");
     EXPECT_STREQ(disconnect_notice.retry_failed, "");
 
-    int closed = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    ASSERT_EQ(bind(closed, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
-    ASSERT_EQ(getsockname(closed, reinterpret_cast<sockaddr *>(&address), &size), 0);
-    ::close(closed);   // a port nobody listens on
-    connection_set_server("127.0.0.1", ntohs(address.sin_port), 0);
+    const unsigned short closed = qd_test::closed_port();
+    ASSERT_NE(closed, 0);
+    connection_set_server("127.0.0.1", closed, 0);   // a try there fails at once
     connect_to_server();
     EXPECT_STREQ(disconnect_notice.lost, "<1:15>: Disconnected from server! [test]") << "the reason stays";
     EXPECT_STREQ(disconnect_notice.retry_failed, "Can't connect to server :(");

@@ -9,8 +9,11 @@
 #include <sstream>
 #include <thread>
 
+#include <arpa/inet.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -166,6 +169,22 @@ bool save_with_file_size_limit(unsigned long bytes, void (*save)())
     int status = 0;
     waitpid(child, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+unsigned short closed_port()
+{
+    const int closed = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    unsigned short port = 0;
+    if (closed >= 0 && bind(closed, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 &&
+        getsockname(closed, reinterpret_cast<sockaddr *>(&address), &size) == 0)
+        port = ntohs(address.sin_port);
+    if (closed >= 0)
+        ::close(closed);
+    return port;
 }
 
 std::string binary_dir()

@@ -34,6 +34,10 @@ std::string read_file(const std::string &path);
 // save); true when the child ran it to the end.
 bool save_with_file_size_limit(unsigned long bytes, void (*save)());
 
+// A port on 127.0.0.1 that nobody listens on (bound, read and closed again): a connect there is refused
+// at once.
+unsigned short closed_port();
+
 // Folder of the build tree (programs such as quenvar_dovri and the tools live there).
 std::string binary_dir();
 
