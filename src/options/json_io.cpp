@@ -1,6 +1,7 @@
 #include "options/json_io.h"
 
 #include "core/misc.h"
+#include "core/player_files.h"
 #include "core/print_sink.h"
 #include "core/qdloggingwrapper.h"
 #include "options/user_file_records.h"
