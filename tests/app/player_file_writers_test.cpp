@@ -11,6 +11,7 @@
 #include "chat/ignore.h"
 #include "commands/invasion_commands.h"
 #include "core/asc.h"
+#include "core/hash.h"
 #include "core/player_files.h"
 #include "core/qdpathwrapper.h"
 #include "items/item_lists.h"
@@ -32,6 +33,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -52,6 +54,16 @@ struct writer_row {
     std::function<void()> prepare;   // something to save, read from whatever stands at the name
     std::function<void()> save;
 };
+
+// The logged errors that name the file (a save of two files fails twice, once for each).
+int errors_naming(const std::string &log, const std::string &file)
+{
+    int n = 0;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+        n += line.find("] Error: ") != std::string::npos && line.find(file) != std::string::npos ? 1 : 0;
+    return n;
+}
 
 std::string config(const std::string &name) { return std::string(get_path_config()) + name; }
 
@@ -157,6 +169,21 @@ protected:
     {
         set_file_write_call(nullptr);
         invasion_list.reset();
+        // The state the rows made, which other tests of the binary start without.
+        questlist = Quest_List{};
+        questlog_container = Questlog_Container{};
+        quest_entries.clear();
+        max_mark = 0;
+        marks[0] = map_mark{};
+        map_file_name[0] = '\0';
+        if (server_marks != nullptr)
+            destroy_hash_table(server_marks);
+        server_marks = nullptr;
+        clear_ignore_list();
+        clear_filter_list();
+        cleanup_counters();
+        quenvar_dovri::ItemLists::Vars::lists() = quenvar_dovri::ItemLists::List_Container{};
+        item_list[0] = inventory_item{unset_item_uid, 0, 0, 0, 0, 0, 0, 0, -1, 0, 0, 1};
         if (!base_.empty()) {
             fs::remove_all(get_path_config());
             set_path_server_profile("", "");
@@ -200,13 +227,13 @@ TEST_F(PlayerFileWriters, AFullDiskLeavesTheOldFileAsItWasWithOneLoggedError)
         {
             std::ofstream(path, std::ios::binary) << old_text;
         }
-        qd_test::LogLines log(quenvar_dovri::llt_error);
+        qd_test::LogLines log;
         set_file_write_call(disk_full);
         row.save();
         set_file_write_call(nullptr);
         EXPECT_EQ(read_file(path), old_text);
         EXPECT_FALSE(fs::exists(path + ".tmp"));
-        EXPECT_EQ(log.count("] Error: "), 1u) << log.text();
+        EXPECT_EQ(errors_naming(log.text(), fs::path(row.file).filename().string()), 1) << log.text();
     }
 }
 
@@ -225,12 +252,12 @@ TEST_F(PlayerFileWriters, TheDefaultServerFileInTheBaseFolderIsReplacedToo)
     write_def_server_ID(1);
     EXPECT_FALSE(fs::exists(outside));
     EXPECT_EQ(read_file(path), "second");
-    qd_test::LogLines log(quenvar_dovri::llt_error);
+    qd_test::LogLines log;
     set_file_write_call(disk_full);
     write_def_server_ID(0);
     set_file_write_call(nullptr);
     EXPECT_EQ(read_file(path), "second");
-    EXPECT_EQ(log.count("] Error: "), 1u) << log.text();
+    EXPECT_EQ(errors_naming(log.text(), "default_server_id.txt"), 1) << log.text();
     fs::remove(path);
     free_servers();
 }

@@ -198,7 +198,7 @@ TEST_F(Replacement, PieceByPieceItChangesNothingBeforeTheCommitAndCanKeepAnExist
 TEST(KeepAside, TheFileAsReadStaysBesideItsReplacementWithOneLine)
 {
     qd_test::TempDir dir;
-    qd_test::LogLines log(quenvar_dovri::llt_info);
+    qd_test::LogLines log;
     const std::string path = dir.file("counters_me.json");
     EXPECT_FALSE(keep_aside_as_bak(path, "the Counters file")) << "nothing to keep";
     EXPECT_EQ(log.count("Kept"), 0u);

@@ -343,7 +343,7 @@ TEST_P(JsonUserFiles, AFileThatCannotBeReadAsItsKindIsKeptAsBakBeforeTheSave)
         SCOPED_TRACE(text.substr(0, 60));
         const std::string path = dir.write("file.json", text);
         std::filesystem::remove(path + ".bak");
-        qd_test::LogLines log(quenvar_dovri::llt_warning);
+        qd_test::LogLines log;
         auto file = kind().make();
         (void)file->load(path);
         ASSERT_EQ(file->save(path), 0);
