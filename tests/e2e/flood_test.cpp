@@ -163,6 +163,10 @@ TEST(Flood, TheChatAndQuestLogsStayUnderTheirCaps)
     }
     EXPECT_TRUE(both_rotated) << "each log reached its cap under the flood";
     std::this_thread::sleep_for(std::chrono::seconds(2));
+    rgb_picture shot;
+    EXPECT_TRUE(wait_for_frame(logged_in_client::game_title, shot, 20, logged_in_client::world_drawn))
+        << "the world is still drawn under the flood";
+    keep(shot, "e2e_log_caps.png");
     const auto term = std::chrono::steady_clock::now();
     kill(client.run.pid, SIGTERM);
     int status = 0;
