@@ -14,6 +14,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -59,6 +60,7 @@ std::pair<pid_t, std::string> spawn_xvfb(const std::vector<std::string> &argumen
     int fds[2];
     if (pipe(fds) != 0)
         return {-1, ""};
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid < 0) {
         close(fds[0]);
@@ -66,6 +68,10 @@ std::pair<pid_t, std::string> spawn_xvfb(const std::vector<std::string> &argumen
         return {-1, ""};
     }
     if (pid == 0) {
+        // A test process that ctest's time limit or a crash ends takes its X server along.
+        (void)prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent)
+            _exit(127);
         close(fds[0]);
         int null_fd = open("/dev/null", O_WRONLY);
         if (null_fd >= 0) {
@@ -124,11 +130,14 @@ bool ensure_display()
     static int state = -1;
     if (state >= 0)
         return state == 1;
+    // A display of our own even in a desktop session: there a window manager would place and decorate the
+    // windows and give the keys to the window it chose rather than the one under the pointer, and the
+    // user's own windows and pointer would be in the pictures. The session's display only when Xvfb fails.
     const char *display = std::getenv("DISPLAY");
-    if (display && *display && display_answers(display))
+    if (start_xvfb())
         state = 1;
     else
-        state = start_xvfb() ? 1 : 0;
+        state = display && *display && display_answers(display) ? 1 : 0;
     return state == 1;
 }
 

@@ -7,8 +7,8 @@
 
 namespace qd_test {
 
-// Makes sure DISPLAY names a usable X server. When none is set (or it does not answer), starts
-// Xvfb on a free display for the rest of this process. Returns false when no display can be had.
+// Makes sure DISPLAY names a usable X server: Xvfb started on a free display for the rest of this
+// process, the DISPLAY already set only when Xvfb cannot start. Returns false when no display can be had.
 bool ensure_display();
 
 // An X server of one test's own (Xvfb on a free display, as ensure_display starts it) with `arguments`
