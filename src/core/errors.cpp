@@ -4,6 +4,7 @@
 #include "core/player_files.h"
 #include "core/print_sink.h"
 #include "core/qdpathwrapper.h"
+#include "platform/platform.h"
 
 #include <SDL_messagebox.h>
 
@@ -49,12 +50,14 @@ void fatal_error_window(const char *file, int line, const char *format, ...)
         vsnprintf(message, sizeof(message), format, ap);
         va_end(ap);
     }
-    char text[1024];
-    snprintf(text, sizeof(text), "[%s:%d] %s", file ? file : "", line, message);
-    // The box cannot appear without a display, and the user of a terminal should see why we stop.
-    fprintf(stderr, "%s: %s\n", fatal_error_title, text);
+    // The box cannot appear without a display, and the user of a terminal should see why we stop; the
+    // place is for whoever reads that or the log, the player needs only the message.
+    fprintf(stderr, "%s: [%s:%d] %s\n", fatal_error_title, file ? file : "", line, message);
+    // The box waits for OK; a client ended meanwhile takes the box's process with it.
+    end_forked_children_with_this_thread(true);
     // No parent window: the game window may not exist yet, or may be what failed.
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, fatal_error_title, text, nullptr);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, fatal_error_title, message, nullptr);
+    end_forked_children_with_this_thread(false);
 }
 
 bool open_log(appended_log &log, const char *name, bool truncate)

@@ -6,7 +6,8 @@
 #include "core/player_files.h"
 #include "core/qdloggingwrapper.h" // for QD_PRINTF
 
-// Shows "[file:line] message" in a modal error box (and on stderr, for runs without a display).
+// Shows the message in a modal error box, and "[file:line] message" on stderr (for runs without a
+// display). A process the box needs ends with the calling thread.
 // It neither logs nor exits: callers log first and call exit with their code afterwards.
 void fatal_error_window(const char *file, int line, const char *format, ...) QD_PRINTF(3, 4);
 

@@ -26,7 +26,7 @@ int default_server_index = -1;
 
 constexpr size_t max_server_file_size = 1 << 20;
 
-// The log line and the box name the step that failed, not this function.
+// The log line and the place on standard error name the step that failed, not this function.
 [[noreturn]] void fatal_server_list(const std::string &logged, const std::string &shown,
                                     const char *file = __builtin_FILE(), int line = __builtin_LINE())
 {
