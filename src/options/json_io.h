@@ -4,7 +4,8 @@
 //
 // Every load returns a count (or 0) on success and -1 on failure; every save returns 0 or -1. Trouble is
 // shown as one line "Problem with <kind>: <text>" on the server channel. A file that failed to parse is
-// never written again during the run, so the player's damaged file stays as it is until mended.
+// never written again during the run, so the player's damaged file stays as it is until mended; one that
+// parsed but could not be read as its kind (below) is kept as "<name>.bak" before it is written over.
 // Texts of the client are 8-bit (bytes 128 and above are Latin-1 letters or colour codes); they are
 // stored as UTF-8 and turned back into the same bytes when read.
 #pragma once
@@ -15,6 +16,10 @@
 #include <nlohmann/json.hpp>
 
 #include "options/user_file_records.h"
+
+// The largest JSON user file read, far above what any kind holds: a larger one is not read, and is kept
+// as "<name>.bak" before the first save writes over it, as is a file whose values are of the wrong kinds.
+constexpr int64_t json_user_file_max_size = int64_t(16) << 20;
 
 // ---- C interface over the program-wide instances ----
 
@@ -99,6 +104,7 @@ private:
     void set(const char *section, const char *key, nlohmann::json value);
 
     bool load_error = false;
+    bool keep_aside = false;
     const std::string class_name = "Client State";
     nlohmann::json read_document;
     nlohmann::json write_document;
@@ -129,6 +135,7 @@ private:
     void set_value(const char *name, nlohmann::json value);
 
     bool load_error = false;
+    bool keep_aside = false;
     bool loaded = false;
     bool changed = false;
     nlohmann::json document;
@@ -151,6 +158,7 @@ public:
 private:
     bool opened = false;
     bool load_error = false;
+    bool keep_aside = false;
     nlohmann::json document;
     const std::string class_name = "Recipes";
 };
@@ -169,6 +177,7 @@ public:
 
 private:
     bool load_error = false;
+    bool keep_aside = false;
     const std::string class_name = "Counters";
 };
 
@@ -184,6 +193,7 @@ public:
 
 private:
     bool load_error = false;
+    bool keep_aside = false;
     const std::string class_name = "Quickspells";
 };
 
@@ -199,6 +209,7 @@ public:
 
 private:
     bool load_error = false;
+    bool keep_aside = false;
     const std::string class_name = "Channel Colours";
 };
 

@@ -16,7 +16,7 @@ namespace local_server {
 // What the stream is made of: the mix of every kind, or one of the floods that have stalled or swollen a
 // client: chat lines, new minutes and texts over heads (`text`), actors with ever new ids (`actors`), or
 // commands for actors that are not there (`commands`).
-enum class random_stream { mix, text, actors, commands };
+enum class random_stream { mix, text, actors, commands, quests };
 
 struct random_settings {
     bool on = false;
