@@ -7,6 +7,7 @@
 #include "books/dialogues.h"
 #include "books/questlog_window.h"
 #include "core/print_sink.h"
+#include "core/qdfilewrapper.h"
 #include "core/qdloggingwrapper.h"
 #include "core/qdpathwrapper.h"
 #include "options/character_options.h"
@@ -26,6 +27,9 @@ int Quest_Entry::content_width = 640;
 float Quest_Entry::content_zoom = 1.0f;
 
 namespace {
+
+// An entry is one NPC text, which one server message brings: no entry the client files is longer.
+constexpr size_t quest_entry_cap = 65535;
 
 std::string npc_prefix(const std::string &name)
 {
@@ -223,19 +227,28 @@ void Questlog_Container::load(const std::string &log_file_name, const std::strin
         return;
     }
     file_name = log_file_name;
-    std::ifstream in(file_name, std::ios::binary);
+    std::string text;
     std::ofstream converted;
-    if (!in) {
-        in.open(old_file_name, std::ios::binary);
-        if (!in)
-            return;
-        converted.open(file_name, std::ios::binary | std::ios::trunc);
+    std::string read_from = file_name;
+    qd_whole_file read = qd_read_whole_file(file_name.c_str(), QD_MAX_TEXT_FILE_SIZE, text);
+    // Only a log that is not there is made from the old one; one refused stays as it is.
+    if (read == qd_whole_file::missing) {
+        read_from = old_file_name;
+        read = qd_read_whole_file(old_file_name.c_str(), QD_MAX_TEXT_FILE_SIZE, text);
+        if (read == qd_whole_file::read)
+            converted.open(file_name, std::ios::binary | std::ios::trunc);
     }
-    std::string line;
-    while (std::getline(in, line)) {
+    if (read == qd_whole_file::refused) {
+        read_refused = read_from == file_name;   // an old log refused leaves nothing to save over
+        tell_quest_file_kept(read_from);
+    }
+    if (read != qd_whole_file::read)
+        return;
+    qd_text_lines in(text, quest_entry_cap, read_from);
+    for (std::string_view line; in.next(line);) {
         if (line.empty())
             continue;
-        add_line(line, {});
+        add_line(std::string(line), {});
         if (converted.is_open() && converted.good())
             quest_entries.back().save(converted);
     }
@@ -246,7 +259,7 @@ void Questlog_Container::load(const std::string &log_file_name, const std::strin
 
 void Questlog_Container::save()
 {
-    if (!need_to_save)
+    if (!need_to_save || read_refused)
         return;
     std::ofstream out(file_name, std::ios::binary | std::ios::trunc);
     if (!out) {
