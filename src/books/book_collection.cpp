@@ -18,6 +18,7 @@
 #include "core/extendedexception.h"
 #include "core/print_sink.h"
 #include "core/qdloggingwrapper.h"
+#include "core/xmlcallbacks.h"
 #include "net/connection.h"
 #include "net/protocol.h"
 
@@ -183,8 +184,15 @@ void BookCollection::read_knowledge_book_index()
 {
     static const char path[] = "knowledge.xml";
     static const char err[] = "Can't open knowledge book index";
+    std::string why;
     const std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> document(
-        xmlReadFile(path, nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING), xmlFreeDoc);
+        xml_read_file_or_why(path, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING, why), xmlFreeDoc);
+    // An index that is there but damaged is not missing: the player and the log get the parser's reason.
+    if (!document && !why.empty()) {
+        const std::string text = std::string(path) + " could not be read: " + why;
+        print_to_player(c_red1, CHAT_SERVER, reinterpret_cast<const unsigned char *>(text.c_str()), -1);
+        raise(exception_code::ec_invalid_parameter, text, "read_knowledge_book_index", __LINE__);
+    }
     if (!document) {
         print_to_player(c_red1, CHAT_SERVER, reinterpret_cast<const unsigned char *>(err), -1);
         raise(exception_code::ec_file_not_found, err, "read_knowledge_book_index", __LINE__);

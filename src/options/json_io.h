@@ -4,7 +4,8 @@
 //
 // Every load returns a count (or 0) on success and -1 on failure; every save returns 0 or -1. Trouble is
 // shown as one line "Problem with <kind>: <text>" on the server channel. A file that failed to parse is
-// never written again during the run, so the player's damaged file stays as it is until mended.
+// never written again during the run, so the player's damaged file stays as it is until mended: its save
+// returns json_save_refused, already logged with the file's name, to which the caller adds nothing.
 // Texts of the client are 8-bit (bytes 128 and above are Latin-1 letters or colour codes); they are
 // stored as UTF-8 and turned back into the same bytes when read.
 #pragma once
@@ -17,6 +18,8 @@
 #include "options/user_file_records.h"
 
 // ---- C interface over the program-wide instances ----
+
+constexpr int json_save_refused = -2;
 
 int json_load_cstate(const char *path);
 int json_save_cstate(const char *path);

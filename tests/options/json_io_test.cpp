@@ -4,7 +4,9 @@
 #include "character/counters.h"
 #include "chat/chat.h"
 #include "items/manufacture.h"
+#include "core/qdfilewrapper.h"
 #include "support/fuzz_seeds.h"
+#include "support/log_capture.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -261,17 +263,47 @@ TEST_P(JsonUserFiles, DamagedFileIsReportedOnceAndNeverOverwritten)
         const std::string path = dir.write("damaged.json", damaged);
         Notices notices;
         auto file = kind().make();
+        qd_test::LogCapture log;
         EXPECT_EQ(file->load(path), -1);
         ASSERT_EQ(notices.lines.size(), 1u);
         EXPECT_EQ(notices.lines[0], format_error(kind().class_name));
-        EXPECT_EQ(file->save(path), -1);
-        EXPECT_EQ(file->save(path), -1);
+        EXPECT_EQ(log.count(path + " could not be read: "), 1u) << "with the parser's reason";
+        EXPECT_EQ(file->save(path), json_save_refused);
+        EXPECT_EQ(file->save(path), json_save_refused);
         EXPECT_EQ(notices.lines.size(), 3u);   // the same notice at every refused save
         EXPECT_EQ(qd_test::read_file(path), damaged);
         // Another path is refused too: nothing of the run is written until the file is mended.
-        EXPECT_EQ(file->save(dir.file("other.json")), -1);
+        EXPECT_EQ(file->save(dir.file("other.json")), json_save_refused);
         EXPECT_FALSE(std::filesystem::exists(dir.file("other.json")));
     }
+}
+
+// A file past the text cap is not parsed at all; like a damaged one it is kept as it is. One at the cap
+// reads as any other.
+TEST_P(JsonUserFiles, AFilePastTheTextCapIsRefusedAndKept)
+{
+    const size_t cap = size_t(QD_MAX_TEXT_FILE_SIZE);
+    std::string at_cap = kind().sample;
+    at_cap.resize(cap, ' ');
+    const std::string path = dir.write("file.json", at_cap);
+    {
+        auto file = kind().make();
+        Notices notices;
+        EXPECT_GE(file->load(path), 0);
+        EXPECT_TRUE(notices.lines.empty());
+    }
+    const std::string past_cap = at_cap + " ";
+    dir.write("file.json", past_cap);
+    auto file = kind().make();
+    Notices notices;
+    qd_test::LogCapture log;
+    EXPECT_EQ(file->load(path), -1);
+    EXPECT_EQ(log.count("File '" + path + "' holds more than " + std::to_string(cap) + " bytes; refused."), 1u);
+    ASSERT_EQ(notices.lines.size(), 1u);
+    EXPECT_EQ(notices.lines[0], "Problem with " + std::string(kind().class_name) + ": the file could not be read. " +
+                                    kind().class_name + " will not be saved until this is corrected.");
+    EXPECT_EQ(file->save(path), json_save_refused);
+    EXPECT_TRUE(qd_test::read_file(path) == past_cap);
 }
 
 TEST_P(JsonUserFiles, MissingFileFailsWithoutANotice)
@@ -503,7 +535,7 @@ TEST(CharacterOptionsFile, ChangesAfterAParseFailureStayInMemory)
     EXPECT_EQ(co.load(), -1);
     co.set("fps", 3);
     EXPECT_EQ(co.get("fps", 0), 3);
-    EXPECT_EQ(co.save(), -1);
+    EXPECT_EQ(co.save(), json_save_refused);
     EXPECT_TRUE(co.is_changed());
     EXPECT_EQ(qd_test::read_file(path), "{\"ini_options\":[");
     EXPECT_EQ(notices.lines.size(), 2u);
