@@ -170,6 +170,14 @@ void Book::add_server_content(const unsigned char *data, unsigned length)
                   __LINE__);
         const unsigned kind = data[at], size = u16(data + at + 1);
         const unsigned char *payload = data + at + 3;
+        if (server_content + size + server_item_cost > server_content_cap) {
+            if (!server_cap_told)
+                log_error(__FILE__, __LINE__, "Book %d from the server holds %zu bytes: the rest of it is dropped",
+                          id, server_content);
+            server_cap_told = true;
+            break;
+        }
+        server_content += size + server_item_cost;
         switch (kind) {
         case 0:
         case 1:
