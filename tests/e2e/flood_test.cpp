@@ -9,7 +9,6 @@
 
 #include <chrono>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,17 +33,6 @@ std::string log_tail(const std::string &text)
 {
     const size_t keep = 6000;
     return text.size() <= keep ? text : text.substr(text.size() - keep);
-}
-
-// The client's resident memory in kB, from the system's view of the process.
-long resident_kb(pid_t pid)
-{
-    std::istringstream status(qd_test::read_file("/proc/" + std::to_string(pid) + "/status"));
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::atol(line.c_str() + 6);
-    return 0;
 }
 
 struct flood {

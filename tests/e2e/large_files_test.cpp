@@ -14,7 +14,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -76,16 +75,6 @@ const large_file cases[] = {
 // The logged-in client of the sample data under the software renderer holds 150-160 MB; a file refused
 // adds nothing to that.
 constexpr long resident_bound_kb = 220 * 1024;
-
-long resident_kb(pid_t pid)
-{
-    std::istringstream status(qd_test::read_file("/proc/" + std::to_string(pid) + "/status"));
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::atol(line.c_str() + 6);
-    return 0;
-}
 
 // Whether two frames of the game window differ in the world's part (the actors walk, the clock moves).
 bool frames_differ(const rgb_picture &a, const rgb_picture &b)
