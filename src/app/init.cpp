@@ -145,7 +145,7 @@ void stage(loading_stage s)
 }
 
 // Every fatal start-up error: logged, on standard error, SDL down, the message box, and out at once.
-// The box names the step that failed, not this function.
+// The place on standard error names the step that failed, not this function.
 [[noreturn]] void fatal_exit(const char *shown, int code,
                              const char *file = __builtin_FILE(), int line = __builtin_LINE())
 {

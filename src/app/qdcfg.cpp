@@ -9,6 +9,7 @@
 #include "commands/user_menus.h"
 #include "core/asc.h"
 #include "core/misc.h"
+#include "core/player_files.h"
 #include "core/qdloggingwrapper.h"
 #include "core/qdpathwrapper.h"
 #include "game/hud.h"

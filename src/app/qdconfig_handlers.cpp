@@ -671,13 +671,11 @@ void change_rotate_chat_log(int *var)
     if (toggle(var)) {
         if (exists == 1)
             return;
-        FILE *marker = open_file_config(ROTATE_CHAT_LOG_MARKER, "w");
-        if (!marker) {
+        if (replace_file_config(ROTATE_CHAT_LOG_MARKER, "") != 0) {
             log_error(__FILE__, __LINE__, "%s: Failed to create [%s] [%s]\n", "qdconfig", ROTATE_CHAT_LOG_MARKER,
                       strerror(errno));
             return;
         }
-        fclose(marker);
     } else {
         if (exists != 1)
             return;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -16,6 +17,8 @@
 #include "chat/filter.h"
 #include "core/asc.h"
 #include "core/loop_state.h"
+#include "core/misc.h"
+#include "core/player_files.h"
 #include "core/print_sink.h"
 #include "core/qdloggingwrapper.h"
 #include "core/qdpathwrapper.h"
@@ -117,14 +120,16 @@ void read_npc_log()
     }
 }
 
+// A file that cannot be written leaves the log in memory.
 void write_npc_log()
 {
-    std::ofstream out(npc_log_file(), std::ios::binary | std::ios::trunc);
-    if (!out)
-        return;
+    std::string text;
     for (const npc_log_entry &entry : d.text_log)
         if (entry.enabled)
-            out << entry.name << '\n';
+            text += entry.name + '\n';
+    if (replace_file_contents(npc_log_file(), text) != 0)
+        log_error(__FILE__, __LINE__, "%s: %s \"%s\": %s", reg_error_str, file_write_error_str, npc_log_file().c_str(),
+                  std::strerror(errno));
 }
 
 npc_log_entry *logged_npc(const char *name)

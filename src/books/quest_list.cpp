@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "core/asc.h"
+#include "core/player_files.h"
 #include "core/print_sink.h"
 #include "core/qdfilewrapper.h"
 #include "core/qdloggingwrapper.h"
@@ -132,14 +133,14 @@ void Quest_List::save()
 {
     if (!need_to_save || read_refused)
         return;
-    std::ofstream out(file_name, std::ios::trunc);
-    if (!out) {
+    std::string text;
+    for (const auto &[id, quest] : quests)
+        if (id != Quest::UNSET_ID)
+            text += std::to_string(id) + ' ' + (quest.completed ? '1' : '0') + ' ' + quest.title + '\n';
+    if (replace_file_contents(file_name, text) != 0) {
         report_write_error(file_name);
         return;
     }
-    for (const auto &[id, quest] : quests)
-        if (id != Quest::UNSET_ID)
-            out << id << ' ' << (quest.completed ? '1' : '0') << ' ' << quest.title << '\n' << std::flush;
     need_to_save = false;
 }
 

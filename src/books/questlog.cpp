@@ -1,11 +1,14 @@
 #include "books/questlog.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 
 #include "books/dialogues.h"
 #include "books/questlog_window.h"
+#include "core/player_files.h"
 #include "core/print_sink.h"
 #include "core/qdfilewrapper.h"
 #include "core/qdloggingwrapper.h"
@@ -81,6 +84,40 @@ bool passes_filter(size_t index)
     case QLFLT_SEL: return selected_entries.count(index) != 0;
     default: return false;
     }
+}
+
+// The file's text of the entries before `end` that are not deleted.
+std::string log_text(size_t end)
+{
+    std::ostringstream out;
+    for (size_t i = 0; i < end && i < quest_entries.size(); ++i)
+        if (!quest_entries[i].deleted)
+            quest_entries[i].save(out);
+    return out.str();
+}
+
+// The log reached its cap before the newest entry: the file, with the edits that wait written into it
+// first, becomes the older copy, and its entries leave memory as the next start would not read them
+// either. The newest entry, not in the file yet, stays.
+void start_new_log_file(Questlog_Container &container, appended_log &log)
+{
+    const size_t older = quest_entries.size() - 1;
+    // A file that was refused at the start holds none of the entries in memory: it is kept whole.
+    if (container.need_to_save && !container.read_refused &&
+        replace_file_contents(container.file_name, log_text(older)) != 0) {
+        report_write_error(container.file_name);
+        return;
+    }
+    if (!log.start_new_file())
+        return;
+    container.need_to_save = false;
+    container.read_refused = false;   // the new file holds only what memory holds
+    quest_entries.erase(quest_entries.begin(), quest_entries.begin() + static_cast<std::ptrdiff_t>(older));
+    std::set<size_t> kept;
+    for (size_t index : selected_entries)
+        if (index >= older)
+            kept.insert(index - older);
+    selected_entries = std::move(kept);
 }
 
 std::string per_character_file(const char *suffix)
@@ -228,15 +265,14 @@ void Questlog_Container::load(const std::string &log_file_name, const std::strin
     }
     file_name = log_file_name;
     std::string text;
-    std::ofstream converted;
+    bool converting = false;
     std::string read_from = file_name;
     qd_whole_file read = qd_read_whole_file(file_name.c_str(), QD_MAX_TEXT_FILE_SIZE, text);
     // Only a log that is not there is made from the old one; one refused stays as it is.
     if (read == qd_whole_file::missing) {
         read_from = old_file_name;
         read = qd_read_whole_file(old_file_name.c_str(), QD_MAX_TEXT_FILE_SIZE, text);
-        if (read == qd_whole_file::read)
-            converted.open(file_name, std::ios::binary | std::ios::trunc);
+        converting = read == qd_whole_file::read;
     }
     if (read == qd_whole_file::refused) {
         read_refused = read_from == file_name;   // an old log refused leaves nothing to save over
@@ -245,14 +281,12 @@ void Questlog_Container::load(const std::string &log_file_name, const std::strin
     if (read != qd_whole_file::read)
         return;
     qd_text_lines in(text, quest_entry_cap, read_from);
-    for (std::string_view line; in.next(line);) {
-        if (line.empty())
-            continue;
-        add_line(std::string(line), {});
-        if (converted.is_open() && converted.good())
-            quest_entries.back().save(converted);
-    }
-    converted.close();
+    for (std::string_view line; in.next(line);)
+        if (!line.empty())
+            add_line(std::string(line), {});
+    if (converting && replace_file_contents(file_name, log_text(quest_entries.size())) != 0)
+        log_error(__FILE__, __LINE__, "%s: %s \"%s\": %s", reg_error_str, file_write_error_str, file_name.c_str(),
+                  std::strerror(errno));
     log_debug(__FILE__, __LINE__, "Read questlog from file '%s'", file_name.c_str());
     rebuild_active_entries(quest_entries.empty() ? 0 : quest_entries.size() - 1);
 }
@@ -261,15 +295,10 @@ void Questlog_Container::save()
 {
     if (!need_to_save || read_refused)
         return;
-    std::ofstream out(file_name, std::ios::binary | std::ios::trunc);
-    if (!out) {
+    if (replace_file_contents(file_name, log_text(quest_entries.size())) != 0) {
         report_write_error(file_name);
         return;
     }
-    for (const Quest_Entry &entry : quest_entries)
-        if (!entry.deleted)
-            entry.save(out);
-    out.close();
     need_to_save = false;
     log_debug(__FILE__, __LINE__, "Wrote questlog to file '%s'", file_name.c_str());
 }
@@ -293,14 +322,18 @@ void Questlog_Container::add_entry(const char *text, int length)
     }
     if (active_filter == QLFLT_QUEST && questlist.selected_quest_id != Quest::UNSET_ID)
         questlist.selected_quest_id = entry.quest_id;
+    std::ostringstream line;
+    entry.save(line);
+    appended_log log;
+    const bool opened = log.open(file_name, log_file_cap);
+    if (opened && log.full_for(line.str().size()))
+        start_new_log_file(*this, log);
     rebuild_active_entries(quest_entries.size() - 1);
-    std::ofstream out(file_name, std::ios::binary | std::ios::app);
-    if (!out) {
+    if (!opened || !log.append(line.str())) {
         report_write_error(file_name);
         return;
     }
-    entry.save(out);
-    out.close();
+    log.close();
     questlog_entry_filed.emit();
 }
 

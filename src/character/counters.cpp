@@ -6,6 +6,7 @@
 #include "chat/console.h"
 #include "chat/text.h"
 #include "core/asc.h"
+#include "core/player_files.h"
 #include "core/qdloggingwrapper.h"
 #include "core/qdpathwrapper.h"
 #include "net/connection.h"
@@ -20,6 +21,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -177,10 +179,8 @@ void read_binary_file(const char *path)
 
 void write_binary_file(const char *path)
 {
-    FILE *f = std::fopen(path, "wb");
-    if (f == nullptr)
-        return;
     log_debug(__FILE__, __LINE__, "Open counters file '%s'", path);
+    std::string bytes;
     for (int i = 0; i < NUM_COUNTERS; ++i)
         for (int k = 0; k < entries[i]; ++k) {
             const Counter &c = counters[i][k];
@@ -188,15 +188,16 @@ void write_binary_file(const char *path)
             if (len == 0)
                 continue;   // a record of no name cannot be read back
             log_debug(__FILE__, __LINE__, "Writing counter '%s'", c.name);
-            unsigned char head[2] = {static_cast<unsigned char>(i + 1), static_cast<unsigned char>(len)};
+            const unsigned char head[2] = {static_cast<unsigned char>(i + 1), static_cast<unsigned char>(len)};
             unsigned char tail[8];
             put_u32(tail, c.extra);
             put_u32(tail + 4, c.n_total);
-            std::fwrite(head, 1, 2, f);
-            std::fwrite(c.name, 1, len, f);
-            std::fwrite(tail, 1, 8, f);
+            bytes.append(reinterpret_cast<const char *>(head), 2);
+            bytes.append(c.name, len);
+            bytes.append(reinterpret_cast<const char *>(tail), 8);
         }
-    std::fclose(f);
+    if (replace_file_contents(path, bytes) != 0)
+        log_error(__FILE__, __LINE__, "%s: %s \"%s\": %s", reg_error_str, cant_open_file, path, std::strerror(errno));
 }
 
 void build_search_strings()

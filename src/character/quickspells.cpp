@@ -141,39 +141,29 @@ void save_json_slots(int count)
         log_error(LOG_SOURCE, __LINE__, "%s: %s \"%s\"\n", reg_error_str, cant_open_file, path);
 }
 
-void write_records(std::FILE *file, const char *name, int count)
+// The count byte (the filled slots plus one), then each slot's record as it is held.
+std::string record_file_bytes(const char *name, int count)
 {
-    const unsigned char first = static_cast<unsigned char>(count + 1);
-    if (std::fwrite(&first, 1, 1, file) != 1) {
-        log_error(LOG_SOURCE, __LINE__, "Failed writing spells count to file '%s'", name);
-        return;
-    }
+    std::string bytes(1, static_cast<char>(count + 1));
     log_debug(LOG_SOURCE, __LINE__, "Writing %d spells to file '%s'", count, name);
     for (int i = 1; i <= count; ++i) {
         const mqb_entry &entry = *mqb_data[static_cast<size_t>(i)];
-        if (std::fwrite(&entry, sizeof entry, 1, file) != 1) {
-            log_error(LOG_SOURCE, __LINE__, "Failed writing spell '%s' to file '%s'", entry.spell_name, name);
-            return;
-        }
+        bytes.append(reinterpret_cast<const char *>(&entry), sizeof entry);
         log_debug(LOG_SOURCE, __LINE__, "Wrote spell '%s' to file '%s'", entry.spell_name, name);
     }
+    return bytes;
 }
 
 void save_record_file(int count)
 {
     char name[128];
     record_file_name(name, sizeof name);
-    std::FILE *file = open_file_config(name, "wb");
-    if (file == nullptr) {
+    enter_debug_mark(LOG_SOURCE, __LINE__, "save spells");
+    const std::string bytes = record_file_bytes(name, count);
+    leave_debug_mark(LOG_SOURCE, __LINE__, "save spells");
+    if (replace_file_config(name, bytes) != 0)
         log_error(LOG_SOURCE, __LINE__, "%s: %s \"%s\": %s\n", reg_error_str, cant_open_file, name,
                   std::strerror(errno));
-        return;
-    }
-    enter_debug_mark(LOG_SOURCE, __LINE__, "save spells");
-    write_records(file, name, count);
-    leave_debug_mark(LOG_SOURCE, __LINE__, "save spells");
-    if (std::fclose(file) != 0)
-        log_error(LOG_SOURCE, __LINE__, "Failed writing spells to file '%s'", name);
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include "chat/text.h"
 #include "core/asc.h"
-#include "core/fileutil.h"
 #include "core/misc.h"
 #include "core/qdloggingwrapper.h"
 #include "core/qdpathwrapper.h"
@@ -109,15 +108,12 @@ uint8_t wildcard_kind(const std::string &word)
 
 void rewrite_local_file()
 {
-    FILE *file = open_file_config_no_local(local_file, "w");
-    if (file == nullptr) {
-        log_open_failure();
-        return;
-    }
+    std::string text;
     for (const filter_entry &entry : filter_list)
         if (entry.word_len > 0 && entry.is_local)
-            std::fprintf(file, "%s = %s\n", entry.word, entry.replacement);
-    std::fclose(file);
+            text += std::string(entry.word) + " = " + entry.replacement + '\n';
+    if (replace_file_config(local_file, text) != 0)
+        log_open_failure();
 }
 
 int letter_run(const char *text, int len)
@@ -249,15 +245,8 @@ int add_to_filter_list(const char *line, char local, char save)
     for (const filter_entry &entry : filter_list)
         if (entry.word_len > 0 && strcasecmp(entry.word, word.c_str()) == 0)
             return -1;
-    if (save) {
-        if (FILE *file = open_file_config_no_local(local_file, "a+")) {
-            end_last_line(file);
-            std::fprintf(file, "%s = %s\n", word.c_str(), replacement.c_str());
-            std::fclose(file);
-        } else {
-            log_open_failure();
-        }
-    }
+    if (save && append_line_config(local_file, word + " = " + replacement) != 0)
+        log_open_failure();
     filter_entry &entry = filter_list[slot];
     safe_strncpy(entry.word, word.c_str(), sizeof(entry.word));
     safe_strncpy(entry.replacement, replacement.c_str(), sizeof(entry.replacement));

@@ -3,7 +3,6 @@
 #include "chat/console.h"
 #include "chat/text.h"
 #include "core/asc.h"
-#include "core/fileutil.h"
 #include "core/misc.h"
 #include "core/qdloggingwrapper.h"
 #include "core/qdpathwrapper.h"
@@ -61,15 +60,8 @@ int add_ignored(const char *name, int local, int save)
         ++slot;
     if (slot == MAX_IGNORES)
         return -2;
-    if (save) {
-        if (FILE *file = open_file_config_no_local(local_file, "a+")) {
-            end_last_line(file);
-            std::fprintf(file, "%s\n", cut);
-            std::fclose(file);
-        } else {
-            log_open_failure();
-        }
-    }
+    if (save && append_line_config(local_file, cut) != 0)
+        log_open_failure();
     ignore_entry &entry = ignore_list[slot];
     safe_strncpy(entry.name, cut, sizeof(entry.name));
     entry.used = 1;
@@ -220,15 +212,12 @@ int remove_from_ignore_list(const char *name)
     ignore_list[index] = ignore_entry{};
     --ignored_so_far;
     // Only the player's own names go back: the shipped list is never copied into the player's file.
-    FILE *file = open_file_config_no_local(local_file, "w");
-    if (file == nullptr) {
-        log_open_failure();
-        return 1;
-    }
+    std::string text;
     for (const ignore_entry &entry : ignore_list)
         if (entry.used && entry.is_local)
-            std::fprintf(file, "%s\n", entry.name);
-    std::fclose(file);
+            text += std::string(entry.name) + '\n';
+    if (replace_file_config(local_file, text) != 0)
+        log_open_failure();
     return 1;
 }
 

@@ -4,7 +4,7 @@
 
 #include "chat/text.h"
 #include "core/asc.h"
-#include "core/misc.h"
+#include "core/player_files.h"
 #include "core/qdfilewrapper.h"
 #include "core/qdloggingwrapper.h"
 #include "core/qdpathwrapper.h"

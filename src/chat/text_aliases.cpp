@@ -5,6 +5,7 @@
 #include "chat/text.h"
 #include "core/asc.h"
 #include "core/misc.h"
+#include "core/player_files.h"
 #include "core/qdloggingwrapper.h"
 #include "core/qdpathwrapper.h"
 #include "options/translate.h"

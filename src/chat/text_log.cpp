@@ -1,32 +1,40 @@
 // The chat logs: a plain-text record of the lines shown, in the configuration folder, with the server's
-// lines optionally in a file of their own and monthly file names when rotation is on.
+// lines optionally in a file of their own and monthly file names when rotation is on. A file that reaches
+// log_file_cap goes on in a new one, its older lines kept in "<name>.old".
 #include "chat/text.h"
 
+#include "core/player_files.h"
 #include "core/qdloggingwrapper.h"
 #include "core/qdpathwrapper.h"
 #include "options/qdconfig.h"
 #include "sound/sound.h"
 
-#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string>
 
-#include <sys/stat.h>
-
 namespace {
 
-FILE *chat_log = nullptr;
-FILE *srv_log = nullptr;
+appended_log chat_log;
+appended_log srv_log;
 
 // The chat logs hold private messages: owner only, as the program's own logs, also a file an older run
-// left readable to others.
-FILE *open_private_log(const std::string &name)
+// left readable to others. Each starts a new file past log_file_cap, the older lines kept in one copy.
+bool open_private_log(appended_log &log, const std::string &name)
 {
-    FILE *file = open_file_config(name.c_str(), "a");
-    if (file != nullptr)
-        (void)fchmod(fileno(file), 0600);
-    return file;
+    std::string path;
+    if (!config_path_for_writing(name.c_str(), path) || !log.open(path, log_file_cap, 0600))
+        return false;
+    log.make_private();
+    return true;
+}
+
+// A line goes to the file it came to, or to the file after it when that one is full.
+void append_line(appended_log &log, const std::string &line)
+{
+    if (log.full_for(line.size()))
+        (void)log.start_new_file();
+    (void)log.append(line);
 }
 
 struct tm local_now()
@@ -95,14 +103,11 @@ std::string log_line(const unsigned char *text, size_t len)
 
 void write_line(uint8_t channel, const unsigned char *text, size_t len)
 {
-    FILE *file = chat_log;
-    if (channel == CHAT_SERVER && log_chat == 3 && srv_log != nullptr)
-        file = srv_log;
-    if (file == nullptr)
-        return;
-    const std::string line = log_line(text, len);
-    std::fwrite(line.data(), 1, line.size(), file);
-    std::fflush(file);
+    appended_log *log = &chat_log;
+    if (channel == CHAT_SERVER && log_chat == 3 && srv_log.is_open())
+        log = &srv_log;
+    if (log->is_open())
+        append_line(*log, log_line(text, len));
 }
 
 } // namespace
@@ -111,16 +116,16 @@ void open_chat_log()
 {
     std::string chat_name, srv_name;
     log_file_names(chat_name, srv_name);
-    if (chat_log == nullptr)
-        chat_log = open_private_log(chat_name);
-    if ((log_chat == 2 || log_chat == 3) && srv_log == nullptr)
-        srv_log = open_private_log(srv_name);
-    if (chat_log == nullptr) {
+    if (!chat_log.is_open())
+        open_private_log(chat_log, chat_name);
+    if ((log_chat == 2 || log_chat == 3) && !srv_log.is_open())
+        open_private_log(srv_log, srv_name);
+    if (!chat_log.is_open()) {
         log_chat = 0;
         print_server_notice("Unable to open log file to write. We will NOT be recording anything.");
         return;
     }
-    if ((log_chat == 2 || log_chat == 3) && srv_log == nullptr) {
+    if ((log_chat == 2 || log_chat == 3) && !srv_log.is_open()) {
         log_chat = 2;
         print_server_notice(
             "Unable to open server log file to write. We will fall back to recording everything in chat_log.txt.");
@@ -128,17 +133,16 @@ void open_chat_log()
     }
     const struct tm now = local_now();
     const std::string started = format_time("\n\nLog started at %Y-%m-%d %H:%M:%S localtime", now);
-    std::fprintf(chat_log, "%s (%s)\n\n", started.c_str(), zone_name(now).c_str());
-    std::fflush(chat_log);
+    append_line(chat_log, started + " (" + zone_name(now) + ")\n\n");
 }
 
 void log_chat_line(uint8_t channel, const unsigned char *text, int len)
 {
     if (text == nullptr || log_chat == 0 || (log_chat == 1 && channel == CHAT_SERVER))
         return;
-    if (chat_log == nullptr)
+    if (!chat_log.is_open())
         open_chat_log();
-    if (chat_log == nullptr || log_chat == 0)
+    if (!chat_log.is_open() || log_chat == 0)
         return;
     const size_t length = len < 0 ? std::strlen(reinterpret_cast<const char *>(text)) : static_cast<size_t>(len);
     write_line(channel, text, length);
@@ -157,21 +161,17 @@ void timestamp_chat_log()
 {
     if (log_chat == 0)
         return;
-    if (chat_log == nullptr) {
+    if (!chat_log.is_open()) {
         open_chat_log();
         return;
     }
     const struct tm now = local_now();
     const std::string stamp = format_time("Hourly time-stamp: log continued at %Y-%m-%d %H:%M:%S localtime", now);
-    std::fprintf(chat_log, "%s (%s)\n", stamp.c_str(), zone_name(now).c_str());
-    std::fflush(chat_log);
+    append_line(chat_log, stamp + " (" + zone_name(now) + ")\n");
 }
 
 void close_chat_log()
 {
-    if (chat_log != nullptr)
-        std::fclose(chat_log);
-    if (srv_log != nullptr)
-        std::fclose(srv_log);
-    chat_log = srv_log = nullptr;
+    chat_log.close();
+    srv_log.close();
 }

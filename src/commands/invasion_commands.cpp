@@ -5,7 +5,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/player_files.h"
 #include "core/print_sink.h"
+#include "core/qdloggingwrapper.h"
 
 namespace invasion_window {
 
@@ -34,6 +36,11 @@ bool read_line(std::istream &in, std::string &line)
 } // namespace
 
 void console_error(const std::string &text) { print(c_red1, text); }
+void console_save_error(const std::string &text)
+{
+    console_error(text);
+    log_error(__FILE__, __LINE__, "%s", text.c_str());
+}
 void console_info(const std::string &text) { print(c_green1, text); }
 
 std::string system_error_text() { return std::strerror(errno); }
@@ -123,14 +130,11 @@ Command_List::Command_List(const char *path) : file_path(path != nullptr ? path 
 
 void Command_List::save()
 {
-    std::ofstream out(file_path, std::ios::trunc);
-    if (!out) {
-        console_error("Failed to save file [" + file_path + "]: " + system_error_text());
-        return;
-    }
-    out << name << '\n' << std::flush;
+    std::string text = name + '\n';
     for (const auto &command : commands)
-        out << command->text << '\n' << std::flush;
+        text += command->text + '\n';
+    if (replace_file_contents(file_path, text) != 0)
+        console_save_error("Failed to save file [" + file_path + "]: " + system_error_text());
 }
 
 bool Command_List::add_command(std::unique_ptr<Command> &command)

@@ -10,6 +10,8 @@ namespace invasion_window {
 
 // Every message of the tool goes to the chat on the server channel: errors in red, the rest in green.
 void console_error(const std::string &text);
+// A list file that could not be written: the console line, and the same line in the error log.
+void console_save_error(const std::string &text);
 void console_info(const std::string &text);
 
 class Command {

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "commands/invasion_session.h"
+#include "core/player_files.h"
 #include "core/qdpathwrapper.h"
 #include "platform/folder_listing.h"
 #include "ui/qdwindows.h"
@@ -104,13 +105,9 @@ void Container::create_list(const char *name)
         console_error("Files exists [" + path + "]");
         return;
     }
-    {
-        std::ofstream out(path);
-        if (!out) {
-            console_error("Write failed [" + path + "]: " + system_error_text());
-            return;
-        }
-        out << (name != nullptr ? name : "") << '\n';
+    if (replace_file_contents(path, std::string(name != nullptr ? name : "") + '\n') != 0) {
+        console_save_error("Write failed [" + path + "]: " + system_error_text());
+        return;
     }
     auto list = std::make_unique<Command_List>(path.c_str());
     if (!list->loaded) {

@@ -1,13 +1,15 @@
 #include "core/errors.h"
 
 #include "core/asc.h"
+#include "core/player_files.h"
 #include "core/print_sink.h"
 #include "core/qdpathwrapper.h"
+#include "platform/platform.h"
 
 #include <SDL_messagebox.h>
-#include <sys/stat.h>
 
 #include <cstdarg>
+#include <cstring>
 #include <ctime>
 #include <mutex>
 #include <strings.h>
@@ -18,23 +20,22 @@ namespace {
 constexpr const char *fatal_error_title = "Quenvar Dovri - Fatal Error";
 constexpr const char *conn_log_name = "connection_log.txt";
 
-FILE *conn_file = nullptr;
+appended_log conn_file;
 bool conn_failed = false;   // the trace could not be opened: no frame tries again
 std::mutex conn_mutex;      // start-up opens the trace, the network thread writes it
 
 // A trace that cannot be written is given up at once; retrying at every frame would cost each frame an
 // open and a log line.
-FILE *open_conn_log(const char *mode)
+bool open_conn_log(bool truncate)
 {
-    FILE *file = open_log(conn_log_name, mode);
-    conn_failed = file == nullptr;
+    conn_failed = !open_log(conn_file, conn_log_name, truncate);
     if (conn_failed) {
         char line[200];
         safe_snprintf(line, sizeof(line), "Unable to open log file \"%s\"; the connection trace is off.",
                       conn_log_name);
         print_to_player(c_red2, CHAT_SERVER, reinterpret_cast<const unsigned char *>(line), -1);
     }
-    return file;
+    return !conn_failed;
 }
 
 } // namespace
@@ -49,25 +50,27 @@ void fatal_error_window(const char *file, int line, const char *format, ...)
         vsnprintf(message, sizeof(message), format, ap);
         va_end(ap);
     }
-    char text[1024];
-    snprintf(text, sizeof(text), "[%s:%d] %s", file ? file : "", line, message);
-    // The box cannot appear without a display, and the user of a terminal should see why we stop.
-    fprintf(stderr, "%s: %s\n", fatal_error_title, text);
+    // The box cannot appear without a display, and the user of a terminal should see why we stop; the
+    // place is for whoever reads that or the log, the player needs only the message.
+    fprintf(stderr, "%s: [%s:%d] %s\n", fatal_error_title, file ? file : "", line, message);
+    // The box waits for OK; a client ended meanwhile takes the box's process with it.
+    end_forked_children_with_this_thread(true);
     // No parent window: the game window may not exist yet, or may be what failed.
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, fatal_error_title, text, nullptr);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, fatal_error_title, message, nullptr);
+    end_forked_children_with_this_thread(false);
 }
 
-FILE *open_log(const char *name, const char *mode)
+bool open_log(appended_log &log, const char *name, bool truncate)
 {
     // Only the configuration folder: a copy in the data folder would be no one's to read.
-    FILE *file = open_file_config_no_local(name, mode);
-    if (!file) {
+    std::string path;
+    if (!config_path_for_writing(name, path) || !log.open(path, 0, 0600, truncate)) {
         // A missing trace must not stop the client: it only serves protocol diagnosis.
         log_error(__FILE__, __LINE__, "Unable to open log file \"%s\"", name);
-        return nullptr;
+        return false;
     }
     // Owner-only: the trace holds everything the server sent.
-    (void)fchmod(fileno(file), 0600);
+    log.make_private();
     time_t now = time(nullptr);
     tm local{};
     localtime_r(&now, &local);
@@ -76,17 +79,15 @@ FILE *open_log(const char *name, const char *mode)
     strftime(started, sizeof(started), "\n\nLog started at %Y-%m-%d %H:%M:%S localtime", &local);
     char header[200];
     safe_snprintf(header, sizeof(header), "%s (%s)\n\n", started, tzname[local.tm_isdst > 0 ? 1 : 0]);
-    fputs(header, file);
-    return file;
+    (void)log.append(header, std::strlen(header));
+    return true;
 }
 
 void clear_conn_log()
 {
     std::lock_guard<std::mutex> lock(conn_mutex);
-    if (!conn_file)
-        conn_file = open_conn_log("w");
-    if (conn_file)
-        fflush(conn_file);
+    if (!conn_file.is_open())
+        (void)open_conn_log(true);
 }
 
 void mask_password_change(unsigned char *data, size_t length)
@@ -109,16 +110,13 @@ int log_conn(const unsigned char *data, uint16_t length)
     std::lock_guard<std::mutex> lock(conn_mutex);
     if (conn_failed)
         return 0;
-    if (!conn_file)
-        conn_file = open_conn_log("a");
-    if (!conn_file)
+    if (!conn_file.is_open() && !open_conn_log(false))
         return 0;
     if (!data)
         return 1;
     std::vector<unsigned char> copy(data, data + length);
     mask_password_change(copy.data(), copy.size());
-    fwrite(copy.data(), 1, copy.size(), conn_file);
-    // Flushed at once so that the trace survives a crash.
-    fflush(conn_file);
+    // Written at once, unbuffered, so that the trace survives a crash.
+    (void)conn_file.append(copy.data(), copy.size());
     return 1;
 }

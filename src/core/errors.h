@@ -3,15 +3,17 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "core/player_files.h"
 #include "core/qdloggingwrapper.h" // for QD_PRINTF
 
-// Shows "[file:line] message" in a modal error box (and on stderr, for runs without a display).
+// Shows the message in a modal error box, and "[file:line] message" on stderr (for runs without a
+// display). A process the box needs ends with the calling thread.
 // It neither logs nor exits: callers log first and call exit with their code afterwards.
 void fatal_error_window(const char *file, int line, const char *format, ...) QD_PRINTF(3, 4);
 
-// Opens `name` in the configuration folder (only there) with `mode` and writes the opening header; NULL
-// on failure.
-FILE *open_log(const char *name, const char *mode);
+// Opens `name` in the configuration folder (only there) as the owner's alone, appended to or with
+// `truncate` started afresh, and writes the opening header; false on failure (logged).
+bool open_log(appended_log &log, const char *name, bool truncate);
 // Starts a fresh "connection_log.txt" (called once at start-up).
 void clear_conn_log();
 // Appends the bytes of one server frame to the connection log and flushes it: 1 when written. When the

@@ -180,13 +180,3 @@ int file_read(FILE *stream, int64_t length, uint8_t **contents, int64_t *size)
     *size = length;
     return 0;
 }
-
-void end_last_line(FILE *stream)
-{
-    if (stream == nullptr || std::fseek(stream, -1, SEEK_END) != 0)
-        return;   // an empty file
-    const int last = std::fgetc(stream);
-    std::fseek(stream, 0, SEEK_END);
-    if (last != EOF && last != '\n' && last != '\r')
-        std::fputc('\n', stream);
-}

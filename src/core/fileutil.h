@@ -23,9 +23,6 @@ int xz_file_read(FILE *stream, uint8_t **contents, int64_t *size, int64_t max_si
 // Reads `length` bytes from the start of the stream: unpacked when xz data, else the bytes themselves.
 // 0 on success, 1 on failure.
 int file_read(FILE *stream, int64_t length, uint8_t **contents, int64_t *size);
-// For a text file opened with "a+" before a line is appended: a last line without a line end gets one,
-// so the new line does not run into it.
-void end_last_line(FILE *stream);
 // 0 with the unpacked contents, or the decoder's error code with contents NULL.
 int xz_unpack_data(const uint8_t *bytes, int64_t length, uint8_t **contents, int64_t *size);
 int xz_unpack_data(const uint8_t *bytes, int64_t length, uint8_t **contents, int64_t *size, int64_t max_size);

@@ -251,7 +251,7 @@ void open_thread_log(const std::string &name)
     snprintf(hex_id, sizeof(hex_id), "%lx", static_cast<unsigned long>(id));
     std::string path = st.log_dir + name + "_" + hex_id + ".log";
     // Owner-only: a log may hold what the player typed or the server sent.
-    data.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    data.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (data.fd >= 0)
         (void)fchmod(data.fd, 0600);   // a file left from before keeps its old bits otherwise
 

@@ -2,7 +2,6 @@
 #include "core/misc.h"
 
 #include <GL/gl.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -117,72 +116,6 @@ int file_exists(const char *path)
     if (errno == ENOENT)
         return 0;
     log_error(__FILE__, __LINE__, "Error when checking file or directory %s (error code %d)\n", path, errno);
-    return -1;
-}
-
-namespace {
-
-bool write_all(int fd, const char *bytes, size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = write(fd, bytes, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        bytes += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// The rename is only lasting once the folder that holds the name is on the disk too.
-void sync_folder_of(const std::string &path)
-{
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    (void)fsync(fd);
-    close(fd);
-}
-
-} // namespace
-
-int replace_file_contents(const char *path, const void *bytes, size_t size, unsigned new_mode)
-{
-    if (!path || !*path || (!bytes && size > 0)) {
-        errno = EINVAL;
-        return -1;
-    }
-    // A target the player made read-only stays unwritable, as an in-place write would leave it.
-    if (access(path, F_OK) == 0 && access(path, W_OK) != 0) {
-        errno = EACCES;
-        return -1;
-    }
-    struct stat old_info {};
-    const mode_t mode = stat(path, &old_info) == 0 ? (old_info.st_mode & 07777) : static_cast<mode_t>(new_mode);
-    const std::string temp = std::string(path) + ".tmp";
-    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-    if (fd < 0)
-        return -1;
-    // An old temporary file left by a crash keeps its own bits unless they are set again.
-    (void)fchmod(fd, mode);
-    bool ok = write_all(fd, static_cast<const char *>(bytes), size) && fsync(fd) == 0;
-    int error = ok ? 0 : errno;
-    if (close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (ok && std::rename(temp.c_str(), path) == 0) {
-        sync_folder_of(path);
-        return 0;
-    }
-    if (ok)
-        error = errno;
-    std::remove(temp.c_str());
-    errno = error ? error : EIO;
     return -1;
 }
 

@@ -30,11 +30,6 @@ FILE *my_fopen(const char *path, const char *mode);
 int get_file_size(const char *path);
 int file_exists(const char *path);
 gzFile my_gzopen(const char *name, const char *mode);
-// Replaces the file at `path` with `size` bytes: written to "<path>.tmp" beside it, every write, the flush,
-// the sync and the close checked, then renamed over it, so a crash at any moment leaves the old contents or
-// the new ones whole. The new file keeps the old one's permission bits (new files get `new_mode`); a target
-// that exists but is not writable is refused. 0, or -1 with errno set (the temporary file removed).
-int replace_file_contents(const char *path, const void *bytes, size_t size, unsigned new_mode = 0644);
 void *malloc_aligned(size_t size, size_t alignment);
 void free_aligned(void *block);
 

@@ -16,6 +16,7 @@
 #include "core/asc.h"
 #include "core/folder_index.h"
 #include "core/md5.h"
+#include "core/player_files.h"
 #include "core/qdloggingwrapper.h"
 #include "platform/platform.h"
 
@@ -162,13 +163,13 @@ bool lies_under(const char *folder, const char *path)
 
 enum class copy_error { none, read, write };
 
-// Copies the rest of `in` onto `out` in blocks; errno tells the cause of a failure.
-copy_error copy_stream(FILE *in, FILE *out)
+// Copies the rest of `in` into the replacement in blocks; errno tells the cause of a failure.
+copy_error copy_stream(FILE *in, file_replacement &out)
 {
     char block[4096];
     for (;;) {
         size_t n = std::fread(block, 1, sizeof(block), in);
-        if (n > 0 && std::fwrite(block, 1, n, out) != n)
+        if (n > 0 && !out.write(block, n))
             return copy_error::write;
         if (n < sizeof(block))
             return std::ferror(in) ? copy_error::read : copy_error::none;
@@ -177,29 +178,27 @@ copy_error copy_stream(FILE *in, FILE *out)
 
 int errno_or_failure() { return errno ? errno : -1; }
 
-// Byte copy for a rename across file systems: 0, or the error number of the failure.
+// Byte copy for a rename across file systems, replacing `to` whole: 0, or the error number of the failure.
 int file_copy(const char *from, const char *to)
 {
     FILE *in = std::fopen(from, "rb");
     if (!in)
         return errno_or_failure();
-    FILE *out = std::fopen(to, "wb");
-    if (!out) {
-        int e = errno_or_failure();
-        std::fclose(in);
-        return e;
-    }
+    file_replacement out(to);
     errno = 0;
-    copy_error copied = copy_stream(in, out);
-    // Taken before logging, which may change errno.
-    int result = copied == copy_error::none ? 0 : errno_or_failure();
-    if (copied == copy_error::read)
-        log_error(__FILE__, __LINE__, "unable to copy %s to %s, read error", from, to);
-    else if (copied == copy_error::write)
-        log_error(__FILE__, __LINE__, "unable to copy %s to %s, write error", from, to);
+    // A replacement that did not open fails its first write, and its commit tells why.
+    const copy_error copied = copy_stream(in, out);
+    int result = copied == copy_error::read ? errno_or_failure() : 0;
     std::fclose(in);
-    if (std::fclose(out) != 0 && result == 0)
+    if (copied == copy_error::read) {
+        log_error(__FILE__, __LINE__, "unable to copy %s to %s, read error", from, to);
+        return result;
+    }
+    if (out.commit() != 0) {
         result = errno_or_failure();
+        if (copied == copy_error::write)
+            log_error(__FILE__, __LINE__, "unable to copy %s to %s, write error", from, to);
+    }
     return result;
 }
 
@@ -298,6 +297,52 @@ bool read_config_lines(const char *name, bool local, size_t max_length, std::vec
             lines.push_back(std::move(line));
     }
     return true;
+}
+
+bool config_path_for_writing(const char *name, std::string &path)
+{
+    char joined[QD_PATH_MAX];
+    if (name == nullptr || !join(joined, sizeof(joined), "%s%s", get_path_config(), name)) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    if (!mkdir_tree(joined, 0))
+        return false;   // errno from the mkdir that failed
+    path = joined;
+    return true;
+}
+
+int replace_file_config(const char *name, const std::string &text)
+{
+    std::string path;
+    if (!config_path_for_writing(name, path))
+        return -1;
+    return replace_file_contents(path, text);
+}
+
+int append_line_config(const char *name, const std::string &line)
+{
+    std::string path;
+    if (!config_path_for_writing(name, path))
+        return -1;
+    std::string text;
+    if (FILE *file = std::fopen(path.c_str(), "rb")) {
+        char block[4096];
+        size_t n = 0;
+        while ((n = std::fread(block, 1, sizeof(block), file)) > 0 && long(text.size()) <= append_config_max_size)
+            text.append(block, n);
+        const bool failed = std::ferror(file) != 0;
+        std::fclose(file);
+        if (failed || long(text.size()) > append_config_max_size) {
+            errno = failed ? EIO : EFBIG;
+            return -1;
+        }
+    } else if (errno != ENOENT) {
+        return -1;
+    }
+    if (!text.empty() && text.back() != '\n' && text.back() != '\r')
+        text += '\n';
+    return replace_file_contents(path, text + line + '\n');
 }
 
 FILE *open_file_config(const char *name, const char *mode)
@@ -490,20 +535,18 @@ int copy_file(const char *from, const char *to)
     FILE *in = std::fopen(from, "r");
     if (!in)
         return -2;
-    // "x": a file that appears after the check above is still never overwritten.
-    FILE *out = std::fopen(to, "wx");
-    if (!out) {
-        int e = errno;
+    file_replacement out(to);
+    if (!out.is_open()) {
         std::fclose(in);
-        return e == EEXIST ? -1 : -3;
+        return -3;
     }
-    bool failed = copy_stream(in, out) != copy_error::none;
-    failed = (std::fclose(in) != 0) || failed;
-    failed = (std::fclose(out) != 0) || failed;
-    if (failed) {
-        std::remove(to);
+    const bool copied = copy_stream(in, out) == copy_error::none;
+    const bool read_closed = std::fclose(in) == 0;
+    if (!copied || !read_closed)
         return -4;
-    }
+    // Placed only where no file stands: one that appeared after the check above is never overwritten.
+    if (out.commit(true) != 0)
+        return errno == EEXIST ? -1 : -4;
     return 0;
 }
 
@@ -555,15 +598,10 @@ int move_file_to_updates(const char *from, const char *to, int custom)
     int result = std::rename(source, target);
     if (result == 0 || errno != EXDEV)
         return result;
-    // Across file systems: copied beside the target first, so a failed copy leaves the installed one.
-    const std::string temp = std::string(target) + ".tmp";
-    result = file_copy(source, temp.c_str());
-    if (result == 0 && std::rename(temp.c_str(), target) != 0)
-        result = errno_or_failure();
-    if (result != 0) {
-        std::remove(temp.c_str());
+    // Across file systems: the copy replaces the installed one whole, so a failed copy leaves it.
+    result = file_copy(source, target);
+    if (result != 0)
         return result;
-    }
     return std::remove(source);
 }
 

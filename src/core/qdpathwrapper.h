@@ -47,6 +47,20 @@ FILE *open_file_data(const char *name, const char *mode);
 FILE *open_file_data_datadir(const char *name, const char *mode);
 FILE *open_file_lang(const char *name, const char *mode);
 
+// Where a writer puts the file `name` of the configuration folder, every folder up to it made: false (errno
+// set) when the name does not fit or a folder cannot be made. A writer never falls back to the working
+// folder, as a reader does.
+bool config_path_for_writing(const char *name, std::string &path);
+// The file `name` of the configuration folder replaced whole (core/player_files.h), its folders made first:
+// 0, or -1 with errno set.
+int replace_file_config(const char *name, const std::string &text);
+
+// Adds `line` and a line end to the file `name` of the chosen server's own folder by replacing the file
+// whole, a last line without a line end given one first; a file over append_config_max_size is left as it
+// is (EFBIG). 0, or -1 with errno set.
+constexpr long append_config_max_size = 4L << 20;
+int append_line_config(const char *name, const std::string &line);
+
 // The lines of a text file of the configuration folder (`local`: only the chosen server's own folder, as
 // open_file_config_no_local), split at CR or LF, each cut to `max_length` bytes; empty lines and lines
 // holding a NUL byte are left out, and a last line without a line end counts. False when the file cannot

@@ -2,6 +2,7 @@
 // storage categories learnt for items, kept in "item_categories.txt".
 #include "items/item_lists.h"
 
+#include "core/player_files.h"
 #include "core/print_sink.h"
 #include "core/qdfilewrapper.h"
 #include "core/qdloggingwrapper.h"
@@ -55,29 +56,15 @@ bool read_config_file(const std::string &name, std::string &contents)
     return std::ferror(file.get()) == 0;
 }
 
-// Writes the text beside the file first and then puts it in the file's place, so that a failed write
-// leaves the old file whole. With keep_old the old file becomes "<name>.bak".
+// With keep_old the file as read stays beside the new one as "<name>.bak".
 bool write_config_file(const std::string &name, const std::string &text, bool keep_old)
 {
-    const std::string temp = name + ".tmp";
-    std::unique_ptr<FILE, int (*)(FILE *)> file(open_file_config(temp.c_str(), "wb"), std::fclose);
-    if (!file)
+    std::string path;
+    if (!config_path_for_writing(name.c_str(), path))
         return false;
-    const bool written = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
-    const bool closed = std::fclose(file.release()) == 0;
-    const std::string path = config_path(name);
-    if (!written || !closed) {
-        std::remove(config_path(temp).c_str());
-        return false;
-    }
-    if (keep_old && qd_file_exists_config(name.c_str()) &&
-        std::rename(path.c_str(), (path + ".bak").c_str()) == 0)
-        log_info(__FILE__, __LINE__, "Kept the item lists file as read in [%s.bak]", path.c_str());
-    if (std::rename(config_path(temp).c_str(), path.c_str()) != 0) {
-        std::remove(config_path(temp).c_str());
-        return false;
-    }
-    return true;
+    if (keep_old)
+        (void)keep_aside_as_bak(path, "the item lists file");
+    return replace_file_contents(path, text) == 0;
 }
 
 // The next line as it comes (empty at the end of the file), without a CR before its LF.

@@ -183,39 +183,26 @@ void save_recipe_names()
     if (!recipe_names_changed && (num_recipe_entries == 0 || file_exists_config(name.c_str()) == 1))
         return;
     recipe_names_changed = 0;
-    file_ptr file(open_file_config(name.c_str(), "w"), std::fclose);
-    if (!file) {
+    std::string text;
+    for (int i = 0; i < num_recipe_entries; ++i)
+        text += std::string(recipes_store[i].name != nullptr ? recipes_store[i].name : "") + '\n';
+    if (replace_file_config(name.c_str(), text) != 0)
         log_error(__FILE__, __LINE__, "%s() %s \"%s\": %s", "save_recipe_names", cant_open_file, name.c_str(),
                   std::strerror(errno));
-        return;
-    }
-    for (int i = 0; i < num_recipe_entries; ++i) {
-        const char *text = recipes_store[i].name != nullptr ? recipes_store[i].name : "";
-        if (std::fprintf(file.get(), "%s\n", text) < 0) {
-            log_error(__FILE__, __LINE__, "%s() %s \"%s\": %s", "save_recipe_names", cant_open_file, name.c_str(),
-                      std::strerror(errno));
-            return;
-        }
-    }
 }
 
 void save_dat()
 {
     const std::string name = user_file("recipes_%s.dat");
-    file_ptr file(open_file_config(name.c_str(), "wb"), std::fclose);
-    if (!file) {
-        log_error(__FILE__, __LINE__, "%s: %s \"%s\": %s", reg_error_str, cant_open_file, name.c_str(), std::strerror(errno));
-        return;
-    }
+    std::string bytes;
     uint8_t record[record_size];
     for (int i = 0; i <= num_recipe_entries; ++i) {
         encode_record(i < num_recipe_entries ? recipes_store[i].items : manu_recipe, record);
-        if (std::fwrite(record, record_size, 1, file.get()) != 1) {
-            log_error(__FILE__, __LINE__, "%s() fail during write of file [%s] : %s", "save_recipes", name.c_str(),
-                      std::strerror(errno));
-            return;
-        }
+        bytes.append(reinterpret_cast<const char *>(record), record_size);
     }
+    if (replace_file_config(name.c_str(), bytes) != 0)
+        log_error(__FILE__, __LINE__, "%s() fail during write of file [%s] : %s", "save_recipes", name.c_str(),
+                  std::strerror(errno));
 }
 
 bool resize_store(int count)

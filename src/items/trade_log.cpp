@@ -2,6 +2,7 @@
 #include "items/trade_log.h"
 
 #include "chat/text.h"
+#include "core/player_files.h"
 #include "core/print_sink.h"
 #include "core/qdloggingwrapper.h"
 #include "core/qdpathwrapper.h"
@@ -91,15 +92,13 @@ void State::completed()
         const char *user = get_lowercase_username();
         file_name = std::string(get_path_config()) + "trade_" + (user != nullptr ? user : "") + ".log";
     }
-    std::FILE *file = std::fopen(file_name.c_str(), "ab");
-    if (file == nullptr) {
+    appended_log log;
+    if (!log.open(file_name) || !log.append(logged)) {
         const std::string message = std::string(file_write_error_str) + " " + file_name;
         print_to_player(c_red2, CHAT_SERVER, reinterpret_cast<const unsigned char *>(message.c_str()), -1);
         log_error(__FILE__, __LINE__, "%s: %s \"%s\"", reg_error_str, file_write_error_str, file_name.c_str());
         return;
     }
-    std::fwrite(logged.data(), 1, logged.size(), file);
-    std::fclose(file);
 }
 
 void State::destroy()

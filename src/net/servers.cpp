@@ -2,6 +2,7 @@
 
 #include "core/command_line.h"
 #include "core/errors.h"
+#include "core/player_files.h"
 #include "core/qdloggingwrapper.h"
 #include "core/qdpathwrapper.h"
 #include "net/connection.h"
@@ -25,7 +26,7 @@ int default_server_index = -1;
 
 constexpr size_t max_server_file_size = 1 << 20;
 
-// The log line and the box name the step that failed, not this function.
+// The log line and the place on standard error name the step that failed, not this function.
 [[noreturn]] void fatal_server_list(const std::string &logged, const std::string &shown,
                                     const char *file = __builtin_FILE(), int line = __builtin_LINE())
 {
@@ -280,11 +281,6 @@ void write_def_server_ID(int index)
     if (index < 0 || static_cast<size_t>(index) >= servers.size())
         return;
     const std::string path = std::string(get_path_config_base()) + "default_server_id.txt";
-    FILE *file = std::fopen(path.c_str(), "w");
-    if (file == nullptr) {
+    if (replace_file_contents(path, servers[static_cast<size_t>(index)].id) != 0)
         log_error(__FILE__, __LINE__, "%s [%s] : %s", file_write_error_str, path.c_str(), std::strerror(errno));
-        return;
-    }
-    std::fputs(servers[static_cast<size_t>(index)].id.c_str(), file);
-    std::fclose(file);
 }

@@ -1,6 +1,7 @@
 #include "options/json_io.h"
 
 #include "core/misc.h"
+#include "core/player_files.h"
 #include "core/print_sink.h"
 #include "core/qdfilewrapper.h"
 #include "core/qdloggingwrapper.h"
@@ -147,14 +148,16 @@ size_t nesting_depth(const json &document)
 
 } // namespace
 
-read_result read_file(const char *path, const std::string &name, bool &load_error, json &document,
+// keep_aside is set for a file that is there but cannot be read as its kind: the first save keeps it as
+// "<name>.bak" before writing over it. A file that does not parse is not written over at all.
+read_result read_file(const char *path, const std::string &name, bool &load_error, bool &keep_aside, json &document,
                       const char *operation)
 {
     log_info(__FILE__, __LINE__, "%s:%u %s", operation, unsigned(__LINE__), (" [" + std::string(path) + "]").c_str());
     if (file_is_zero_length(name, path))
         return read_result::empty;
     std::string text;
-    switch (qd_read_whole_file(path, QD_MAX_TEXT_FILE_SIZE, text)) {
+    switch (qd_read_whole_file(path, json_user_file_max_size, text)) {
     case qd_whole_file::read:
         break;
     case qd_whole_file::missing:
@@ -162,9 +165,8 @@ read_result read_file(const char *path, const std::string &name, bool &load_erro
                   ("Failed to open [" + std::string(path) + "]").c_str());
         return read_result::failed;
     case qd_whole_file::refused:
-        // Logged with the file and the cap; it is there, so it is not written over.
-        load_error = true;
-        console_message(name, "the file could not be read. " + name + " will not be saved until this is corrected.");
+        // Logged with the file and the cap: it is there, so it is kept before a save writes over it.
+        keep_aside = true;
         return read_result::failed;
     }
     try {
@@ -202,7 +204,7 @@ int replace_file(const char *path, const std::string &bytes, const std::string &
 
 } // namespace
 
-int write_file(const char *path, const std::string &name, bool load_error, const json &document,
+int write_file(const char *path, const std::string &name, bool load_error, bool &keep_aside, const json &document,
                const char *operation)
 {
     log_info(__FILE__, __LINE__, "%s:%u %s", operation, unsigned(__LINE__), (" [" + std::string(path) + "]").c_str());
@@ -219,7 +221,12 @@ int write_file(const char *path, const std::string &name, bool load_error, const
         log_error(__FILE__, __LINE__, "%s:%u %s", operation, unsigned(__LINE__), error.what());
         return exit_close_error(operation, __LINE__, name);
     }
-    return replace_file(path, bytes, name, operation);
+    if (keep_aside)
+        (void)keep_aside_as_bak(path, ("the " + name + " file").c_str());
+    if (replace_file(path, bytes, name, operation) != 0)
+        return -1;
+    keep_aside = false;
+    return 0;
 }
 
 void report_refused(const std::string &name, int refused)
@@ -325,6 +332,9 @@ char *heap_copy(const std::string &text)
     return copy;
 }
 
+// What a client-state key or an option holds: a truth value or a number.
+bool scalar(const json &value) { return value.is_boolean() || value.is_number(); }
+
 const json *member(const json &object, const char *key)
 {
     if (!object.is_object())
@@ -341,10 +351,10 @@ const json *array_member(const json &object, const char *key)
 
 // Reads the file and finds its top-level array `key`. nullptr when there is none to read, with `early` set
 // to what a loader returns then: 0 for an empty file, -1 for an unreadable one or one without the array.
-const json *read_top_array(const char *path, const std::string &name, bool &load_error, json &document,
-                           const char *key, const char *operation, int &early)
+const json *read_top_array(const char *path, const std::string &name, bool &load_error, bool &keep_aside,
+                           json &document, const char *key, const char *operation, int &early)
 {
-    switch (read_file(path, name, load_error, document, operation)) {
+    switch (read_file(path, name, load_error, keep_aside, document, operation)) {
     case read_result::empty:
         early = 0;
         return nullptr;
@@ -358,6 +368,7 @@ const json *read_top_array(const char *path, const std::string &name, bool &load
     if (!array) {
         log_error(__FILE__, __LINE__, "%s:%u %s", operation, unsigned(__LINE__),
                   ("Missing " + std::string(key) + "[]").c_str());
+        keep_aside = true;
         early = -1;
     }
     return array;
@@ -375,8 +386,16 @@ int Client_State::load(const char *path)
 {
     if (!path)
         return -1;
-    switch (read_file(path, class_name, load_error, read_document, __PRETTY_FUNCTION__)) {
+    switch (read_file(path, class_name, load_error, keep_aside, read_document, __PRETTY_FUNCTION__)) {
     case read_result::parsed:
+        // Every section is an object of truth values and numbers: anything else is lost at the next save.
+        keep_aside = keep_aside || !read_document.is_object();
+        for (const auto &section : read_document) {
+            keep_aside = keep_aside || !section.is_object();
+            for (const auto &value : section.is_object() ? section : json::object())
+                keep_aside = keep_aside || !scalar(value);
+        }
+        return 0;
     case read_result::empty:
         return 0;
     case read_result::failed:
@@ -389,7 +408,7 @@ int Client_State::save(const char *path)
 {
     if (!path)
         return -1;
-    return write_file(path, class_name, load_error, write_document, __PRETTY_FUNCTION__);
+    return write_file(path, class_name, load_error, keep_aside, write_document, __PRETTY_FUNCTION__);
 }
 
 const json *Client_State::lookup(const char *section, const char *key) const
@@ -561,9 +580,17 @@ int Character_Options::load()
 {
     if (loaded)
         return 0;
-    switch (read_file(file_name.c_str(), class_name, load_error, document, __PRETTY_FUNCTION__)) {
+    switch (read_file(file_name.c_str(), class_name, load_error, keep_aside, document, __PRETTY_FUNCTION__)) {
     case read_result::parsed:
         loaded = true;
+        // The first setting would start the document or its list afresh, or write over a value no option
+        // can take.
+        keep_aside = keep_aside || !document.is_object() ||
+                     (member(document, list_key) != nullptr && !have_options_list());
+        if (const json *list = array_member(document, list_key))
+            for (const auto &entry : *list)
+                if (const json *value = member(entry, value_key))
+                    keep_aside = keep_aside || !scalar(*value);
         return 0;
     case read_result::empty:
         return 0;
@@ -577,7 +604,8 @@ int Character_Options::save()
 {
     if (!changed)
         return 0;
-    if (const int written = write_file(file_name.c_str(), class_name, load_error, document, __PRETTY_FUNCTION__);
+    if (const int written =
+            write_file(file_name.c_str(), class_name, load_error, keep_aside, document, __PRETTY_FUNCTION__);
         written != 0)
         return written;
     changed = false;
@@ -663,7 +691,7 @@ int Recipes::open(const char *path)
         return -1;
     int early = 0;
     const json *recipes =
-        read_top_array(path, class_name, load_error, document, "recipes", __PRETTY_FUNCTION__, early);
+        read_top_array(path, class_name, load_error, keep_aside, document, "recipes", __PRETTY_FUNCTION__, early);
     if (!recipes)
         return early;
     opened = true;
@@ -710,6 +738,7 @@ int Recipes::load(recipe_entry *store, int store_size, recipe_item *pipeline)
             read_items(*items, pipeline, refused);
     }
     report_refused(class_name, refused);
+    keep_aside = keep_aside || refused > 0;
     document = json();
     opened = false;
     return result;
@@ -732,7 +761,7 @@ int Recipes::save(const char *path, const recipe_entry *store, int store_size, i
     }
     const json written = {{"recipes", std::move(recipes)},
                           {"current_items", pipeline ? write_items(pipeline) : json::array()}};
-    return write_file(path, class_name, load_error, written, __PRETTY_FUNCTION__);
+    return write_file(path, class_name, load_error, keep_aside, written, __PRETTY_FUNCTION__);
 }
 
 } // namespace JSON_IO_Recipes
@@ -786,7 +815,7 @@ int Counters::load(const char *path, const char *const *category_names, int *cou
     json document;
     int early = 0;
     const json *categories =
-        read_top_array(path, class_name, load_error, document, "categories", __PRETTY_FUNCTION__, early);
+        read_top_array(path, class_name, load_error, keep_aside, document, "categories", __PRETTY_FUNCTION__, early);
     if (!categories)
         return early;
     int refused = 0;
@@ -823,6 +852,7 @@ int Counters::load(const char *path, const char *const *category_names, int *cou
         }
     }
     report_refused(class_name, refused);
+    keep_aside = keep_aside || refused > 0;
     return int(n);
 }
 
@@ -845,7 +875,7 @@ int Counters::save(const char *path, const char *const *category_names, const in
             {{"name", to_utf8(category_names[i] ? category_names[i] : "")}, {"entries", std::move(entries)}});
     }
     const json written = {{"categories", std::move(categories)}};
-    return write_file(path, class_name, load_error, written, __PRETTY_FUNCTION__);
+    return write_file(path, class_name, load_error, keep_aside, written, __PRETTY_FUNCTION__);
 }
 
 } // namespace JSON_IO_Counters
@@ -866,7 +896,7 @@ int Quickspells::load(const char *path, int32_t *ids, int capacity)
     json document;
     int early = 0;
     const json *spells =
-        read_top_array(path, class_name, load_error, document, "quickspells", __PRETTY_FUNCTION__, early);
+        read_top_array(path, class_name, load_error, keep_aside, document, "quickspells", __PRETTY_FUNCTION__, early);
     if (!spells)
         return early;
     int refused = 0;
@@ -881,6 +911,7 @@ int Quickspells::load(const char *path, int32_t *ids, int capacity)
         }
     }
     report_refused(class_name, refused);
+    keep_aside = keep_aside || refused > 0;
     return int(n);
 }
 
@@ -892,7 +923,7 @@ int Quickspells::save(const char *path, const uint16_t *ids, int count)
     for (int i = 0; ids && i < count; ++i)
         spells.push_back(uint64_t(ids[i]));
     const json written = {{"quickspells", std::move(spells)}};
-    return write_file(path, class_name, load_error, written, __PRETTY_FUNCTION__);
+    return write_file(path, class_name, load_error, keep_aside, written, __PRETTY_FUNCTION__);
 }
 
 } // namespace JSON_IO_Quickspells
@@ -908,7 +939,7 @@ int Channel_Colours::load(const char *path, channelcolor *table, int capacity)
     json document;
     int early = 0;
     const json *pairs =
-        read_top_array(path, class_name, load_error, document, "channel_colours", __PRETTY_FUNCTION__, early);
+        read_top_array(path, class_name, load_error, keep_aside, document, "channel_colours", __PRETTY_FUNCTION__, early);
     if (!pairs)
         return early;
     int refused = 0;
@@ -931,6 +962,7 @@ int Channel_Colours::load(const char *path, channelcolor *table, int capacity)
         }
     }
     report_refused(class_name, refused);
+    keep_aside = keep_aside || refused > 0;
     return int(n);
 }
 
@@ -943,7 +975,7 @@ int Channel_Colours::save(const char *path, const channelcolor *table, int count
         if (table[i].color >= 0)
             pairs.push_back({{"channel", uint64_t(table[i].nr)}, {"colour", int64_t(table[i].color)}});
     const json written = {{"channel_colours", std::move(pairs)}};
-    return write_file(path, class_name, load_error, written, __PRETTY_FUNCTION__);
+    return write_file(path, class_name, load_error, keep_aside, written, __PRETTY_FUNCTION__);
 }
 
 } // namespace JSON_IO_Channel_Colours

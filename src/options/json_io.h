@@ -5,7 +5,8 @@
 // Every load returns a count (or 0) on success and -1 on failure; every save returns 0 or -1. Trouble is
 // shown as one line "Problem with <kind>: <text>" on the server channel. A file that failed to parse is
 // never written again during the run, so the player's damaged file stays as it is until mended: its save
-// returns json_save_refused, already logged with the file's name, to which the caller adds nothing.
+// returns json_save_refused, already logged with the file's name, to which the caller adds nothing. One that
+// parsed but could not be read as its kind (below) is kept as "<name>.bak" before it is written over.
 // Texts of the client are 8-bit (bytes 128 and above are Latin-1 letters or colour codes); they are
 // stored as UTF-8 and turned back into the same bytes when read.
 #pragma once
@@ -15,7 +16,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/qdfilewrapper.h"
 #include "options/user_file_records.h"
+
+// The largest JSON user file read, far above what any kind holds: the file layer's cap of the text files it
+// reads whole. A larger one is not read, and is kept as "<name>.bak" before the first save writes over it,
+// as is a file whose values are of the wrong kinds.
+constexpr int64_t json_user_file_max_size = QD_MAX_TEXT_FILE_SIZE;
 
 // ---- C interface over the program-wide instances ----
 
@@ -102,6 +109,7 @@ private:
     void set(const char *section, const char *key, nlohmann::json value);
 
     bool load_error = false;
+    bool keep_aside = false;
     const std::string class_name = "Client State";
     nlohmann::json read_document;
     nlohmann::json write_document;
@@ -132,6 +140,7 @@ private:
     void set_value(const char *name, nlohmann::json value);
 
     bool load_error = false;
+    bool keep_aside = false;
     bool loaded = false;
     bool changed = false;
     nlohmann::json document;
@@ -154,6 +163,7 @@ public:
 private:
     bool opened = false;
     bool load_error = false;
+    bool keep_aside = false;
     nlohmann::json document;
     const std::string class_name = "Recipes";
 };
@@ -172,6 +182,7 @@ public:
 
 private:
     bool load_error = false;
+    bool keep_aside = false;
     const std::string class_name = "Counters";
 };
 
@@ -187,6 +198,7 @@ public:
 
 private:
     bool load_error = false;
+    bool keep_aside = false;
     const std::string class_name = "Quickspells";
 };
 
@@ -202,6 +214,7 @@ public:
 
 private:
     bool load_error = false;
+    bool keep_aside = false;
     const std::string class_name = "Channel Colours";
 };
 

@@ -16,6 +16,7 @@
 #include "core/asc.h"
 #include "core/command_line.h"
 #include "core/misc.h"
+#include "core/player_files.h"
 #include "core/print_sink.h"
 #include "core/qdloggingwrapper.h"
 #include "core/qdpathwrapper.h"

@@ -2,7 +2,9 @@
 #include "platform/platform.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <cstdint>
 #include <cstdio>
@@ -13,7 +15,10 @@
 #include <dlfcn.h>
 #include <malloc.h>
 #include <memory>
+#include <mutex>
+#include <pthread.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -418,6 +423,30 @@ long restart_detached_copy()
         argv.push_back(word.data());
     argv.push_back(nullptr);
     return spawn_detached("/proc/self/exe", argv.data());
+}
+
+namespace {
+
+std::atomic<pid_t> tied_parent{0};   // the process whose new children die with it; 0: none
+
+void tie_child_to_parent()
+{
+    const pid_t parent = tied_parent.load(std::memory_order_relaxed);
+    if (parent == 0)
+        return;
+    (void)prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // A parent that ended between the fork and the line above sends no signal any more.
+    if (getppid() != parent)
+        _exit(1);
+}
+
+} // namespace
+
+void end_forked_children_with_this_thread(bool on)
+{
+    static std::once_flag registered;
+    std::call_once(registered, [] { pthread_atfork(nullptr, nullptr, tie_child_to_parent); });
+    tied_parent.store(on ? getpid() : 0, std::memory_order_relaxed);
 }
 
 int display_available()

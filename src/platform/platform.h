@@ -51,6 +51,11 @@ int run_program_with_argument(const char *program, const char *argument);
 // 1 when the handler was started.
 int open_url_default(const char *url);
 
+// While on, every process this one forks (SDL shows its message box on X11 from a child process) is
+// killed as soon as the thread that forked it ends, so a box left on screen cannot outlive the client.
+// Off again, later forks are free as before (those forked meanwhile stay tied).
+void end_forked_children_with_this_thread(bool on);
+
 // Whether a window system can be reached: a video driver was named for SDL (SDL_VIDEODRIVER), or an
 // X11 or Wayland display is set. Without one SDL would fall back to drawing off screen, unseen.
 int display_available();

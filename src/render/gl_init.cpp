@@ -101,7 +101,7 @@ void print_line(uint8_t colour, const char *text)
     print_to_player(colour, CHAT_SERVER, reinterpret_cast<const unsigned char *>(text), -1);
 }
 
-// The log line and the box name the step that failed, not this function.
+// The log line and the place on standard error name the step that failed, not this function.
 [[noreturn]] void fatal_video_error(const char *logged, const char *shown, bool also_stderr,
                                     const char *file = __builtin_FILE(), int line = __builtin_LINE())
 {

@@ -191,7 +191,7 @@ void print_problem(const char *text)
     print_to_player(c_red2, CHAT_SERVER, reinterpret_cast<const unsigned char *>(text), -1);
 }
 
-// The log line and the box name the step that failed, not this function.
+// The log line and the place on standard error name the step that failed, not this function.
 [[noreturn]] void fatal_extension_error(const char *text,
                                         const char *file = __builtin_FILE(), int line = __builtin_LINE())
 {

@@ -1,6 +1,6 @@
 #include "session/passmngr.h"
 
-#include "core/misc.h"
+#include "core/player_files.h"
 #include "core/qdloggingwrapper.h"
 #include "core/qdpathwrapper.h"
 #include "session/login.h"

@@ -1,7 +1,7 @@
 #include "session/xor_cipher.h"
 
 #include "core/asc.h"
-#include "core/misc.h"
+#include "core/player_files.h"
 #include "core/qdloggingwrapper.h"
 
 #include <openssl/rand.h>

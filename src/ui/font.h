@@ -348,8 +348,9 @@ public:
 
     // Adds this option to the six font choices, and to "encyclopedia_font" when it is fixed-width.
     void add_select_options(bool add_button) const;
-    // Opens a TrueType face from the data folder, then the system font folder, then the name as given.
-    static TTF_Font *open_font(const std::string &file_name, int point_size);
+    // Opens a TrueType face from the data folder, then the system font folder, then the name as given;
+    // `opened`, when given, receives the path that opened.
+    static TTF_Font *open_font(const std::string &file_name, int point_size, std::string *opened = nullptr);
 
     unsigned int font_nr() const { return _font_nr; }
     const std::string &file_name() const { return _file_name; }

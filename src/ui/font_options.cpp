@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include "core/qdfilewrapper.h"
 #include "core/qdloggingwrapper.h"
@@ -36,6 +37,14 @@ std::string base_name(const std::string &path)
 {
     const size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The folders are joined to the names without a separator, and the data folder is often "./".
+std::string whole_path(const std::string &path)
+{
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.lexically_normal().string();
 }
 
 // "Type <n> - <sheet name without folder and extension>"
@@ -72,16 +81,26 @@ FontOption::FontOption(unsigned int font_nr) : _font_nr(font_nr)
 
 FontOption::FontOption(const std::string &file_name) : _font_nr(~0u), _file_name(file_name), _is_ttf(true)
 {
-    TTF_Font *face = open_font(file_name, SCAN_POINT_SIZE);
+    std::string path;
+    TTF_Font *face = open_font(file_name, SCAN_POINT_SIZE, &path);
     if (face == nullptr) {
         log_error(__FILE__, __LINE__, "Failed to open TTF font file '%s'", file_name.c_str());
+        _failed = true;
+        return;
+    }
+    // A font for other scripts (a system's fallback for Chinese, say) is no fault: it is only no choice
+    // for our text.
+    if (!TTF_GlyphIsProvided(face, 'A') || !TTF_GlyphIsProvided(face, '!')) {
+        TTF_CloseFont(face);
+        log_info(__FILE__, __LINE__, "Left out TTF font file '%s': it has no Latin letters",
+                 whole_path(path).c_str());
         _failed = true;
         return;
     }
     const char *family = TTF_FontFaceFamilyName(face);
     const char *style = TTF_FontFaceStyleName(face);
     // A face without family or style names is left out like one that cannot draw text.
-    if (!TTF_GlyphIsProvided(face, 'A') || !TTF_GlyphIsProvided(face, '!') || family == nullptr || style == nullptr) {
+    if (family == nullptr || style == nullptr) {
         TTF_CloseFont(face);
         log_error(__FILE__, __LINE__, "Unable to render text with TTF font file '%s'", file_name.c_str());
         _failed = true;
@@ -101,16 +120,22 @@ void FontOption::add_select_options(bool add_button) const
         add_multi_option_with_id("encyclopedia_font", _font_name.c_str(), _file_base_name.c_str(), add_button);
 }
 
-TTF_Font *FontOption::open_font(const std::string &file_name, int point_size)
+TTF_Font *FontOption::open_font(const std::string &file_name, int point_size, std::string *opened)
 {
     // The data folder's copy comes first, but system fonts are rarely there: its listing says so without
     // an open that fails for each of them.
+    const auto open_path = [&](const std::string &path) {
+        TTF_Font *face = TTF_OpenFont(path.c_str(), point_size);
+        if (face != nullptr && opened != nullptr)
+            *opened = path;
+        return face;
+    };
     const std::string in_data = std::string(datadir) + file_name;
     if (file_may_exist(in_data))
-        if (TTF_Font *face = TTF_OpenFont(in_data.c_str(), point_size))
+        if (TTF_Font *face = open_path(in_data))
             return face;
     for (const std::string &path : {std::string(ttf_directory) + file_name, file_name}) {
-        if (TTF_Font *face = TTF_OpenFont(path.c_str(), point_size))
+        if (TTF_Font *face = open_path(path))
             return face;
     }
     return nullptr;

@@ -347,16 +347,15 @@ void save_markings()
     char file_name[QD_PATH_MAX];
     if (safe_snprintf(file_name, sizeof file_name, "%s.txt", map_file_name) >= static_cast<int>(sizeof file_name))
         return;
-    FILE *file = open_file_config(file_name, "w");
-    if (file == nullptr) {
+    std::string text;
+    for (int i = 0; i < max_mark; ++i)
+        if (marks[i].x >= 0 && !marks[i].server_side)
+            text += std::to_string(marks[i].x) + ' ' + std::to_string(marks[i].y) + '|' + std::to_string(marks[i].r) +
+                    ',' + std::to_string(marks[i].g) + ',' + std::to_string(marks[i].b) + "| " + marks[i].text + '\n';
+    if (replace_file_config(file_name, text) != 0) {
         log_open_error(file_name);
         return;
     }
-    for (int i = 0; i < max_mark; ++i)
-        if (marks[i].x >= 0 && !marks[i].server_side)
-            std::fprintf(file, "%d %d|%d,%d,%d| %s\n", marks[i].x, marks[i].y, marks[i].r, marks[i].g, marks[i].b,
-                         marks[i].text);
-    std::fclose(file);
     log_debug(__FILE__, __LINE__, "Wrote map markings to file '%s'", file_name);
 }
 
@@ -367,20 +366,20 @@ void save_server_markings()
     char file_name[QD_PATH_MAX];
     if (!server_file_name(file_name, sizeof file_name))
         return;
-    FILE *file = open_file_config(file_name, "w");
-    if (file == nullptr) {
-        log_open_error(file_name);
-        return;
-    }
+    std::string text;
     hash_start_iterator(server_marks);
     for (hash_node *node = hash_get_next(server_marks); node != nullptr; node = hash_get_next(server_marks)) {
         const auto *sm = static_cast<const server_mark *>(node->item);
         // The map name is one word of the line: a marker whose name is none could never be read back.
         if (!map_name_writable(sm->map_name))
             continue;
-        std::fprintf(file, "%d %d %d %s %s\n", sm->id, sm->x, sm->y, sm->map_name, writable_text(sm->text).c_str());
+        text += std::to_string(sm->id) + ' ' + std::to_string(sm->x) + ' ' + std::to_string(sm->y) + ' ' + sm->map_name +
+                ' ' + writable_text(sm->text) + '\n';
     }
-    std::fclose(file);
+    if (replace_file_config(file_name, text) != 0) {
+        log_open_error(file_name);
+        return;
+    }
     log_debug(__FILE__, __LINE__, "Wrote server markings to file '%s'", file_name);
 }
 

@@ -6,8 +6,12 @@
 
 #include "books/npc_list_window.h"
 #include "books/quest_list_window.h"
+#include "core/player_files.h"
 #include "core/qdfilewrapper.h"
 #include "support/log_lines.h"
+
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -174,6 +178,58 @@ TEST_F(QuestLog, AServerTextIsFiledUnderThePendingQuestAndAppended)
     EXPECT_EQ(qd_test::read_file(files_.file("quest_me.log")),
               npc_said("Ann", "first") + "\n" + npc_said("Merchant", "Bring me two fish") + "<<8>>\n");
     EXPECT_FALSE(questlog_container.need_to_save);
+}
+
+TEST_F(QuestLog, AnAppendToALinkIsRefusedAndTheEntryStaysInMemory)
+{
+    qd_test::TempDir outside;
+    const std::string target = outside.write("system_file", "root:x:0:0\n");
+    std::filesystem::create_symlink(target, files_.file("quest_me.log"));
+    questlog_container.file_name = files_.file("quest_me.log");
+    qd_test::LogLines log;
+    safe_strncpy(npc_name, "Merchant", sizeof npc_name);
+    std::string text = std::string(1, grey) + "Bring me a fish";
+    add_questlog(text.data(), int(text.size()));
+    EXPECT_EQ(qd_test::read_file(target), "root:x:0:0\n") << "nothing is appended through the link";
+    EXPECT_TRUE(std::filesystem::is_symlink(files_.file("quest_me.log")));
+    EXPECT_EQ(log.count("] Error: "), 1u) << log.text();
+    EXPECT_EQ(quest_entries.size(), 1u);
+}
+
+// A log that would pass its cap with the next entry: the file becomes the one older copy, with the edits
+// that waited written into it first, and the new file starts with the entry; the entries of the older
+// copy leave memory, as the next start would not read them either.
+TEST_F(QuestLog, PastItsCapTheLogStartsANewFileAndKeepsOneOlderCopy)
+{
+    for (const bool edits_wait : {false, true}) {
+        SCOPED_TRACE(edits_wait ? "with edits waiting" : "without edits");
+        load_files("", npc_said("Ann", "first") + "\n" + npc_said("Bob", "second") + "\n");
+        if (edits_wait)
+            questlog_container.insert_by_hand(1, std::string(1, grey) + "typed", "Me");
+        // The file as the entries left it, filled up to 5 bytes below the cap with older lines.
+        const std::string file = files_.file("quest_me.log");
+        std::string filled = qd_test::read_file(file);
+        filled += std::string(size_t(log_file_cap) - 5 - filled.size() - 1, 'x') + "\n";
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << filled;
+        selected_entries = {0, 1};
+        safe_strncpy(npc_name, "Merchant", sizeof npc_name);
+        std::string text = std::string(1, grey) + "Bring me a fish";
+        add_questlog(text.data(), int(text.size()));
+
+        EXPECT_EQ(qd_test::read_file(file), npc_said("Merchant", "Bring me a fish") + "\n");
+        const std::string older = qd_test::read_file(file + ".old");
+        if (edits_wait)
+            EXPECT_EQ(older, npc_said("Ann", "first") + "\n" + npc_said("Me", "typed") + "\n" + npc_said("Bob", "second") +
+                                 "\n");
+        else
+            EXPECT_EQ(older, filled);
+        EXPECT_EQ(entry_texts(), std::vector<std::string>{npc_said("Merchant", "Bring me a fish")});
+        EXPECT_EQ(active_entries, std::vector<size_t>{0});
+        EXPECT_TRUE(selected_entries.empty()) << "the selected entries went with the older copy";
+        EXPECT_FALSE(questlog_container.need_to_save);
+        reset_quest_state();
+        std::filesystem::remove(file + ".old");
+    }
 }
 
 TEST_F(QuestLog, ANewEntryMovesTheQuestFilterToItsQuest)

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "chat_fixtures.h"
+#include "core/player_files.h"
 #include "options/qdconfig.h"
 
 namespace {
@@ -178,6 +179,44 @@ TEST_F(ChatLog, AChatLogThatCannotOpenStopsLogging)
     EXPECT_EQ(log_chat, 0);
     EXPECT_EQ(newest_text(), "\x8d" "Unable to open log file to write. We will NOT be recording anything.");
     EXPECT_EQ(slot_text(0), grey1 + "first");
+}
+
+TEST_F(ChatLog, ALinkAtTheLogsNameIsRefusedAndItsTargetLeftAlone)
+{
+    qd_test::TempDir outside;
+    const std::string target = outside.write("system_file", "root:x:0:0\n");
+    fs::create_symlink(target, config("chat_log.txt"));
+    log_chat = 2;
+    local_line("a private word");
+    EXPECT_EQ(qd_test::read_file(target), "root:x:0:0\n");
+    EXPECT_EQ(log_chat, 0) << "logging stops as for any log that cannot open";
+    fs::remove(config("chat_log.txt"));
+}
+
+// Past the cap the chat log goes on in a new file and keeps the lines before in "chat_log.txt.old";
+// the server log the same.
+TEST_F(ChatLog, PastItsCapEachLogStartsANewFileAndKeepsOneOlderCopy)
+{
+    for (const char *name : {"chat_log.txt", "srv_log.txt"}) {
+        SCOPED_TRACE(name);
+        const std::string older_lines = std::string(size_t(log_file_cap) - 20, 'o') + "\n";
+        std::ofstream(config(name), std::ios::binary) << older_lines;
+        log_chat = 3;
+        server_line("the line that does not fit any more");
+        local_line("the line that does not fit any more");
+        server_line("then one more");
+        local_line("then one more");
+        EXPECT_LE(fs::file_size(config(name)), uintmax_t(log_file_cap));
+        EXPECT_TRUE(std::regex_match(body(name), std::regex(date_time + " the line that does not fit any more\n" +
+                                                            date_time + " then one more\n")))
+            << file(name);
+        EXPECT_EQ(qd_test::read_file(config(name) + ".old").substr(0, older_lines.size()), older_lines);
+        EXPECT_LE(fs::file_size(config(name) + ".old"), uintmax_t(log_file_cap));
+        close_chat_log();
+        fs::remove(config(name) + ".old");
+        fs::remove(config("chat_log.txt"));
+        fs::remove(config("srv_log.txt"));
+    }
 }
 
 TEST_F(ChatLog, AServerLogThatCannotOpenFallsBackToTheChatLog)

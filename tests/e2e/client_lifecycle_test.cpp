@@ -2,6 +2,7 @@
 // frames on the display, the ordered shutdown on SIGTERM, and the fatal start-up errors with their codes.
 #include "client_env.h"
 #include "x_capture.h"
+#include "support/bdf_font.h"
 
 #include "render/screenshot.h"
 
@@ -9,9 +10,12 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <utility>
 
 namespace {
@@ -235,9 +239,115 @@ struct fatal_case {
     std::function<void(const std::string &data)> spoil;
     bool with_display;
     int exit_code;
-    const char *on_stderr;
+    const char *message;   // the box's whole text, also on standard error
     const char *step = nullptr;   // the step that fails, when another case fails in it too
 };
+
+const std::string fatal_title = "Quenvar Dovri - Fatal Error";
+
+// The colours of SDL's message box when it is given none: the box's text and its button's face.
+constexpr rgb box_text{209, 207, 205};
+constexpr rgb button_face{105, 102, 99};
+
+// The X server of the fatal-error boxes. Its only fonts are its built-in ones and a face of blocks for the
+// printable ASCII characters: the box finds the font it asks for (12 points, medium, upright, of normal
+// width) whatever fonts the machine has, and each character of its text is one block.
+class box_display {
+public:
+    const std::string &name() const { return display_.name(); }
+
+private:
+    static std::string font_path(const qd_test::TempDir &folder)
+    {
+        const qd_test::block_font blocks{"blocks", "ISO8859", "1", qd_test::printable_ascii()};
+        folder.write("blocks.bdf", blocks.bdf());
+        folder.write("fonts.dir", "1\nblocks.bdf " + blocks.xlfd() + "\n");
+        return "built-ins," + folder.path();
+    }
+
+    qd_test::TempDir fonts_;
+    qd_test::PrivateDisplay display_{{"-fp", font_path(fonts_)}};
+};
+
+struct area {
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;   // inclusive
+    bool empty() const { return x1 < x0; }
+    void take(int x, int y)
+    {
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    }
+};
+
+// The pixels of `colour` in the rows from `y0` up to `y1` (exclusive).
+area pixels_of(const rgb_picture &p, rgb colour, int y0, int y1)
+{
+    area found;
+    for (int y = std::max(0, y0); y < std::min(p.height, y1); ++y)
+        for (int x = 0; x < p.width; ++x)
+            if (near(at(p, x, y), colour.r, colour.g, colour.b, 2))
+                found.take(x, y);
+    return found;
+}
+
+enum class box_wait { shown, ended, neither };
+
+// Waits until the client has ended or shown its fatal-error box with the button drawn (the box's picture
+// in `box`); a minute at most.
+box_wait wait_for_box_or_end(pid_t pid, const std::string &display, rgb_picture &box, int &status)
+{
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         std::chrono::steady_clock::now() < until;) {
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return box_wait::ended;
+        std::string why;
+        if (capture_window(display, fatal_title, box, why) && !pixels_of(box, button_face, 0, box.height).empty())
+            return box_wait::shown;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return box_wait::neither;
+}
+
+// The box's text as a row of cells, '#' for a block and ' ' for a blank: what the block font makes of
+// the characters above the button. "" when there is no text or it is not one line.
+std::string box_text_cells(const rgb_picture &box, int button_top)
+{
+    using qd_test::block_font;
+    const area ink = pixels_of(box, box_text, 0, button_top);
+    if (ink.empty() || ink.y1 - ink.y0 + 1 != block_font::ink_height)
+        return "";
+    std::string cells;
+    for (int x = ink.x0; x <= ink.x1; x += block_font::advance)
+        cells += near(at(box, x + block_font::ink_width / 2, (ink.y0 + ink.y1) / 2), box_text.r, box_text.g,
+                      box_text.b, 2)
+                     ? '#'
+                     : ' ';
+    return cells;
+}
+
+std::string as_cells(const std::string &text)
+{
+    std::string cells;
+    for (char c : text)
+        cells += c == ' ' ? ' ' : '#';
+    return cells;
+}
+
+// Answers the client's fatal-error box as a player does: the message checked in the box, then a click on
+// its button. "" when done, else what went wrong.
+std::string answer_fatal_box(const rgb_picture &box, const std::string &display, const std::string &message,
+                             const std::string &picture_name)
+{
+    keep_picture(box, picture_name);
+    const area button = pixels_of(box, button_face, 0, box.height);
+    const std::string cells = box_text_cells(box, button.y0);
+    if (cells != as_cells(message))
+        return "the box shows \"" + cells + "\", not the message \"" + message + "\" alone (see " + picture_name +
+               ")";
+    std::string why;
+    if (!click_in_window(display, fatal_title, (button.x0 + button.x1) / 2, (button.y0 + button.y1) / 2, why))
+        return why;
+    return "";
+}
 
 TEST_F(ClientLifecycle, FatalStartUpErrorsEndWithTheirCodeAndMessage)
 {
@@ -249,13 +359,14 @@ TEST_F(ClientLifecycle, FatalStartUpErrorsEndWithTheirCodeAndMessage)
          "Fatal error: servers.lst file missing!"},
         {"no main profile",
          [](const std::string &d) { std::ofstream(d + "/servers.lst") << "other o 127.0.0.1 2000\n"; },
-         true, 1, "Fallback server profile ID [main] not found in servers.lst."},
+         true, 1, "Fatal error: Fallback server profile ID [main] not found in servers.lst."},
         {"no bitmap font",
          [](const std::string &d) {
              for (const char *sheet : {"font", "font2", "font3", "font5", "font6", "font7"})
                  fs::remove(d + "/textures/" + sheet + ".dds");
          },
-         true, 1, "Fatal error while loading data files."},
+         true, 1,
+         "Fatal error while loading data files. Either set the data_dir correctly or run from the data directory."},
         {"no display", [](const std::string &) {}, false, 1, "No display found"},
         {"no actor definitions", [](const std::string &d) { fs::remove(d + "/actor_defs/actor_defs.xml"); }, true, 1,
          "Failed to read actor defs. See logs, going to exit.", "actor definitions"},
@@ -265,36 +376,111 @@ TEST_F(ClientLifecycle, FatalStartUpErrorsEndWithTheirCodeAndMessage)
          },
          true, 1, "Failed to read actor defs. See logs, going to exit.", "actor definitions"},
     };
-    // Each box names the place of the step that failed: two cases share one only when the same step fails.
+    const box_display display;
+    ASSERT_NE(display.name(), "") << "no X display of our own can be had";
+    // Each error names the place of the step that failed: two cases share one only when the same step fails.
     std::map<std::string, std::string> step_of_place;
     for (const fatal_case &c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.with_display && !qd_test::ensure_display()) {
-            ADD_FAILURE() << "no X display can be had";
-            continue;
-        }
         qd_test::TempDir case_home;
         std::string case_data = case_home.path() + "/data";
         ASSERT_EQ(write_sample_data(case_data), "");
         c.spoil(case_data);
-        client_process run =
-            start_client_on(case_data, case_home, {}, c.with_display ? std::getenv("DISPLAY") : std::string());
+        client_process run = start_client_on(case_data, case_home, {}, c.with_display ? display.name() : std::string());
         ASSERT_GT(run.pid, 0);
         int status = 0;
-        ASSERT_TRUE(wait_for_exit(run.pid, status));
+        rgb_picture box;
+        const box_wait shown = wait_for_box_or_end(run.pid, display.name(), box, status);
+        if (c.with_display) {
+            ASSERT_EQ(shown, box_wait::shown) << "no fatal-error box; stderr:\n" << qd_test::read_file(run.stderr_file);
+            std::string picture = std::string("e2e_fatal_box_") + c.name + ".png";
+            std::replace_if(picture.begin(), picture.end() - 4, [](unsigned char ch) { return !std::isalnum(ch); }, '_');
+            EXPECT_EQ(answer_fatal_box(box, display.name(), c.message, picture), "");
+            ASSERT_TRUE(wait_for_exit(run.pid, status)) << "the client stayed after its box was answered";
+        } else {
+            ASSERT_EQ(shown, box_wait::ended);
+        }
         ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
         EXPECT_EQ(WEXITSTATUS(status), c.exit_code);
         std::string err = qd_test::read_file(run.stderr_file);
-        EXPECT_NE(err.find(c.on_stderr), std::string::npos) << err;
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
         EXPECT_EQ(qd_test::read_file(run.stdout_file).find("Exit Complete"), std::string::npos)
             << "a fatal start-up error ends at once, without the shutdown";
-        const std::string box = "Quenvar Dovri - Fatal Error: [";
-        const size_t at = err.find(box);
+        const std::string box_line = fatal_title + ": [";
+        const size_t at = err.find(box_line);
         ASSERT_NE(at, std::string::npos) << err;
-        const std::string place = err.substr(at + box.size(), err.find(']', at) - at - box.size());
+        const std::string place = err.substr(at + box_line.size(), err.find(']', at) - at - box_line.size());
         const std::string step = c.step ? c.step : c.name;
         auto [known, fresh] = step_of_place.emplace(place, step);
         EXPECT_EQ(known->second, step) << place << " is named by two different steps";
+    }
+}
+
+// The processes whose parent is `pid`.
+std::vector<pid_t> children_of(pid_t pid)
+{
+    std::vector<pid_t> children;
+    std::error_code ec;
+    for (const auto &entry : fs::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        // "pid (command) state ppid ...": the command may hold blanks and parentheses, the last ')' ends it.
+        const std::string stat = qd_test::read_file(entry.path().string() + "/stat");
+        std::istringstream rest(stat.substr(stat.rfind(')') + 1));
+        char state = 0;
+        pid_t parent = 0;
+        if (rest >> state >> parent && parent == pid)
+            children.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    return children;
+}
+
+// Whether the process has ended (is gone, or a zombie no one has reaped yet).
+bool process_ended(pid_t pid)
+{
+    const std::string stat = qd_test::read_file("/proc/" + std::to_string(pid) + "/stat");
+    const size_t close = stat.rfind(')');
+    return close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] == 'Z';
+}
+
+template <typename F> bool within_two_seconds(F done)
+{
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+         std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(std::chrono::milliseconds(10)))
+        if (done())
+            return true;
+    return done();
+}
+
+// A box nobody answers does not keep a process of the client alive after a SIGTERM ended the client.
+TEST_F(ClientLifecycle, AFatalErrorBoxLeftAloneEndsWithItsClientOnSigterm)
+{
+    const box_display display;
+    ASSERT_NE(display.name(), "") << "no X display of our own can be had";
+    fs::remove(data + "/qd.ini");
+    client_process run = start_client_on(data, home, {}, display.name());
+    ASSERT_GT(run.pid, 0);
+    int status = 0;
+    rgb_picture box;
+    ASSERT_EQ(wait_for_box_or_end(run.pid, display.name(), box, status), box_wait::shown)
+        << qd_test::read_file(run.stderr_file);
+    const std::vector<pid_t> helpers = children_of(run.pid);
+    kill(run.pid, SIGTERM);
+    EXPECT_TRUE(within_two_seconds([&] { return waitpid(run.pid, &status, WNOHANG) == run.pid; }))
+        << "the client outlived SIGTERM by 2 s";
+    EXPECT_TRUE(within_two_seconds([&] {
+        return std::all_of(helpers.begin(), helpers.end(), process_ended);
+    })) << "a process of the box outlived its client by 2 s";
+    std::string why;
+    EXPECT_TRUE(within_two_seconds([&] { return !capture_window(display.name(), fatal_title, box, why); }))
+        << "the box is still on the display";
+    for (pid_t helper : helpers)
+        if (!process_ended(helper))
+            kill(helper, SIGKILL);
+    if (waitpid(run.pid, &status, WNOHANG) == 0) {
+        kill(run.pid, SIGKILL);
+        waitpid(run.pid, &status, 0);
     }
 }
 

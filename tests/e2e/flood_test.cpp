@@ -2,12 +2,15 @@
 // handle it (held back only by TCP's flow control), one kind of flood per case: chat lines, new minutes
 // and texts over heads; server books with ever new ids; one server book a page longer with each message.
 // The client answers each of the server's pings within a bound, so its frames keep coming, its memory
-// stays within the case's bound of where it was, and SIGTERM still ends it at once.
+// stays within the case's bound of where it was, and SIGTERM still ends it at once. A flood of quest-log
+// entries and chat lines keeps both logs under their cap.
 #include "e2e_helpers.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <thread>
@@ -145,6 +148,63 @@ TEST_P(Flood, ThePingsAreAnsweredInTimeAndSigtermEndsTheClient)
 #endif
     EXPECT_LT(ended, sigterm_bound) << "SIGTERM under the flood";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << qd_test::read_file(run.stderr_file);
+}
+
+// The chat log and the quest log filled up to 100 kB below their cap before the start, then a flood of
+// quest-log entries and chat lines: each log starts a new file past the cap and keeps one older copy, and
+// no file passes the cap; SIGTERM still ends the client at once.
+TEST(Flood, TheChatAndQuestLogsStayUnderTheirCaps)
+{
+    if (!qd_test::ensure_display())
+        GTEST_SKIP() << "no X display can be had";
+    constexpr int64_t cap = 10'000'000;   // the logs' cap (log_file_cap)
+    std::string folder;
+    logged_in_client client;
+    client.user_files = [&](const std::string &documents, const std::string &) {
+        write_client_state(documents);
+        folder = documents + "/Quenvar Dovri/local/";
+        std::ofstream(folder + "chat_log.txt", std::ios::binary) << std::string(size_t(cap) - 100000, 'c') << "\n";
+        // Quest-log entries of an NPC, 4,000 bytes each.
+        const std::string entry = "\x8a" "Filler: \x85" + std::string(3989, 'q') + "\n";
+        std::string log;
+        while (int64_t(log.size() + entry.size()) < cap - 100000)
+            log += entry;
+        std::ofstream(folder + "quest_tester.log", std::ios::binary) << log;
+    };
+    ASSERT_EQ(client.start({}, {"--random", "1", "--random-stream", "quests", "--random-rate", "20000"}), "");
+    ASSERT_EQ(client.log_in(), "");
+    const char *const logs[] = {"chat_log.txt", "quest_tester.log"};
+    bool both_rotated = false;
+    for (int i = 0; i < 600 && !both_rotated; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        both_rotated = std::filesystem::exists(folder + logs[0] + std::string(".old")) &&
+                       std::filesystem::exists(folder + logs[1] + std::string(".old"));
+    }
+    EXPECT_TRUE(both_rotated) << "each log reached its cap under the flood";
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    rgb_picture shot;
+    EXPECT_TRUE(wait_for_frame(logged_in_client::game_title, shot, 20, logged_in_client::world_drawn))
+        << "the world is still drawn under the flood";
+    keep(shot, "e2e_log_caps.png");
+    const auto term = std::chrono::steady_clock::now();
+    kill(client.run.pid, SIGTERM);
+    int status = 0;
+    ASSERT_TRUE(wait_for_exit(client.run.pid, status));
+    const auto ended = std::chrono::steady_clock::now() - term;
+    client.run.pid = -1;
+    for (const char *name : logs) {
+        SCOPED_TRACE(name);
+        for (const std::string &file : {folder + name, folder + name + ".old"}) {
+            ASSERT_TRUE(std::filesystem::exists(file)) << file;
+            EXPECT_LE(int64_t(std::filesystem::file_size(file)), cap) << file;
+            RecordProperty(std::filesystem::path(file).filename().string(),
+                           std::to_string(std::filesystem::file_size(file)));
+        }
+    }
+#if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(ended, std::chrono::seconds(2)) << "SIGTERM under the flood";
+#endif
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << qd_test::read_file(client.run.stderr_file);
 }
 
 } // namespace

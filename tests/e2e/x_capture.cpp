@@ -29,6 +29,8 @@ public:
         warp_pointer = reinterpret_cast<decltype(warp_pointer)>(dlsym(handle_, "XWarpPointer"));
         flush = reinterpret_cast<decltype(flush)>(dlsym(handle_, "XFlush"));
         sync = reinterpret_cast<decltype(sync)>(dlsym(handle_, "XSync"));
+        intern_atom = reinterpret_cast<decltype(intern_atom)>(dlsym(handle_, "XInternAtom"));
+        get_property = reinterpret_cast<decltype(get_property)>(dlsym(handle_, "XGetWindowProperty"));
     }
     ~x_library()
     {
@@ -55,10 +57,41 @@ public:
     int (*warp_pointer)(Display *, Window, Window, int, int, unsigned int, unsigned int, int, int) = nullptr;
     int (*flush)(Display *) = nullptr;
     int (*sync)(Display *, Bool) = nullptr;
+    Atom (*intern_atom)(Display *, const char *, Bool) = nullptr;
+    int (*get_property)(Display *, Window, Atom, long, long, Bool, Atom, Atom *, int *, unsigned long *,
+                        unsigned long *, unsigned char **) = nullptr;
 
 private:
     void *handle_;
 };
+
+// The window's title: WM_NAME when it is plain text, else the UTF-8 _NET_WM_NAME (SDL's message box sets
+// only UTF-8 names in a UTF-8 locale); "" when it has neither.
+std::string window_title(x_library &x, Display *display, Window window)
+{
+    std::string title;
+    char *name = nullptr;
+    if (x.fetch_name(display, window, &name) && name != nullptr) {
+        title = name;
+        x.x_free(name);
+        return title;
+    }
+    if (!x.intern_atom || !x.get_property)
+        return title;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char *bytes = nullptr;
+    if (x.get_property(display, window, x.intern_atom(display, "_NET_WM_NAME", False), 0, 1024, False,
+                       x.intern_atom(display, "UTF8_STRING", False), &type, &format, &count, &left,
+                       &bytes) == Success &&
+        bytes != nullptr) {
+        if (format == 8)
+            title.assign(reinterpret_cast<const char *>(bytes), count);
+        x.x_free(bytes);
+    }
+    return title;
+}
 
 Window find_titled_window(x_library &x, Display *display, Window parent, const std::string &title)
 {
@@ -68,12 +101,8 @@ Window find_titled_window(x_library &x, Display *display, Window parent, const s
         return 0;
     Window found = 0;
     for (unsigned int i = 0; i < count && found == 0; ++i) {
-        char *name = nullptr;
-        if (x.fetch_name(display, children[i], &name) && name != nullptr) {
-            if (title == name)
-                found = children[i];
-            x.x_free(name);
-        }
+        if (window_title(x, display, children[i]) == title)
+            found = children[i];
         if (found == 0)
             found = find_titled_window(x, display, children[i], title);
     }

@@ -60,6 +60,9 @@ protected:
         std::filesystem::remove_all(folder());
         std::filesystem::create_directories(folder());
         set_username("Lister");
+        // A file that escaped the configuration folder would land in the working folder: the test's own.
+        old_working_folder_ = std::filesystem::current_path();
+        std::filesystem::current_path(working_.path());
         Vars::lists() = List_Container{};
         Vars::cat_maps() = Category_Maps{};
         set_ui_tick_source([] { return fake_ticks; });
@@ -73,6 +76,7 @@ protected:
         set_ui_tick_source(nullptr);
         std::filesystem::remove_all(folder());
         set_path_server_profile("", "");
+        std::filesystem::current_path(old_working_folder_);
     }
     static std::string folder() { return get_path_config(); }
     static std::string file(const std::string &name) { return folder() + name; }
@@ -86,6 +90,8 @@ protected:
     }
     std::string profile_;
     qd_test::PrintedLines printed_;
+    qd_test::TempDir working_;
+    std::filesystem::path old_working_folder_;
 };
 
 // The "Ores" example: name, image ids, quantities, unique ids (65535 for none), each number followed by a
@@ -207,6 +213,7 @@ TEST_F(ItemListsFiles, AFileThatCannotBeWrittenIsReportedAndTheEditKeepsWaiting)
     EXPECT_TRUE(qd_test::PrintedLines::contains("Failed to save the item category file."));
     EXPECT_EQ(Vars::lists().modification_time, fake_ticks) << "the timed save tries again";
     EXPECT_EQ(read("item_lists.txt"), ores_file);
+    EXPECT_TRUE(std::filesystem::is_empty(working_.path())) << "nothing is written anywhere else instead";
 }
 
 TEST_F(ItemListsFiles, TheTimedSaveWritesAnEditWaitingForMoreThanFiveSeconds)

@@ -7,6 +7,7 @@
 #include "core/qdfilewrapper.h"
 #include "support/fuzz_seeds.h"
 #include "support/log_capture.h"
+#include "support/log_lines.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -161,6 +162,8 @@ struct file_kind {
     std::string sample;
     std::function<std::unique_ptr<kind_instance>()> make;
     bool list_kind;   // its top level must hold a list: other documents are refused
+    // A document of the right shape with a value of a kind its place cannot take.
+    std::string wrong_value;
 };
 
 const std::vector<file_kind> &kinds()
@@ -169,25 +172,30 @@ const std::vector<file_kind> &kinds()
         {"Client State",
          "{\"MW_windows_state\":{\"last_height\":768,\"last_width\":1024},"
          "\"camera\":{\"x\":-60.0,\"zoom\":0.10000000149011612},\"login\":{\"rules_accepted\":true}}\n",
-         [] { return std::make_unique<client_state_instance>(); }, false},
+         [] { return std::make_unique<client_state_instance>(); }, false,
+         "{\"camera\":{\"x\":\"far\",\"zoom\":2.0},\"login\":{\"rules_accepted\":true}}\n"},
         {"Character Options",
          "{\"extra\":[1,{\"b\":null}],\"ini_options\":[{\"name\":\"show_fps\",\"value\":true},"
          "{\"name\":\"gamma\",\"value\":1.5},{\"name\":\"fps\",\"value\":30}]}\n",
-         [] { return std::make_unique<character_options_instance>(); }, false},
+         [] { return std::make_unique<character_options_instance>(); }, false,
+         "{\"ini_options\":[{\"name\":\"fps\",\"value\":\"thirty\"},{\"name\":\"gamma\",\"value\":1.5}]}\n"},
         {"Recipes",
          "{\"current_items\":[{\"id\":12,\"image_id\":3,\"quantity\":5}],"
          "\"recipes\":[{\"items\":[{\"image_id\":7,\"quantity\":2}],\"name\":\"Pot\xc3\xa9 \xc2\x8a" "blue\"},"
          "{\"current\":true,\"items\":[],\"name\":\"\"},{\"items\":[],\"name\":\"\"},"
          "{\"items\":[{\"id\":1,\"image_id\":-4,\"quantity\":9}],\"name\":\"x\"}]}\n",
-         [] { return std::make_unique<recipes_instance>(); }, true},
+         [] { return std::make_unique<recipes_instance>(); }, true,
+         "{\"current_items\":[],\"recipes\":[{\"items\":[{\"image_id\":7,\"quantity\":\"two\"}],\"name\":\"Pot\"}]}\n"},
         {"Counters",
          "{\"categories\":[{\"entries\":[{\"extra\":2,\"n_total\":10,\"name\":\"Rat\"},"
          "{\"n_total\":4294967295,\"name\":\"\xc3\xbf\"}],\"name\":\"Kills\"},{\"entries\":[],\"name\":\"Deaths\"}]}\n",
-         [] { return std::make_unique<counters_instance>(); }, true},
+         [] { return std::make_unique<counters_instance>(); }, true,
+         "{\"categories\":[{\"entries\":[{\"n_total\":\"ten\",\"name\":\"Rat\"}],\"name\":\"Kills\"}]}\n"},
         {"Quickspells", "{\"quickspells\":[1,5,17,65535]}\n",
-         [] { return std::make_unique<quickspells_instance>(); }, true},
+         [] { return std::make_unique<quickspells_instance>(); }, true, "{\"quickspells\":[1,\"fire\"]}\n"},
         {"Channel Colours", "{\"channel_colours\":[{\"channel\":5,\"colour\":3},{\"channel\":4294967295,\"colour\":27}]}\n",
-         [] { return std::make_unique<channel_colours_instance>(); }, true},
+         [] { return std::make_unique<channel_colours_instance>(); }, true,
+         "{\"channel_colours\":[{\"channel\":5,\"colour\":\"red\"}]}\n"},
     };
     return all;
 }
@@ -278,11 +286,13 @@ TEST_P(JsonUserFiles, DamagedFileIsReportedOnceAndNeverOverwritten)
     }
 }
 
-// A file past the text cap is not parsed at all; like a damaged one it is kept as it is. One at the cap
-// reads as any other.
-TEST_P(JsonUserFiles, AFilePastTheTextCapIsRefusedAndKept)
+// The file layer reads the file whole up to its cap: one at the cap reads as any other, one past it is
+// refused there with one line naming the file and the cap, before a byte of it is parsed (what the save does
+// with it then: AFileThatCannotBeReadAsItsKindIsKeptAsBakBeforeTheSave).
+TEST_P(JsonUserFiles, AFileAtTheCapIsReadAndOnePastItIsRefusedByTheFileLayer)
 {
-    const size_t cap = size_t(QD_MAX_TEXT_FILE_SIZE);
+    const size_t cap = size_t(json_user_file_max_size);
+    EXPECT_EQ(json_user_file_max_size, QD_MAX_TEXT_FILE_SIZE) << "the file layer's cap";
     std::string at_cap = kind().sample;
     at_cap.resize(cap, ' ');
     const std::string path = dir.write("file.json", at_cap);
@@ -292,18 +302,12 @@ TEST_P(JsonUserFiles, AFilePastTheTextCapIsRefusedAndKept)
         EXPECT_GE(file->load(path), 0);
         EXPECT_TRUE(notices.lines.empty());
     }
-    const std::string past_cap = at_cap + " ";
-    dir.write("file.json", past_cap);
+    dir.write("file.json", at_cap + " ");
     auto file = kind().make();
-    Notices notices;
     qd_test::LogCapture log;
     EXPECT_EQ(file->load(path), -1);
     EXPECT_EQ(log.count("File '" + path + "' holds more than " + std::to_string(cap) + " bytes; refused."), 1u);
-    ASSERT_EQ(notices.lines.size(), 1u);
-    EXPECT_EQ(notices.lines[0], "Problem with " + std::string(kind().class_name) + ": the file could not be read. " +
-                                    kind().class_name + " will not be saved until this is corrected.");
-    EXPECT_EQ(file->save(path), json_save_refused);
-    EXPECT_TRUE(qd_test::read_file(path) == past_cap);
+    EXPECT_EQ(log.count("Error"), 1u) << log.text();
 }
 
 TEST_P(JsonUserFiles, MissingFileFailsWithoutANotice)
@@ -354,6 +358,39 @@ TEST_P(JsonUserFiles, UnwritableTargetsFailAndKeepTheOldFile)
     EXPECT_EQ(file->save(path), -1);
     EXPECT_TRUE(notices.lines.empty());
     EXPECT_EQ(qd_test::read_file(path), kind().sample);
+}
+
+// What the file held would be lost to the defaults at the next save: the file as read is kept beside
+// it, once, with one line that says where.
+TEST_P(JsonUserFiles, AFileThatCannotBeReadAsItsKindIsKeptAsBakBeforeTheSave)
+{
+    std::string oversized = kind().sample;
+    oversized.resize(size_t(json_user_file_max_size) + 1, ' ');
+    const std::string wrong_top = kind().list_kind ? "{\"x\":1}" : "[1,2]";
+    for (const std::string &text : {kind().wrong_value, wrong_top, oversized}) {
+        SCOPED_TRACE(text.substr(0, 60));
+        const std::string path = dir.write("file.json", text);
+        std::filesystem::remove(path + ".bak");
+        qd_test::LogLines log;
+        auto file = kind().make();
+        (void)file->load(path);
+        ASSERT_EQ(file->save(path), 0);
+        EXPECT_EQ(qd_test::read_file(path + ".bak"), text);
+        EXPECT_NE(qd_test::read_file(path), text) << "the save wrote what the client holds";
+        const std::string kept = "Kept the " + std::string(kind().class_name) + " file as read in [" + path + ".bak]";
+        ASSERT_EQ(file->save(path), 0);
+        EXPECT_EQ(log.count(kept), 1u) << log.text();
+        EXPECT_EQ(qd_test::read_file(path + ".bak"), text) << "the next save keeps the copy";
+    }
+}
+
+TEST_P(JsonUserFiles, AFileReadAsItsKindKeepsNoCopy)
+{
+    const std::string path = dir.write("file.json", kind().sample);
+    auto file = kind().make();
+    ASSERT_GE(file->load(path), 0);
+    ASSERT_EQ(file->save(path), 0);
+    EXPECT_FALSE(std::filesystem::exists(path + ".bak"));
 }
 
 // The samples and some damaged forms are the starting corpus of each loader's fuzz target; every

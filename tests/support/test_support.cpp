@@ -8,9 +8,13 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,44 +52,73 @@ void keep_gl_libraries_loaded()
         dlopen(name, RTLD_LAZY | RTLD_NODELETE);
 }
 
-// Xvfb writes the display number it chose to the -displayfd pipe once it accepts clients.
-bool start_xvfb()
+// Xvfb on a free display with `arguments` added to its command line: its process and display name
+// (":N"), or a pid of -1. Xvfb writes the display number it chose to the -displayfd pipe once it accepts
+// clients.
+std::pair<pid_t, std::string> spawn_xvfb(const std::vector<std::string> &arguments)
 {
     int fds[2];
     if (pipe(fds) != 0)
-        return false;
-    pid_t pid = fork();
-    if (pid < 0)
-        return false;
+        return {-1, ""};
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return {-1, ""};
+    }
     if (pid == 0) {
+        // A test process that ctest's time limit or a crash ends takes its X server along.
+        (void)prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent)
+            _exit(127);
         close(fds[0]);
         int null_fd = open("/dev/null", O_WRONLY);
         if (null_fd >= 0) {
             dup2(null_fd, STDOUT_FILENO);
             dup2(null_fd, STDERR_FILENO);
         }
-        std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-               "-nolisten", "tcp", "+extension", "GLX", "+render", "-noreset", nullptr);
+        std::vector<std::string> words = {"Xvfb",    "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                          "1280x1024x24", "-nolisten", "tcp", "+extension", "GLX",
+                                          "+render", "-noreset"};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::vector<char *> argv;
+        for (std::string &word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        execvp("Xvfb", argv.data());
         _exit(127);
     }
     close(fds[1]);
-    xvfb_pid = pid;
-    std::atexit(stop_xvfb);
     std::string number;
     char c;
     while (read(fds[0], &c, 1) == 1 && c != '\n')
         number += c;
     close(fds[0]);
     if (number.empty()) {
-        stop_xvfb();
-        return false;
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+        return {-1, ""};
     }
-    std::string display = ":" + number;
-    setenv("DISPLAY", display.c_str(), 1);
-    // The software renderer draws our small test pictures on the calling thread: its worker threads, one per
-    // core in every test process ctest runs at once, only add load.
+    return {pid, ":" + number};
+}
+
+// The software renderer draws our small test pictures on the calling thread: its worker threads, one per
+// core in every test process ctest runs at once, only add load.
+void use_one_renderer_thread()
+{
     setenv("LP_NUM_THREADS", "0", 0);
+}
+
+bool start_xvfb()
+{
+    const auto [pid, display] = spawn_xvfb({});
+    if (pid < 0)
+        return false;
+    xvfb_pid = pid;
+    std::atexit(stop_xvfb);
+    setenv("DISPLAY", display.c_str(), 1);
+    use_one_renderer_thread();
     keep_gl_libraries_loaded();
     return true;
 }
@@ -97,11 +130,14 @@ bool ensure_display()
     static int state = -1;
     if (state >= 0)
         return state == 1;
+    // A display of our own even in a desktop session: there a window manager would place and decorate the
+    // windows and give the keys to the window it chose rather than the one under the pointer, and the
+    // user's own windows and pointer would be in the pictures. The session's display only when Xvfb fails.
     const char *display = std::getenv("DISPLAY");
-    if (display && *display && display_answers(display))
+    if (start_xvfb())
         state = 1;
     else
-        state = start_xvfb() ? 1 : 0;
+        state = display && *display && display_answers(display) ? 1 : 0;
     return state == 1;
 }
 
@@ -116,6 +152,21 @@ void use_quiet_openal(const std::string &wave_file, const std::string &general)
     std::string path = dir.write("alsoft.conf", conf);
     setenv("ALSOFT_CONF", path.c_str(), 1);
     setenv("ALSOFT_DRIVERS", wave_file.empty() ? "null" : "wave", 1);
+}
+
+PrivateDisplay::PrivateDisplay(const std::vector<std::string> &arguments)
+{
+    std::tie(pid_, name_) = spawn_xvfb(arguments);
+    if (pid_ > 0)
+        use_one_renderer_thread();
+}
+
+PrivateDisplay::~PrivateDisplay()
+{
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
 }
 
 TempDir::TempDir()

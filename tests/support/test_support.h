@@ -1,12 +1,32 @@
 // Helpers shared by the test binaries: a private X display, a quiet OpenAL back-end, temporary folders.
 #pragma once
 #include <string>
+#include <vector>
+
+#include <sys/types.h>
 
 namespace qd_test {
 
-// Makes sure DISPLAY names a usable X server. When none is set (or it does not answer), starts
-// Xvfb on a free display for the rest of this process. Returns false when no display can be had.
+// Makes sure DISPLAY names a usable X server: Xvfb started on a free display for the rest of this
+// process, the DISPLAY already set only when Xvfb cannot start. Returns false when no display can be had.
 bool ensure_display();
+
+// An X server of one test's own (Xvfb on a free display, as ensure_display starts it) with `arguments`
+// added to its command line, such as a font path; stopped at destruction. The test's DISPLAY stays as it
+// was: the test hands name() to the programs it starts.
+class PrivateDisplay {
+public:
+    explicit PrivateDisplay(const std::vector<std::string> &arguments = {});
+    ~PrivateDisplay();
+    PrivateDisplay(const PrivateDisplay &) = delete;
+    PrivateDisplay &operator=(const PrivateDisplay &) = delete;
+    // ":N", or "" when Xvfb could not start.
+    const std::string &name() const { return name_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string name_;
+};
 
 // Points OpenAL Soft at its null ("wave" when a file is given) back-end through an ALSOFT_CONF file,
 // so sound tests never touch the developer's audio. `general` adds lines to the file's [general] part

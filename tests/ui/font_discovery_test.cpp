@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "font_fixtures.h"
+#include "support/bdf_font.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -70,6 +71,22 @@ TEST_F(Discovery, FoldersDepthsPatternsDuplicatesAndOrder)
     EXPECT_EQ(FontManager::get_instance().options().size(), 7 + expected.size());
     EXPECT_TRUE(FontManager::get_instance().options()[6].font_name() == "Type 6 - font7");
     EXPECT_NE(log.text().find("Failed to open TTF font file '/fonts/broken.ttf'"), std::string::npos);
+}
+
+// A system's fallback font for other scripts (here a face of two Chinese characters) is no choice and no
+// fault: one informational line names the file by its whole path.
+TEST_F(Discovery, AFontWithoutLatinLettersIsLeftOutWithOneInformationalLine)
+{
+    folder_.add_truetype("DejaVuSans.ttf", "fonts/DejaVuSans.ttf");
+    const qd_test::block_font fallback{"Fallback", "ISO10646", "1", {0x20, 0x3002, 0x4E00}};
+    const std::string path = folder_.system_folder().write("droid/Fallback.ttf", fallback.bdf());
+    qd_test::LogCapture log;
+    ASSERT_TRUE(start_fonts(true));
+    EXPECT_EQ(truetype_names(), std::vector<std::string>{"DejaVu Sans Book | /fonts/DejaVuSans.ttf"});
+    const std::string text = log.text();
+    EXPECT_EQ(log.count("] Info: Left out TTF font file '" + path + "': it has no Latin letters\n"), 1u) << text;
+    EXPECT_EQ(log.count("Fallback"), 1u) << text;
+    EXPECT_EQ(text.find("Error"), std::string::npos) << text;
 }
 
 TEST_F(Discovery, TrueTypeSwitchedOffScansNothing)

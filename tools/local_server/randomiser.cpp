@@ -252,7 +252,7 @@ namespace {
 
 const std::pair<const char *, random_stream> stream_names[] = {
     {"mix", random_stream::mix}, {"text", random_stream::text}, {"actors", random_stream::actors},
-    {"commands", random_stream::commands}, {"books", random_stream::books},
+    {"commands", random_stream::commands}, {"quests", random_stream::quests}, {"books", random_stream::books},
     {"book-pages", random_stream::book_pages}};
 
 } // namespace
@@ -347,6 +347,23 @@ void randomiser::flood_message(int16_t own, const std::vector<int16_t> &world, b
         }
         append_frame(out, server_msg::ADD_ACTOR_COMMAND, d.data(), d.size());
         return;
+    case random_stream::quests: {
+        // A quest-log entry (the text starts with two colour codes) and a chat line in turn, so that both
+        // logs grow.
+        std::string words;
+        for (int k = 0, n = 4 + below(12); k < n; ++k)
+            words += std::string(size_t(1 + below(8)), char('a' + below(26))) + " ";
+        const std::string line = std::string(2, colour::grey1) + "Quest note: " + words;
+        if (sent_ % 2 == 0) {
+            d.insert(d.end(), line.begin(), line.end());
+            append_frame(out, server_msg::NPC_TEXT, d.data(), d.size());
+        } else {
+            put_u8(d, channel::LOCAL);
+            d.insert(d.end(), line.begin() + 1, line.end());
+            append_frame(out, server_msg::RAW_TEXT, d.data(), d.size());
+        }
+        return;
+    }
     case random_stream::books:
         // Ids from 1000 up, round again past the largest: the library's book is never among them.
         if (next_book_id_ < 1000)

@@ -15,9 +15,9 @@ namespace local_server {
 
 // What the stream is made of: the mix of every kind, or one of the floods that have stalled or swollen a
 // client: chat lines, new minutes and texts over heads (`text`), actors with ever new ids (`actors`), or
-// commands for actors that are not there (`commands`), server books with ever new ids (`books`), or one
-// server book a page longer each time (`book-pages`).
-enum class random_stream { mix, text, actors, commands, books, book_pages };
+// commands for actors that are not there (`commands`), quest-log entries and chat lines (`quests`), server
+// books with ever new ids (`books`), or one server book a page longer each time (`book-pages`).
+enum class random_stream { mix, text, actors, commands, quests, books, book_pages };
 
 struct random_settings {
     bool on = false;
