@@ -1,7 +1,6 @@
 #include "books/quest_list.h"
 
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 #include "core/asc.h"
