@@ -216,6 +216,18 @@ public:
         return "";
     }
 
+    // Sends SIGTERM and waits for the end (a minute at most, then a kill: false): the time it took and the
+    // exit status. The client is gone afterwards.
+    bool end_with_sigterm(std::chrono::steady_clock::duration &took, int &status)
+    {
+        const auto term = std::chrono::steady_clock::now();
+        kill(run.pid, SIGTERM);
+        const bool ended = wait_for_exit(run.pid, status);
+        took = std::chrono::steady_clock::now() - term;
+        run.pid = -1;
+        return ended;
+    }
+
     // SIGTERM ends the client within a minute with the exit status 0.
     std::string stop()
     {

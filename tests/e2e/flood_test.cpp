@@ -121,11 +121,9 @@ TEST_P(Flood, ThePingsAreAnsweredInTimeAndSigtermEndsTheClient)
     const long memory_after = resident_kb(run.pid);
     const std::string log = qd_test::read_file(server_log).substr(measured_from);
     const std::vector<int> echoes = ping_echoes(log);
-    const auto term = std::chrono::steady_clock::now();
-    kill(run.pid, SIGTERM);
+    std::chrono::steady_clock::duration ended{};
     int status = 0;
-    ASSERT_TRUE(wait_for_exit(run.pid, status));
-    const auto ended = std::chrono::steady_clock::now() - term;
+    ASSERT_TRUE(client.end_with_sigterm(ended, status));
     std::string seen;
     for (int ms : echoes)
         seen += std::to_string(ms) + " ";
@@ -186,12 +184,9 @@ TEST(Flood, TheChatAndQuestLogsStayUnderTheirCaps)
     EXPECT_TRUE(wait_for_frame(logged_in_client::game_title, shot, 20, logged_in_client::world_drawn))
         << "the world is still drawn under the flood";
     keep(shot, "e2e_log_caps.png");
-    const auto term = std::chrono::steady_clock::now();
-    kill(client.run.pid, SIGTERM);
+    std::chrono::steady_clock::duration ended{};
     int status = 0;
-    ASSERT_TRUE(wait_for_exit(client.run.pid, status));
-    const auto ended = std::chrono::steady_clock::now() - term;
-    client.run.pid = -1;
+    ASSERT_TRUE(client.end_with_sigterm(ended, status));
     for (const char *name : logs) {
         SCOPED_TRACE(name);
         for (const std::string &file : {folder + name, folder + name + ".old"}) {

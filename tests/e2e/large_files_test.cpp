@@ -136,12 +136,9 @@ TEST_P(LargeFile, IsRefusedOrCutAndTheClientPlaysOnAndEndsAtSigterm)
         ++told;
     EXPECT_EQ(told, 1u) << log.substr(0, 20000);
 
-    const auto term = std::chrono::steady_clock::now();
-    kill(client.run.pid, SIGTERM);
+    std::chrono::steady_clock::duration ended{};
     int status = 0;
-    ASSERT_TRUE(wait_for_exit(client.run.pid, status));
-    const auto ended = std::chrono::steady_clock::now() - term;
-    client.run.pid = -1;
+    ASSERT_TRUE(client.end_with_sigterm(ended, status));
     RecordProperty("sigterm_ms", std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(ended).count()));
     EXPECT_LT(ended, std::chrono::seconds(2)) << "SIGTERM";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << qd_test::read_file(client.run.stderr_file);
