@@ -348,9 +348,11 @@ void read_rules_or_exit()
     have_rules = read_rules();
     if (have_rules)
         return;
-    log_error(__FILE__, __LINE__, "%s", rules_not_found);
-    std::fprintf(stderr, "%s\n", rules_not_found);
-    fatal_exit(rules_not_found, exit_no_rules);
+    // A file that is there but damaged is not one to download again: say what is wrong with it.
+    const char *why = rules.read_error.empty() ? rules_not_found : rules.read_error.c_str();
+    log_error(__FILE__, __LINE__, "%s", why);
+    std::fprintf(stderr, "%s\n", why);
+    fatal_exit(why, exit_no_rules);
 }
 
 void start_timers()

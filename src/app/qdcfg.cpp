@@ -470,8 +470,10 @@ void save_json_client_state()
     save_invasion_window();
 
     char path[128];
-    if (safe_snprintf(path, sizeof(path), "%s%s", get_path_config(), cstate_name) >= int(sizeof(path)) ||
-        json_save_cstate(path) < 0)
+    const int saved = safe_snprintf(path, sizeof(path), "%s%s", get_path_config(), cstate_name) < int(sizeof(path))
+                          ? json_save_cstate(path)
+                          : -1;
+    if (saved < 0 && saved != json_save_refused)
         log_error(__FILE__, __LINE__, "%s: %s \"%s\"\n", reg_error_str, cant_open_file, path);
 }
 

@@ -12,6 +12,7 @@
 #include "core/print_sink.h"
 #include "core/qdloggingwrapper.h"
 #include "core/qdpathwrapper.h"
+#include "core/xmlcallbacks.h"
 #include "core/xmlvalues.h"
 #include "options/translate.h"
 
@@ -59,9 +60,10 @@ constexpr int book_parse_options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PAR
 
 using xml_document = std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)>;
 
-xml_document parse_book_file(const std::string &path)
+// The document, or null; `why` says what is wrong with a file that is there, empty for one that is not.
+xml_document parse_book_file(const std::string &path, std::string &why)
 {
-    return xml_document(xmlReadFile(path.c_str(), nullptr, book_parse_options), xmlFreeDoc);
+    return xml_document(xml_read_file_or_why(path.c_str(), book_parse_options, why), xmlFreeDoc);
 }
 
 } // namespace
@@ -79,10 +81,21 @@ Book::Book(PaperType paper_type, const std::string &title, int id) : paper_type(
 Book Book::read_book(const std::string &file_name, PaperType paper_type, int id)
 {
     std::string path = std::string("languages/") + lang + "/" + file_name;
-    xml_document document = parse_book_file(path);
+    std::string why;
+    xml_document document = parse_book_file(path, why);
     if (!document) {
-        path = "languages/en/" + file_name;
-        document = parse_book_file(path);
+        const std::string english = "languages/en/" + file_name;
+        // The English file's own failure is told below, once.
+        if (!why.empty() && path != english)
+            log_error(__FILE__, __LINE__, "%s could not be read: %s", path.c_str(), why.c_str());
+        path = english;
+        document = parse_book_file(path, why);
+    }
+    // A book file that is there but damaged is not missing: the player and the log get the parser's reason.
+    if (!document && !why.empty()) {
+        const std::string text = path + " could not be read: " + why;
+        print_to_player(c_red1, CHAT_SERVER, reinterpret_cast<const unsigned char *>(text.c_str()), -1);
+        raise(exception_code::ec_invalid_parameter, text, "read_book", __LINE__);
     }
     if (!document) {
         char text[200];
@@ -157,6 +170,14 @@ void Book::add_server_content(const unsigned char *data, unsigned length)
                   __LINE__);
         const unsigned kind = data[at], size = u16(data + at + 1);
         const unsigned char *payload = data + at + 3;
+        if (server_content + size + server_item_cost > server_content_cap) {
+            if (!server_cap_told)
+                log_error(__FILE__, __LINE__, "Book %d from the server holds %zu bytes: the rest of it is dropped",
+                          id, server_content);
+            server_cap_told = true;
+            break;
+        }
+        server_content += size + server_item_cost;
         switch (kind) {
         case 0:
         case 1:

@@ -99,6 +99,20 @@ public:
     bool page_request_pending = false;
     int layout_page = 0;           // the page text fills, while laying out
     int current_page = 0;          // the page shown (in book look the left one)
+    // What the server's pages have added to this book, each item counted with its bookkeeping: past
+    // server_content_cap a page adds nothing more (told once in the log).
+    size_t server_content = 0;
+    bool server_cap_told = false;
+    // How many of the items the pages hold, and the look they were made for: items appended since are laid
+    // out after them. 0 when the pages must be made again from the first item.
+    size_t items_laid_out = 0;
+    int laid_out_width = 0, laid_out_height = 0;
+    float laid_out_zoom = 0.0f;
+
+    // A server book is read and laid out whole while it is shown: its pages together bring at most this
+    // much, far past any book a server writes.
+    static constexpr size_t server_content_cap = 256 << 10;
+    static constexpr size_t server_item_cost = 64;   // what an item costs besides its bytes
 
     Book(PaperType paper_type, const std::string &title, int id);
 
@@ -115,6 +129,15 @@ public:
 
     Page &add_page(int width, int height, float zoom);
     void layout(int width, int height, float zoom);
+    // The items appended since the last layout laid out after the others, as a whole layout would place
+    // them; the whole book when the pages were made for another look or are to be made again.
+    void update_layout(int width, int height, float zoom);
+    // The pages are made again from the first item at the next draw (a new scale or font).
+    void lay_out_again()
+    {
+        laid_out = false;
+        items_laid_out = 0;
+    }
     void layout_text(ContentType kind, const std::string &text, int width, int height, float zoom);
     void layout_image(const BookImage &image, const std::string &caption, int width, int height, float zoom);
     // The caption's blocks, each with whether it starts a new page; image is the scaled copy.

@@ -18,6 +18,7 @@
 #include "core/extendedexception.h"
 #include "core/print_sink.h"
 #include "core/qdloggingwrapper.h"
+#include "core/xmlcallbacks.h"
 #include "net/connection.h"
 #include "net/protocol.h"
 
@@ -153,8 +154,27 @@ void BookCollection::read_local_book(const unsigned char *data, unsigned length)
     if (!safe_book_file_name(file_name))
         raise(exception_code::ec_invalid_parameter, "Unsafe book file name from the server", "read_local_book",
               __LINE__);
-    add_book(Book::read_book(file_name, paper_of(data[0]), id));
+    add_server_book(Book::read_book(file_name, paper_of(data[0]), id));
     window.display(get_book(id));
+}
+
+void BookCollection::add_server_book(Book &&book)
+{
+    const int id = book.id;
+    if (server_books.size() >= max_server_books) {
+        // The book shown stays: its window draws it from the collection.
+        auto oldest = server_books.begin();
+        if (*oldest == window.book_id && server_books.size() > 1)
+            ++oldest;
+        if (!server_books_cap_told)
+            log_error(__FILE__, __LINE__, "More than %zu books from the server: book %d and each oldest after it "
+                      "is forgotten for a new one", max_server_books, *oldest);
+        server_books_cap_told = true;
+        books.erase(*oldest);
+        server_books.erase(oldest);
+    }
+    add_book(std::move(book));
+    server_books.push_back(id);
 }
 
 void BookCollection::read_server_book(const unsigned char *data, unsigned length)
@@ -170,7 +190,8 @@ void BookCollection::read_server_book(const unsigned char *data, unsigned length
     }
     const int id = u16(data + 1);
     if (books.find(id) == books.end())
-        add_book(Book(paper_of(data[0]), std::string(reinterpret_cast<const char *>(data + 6), title_length), id));
+        add_server_book(
+            Book(paper_of(data[0]), std::string(reinterpret_cast<const char *>(data + 6), title_length), id));
     Book &book = get_book(id);
     ++book.server_pages_received;
     book.page_request_pending = false;
@@ -183,8 +204,15 @@ void BookCollection::read_knowledge_book_index()
 {
     static const char path[] = "knowledge.xml";
     static const char err[] = "Can't open knowledge book index";
+    std::string why;
     const std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> document(
-        xmlReadFile(path, nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING), xmlFreeDoc);
+        xml_read_file_or_why(path, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING, why), xmlFreeDoc);
+    // An index that is there but damaged is not missing: the player and the log get the parser's reason.
+    if (!document && !why.empty()) {
+        const std::string text = std::string(path) + " could not be read: " + why;
+        print_to_player(c_red1, CHAT_SERVER, reinterpret_cast<const unsigned char *>(text.c_str()), -1);
+        raise(exception_code::ec_invalid_parameter, text, "read_knowledge_book_index", __LINE__);
+    }
     if (!document) {
         print_to_player(c_red1, CHAT_SERVER, reinterpret_cast<const unsigned char *>(err), -1);
         raise(exception_code::ec_file_not_found, err, "read_knowledge_book_index", __LINE__);

@@ -2,6 +2,7 @@
 // them: the race books and knowledge books read at start-up, and the books the server names or sends
 // (READ_BOOK, answered page by page through REQUEST_BOOK_PAGE). Books are only ever added. Main thread only.
 #pragma once
+#include <deque>
 #include <unordered_map>
 
 #include <libxml/tree.h>
@@ -14,8 +15,14 @@ namespace quenvar_dovri {
 
 class BookCollection {
 public:
+    // The books READ_BOOK made, at most this many: a new one beyond them makes the collection forget the
+    // oldest not shown, which the server is asked for again when it is opened once more.
+    static constexpr size_t max_server_books = 16;
+
     std::unordered_map<int, Book> books;
     BookWindow window;
+    std::deque<int> server_books;        // the ids of the books READ_BOOK made, oldest first
+    bool server_books_cap_told = false;  // the first book forgotten is logged, the others not
 
     static BookCollection &get_instance();
 
@@ -40,6 +47,8 @@ public:
 
 private:
     BookCollection() = default;
+    // Stores a book READ_BOOK made, forgetting the oldest of them past max_server_books.
+    void add_server_book(Book &&book);
 };
 
 } // namespace quenvar_dovri

@@ -139,14 +139,38 @@ void Book::layout(int width, int height, float zoom)
 {
     pages.clear();
     layout_page = 0;
-    for (const BookItem &item : items) {
+    items_laid_out = 0;
+    update_layout(width, height, zoom);
+}
+
+void Book::update_layout(int width, int height, float zoom)
+{
+    if (items_laid_out > items.size() || width != laid_out_width || height != laid_out_height ||
+        zoom != laid_out_zoom) {
+        items_laid_out = 0;
+    }
+    if (items_laid_out == 0) {
+        pages.clear();
+        layout_page = 0;
+    }
+    // The walk over the items depends only on the pages and the page text fills so far: going on from
+    // where the last layout ended places the new items as a layout of the whole book would.
+    for (size_t i = items_laid_out; i < items.size(); ++i) {
+        const BookItem &item = items[i];
         if (item.type == ContentType::IMAGE)
             layout_image(item.image, item.text, width, height, zoom);
         else
             layout_text(item.type, item.text, width, height, zoom);
     }
-    if (current_page >= static_cast<int>(pages.size()))
-        turn_to_page(static_cast<int>(pages.size()) - 1);
+    items_laid_out = items.size();
+    laid_out_width = width;
+    laid_out_height = height;
+    laid_out_zoom = zoom;
+    // Turned to the last page when the shown one is gone; and a reader already at the end of what has
+    // arrived asks for the next page as a turn there would, else the spread the new pages filled would have
+    // no "->" and the book would stop.
+    const int count = static_cast<int>(pages.size());
+    turn_to_page(current_page >= count ? count - 1 : current_page);
     laid_out = true;
 }
 
@@ -326,7 +350,9 @@ void Book::turn_to_page(int page)
         current_page = page;
     if (current_page + step < count)
         return;
-    if (server_page_count > 0 && server_page_count > server_pages_received && !page_request_pending) {
+    // A book that has reached its cap takes nothing more: its further pages are not asked for.
+    if (server_page_count > 0 && server_page_count > server_pages_received && !page_request_pending &&
+        !server_cap_told) {
         page_request_pending = true;
         BookCollection::get_instance().request_server_page(id, server_pages_received);
     }

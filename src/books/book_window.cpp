@@ -121,7 +121,7 @@ int BookWindow::ui_scale_handler(window_info *window)
     resize_window(window->window_id, round_half_away(width * s),
                   round_half_away(height * s) + link_row_height + 2 * margin);
     if (Book *shown = get_book())
-        shown->laid_out = false;
+        shown->lay_out_again();
     return 1;
 }
 
@@ -134,7 +134,7 @@ int BookWindow::font_change_handler(window_info *window, font_cat category)
     Book *shown = get_book();
     if (shown == nullptr)
         return 0;
-    shown->laid_out = false;
+    shown->lay_out_again();
     return 1;
 }
 
@@ -148,8 +148,8 @@ int BookWindow::display_handler(window_info *window)
     const float s = window->current_scale;
     const bool look = book_look(window);
     if (!book->laid_out) {
-        book->layout(round_half_away((look ? page_width_book : page_width_paper) * s),
-                     round_half_away((look ? page_height_book : page_height_paper) * s), s);
+        book->update_layout(round_half_away((look ? page_width_book : page_width_paper) * s),
+                            round_half_away((look ? page_height_book : page_height_paper) * s), s);
         add_links(window);
     }
     glColor3f(1.0f, 1.0f, 1.0f);

@@ -1,11 +1,12 @@
 #include "books/quest_list.h"
 
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
+#include "core/asc.h"
 #include "core/player_files.h"
 #include "core/print_sink.h"
+#include "core/qdfilewrapper.h"
 #include "core/qdloggingwrapper.h"
 #include "net/connection.h"
 #include "net/protocol.h"
@@ -20,6 +21,8 @@ namespace {
 
 const char *const option_keys[] = {"no_auto_open", "hide_completed", "list_left_of_entries"};
 constexpr uint32_t title_request_timeout_ms = 5000;
+// A line holds a number, a digit and a title that the list window draws in one row.
+constexpr size_t quest_line_cap = 1024;
 
 std::string strip_spaces(const std::string &text)
 {
@@ -65,6 +68,13 @@ void report_write_error(const std::string &file_name)
 
 } // namespace
 
+void tell_quest_file_kept(const std::string &file_name)
+{
+    char line[400];
+    safe_snprintf(line, sizeof line, quest_file_kept_str, file_name.c_str());
+    print_to_player(c_red1, CHAT_SERVER, reinterpret_cast<const unsigned char *>(line), -1);
+}
+
 void Quest_Title_Request::request()
 {
     if (requested)
@@ -91,14 +101,20 @@ void Quest_List::load(const std::string &list_file_name)
     quests[Quest::UNSET_ID] = Quest(Quest::UNSET_ID, false, questlist_showall_str);
     file_name = list_file_name;
     recalc_num_shown();
-    std::ifstream in(file_name);
-    if (!in)
+    std::string text;
+    switch (qd_read_whole_file(file_name.c_str(), QD_MAX_TEXT_FILE_SIZE, text)) {
+    case qd_whole_file::read:
+        break;
+    case qd_whole_file::missing:
         return;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        Quest quest = parse_line(line);
+    case qd_whole_file::refused:
+        read_refused = true;
+        tell_quest_file_kept(file_name);
+        return;
+    }
+    qd_text_lines in(text, quest_line_cap, file_name);
+    for (std::string_view line; in.next(line);) {
+        Quest quest = parse_line(std::string(line));
         if (quest.id == Quest::UNSET_ID)
             continue;
         const uint16_t id = quest.id;
@@ -114,7 +130,7 @@ void Quest_List::load(const std::string &list_file_name)
 
 void Quest_List::save()
 {
-    if (!need_to_save)
+    if (!need_to_save || read_refused)
         return;
     std::string text;
     for (const auto &[id, quest] : quests)

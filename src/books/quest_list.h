@@ -30,6 +30,9 @@ public:
     bool requested = false;
 };
 
+// Tells the player once that a quest file that could not be read stays as it is.
+void tell_quest_file_kept(const std::string &file_name);
+
 class Quest_List {
 public:
     static const char *const _empty_title_replacement;   // what an empty title shows
@@ -56,6 +59,7 @@ public:
     std::map<uint16_t, Quest> quests;
     std::deque<Quest_Title_Request> title_requests;
     bool need_to_save = false;
+    bool read_refused = false;   // the file is there but was not read: it is never saved over
     std::string file_name;
     uint16_t selected_quest_id = Quest::UNSET_ID;
     int no_auto_open = 0, hide_completed = 0, list_left_of_entries = 0;

@@ -3,13 +3,13 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 #include "books/dialogues.h"
 #include "books/questlog_window.h"
 #include "core/player_files.h"
 #include "core/print_sink.h"
+#include "core/qdfilewrapper.h"
 #include "core/qdloggingwrapper.h"
 #include "core/qdpathwrapper.h"
 #include "options/character_options.h"
@@ -29,6 +29,9 @@ int Quest_Entry::content_width = 640;
 float Quest_Entry::content_zoom = 1.0f;
 
 namespace {
+
+// An entry is one NPC text, which one server message brings: no entry the client files is longer.
+constexpr size_t quest_entry_cap = 65535;
 
 std::string npc_prefix(const std::string &name)
 {
@@ -98,13 +101,16 @@ std::string log_text(size_t end)
 void start_new_log_file(Questlog_Container &container, appended_log &log)
 {
     const size_t older = quest_entries.size() - 1;
-    if (container.need_to_save && replace_file_contents(container.file_name, log_text(older)) != 0) {
+    // A file that was refused at the start holds none of the entries in memory: it is kept whole.
+    if (container.need_to_save && !container.read_refused &&
+        replace_file_contents(container.file_name, log_text(older)) != 0) {
         report_write_error(container.file_name);
         return;
     }
     if (!log.start_new_file())
         return;
     container.need_to_save = false;
+    container.read_refused = false;   // the new file holds only what memory holds
     quest_entries.erase(quest_entries.begin(), quest_entries.begin() + static_cast<std::ptrdiff_t>(older));
     std::set<size_t> kept;
     for (size_t index : selected_entries)
@@ -257,18 +263,26 @@ void Questlog_Container::load(const std::string &log_file_name, const std::strin
         return;
     }
     file_name = log_file_name;
-    std::ifstream in(file_name, std::ios::binary);
+    std::string text;
     bool converting = false;
-    if (!in) {
-        in.open(old_file_name, std::ios::binary);
-        if (!in)
-            return;
-        converting = true;
+    std::string read_from = file_name;
+    qd_whole_file read = qd_read_whole_file(file_name.c_str(), QD_MAX_TEXT_FILE_SIZE, text);
+    // Only a log that is not there is made from the old one; one refused stays as it is.
+    if (read == qd_whole_file::missing) {
+        read_from = old_file_name;
+        read = qd_read_whole_file(old_file_name.c_str(), QD_MAX_TEXT_FILE_SIZE, text);
+        converting = read == qd_whole_file::read;
     }
-    std::string line;
-    while (std::getline(in, line))
+    if (read == qd_whole_file::refused) {
+        read_refused = read_from == file_name;   // an old log refused leaves nothing to save over
+        tell_quest_file_kept(read_from);
+    }
+    if (read != qd_whole_file::read)
+        return;
+    qd_text_lines in(text, quest_entry_cap, read_from);
+    for (std::string_view line; in.next(line);)
         if (!line.empty())
-            add_line(line, {});
+            add_line(std::string(line), {});
     if (converting && replace_file_contents(file_name, log_text(quest_entries.size())) != 0)
         log_error(__FILE__, __LINE__, "%s: %s \"%s\": %s", reg_error_str, file_write_error_str, file_name.c_str(),
                   std::strerror(errno));
@@ -278,7 +292,7 @@ void Questlog_Container::load(const std::string &log_file_name, const std::strin
 
 void Questlog_Container::save()
 {
-    if (!need_to_save)
+    if (!need_to_save || read_refused)
         return;
     if (replace_file_contents(file_name, log_text(quest_entries.size())) != 0) {
         report_write_error(file_name);

@@ -51,6 +51,7 @@ public:
 
     std::string file_name;
     bool need_to_save = false;
+    bool read_refused = false;   // the file is there but was not read: it is never saved over
 };
 
 class NPC_Filter {

@@ -15,6 +15,7 @@
 #include "core/loop_state.h"
 #include "core/qdloggingwrapper.h"
 #include "core/qdpathwrapper.h"
+#include "core/xmlcallbacks.h"
 #include "options/translate.h"
 #include "render/gl_init.h"
 #include "ui/font.h"
@@ -103,10 +104,21 @@ void parse_rules(const xmlNode *root)
     }
 }
 
-xml_document read_document(const std::string &path)
+// The document, or null; for a file that is there but could not be read, the logged line why in `error`.
+xml_document read_document(const std::string &path, std::string &error)
 {
-    return xml_document(xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
-                        xmlFreeDoc);
+    std::string why;
+    xml_document document(
+        xml_read_file_or_why(path.c_str(), XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING, why),
+        xmlFreeDoc);
+    error.clear();
+    if (!why.empty()) {
+        char text[512];
+        safe_snprintf(text, sizeof text, rules_unreadable, path.c_str(), why.c_str());
+        error = text;
+        log_error(__FILE__, __LINE__, "%s", text);
+    }
+    return document;
 }
 
 const unsigned char *bytes(const std::string &text) { return reinterpret_cast<const unsigned char *>(text.data()); }
@@ -339,13 +351,19 @@ int rules_scroll_drag_handler(wl *w, int, int, uint32_t, int, int)
 int read_rules()
 {
     rules.rules.clear();
-    xml_document document = read_document(std::string("languages/") + lang + "/rules.xml");
-    if (!document)
-        document = read_document("languages/en/rules.xml");
+    rules.read_error.clear();
+    std::string error;
+    const std::string own = std::string("languages/") + lang + "/rules.xml", english = "languages/en/rules.xml";
+    xml_document document = read_document(own, rules.read_error);
+    if (!document && own != english)
+        document = read_document(english, error);
+    if (!error.empty())
+        rules.read_error = error;
     if (!document) {
         log_error(__FILE__, __LINE__, "%s", read_rules_str);
         return 0;
     }
+    rules.read_error.clear();
     const xmlNode *root = xmlDocGetRootElement(document.get());
     if (root == nullptr)
         log_error(__FILE__, __LINE__, "%s", read_rules_str);

@@ -47,6 +47,9 @@ struct rules_state {
     int rules_win = -1;                           // the help window's tab
     int rules_scroll_id = 0;
     int rules_root_scroll_id = -1;                // the full-screen window's scroll bar, -1 before it exists
+    // Why the rules file that read_rules found could not be read ("languages/en/rules.xml could not be
+    // read: line 3: ..."); empty when it found none or read one.
+    std::string read_error;
 };
 extern rules_state rules;
 

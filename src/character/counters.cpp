@@ -365,7 +365,10 @@ void flush_counters()
         return;
     char path[QD_PATH_MAX];
     if (get_use_json_user_files()) {
-        if (!json_path(path, sizeof(path)) || json_save_counters(path, cat_str, entries, NUM_COUNTERS, counters) < 0)
+        const int saved = json_path(path, sizeof(path))
+                              ? json_save_counters(path, cat_str, entries, NUM_COUNTERS, counters)
+                              : -1;
+        if (saved < 0 && saved != json_save_refused)
             log_error(__FILE__, __LINE__, "%s: %s \"%s\"\n", reg_error_str, cant_open_file, path);
         return;
     }

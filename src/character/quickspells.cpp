@@ -136,7 +136,8 @@ void save_json_slots(int count)
     uint16_t ids[MAX_QUICKSPELL_SLOTS];
     for (int i = 0; i < count; ++i)   // negative ids are kept as their 16-bit form
         ids[i] = static_cast<uint16_t>(static_cast<int16_t>(mqb_data[static_cast<size_t>(i + 1)]->spell_id));
-    if (!json_path(path, sizeof path) || json_save_quickspells(path, ids, count) < 0)
+    const int saved = json_path(path, sizeof path) ? json_save_quickspells(path, ids, count) : -1;
+    if (saved < 0 && saved != json_save_refused)
         log_error(LOG_SOURCE, __LINE__, "%s: %s \"%s\"\n", reg_error_str, cant_open_file, path);
 }
 

@@ -347,7 +347,8 @@ void save_channel_colors()
         return;
     if (get_use_json_user_files()) {
         const std::string path = json_path();
-        if (json_save_channel_colours(path.c_str(), channel_colors, MAX_CHANNEL_COLORS) < 0)
+        const int saved = json_save_channel_colours(path.c_str(), channel_colors, MAX_CHANNEL_COLORS);
+        if (saved < 0 && saved != json_save_refused)
             log_error(__FILE__, __LINE__, "%s: %s \"%s\"\n", reg_error_str, cant_open_file, path.c_str());
         return;
     }

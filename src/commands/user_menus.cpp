@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <iterator>
 
 #include "chat/chat.h"
 #include "chat/console.h"
 #include "core/loop_state.h"
+#include "core/qdfilewrapper.h"
 #include "core/qdloggingwrapper.h"
 #include "core/qdpathwrapper.h"
 #include "options/json_io.h"
@@ -55,15 +55,10 @@ int round_half_up(float value) { return static_cast<int>(std::floor(value + 0.5f
 
 const unsigned char *bytes(const std::string &text) { return reinterpret_cast<const unsigned char *>(text.c_str()); }
 
-// A line as read from the file: up to the newline, without a carriage return before it.
-bool read_line(std::istream &in, std::string &line)
-{
-    if (!std::getline(in, line))
-        return false;
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return true;
-}
+// Every line of a menu file becomes an entry of its context menu, which is laid out and drawn whole while
+// it is open: hand-written menus stay far below both bounds, and a larger file would freeze the game.
+constexpr int64_t menu_file_cap = 256 << 10;
+constexpr size_t menu_line_cap = 4096;
 
 std::vector<std::string> menu_folders(bool include_datadir)
 {
@@ -82,21 +77,27 @@ namespace UserMenus {
 
 Menu::Menu(const std::string &path)
 {
-    std::ifstream in(path);
-    if (!in) {
+    std::string text;
+    switch (qd_read_whole_file(path.c_str(), menu_file_cap, text)) {
+    case qd_whole_file::read:
+        break;
+    case qd_whole_file::missing:
         log_error(__FILE__, __LINE__, "%s: Failed to open [%s]\n", "user_menus", path.c_str());
         return;
+    case qd_whole_file::refused:
+        return;
     }
-    if (!read_line(in, name) || name.empty()) {
-        name.clear();
+    qd_text_lines in(text, menu_line_cap, path);
+    std::string_view line;
+    if (!in.next(line) || line.empty()) {
         log_error(__FILE__, __LINE__, "%s: Failed while reading [%s]\n", "user_menus", path.c_str());
         return;
     }
-    std::string line;
-    while (read_line(in, line)) {
-        if (line.empty() || (line.size() >= 2 && line.compare(0, 2, "##") == 0))
+    name = line;
+    while (in.next(line)) {
+        if (line.empty() || line.substr(0, 2) == "##")
             continue;
-        lines.push_back(std::make_unique<CommandQueue::Line>(line));
+        lines.push_back(std::make_unique<CommandQueue::Line>(std::string(line)));
     }
     if (lines.empty())
         return;

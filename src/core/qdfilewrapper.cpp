@@ -743,6 +743,61 @@ int exists_in_order(const char *name, const char *first)
 
 } // namespace
 
+qd_whole_file qd_read_whole_file(const char *path, int64_t max_size, std::string &contents)
+{
+    contents.clear();
+    if (!path || !*path)
+        return qd_whole_file::missing;
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return qd_whole_file::missing;
+        log_error(__FILE__, __LINE__, "Can't open file '%s': %s", path, std::strerror(errno));
+        return qd_whole_file::refused;
+    }
+    // A stored file is judged by its size before a byte of it is read, whatever its first bytes look like.
+    struct stat st;
+    const bool too_large = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > max_size;
+    block_ptr bytes;
+    int64_t length = 0;
+    const read_result read = too_large ? read_result::too_large : read_descriptor(fd, max_size, bytes, length);
+    ::close(fd);
+    if (read == read_result::too_large || (read == read_result::read && length > max_size)) {
+        log_too_large(path, max_size);
+        return qd_whole_file::refused;
+    }
+    if (read == read_result::failed) {
+        log_error(__FILE__, __LINE__, "Can't read file '%s'.", path);
+        return qd_whole_file::refused;
+    }
+    contents.assign(reinterpret_cast<const char *>(bytes.get()), static_cast<size_t>(length));
+    return qd_whole_file::read;
+}
+
+qd_text_lines::qd_text_lines(std::string_view text, size_t max_length, std::string file_name)
+    : text_(text), max_length_(max_length), file_name_(std::move(file_name))
+{
+}
+
+bool qd_text_lines::next(std::string_view &line)
+{
+    if (at_ >= text_.size())
+        return false;
+    const size_t end = std::min(text_.find('\n', at_), text_.size());
+    line = text_.substr(at_, end - at_);
+    at_ = end + 1;
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    if (line.size() > max_length_) {
+        if (!cut_told_)
+            log_error(__FILE__, __LINE__, "A line of '%s' holds %zu bytes, more than %zu: cut there.", file_name_.c_str(),
+                      line.size(), max_length_);
+        cut_told_ = true;
+        line = line.substr(0, max_length_);
+    }
+    return true;
+}
+
 qd_file *qd_open(const char *name) { return open_in_order(name, nullptr); }
 qd_file *qd_open_custom(const char *name) { return open_in_order(name, get_path_config_base()); }
 qd_file *qd_open_anywhere(const char *name) { return open_in_order(name, get_path_config()); }

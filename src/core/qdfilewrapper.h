@@ -3,7 +3,10 @@
 // Search order: the caller's first folder (if any), the updates folder, the zip archives from the
 // highest slot down (exact name), the data folder; in each folder the name + ".xz", + ".gz", unchanged.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "core/folder_index.h"
 
@@ -17,6 +20,33 @@ qd_file *qd_open_anywhere(const char *name);    // the configuration folder firs
 // compressed file can be unpacked any further.
 qd_file *qd_open(const char *name, int64_t max_size);
 qd_file *qd_open_anywhere(const char *name, int64_t max_size);
+
+// The largest text file the client reads whole from the data, per-user or updates folder (XML read through
+// the layer, the JSON player files, the quest files) where its reader knows no smaller bound: far more than
+// the game ships or writes (the quest log starts a new file at 10 MB), and read in a fraction of a second.
+constexpr int64_t QD_MAX_TEXT_FILE_SIZE = int64_t(16) << 20;
+
+enum class qd_whole_file { read, missing, refused };
+// The file at `path` itself (a per-user file, a menu of a listed folder), read whole as it is stored, nothing
+// unpacked: `missing` (nothing logged) when no such file is there; `refused`, with one logged error naming
+// the file (and the cap), when it cannot be read or holds more than `max_size` bytes.
+qd_whole_file qd_read_whole_file(const char *path, int64_t max_size, std::string &contents);
+
+// The lines of a text read whole, in order: a line ends at "\n", without a "\r" just before it, and the
+// last one needs no end. A line longer than `max_length` bytes is cut there and the rest of it skipped, so a
+// hostile line costs no more than one of that length; the first cut is logged once, naming `file_name`.
+class qd_text_lines {
+public:
+    qd_text_lines(std::string_view text, size_t max_length, std::string file_name);
+    bool next(std::string_view &line);   // false at the end
+
+private:
+    std::string_view text_;
+    size_t at_ = 0;
+    size_t max_length_;
+    std::string file_name_;
+    bool cut_told_ = false;
+};
 
 // 1 when found, 0 when not. Zip archives are searched by the exact name, without suffixes.
 int qd_file_exists(const char *name);

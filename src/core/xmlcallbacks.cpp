@@ -8,6 +8,8 @@
 
 #include <climits>
 
+#include <sys/stat.h>
+
 #include "core/qdfilewrapper.h"
 
 namespace {
@@ -47,7 +49,7 @@ void *qd_xml_input_open(const char *name)
 {
     if (name == nullptr || *name == '\0')
         return nullptr;
-    return qd_open_anywhere(name);
+    return qd_open_anywhere(name, QD_MAX_TEXT_FILE_SIZE);
 }
 
 int qd_xml_input_read(void *context, char *buffer, int length)
@@ -95,6 +97,25 @@ xmlDoc *xml_read_definitions(const char *bytes, int size, const char *url)
     xmlDoc *doc = xmlCtxtReadMemory(context, bytes, size, url, nullptr, XML_PARSE_NOENT | XML_PARSE_NONET);
     xmlFreeParserCtxt(context);
     return doc;
+}
+
+xmlDoc *xml_read_file_or_why(const char *name, int options, std::string &why)
+{
+    why.clear();
+    if (name == nullptr || *name == '\0')
+        return nullptr;
+    xmlResetLastError();
+    xmlDoc *doc = xmlReadFile(name, nullptr, options);
+    if (doc != nullptr)
+        return doc;
+    // The layer's own places, then a name outside them (a path), as libxml2 itself looked.
+    struct stat st;
+    if (qd_file_exists_anywhere(name) || (stat(name, &st) == 0 && S_ISREG(st.st_mode))) {
+        why = xml_error_text();
+        if (why.empty())
+            why = "not an XML document";
+    }
+    return nullptr;
 }
 
 std::string xml_error_text()

@@ -13,7 +13,8 @@ int xml_register_qd_input_callbacks();
 
 // 1 when the data-file layer finds the name (libxml2 otherwise falls back to its own handlers).
 int qd_xml_input_match(const char *name);
-// The open data file (a qd_file) as libxml2's input context; nullptr fails the open.
+// The open data file (a qd_file) as libxml2's input context; nullptr fails the open, as does a file of more
+// than QD_MAX_TEXT_FILE_SIZE bytes (logged).
 void *qd_xml_input_open(const char *name);
 // Bytes copied into buffer, 0 at the end, -1 on a bad context or length.
 int qd_xml_input_read(void *context, char *buffer, int length);
@@ -29,6 +30,12 @@ xmlDoc *xml_read_data_file(const char *name, int64_t max_size);
 // layer and never from the network; the entities' expansion is bounded where libxml2 lets it be set (older
 // versions keep their own fixed check). nullptr when it is not XML; the caller logs and frees as above.
 xmlDoc *xml_read_definitions(const char *bytes, int size, const char *url);
+
+// Parses the file `name` as xmlReadFile does with `options`. A file that is there but is not a document
+// (damaged, cut short, or past the layer's cap) gives nullptr and its reason in `why` ("line 3: Opening and
+// ending tag mismatch: ..."; never empty); a file that is not there gives nullptr and an empty `why`. The
+// caller frees the document with xmlFreeDoc.
+xmlDoc *xml_read_file_or_why(const char *name, int options, std::string &why);
 
 // What libxml2 found wrong with the last document it refused on this thread ("line 3: Opening and ending
 // tag mismatch: mine and mines"), "" when it reported nothing. Reset with xmlResetLastError before a read.

@@ -317,8 +317,10 @@ void save_recipes()
         return;
     char path[QD_PATH_MAX];
     if (get_use_json_user_files()) {
-        if (!json_path(path, sizeof(path)) ||
-            json_save_recipes(path, recipes_store, num_recipe_entries, cur_recipe, manu_recipe) < 0)
+        const int saved = json_path(path, sizeof(path))
+                              ? json_save_recipes(path, recipes_store, num_recipe_entries, cur_recipe, manu_recipe)
+                              : -1;
+        if (saved < 0 && saved != json_save_refused)
             log_error(__FILE__, __LINE__, "%s: %s \"%s\"", reg_error_str, cant_open_file, path);
         return;
     }

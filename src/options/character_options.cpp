@@ -195,7 +195,7 @@ void save_character_options()
         else if (json_character_options_exists(option->name))
             json_character_options_remove(option->name);
     }
-    if (json_character_options_save_file() < 0)
+    if (const int saved = json_character_options_save_file(); saved < 0 && saved != json_save_refused)
         log_error(__FILE__, __LINE__, "%s: %s \"%s\"\n", reg_error_str, cant_open_file, "character options");
 }
 

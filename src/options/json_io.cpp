@@ -3,6 +3,7 @@
 #include "core/misc.h"
 #include "core/player_files.h"
 #include "core/print_sink.h"
+#include "core/qdfilewrapper.h"
 #include "core/qdloggingwrapper.h"
 #include "options/user_file_records.h"
 
@@ -15,8 +16,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
+#include <sstream>
 #include <limits>
 #include <vector>
 
@@ -155,23 +156,22 @@ read_result read_file(const char *path, const std::string &name, bool &load_erro
     log_info(__FILE__, __LINE__, "%s:%u %s", operation, unsigned(__LINE__), (" [" + std::string(path) + "]").c_str());
     if (file_is_zero_length(name, path))
         return read_result::empty;
-    struct stat info {};
-    if (stat(path, &info) == 0 && info.st_size > json_user_file_max_size) {
-        keep_aside = true;
-        log_error(__FILE__, __LINE__, "%s:%u %s", operation, unsigned(__LINE__),
-                  ("[" + std::string(path) + "] is larger than " + std::to_string(json_user_file_max_size) +
-                   " bytes: not read")
-                      .c_str());
-        return read_result::failed;
-    }
-    std::ifstream stream(path, std::ios::binary);
-    if (!stream) {
+    std::string text;
+    switch (qd_read_whole_file(path, json_user_file_max_size, text)) {
+    case qd_whole_file::read:
+        break;
+    case qd_whole_file::missing:
         log_error(__FILE__, __LINE__, "%s:%u %s", operation, unsigned(__LINE__),
                   ("Failed to open [" + std::string(path) + "]").c_str());
+        return read_result::failed;
+    case qd_whole_file::refused:
+        // Logged with the file and the cap: it is there, so it is kept before a save writes over it.
+        keep_aside = true;
         return read_result::failed;
     }
     try {
         json parsed;
+        std::istringstream stream(text);
         stream >> parsed;   // stops after the first complete value
         if (nesting_depth(parsed) > max_nesting)
             throw std::runtime_error("document nested too deeply");
@@ -179,7 +179,8 @@ read_result read_file(const char *path, const std::string &name, bool &load_erro
     } catch (const std::exception &error) {
         load_error = true;
         file_format_error(name);
-        log_error(__FILE__, __LINE__, "%s:%u %s", operation, unsigned(__LINE__), error.what());
+        log_error(__FILE__, __LINE__, "%s:%u %s could not be read: %s", operation, unsigned(__LINE__), path,
+                  error.what());
         return read_result::failed;
     }
     return read_result::parsed;
@@ -209,9 +210,9 @@ int write_file(const char *path, const std::string &name, bool load_error, bool 
     log_info(__FILE__, __LINE__, "%s:%u %s", operation, unsigned(__LINE__), (" [" + std::string(path) + "]").c_str());
     if (load_error) {
         file_format_error(name);
-        log_error(__FILE__, __LINE__, "%s:%u %s", operation, unsigned(__LINE__),
-                  "Not saving, because we had a load error.  Fix the problem first.");
-        return -1;
+        log_error(__FILE__, __LINE__, "%s:%u Not saving [%s], which could not be read: fix or remove it first.",
+                  operation, unsigned(__LINE__), path);
+        return json_save_refused;
     }
     std::string bytes;
     try {
@@ -603,8 +604,10 @@ int Character_Options::save()
 {
     if (!changed)
         return 0;
-    if (write_file(file_name.c_str(), class_name, load_error, keep_aside, document, __PRETTY_FUNCTION__) != 0)
-        return -1;
+    if (const int written =
+            write_file(file_name.c_str(), class_name, load_error, keep_aside, document, __PRETTY_FUNCTION__);
+        written != 0)
+        return written;
     changed = false;
     return 0;
 }

@@ -4,7 +4,8 @@
 //
 // Every load returns a count (or 0) on success and -1 on failure; every save returns 0 or -1. Trouble is
 // shown as one line "Problem with <kind>: <text>" on the server channel. A file that failed to parse is
-// never written again during the run, so the player's damaged file stays as it is until mended; one that
+// never written again during the run, so the player's damaged file stays as it is until mended: its save
+// returns json_save_refused, already logged with the file's name, to which the caller adds nothing. One that
 // parsed but could not be read as its kind (below) is kept as "<name>.bak" before it is written over.
 // Texts of the client are 8-bit (bytes 128 and above are Latin-1 letters or colour codes); they are
 // stored as UTF-8 and turned back into the same bytes when read.
@@ -15,13 +16,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/qdfilewrapper.h"
 #include "options/user_file_records.h"
 
-// The largest JSON user file read, far above what any kind holds: a larger one is not read, and is kept
-// as "<name>.bak" before the first save writes over it, as is a file whose values are of the wrong kinds.
-constexpr int64_t json_user_file_max_size = int64_t(16) << 20;
+// The largest JSON user file read, far above what any kind holds: the file layer's cap of the text files it
+// reads whole. A larger one is not read, and is kept as "<name>.bak" before the first save writes over it,
+// as is a file whose values are of the wrong kinds.
+constexpr int64_t json_user_file_max_size = QD_MAX_TEXT_FILE_SIZE;
 
 // ---- C interface over the program-wide instances ----
+
+constexpr int json_save_refused = -2;
 
 int json_load_cstate(const char *path);
 int json_save_cstate(const char *path);

@@ -99,6 +99,7 @@ void free_translations();
     X("load", "parsenotes", cant_parse_notes, 100, "Unable to parse xml notepad. It will not be overwritten.") \
     X("load", "noteswrong", notes_wrong, 100, "Document of the wrong type. It will not be overwritten.") \
     X("load", "keepnotes", notes_kept_str, 200, "Your notes file %s could not be read. It is kept as it is: the notepad does not save over it.") \
+    X("load", "keepquests", quest_file_kept_str, 200, "Your quest file %s could not be read. It is kept as it is: the quest windows do not save over it.") \
     X("load", "manynotes", too_many_notes, 100, "Too many notes - Last nodes were not loaded.") \
     X("load", "notenode", wrong_note_node, 100, "Incorrect node type - could not copy.") \
     X("load", "savenotes", cant_save_notes, 100, "Unable to write notes to file %s") \
@@ -242,6 +243,7 @@ void free_translations();
     X("rules", "accept", accept_label, 20, "I Accept") \
     X("rules", "read", read_rules_str, 50, "An error occured while reading the rules") \
     X("rules", "parse", parse_rules_str, 50, "An error occored while parsing the rules") \
+    X("rules", "unreadable", rules_unreadable, 50, "%s could not be read: %s") \
     X("rules", "notfound", rules_not_found, 100, "The rules.xml file was not found. You will have to redownload your game.")
 
 // "console.xml": X(group, id, array, size, English default)

@@ -166,6 +166,20 @@ TEST_F(Collection, WithoutAKnowledgeIndexTheRaceBooksStay)
     init_books();
     EXPECT_EQ(collection().books.size(), 6u);
     EXPECT_EQ(wrong.count("Root element in knowledge.xml is not <Knowledge_Books>"), 1u);
+
+    // An index that is there but damaged is not said to be missing: the parser's reason is told.
+    reset_collection();
+    folder_.write("knowledge.xml", "<?xml version=\"1.0\"?>\n<Knowledge_Books>\n<Knowledge ID=\"1\">x</Knowledge\n");
+    qd_test::LogCapture damaged;
+    qd_test::PrintedLines told;
+    init_books();
+    EXPECT_EQ(collection().books.size(), 6u);
+    const std::string reason = "knowledge.xml could not be read: line ";
+    EXPECT_EQ(damaged.count(reason), 1u) << damaged.text();
+    EXPECT_EQ(damaged.count("Can't open"), 0u);
+    ASSERT_EQ(told.lines().size(), 1u);
+    EXPECT_EQ(told.lines()[0].text.substr(0, reason.size()), reason);
+    EXPECT_EQ(told.lines()[0].colour, 0);
 }
 
 TEST_F(Collection, AMissingRaceBookIsToldAndTheOthersAreRead)
@@ -181,4 +195,17 @@ TEST_F(Collection, AMissingRaceBookIsToldAndTheOthersAreRead)
     EXPECT_EQ(log.count("initialize(): "), 1u);
     ASSERT_EQ(printed.lines().size(), 1u);
     EXPECT_EQ(printed.lines()[0].text, "Couldn't open the book: languages/en/books/races/gnome.xml!");
+
+    // A race book that is there but damaged says why, and the others are still read.
+    reset_collection();
+    write_race_books();
+    folder_.write("languages/en/books/races/elf.xml", "<book title=\"Elves\"><page><text>cut");
+    qd_test::LogCapture damaged;
+    qd_test::PrintedLines told;
+    init_books();
+    EXPECT_EQ(collection().books.size(), 5u);
+    EXPECT_FALSE(has_book(200002));
+    EXPECT_EQ(damaged.count("languages/en/books/races/elf.xml could not be read: line 1: "), 1u) << damaged.text();
+    EXPECT_EQ(damaged.count("Couldn't open"), 0u);
+    ASSERT_EQ(told.lines().size(), 1u);
 }

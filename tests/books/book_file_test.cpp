@@ -119,12 +119,15 @@ TEST_F(BookFiles, FailuresRaiseWithTheirTextsAndAMissingFileIsToldInRed)
         const char *name;
         int number;
         std::string text;
+        bool told;   // the player reads the text in red
     } cases[] = {
-        {"books/missing.xml", 1, "Couldn't open the book: languages/en/books/missing.xml!"},
-        {"books/broken.xml", 1, "Couldn't open the book: languages/en/books/broken.xml!"},
-        {"books/notbook.xml", 4, "Root element in languages/en/books/notbook.xml is not <book>"},
+        {"books/missing.xml", 1, "Couldn't open the book: languages/en/books/missing.xml!", true},
+        // A file that is there says what the parser found wrong with it, not that it is missing.
+        {"books/broken.xml", 4,
+         "languages/en/books/broken.xml could not be read: line 1: Premature end of data in tag page", true},
+        {"books/notbook.xml", 4, "Root element in languages/en/books/notbook.xml is not <book>", false},
         {"books/capital.xml", 4,
-         "Root element in languages/en/books/capital.xml does not contain a title=\"<short title>\" property."},
+         "Root element in languages/en/books/capital.xml does not contain a title=\"<short title>\" property.", false},
     };
     for (const auto &c : cases) {
         qd_test::PrintedLines printed;
@@ -133,9 +136,9 @@ TEST_F(BookFiles, FailuresRaiseWithTheirTextsAndAMissingFileIsToldInRed)
         EXPECT_EQ(text.substr(0, c.text.size()), c.text) << c.name;
         EXPECT_NE(text.find("in read_book"), std::string::npos) << c.name << ": " << text;
         const auto lines = printed.lines();
-        if (c.number == 1) {
+        if (c.told) {
             ASSERT_EQ(lines.size(), 1u) << c.name;
-            EXPECT_EQ(lines[0].text, c.text);
+            EXPECT_EQ(lines[0].text.substr(0, c.text.size()), c.text);
             EXPECT_EQ(lines[0].colour, 0) << "red";
             EXPECT_EQ(lines[0].channel, 3) << "the server channel";
         } else {

@@ -5,6 +5,7 @@
 #include "books_fixtures.h"
 
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -340,4 +341,62 @@ TEST_F(Layout, TurningKeepsBookSpreadsOnEvenPagesAndIgnoresPagesOutside)
     paper.turn_to_page(5);
     EXPECT_EQ(paper.current_page, 5);
     EXPECT_TRUE(sent().empty()) << "a book from a file asks the server nothing";
+}
+
+// Items appended after a layout are laid out after the others as the layout of the whole book places them,
+// pictures and the bands they reserve included, without making the earlier pages again; a new look (the
+// window's scale) or a new font makes every page again.
+TEST_F(Layout, AppendedItemsGoWhereAWholeLayoutPutsThem)
+{
+    const auto picture = [](int y) {
+        return BookItem(BookImage("textures/p.dds", 20, y, 60, 40, 0.0f, 1.0f, 1.0f, 0.0f), "A caption beside it");
+    };
+    std::vector<BookItem> all = {{ContentType::TITLE, "Title"}, {ContentType::TEXT, words('a', 30)}, picture(100),
+                                 {ContentType::TEXT, words('f', 50)}, picture(30), {ContentType::TEXT, words('k', 40)}};
+    const auto blocks_of = [](const Book &b) {
+        std::vector<std::tuple<size_t, std::string, int, int, int>> out;
+        for (size_t p = 0; p < b.pages.size(); ++p) {
+            for (const TextBlock &t : b.pages[p].text_blocks)
+                out.emplace_back(p, t.text, t.x, t.y, t.height);
+            for (const BookImage &i : b.pages[p].images)
+                out.emplace_back(p, i.file_name, i.x, i.y, i.height);
+        }
+        return out;
+    };
+    Book whole(Book::PAPER, "t", 1);
+    whole.items = all;
+    whole.layout(200, 240, 1.0f);
+    for (size_t split = 1; split < all.size(); ++split) {
+        SCOPED_TRACE(split);
+        Book grown(Book::PAPER, "t", 2);
+        grown.items.assign(all.begin(), all.begin() + std::ptrdiff_t(split));
+        grown.layout(200, 240, 1.0f);
+        const size_t kept_pages = grown.pages.size();
+        const Page *first_page = &grown.pages[0];
+        grown.items.insert(grown.items.end(), all.begin() + std::ptrdiff_t(split), all.end());
+        grown.laid_out = false;
+        grown.update_layout(200, 240, 1.0f);
+        EXPECT_TRUE(grown.laid_out);
+        EXPECT_EQ(blocks_of(grown), blocks_of(whole));
+        if (grown.pages.size() == kept_pages) {
+            EXPECT_EQ(&grown.pages[0], first_page) << "the pages were kept, not made again";
+        }
+    }
+    // Another look: every page is made for it.
+    Book b(Book::PAPER, "t", 3);
+    b.items = all;
+    b.layout(200, 240, 1.0f);
+    const size_t pages_at_200 = b.pages.size();
+    b.laid_out = false;
+    b.update_layout(100, 240, 1.0f);
+    Book fresh(Book::PAPER, "t", 4);
+    fresh.items = all;
+    fresh.layout(100, 240, 1.0f);
+    EXPECT_EQ(blocks_of(b), blocks_of(fresh));
+    EXPECT_GT(b.pages.size(), pages_at_200);
+    // A new font at the same look: the window asks for all of it again.
+    b.pages.front().text_blocks.clear();
+    b.lay_out_again();
+    b.update_layout(100, 240, 1.0f);
+    EXPECT_EQ(blocks_of(b), blocks_of(fresh));
 }

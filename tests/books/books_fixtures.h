@@ -82,6 +82,8 @@ inline void reset_collection()
 {
     collection().books.clear();
     collection().window = quenvar_dovri::BookWindow{};
+    collection().server_books.clear();
+    collection().server_books_cap_told = false;
 }
 
 class Books : public window_test::Screen {

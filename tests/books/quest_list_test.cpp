@@ -25,17 +25,21 @@ TEST_F(QuestList, LinesOfTheListFileLoad)
         {"5 0 Ferry Fares\r", 5, false, "Ferry Fares"},   // a line of a file written with CR LF
         {"9 1      ", 9, true, ""},
     };
+    // A line past 1024 bytes is cut there: the window draws a title on one row.
+    const std::string long_title(3000, 't');
+    const std::string long_line = "23 0 " + long_title;
     std::string file;
     for (const row &r : rows)
         file += std::string(r.line) + "\n";
-    load_files(file + "65535 0 Not a quest\n42 1 Second line for 42\n", "");
+    load_files(file + "65535 0 Not a quest\n42 1 Second line for 42\n" + long_line + "\n", "");
+    EXPECT_EQ(questlist.quests[23].title, long_title.substr(0, 1024 - 5));
     for (const row &r : rows) {
         ASSERT_EQ(questlist.quests.count(uint16_t(r.id)), 1u) << r.line;
         const Quest &quest = questlist.quests[uint16_t(r.id)];
         EXPECT_EQ(quest.completed, r.completed) << r.line;
         EXPECT_EQ(quest.title, r.title) << r.line;
     }
-    EXPECT_EQ(questlist.quests.size(), 5u) << "four quests and the pseudo-quest";
+    EXPECT_EQ(questlist.quests.size(), 6u) << "five quests and the pseudo-quest";
     EXPECT_EQ(questlist.quests[Quest::UNSET_ID].title, "Show all quests");
     EXPECT_FALSE(questlist.need_to_save);
     // The quests without a title are asked for, the first at once, the next when it is answered.

@@ -7,6 +7,7 @@
 #include "books/npc_list_window.h"
 #include "books/quest_list_window.h"
 #include "core/player_files.h"
+#include "core/qdfilewrapper.h"
 #include "support/log_lines.h"
 
 #include <filesystem>
@@ -103,6 +104,51 @@ TEST_F(QuestLog, TheOldLogIsConvertedWhenTheNewOneIsMissing)
     EXPECT_EQ(quest_entries[0].quest_id, 31);
     EXPECT_EQ(qd_test::read_file(files_.file("quest_me.log")), npc_said("Old", "kept text") + "<<31>>\n");
     EXPECT_EQ(qd_test::read_file(files_.file("quest.log")), "<31>" + npc_said("Old", "kept text") + "\n");
+}
+
+// Quest files past the text cap are not read; the player is told once for each, and a change of the run
+// does not write over them: the list's new quest and the log's deleted entry stay in memory. The old log is
+// not made from again for a log that is there.
+TEST_F(QuestLog, FilesPastTheCapAreKeptAsTheyAreAndTold)
+{
+    const std::string line = npc_said("Keeper", "Bring me oil before the sun goes down.") + "\n";
+    std::string big;
+    while (big.size() <= size_t(QD_MAX_TEXT_FILE_SIZE))
+        big += line;
+    std::string big_list;
+    for (unsigned n = 1; big_list.size() <= size_t(QD_MAX_TEXT_FILE_SIZE); ++n)
+        big_list += std::to_string(n % 60000 + 1) + " 0 The lantern, part " + std::to_string(n) + "\n";
+    qd_test::LogLines log;
+    load_files(big_list, big, line);
+    EXPECT_TRUE(quest_entries.empty());
+    EXPECT_EQ(questlist.quests.size(), 1u) << "the pseudo-quest alone";
+    EXPECT_EQ(log.count("holds more than " + std::to_string(QD_MAX_TEXT_FILE_SIZE) + " bytes; refused."), 2u);
+    ASSERT_EQ(printed_.lines().size(), 2u);
+    EXPECT_EQ(printed_.lines()[0].text, "Your quest file " + files_.file("quest_me.list") +
+                                            " could not be read. It is kept as it is: the quest windows do not "
+                                            "save over it.");
+    EXPECT_EQ(printed_.lines()[1].text.find("Your quest file " + files_.file("quest_me.log")), 0u);
+    questlist.add(77);
+    questlist.save();
+    questlog_container.add_line(line, "Keeper");
+    quest_entries.back().deleted = true;
+    questlog_container.need_to_save = true;
+    questlog_container.save();
+    EXPECT_TRUE(qd_test::read_file(files_.file("quest_me.list")) == big_list);
+    EXPECT_TRUE(qd_test::read_file(files_.file("quest_me.log")) == big);
+}
+
+// A line far past what one server message can bring is cut to that length: the entry keeps its start.
+TEST_F(QuestLog, ALongLineIsCutToTheLongestEntry)
+{
+    qd_test::LogLines log;
+    const std::string text = "Keeper: " + std::string(100000, 'a');
+    load_files("", text + "\nshort\n");
+    ASSERT_EQ(quest_entries.size(), 2u);
+    const std::string prefix = std::string(1, name_colour) + "----: ";   // no NPC of its own
+    EXPECT_TRUE(quest_entries[0].text() == prefix + text.substr(0, 65535));
+    EXPECT_EQ(quest_entries[1].text(), prefix + "short");
+    EXPECT_EQ(log.count("holds 100008 bytes, more than 65535: cut there."), 1u);
 }
 
 TEST_F(QuestLog, NoFileLeavesAnEmptyLog)

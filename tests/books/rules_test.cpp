@@ -99,26 +99,39 @@ TEST_F(Rules, TheEnglishFileStandsInAndMissingOrEmptyFilesFail)
     EXPECT_EQ(rules.rules.at(0).short_text, "Deutsch.");
     std::filesystem::remove(folder_.file("languages/en/rules.xml"));
 
+    // A file that is there but is no document gives the parser's reason, which start-up shows instead of
+    // telling the player to download the game again; one that was read but holds no rules gives none.
     const struct {
         const char *name;
         std::string xml;
         const char *logged;
+        const char *reason;
     } failures[] = {
-        {"no root element", "<?xml version=\"1.0\"?>", "An error occured while reading the rules"},
-        {"a root without children", "<rules/>", "An error occored while parsing the rules"},
+        {"no root element", "<?xml version=\"1.0\"?>", "An error occured while reading the rules",
+         "languages/de/rules.xml could not be read: line 1: "},
+        {"tags that do not match", "<rules>\n<title><short>x</short></rules>\n",
+         "An error occured while reading the rules",
+         "languages/de/rules.xml could not be read: line 3: Premature end of data in tag rules"},
+        {"a root without children", "<rules/>", "An error occored while parsing the rules", ""},
         {"no title, rule or info", rules_file("<other><short>x</short></other><rule/>"),
-         "An error occored while parsing the rules"},
+         "An error occored while parsing the rules", ""},
     };
     for (const auto &f : failures) {
         write_rules("de", f.xml);
         qd_test::LogCapture log;
         EXPECT_EQ(read_rules(), 0) << f.name;
         EXPECT_TRUE(log.contains(f.logged)) << f.name;
+        EXPECT_EQ(rules.read_error.substr(0, std::strlen(f.reason)), f.reason) << f.name;
+        EXPECT_EQ(rules.read_error.empty(), *f.reason == '\0') << f.name << ": " << rules.read_error;
+        if (*f.reason != '\0') {
+            EXPECT_EQ(log.count(f.reason), 1u) << f.name;
+        }
     }
     std::filesystem::remove(folder_.file("languages/de/rules.xml"));
     qd_test::LogCapture log;
     EXPECT_EQ(read_rules(), 0);
     EXPECT_TRUE(log.contains("An error occured while reading the rules"));
+    EXPECT_EQ(rules.read_error, "") << "no file at all is the one to download again";
 }
 
 TEST_F(Rules, FortyEntriesAtMost)

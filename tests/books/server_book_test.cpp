@@ -269,3 +269,87 @@ TEST_F(ServerBooks, TheReaderAtTheEndOfAThreePageBookAsksOnceForPageOne)
     b.turn_to_page(int(b.pages.size()) - 1);
     EXPECT_EQ(sent().size(), 2u) << "all three pages have arrived";
 }
+
+// A reader on the last spread when a page arrives that fills no new spread is still at the end of what
+// has arrived: the next page is asked for as a turn there would, so "->" comes with the pages after it.
+TEST_F(ServerBooks, APageThatFillsNoNewSpreadAsksForTheNextAtOnce)
+{
+    bytes first = server_page(2, 40, 3, "Short");
+    item(first, 2, "one");
+    read(first);
+    Book &b = book(40);
+    messages_.clear();
+    b.update_layout(212, 240, 1.0f);
+    ASSERT_EQ(b.pages.size(), 1u);
+    ASSERT_EQ(sent().size(), 1u) << "the first spread is the last: page 1 is wanted";
+    EXPECT_EQ(sent()[0], (std::vector<unsigned char>{43, 5, 0, 40, 0, 1, 0}));
+    bytes second = server_page(2, 40, 3, "Short");
+    item(second, 2, "two");
+    read(second);
+    b.update_layout(212, 240, 1.0f);
+    ASSERT_EQ(sent().size(), 2u);
+    EXPECT_EQ(sent()[1], (std::vector<unsigned char>{43, 5, 0, 40, 0, 2, 0}));
+    read(second);
+    b.update_layout(212, 240, 1.0f);
+    EXPECT_EQ(sent().size(), 2u) << "all three have arrived";
+}
+
+// A server book takes at most its cap: the items of a page past it are dropped (logged once for the
+// book), and the reader at its end asks for no more pages.
+TEST_F(ServerBooks, ABookTakesNoMoreThanItsCapAndAsksForNoMore)
+{
+    const std::string text(60000, 'x');
+    const size_t per_item = text.size() + Book::server_item_cost;
+    const size_t fitting = Book::server_content_cap / per_item;
+    qd_test::LogCapture log;
+    for (size_t page = 0; page <= fitting + 2; ++page) {
+        bytes data = server_page(2, 41, 255, "Long");
+        item(data, 2, text);
+        read(data);
+        book(41).page_request_pending = false;
+    }
+    Book &b = book(41);
+    EXPECT_EQ(b.items.size(), fitting);
+    EXPECT_LE(b.server_content, Book::server_content_cap);
+    EXPECT_EQ(log.count("Book 41 from the server holds " + std::to_string(fitting * per_item) +
+                        " bytes: the rest of it is dropped"),
+              1u);
+    messages_.clear();
+    b.update_layout(212, 240, 1.0f);
+    b.turn_to_page(int(b.pages.size()) - 1);
+    EXPECT_TRUE(sent().empty()) << "a full book asks for nothing more";
+}
+
+// Past the most books the server may make, each new one makes the collection forget the oldest, except the
+// one shown; a forgotten book opened again is asked of the server from its first page.
+TEST_F(ServerBooks, TheOldestServerBookIsForgottenForANewOnePastTheCap)
+{
+    qd_test::LogCapture log;
+    const int first_id = 500, count = int(BookCollection::max_server_books);
+    for (int i = 0; i < count; ++i) {
+        bytes data = server_page(2, uint16_t(first_id + i), 1, "Book");
+        item(data, 2, "text");
+        read(data);
+    }
+    EXPECT_EQ(collection().window.book_id, first_id + count - 1) << "the last one is shown";
+    // The first is shown again: it stays, and the second is forgotten for the next new book.
+    collection().open_book(first_id);
+    for (int i = count; i < count + 3; ++i) {
+        bytes data = server_page(2, uint16_t(first_id + i), 1, "Book");
+        item(data, 2, "text");
+        read(data);
+        collection().open_book(first_id);   // the reader goes back to it each time
+    }
+    EXPECT_TRUE(has_book(first_id)) << "shown when the cap was passed";
+    for (int forgotten = first_id + 1; forgotten <= first_id + 3; ++forgotten)
+        EXPECT_FALSE(has_book(forgotten)) << forgotten;
+    EXPECT_TRUE(has_book(first_id + 4));
+    EXPECT_TRUE(has_book(first_id + count + 2));
+    EXPECT_EQ(collection().server_books.size(), BookCollection::max_server_books);
+    EXPECT_EQ(log.count("More than 16 books from the server"), 1u) << log.text();
+    messages_.clear();
+    collection().open_book(first_id + 1);
+    ASSERT_EQ(sent().size(), 1u);
+    EXPECT_EQ(sent()[0], (std::vector<unsigned char>{43, 5, 0, uint8_t((first_id + 1) & 0xff),
+                                                     uint8_t((first_id + 1) >> 8), 0, 0}));
+}

@@ -149,6 +149,40 @@ TEST_F(UserMenuFiles, UnreadableAndNamelessFilesAreLogged)
     EXPECT_TRUE(log.contains("user_menus: Failed to open [" + config_ + "absent.menu]"));
 }
 
+// A menu is drawn whole while it is open: a file past 256 kB is not read at all (the reload drops it, one
+// logged line), and a line past 4 kB is cut there, its commands with it.
+TEST_F(UserMenuFiles, AFilePastItsCapIsDroppedAndALongLineCut)
+{
+    const std::string entry = "Who is on||#who\n";
+    std::string at_cap = "Big\n";
+    while (at_cap.size() + entry.size() <= 256 * 1024)
+        at_cap += entry;
+    at_cap.resize(256 * 1024, '\n');
+    write_file(config_ + "at_cap.menu", at_cap);
+    write_file(config_ + "past_cap.menu", at_cap + "\n");
+    write_file(config_ + "long.menu", "Long\n" + std::string(5000, 'w') + "||#who\nWave||#wave\n");
+    qd_test::LogLines log;
+    Container &c = Container::get_instance();
+    c.include_datadir = 0;
+    c.auto_include_datadir = false;
+    c.reload(nullptr);
+    std::vector<std::string> got = names();
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (std::vector<std::string>{"Big", "Long"}));
+    EXPECT_EQ(log.count("File '" + config_ + "past_cap.menu' holds more than 262144 bytes; refused."), 1u);
+    EXPECT_EQ(log.count("Error"), 2u) << "the refusal and the cut";
+    EXPECT_EQ(log.count("A line of '" + config_ + "long.menu' holds 5006 bytes, more than 4096: cut there."), 1u);
+    for (const auto &menu : c.menus) {
+        if (menu->name == "Big") {
+            EXPECT_EQ(menu->lines.size(), (256 * 1024 - 4) / entry.size());
+        } else {
+            ASSERT_EQ(menu->lines.size(), 2u);
+            EXPECT_EQ(menu->lines[0]->text, "<Error: invalid line>") << "the cut took the line's commands";
+            EXPECT_EQ(menu->lines[1]->text, "Wave");
+        }
+    }
+}
+
 TEST_F(UserMenuFiles, FoldersAreReadUpdatesDataThenConfiguration)
 {
     write_file(config_ + "mine.menu", "Mine\nA||#a\n");

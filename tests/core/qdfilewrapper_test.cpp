@@ -15,6 +15,7 @@
 #include "support/file_fixtures.h"
 #include "support/files_env.h"
 #include "support/fuzz_seeds.h"
+#include "support/log_capture.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -590,6 +591,81 @@ TEST(WholeFiles, FileReadHandsOutBytesOrUnpacksXz)
             EXPECT_EQ(out, nullptr);
         }
         std::free(out);
+    }
+}
+
+// A file named by its path is read as it is stored up to its reader's cap, refused past it with one line
+// naming the file and the cap, and a file that is not there is no error at all.
+TEST(WholeFiles, AFileReadByItsPathHoldsAtMostItsCap)
+{
+    qd_test::TempDir dir;
+    const std::string text(1000, 'q');
+    struct {
+        const char *what;
+        std::string bytes;
+        int64_t cap;
+        qd_whole_file result;
+    } cases[] = {
+        {"below the cap", text, 1001, qd_whole_file::read},
+        {"at the cap", text, 1000, qd_whole_file::read},
+        {"one byte past it", text, 999, qd_whole_file::refused},
+        {"empty", "", 0, qd_whole_file::read},
+        // Compressed bytes are the file as it is stored: they are neither unpacked nor let past the cap.
+        {"gzip past the cap", gzip_bytes(std::string(5000, 'z')), 10, qd_whole_file::refused},
+        {"gzip within it", gzip_bytes("zz"), 1000, qd_whole_file::read},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.write("f.txt", c.bytes);
+        qd_test::LogCapture log;
+        std::string contents = "left over";
+        EXPECT_EQ(qd_read_whole_file(path.c_str(), c.cap, contents), c.result);
+        const std::string logged = log.text();
+        if (c.result == qd_whole_file::read) {
+            EXPECT_EQ(contents, c.bytes);
+            EXPECT_EQ(logged.find("Error"), std::string::npos) << logged;
+        } else {
+            EXPECT_EQ(contents, "");
+            EXPECT_NE(logged.find("File '" + path + "' holds more than " + std::to_string(c.cap) + " bytes; refused."),
+                      std::string::npos)
+                << logged;
+        }
+    }
+    qd_test::LogCapture log;
+    std::string contents = "left over";
+    EXPECT_EQ(qd_read_whole_file(dir.file("absent.txt").c_str(), 100, contents), qd_whole_file::missing);
+    EXPECT_EQ(contents, "");
+    EXPECT_EQ(qd_read_whole_file(dir.path().c_str(), 100, contents), qd_whole_file::refused) << "a folder";
+    EXPECT_EQ(log.count("Error"), 1u) << "the folder alone";
+}
+
+TEST(WholeFiles, TextLinesEndAtLineFeedsAndLongOnesAreCutOnce)
+{
+    struct {
+        const char *what;
+        std::string text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"empty", "", {}},
+        {"no end on the last", "a\nbc", {"a", "bc"}},
+        {"an end on the last", "a\nbc\n", {"a", "bc"}},
+        {"carriage return before the end", "a\r\nb\r", {"a", "b"}},
+        {"a lone carriage return inside", "a\rb\n", {"a\rb"}},
+        {"empty lines", "\n\nx", {"", "", "x"}},
+        {"at the limit", "12345\n", {"12345"}},
+        {"past it", "1234567\nok\n123456789", {"12345", "ok", "12345"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        qd_test::LogCapture log;
+        qd_text_lines lines(c.text, 5, "menus/any.menu");
+        std::vector<std::string> got;
+        for (std::string_view line; lines.next(line);)
+            got.emplace_back(line);
+        EXPECT_EQ(got, c.lines);
+        const bool cut = std::string(c.what) == "past it";
+        EXPECT_EQ(log.count("A line of 'menus/any.menu' holds 7 bytes, more than 5: cut there."), cut ? 1u : 0u);
+        EXPECT_EQ(log.count("Error"), cut ? 1u : 0u) << "the second long line is cut silently";
     }
 }
 

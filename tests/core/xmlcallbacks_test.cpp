@@ -18,6 +18,7 @@
 #include "support/file_fixtures.h"
 #include "support/files_env.h"
 #include "support/fuzz_seeds.h"
+#include "support/log_capture.h"
 #include "support/test_support.h"
 #include "support/xml_input.h"
 
@@ -105,6 +106,31 @@ TEST_F(XmlCallbacksTest, BrokenFilesFailToParseWithoutHarm)
     for (const auto &f : files) {
         write_data(f.name, f.bytes);
         EXPECT_EQ(root_text(f.name), "(none)") << f.name;
+    }
+}
+
+// An XML file of the layer is a text file read whole: at the text cap it is read, past it refused with one
+// line naming the file and the cap, also when it is stored packed far smaller.
+TEST_F(XmlCallbacksTest, FilesPastTheTextCapAreRefused)
+{
+    // Many short elements: libxml2 takes no single text of 10 MB or more.
+    const auto document = [](size_t size) {
+        const std::string head = "<where>big", pad = "<pad>" + std::string(90, 'p') + "</pad>\n", tail = "</where>";
+        std::string text = head;
+        while (text.size() + pad.size() + tail.size() <= size)
+            text += pad;
+        return text + std::string(size - text.size() - tail.size(), ' ') + tail;
+    };
+    const size_t cap = size_t(QD_MAX_TEXT_FILE_SIZE);
+    write_data("xmlcb_at_cap.xml", document(cap));
+    write_data("xmlcb_past_cap.xml", document(cap + 1));
+    write_data("xmlcb_past_cap_packed.xml.gz", qd_fixtures::gzip_bytes(document(cap + 1)));
+    EXPECT_EQ(root_text("xmlcb_at_cap.xml"), "big");
+    for (const char *name : {"xmlcb_past_cap.xml", "xmlcb_past_cap_packed.xml"}) {
+        SCOPED_TRACE(name);
+        qd_test::LogCapture log;
+        EXPECT_EQ(root_text(name), "(none)");
+        EXPECT_EQ(log.count("holds more than " + std::to_string(cap) + " bytes; refused."), 1u) << log.text();
     }
 }
 

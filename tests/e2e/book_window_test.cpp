@@ -32,11 +32,14 @@ bool is_text(rgb c) { return c.r < 170 && c.g < 150 && c.b < 130 && c.r > c.b; }
 // The book window's client area is at (100, 100); its left page at (41, 29) in it, the right one 244 further.
 constexpr int page_left = 100 + 41, page_top = 100 + 29, page_right = page_left + 244;
 
-bool book_shown(const rgb_picture &p)
+// The book window at any spread: the parchment left of the left page.
+bool book_open(const rgb_picture &p)
 {
-    return p.width >= 800 && p.height >= 600 && near(at(p, page_left - 4, page_top + 120), parchment, 12) &&
-           near(at(p, page_left + 106, page_top + 110), sky, 12);
+    return p.width >= 800 && p.height >= 600 && near(at(p, page_left - 4, page_top + 120), parchment, 12);
 }
+
+// Its first spread, with the picture.
+bool book_shown(const rgb_picture &p) { return book_open(p) && near(at(p, page_left + 106, page_top + 110), sky, 12); }
 
 } // namespace
 
@@ -118,4 +121,77 @@ TEST(BookWindowEndToEnd, TheServersBookOpensInTheBookWindowAndTurningItAsksForTh
     EXPECT_EQ(client.stop(), "");
     EXPECT_EQ(qd_test::read_file(main_log).find("read_network_book"), std::string::npos)
         << "no READ_BOOK went wrong";
+}
+
+// The reader who only ever clicks "->" reaches every page of the server's book: each spread that is the
+// last to have arrived asks for the next server page, also one whose new page filled no new spread. The
+// book used again (the book item, on its item key) is named by the server, and the client shows the copy
+// it holds: it asks for no page again and its copy does not grow, so the same spreads follow.
+TEST(BookWindowEndToEnd, NextArrowsAloneReachEveryPageAndTheBookUsedAgainIsTheSameCopy)
+{
+    if (!qd_test::ensure_display())
+        GTEST_SKIP() << "no X display can be had";
+    logged_in_client client;
+    ASSERT_EQ(client.start({"--use_json_user_files_v1=1"}, {"--book-at-log-in", "1"}), "");
+    ASSERT_EQ(client.log_in(), "");
+    const std::string title = logged_in_client::game_title;
+    std::string why;
+    rgb_picture shot;
+    ASSERT_TRUE(wait_for_frame(title, shot, 60, book_shown)) << "the book window never showed";
+
+    // The next arrow's box starts 10 pixels from the window's right edge, on the link row at y 302.
+    const auto click_next = [&] {
+        return click_in_window(std::getenv("DISPLAY"), title, 100 + 530 - 10 - 3, 100 + 302 + 5, why);
+    };
+    const auto log_of_server = [&] { return qd_test::read_file(client.server_log); };
+    const auto next_arrow_shown = [](const rgb_picture &p) {
+        return count_pixels(p, 100 + 530 - 40, 100 + 302, 100 + 530 - 8, 100 + 318,
+                            [](rgb c) { return c.r > 150 && c.g > 100 && c.b < 140 && c.r > c.b + 40; }) > 3;
+    };
+    int clicks = 0;
+    for (; clicks < 12 && log_of_server().find("REQUEST_BOOK_PAGE book 1 page 2") == std::string::npos; ++clicks) {
+        // Each click only once the arrow is there: a page on its way brings it.
+        ASSERT_TRUE(wait_for_frame(title, shot, 20, next_arrow_shown))
+            << "no next arrow after " << clicks << " clicks\n" << log_of_server();
+        ASSERT_TRUE(click_next()) << why;
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    }
+    keep(shot, "e2e_book_window_last_spread.png");
+    const std::string asked = log_of_server();
+    EXPECT_NE(asked.find("REQUEST_BOOK_PAGE book 1 page 1"), std::string::npos) << asked;
+    EXPECT_NE(asked.find("REQUEST_BOOK_PAGE book 1 page 2"), std::string::npos)
+        << "the third page was never asked for with " << clicks << " clicks on ->\n" << asked;
+    EXPECT_EQ(asked.find("REQUEST_BOOK_PAGE book 1 page 0"), std::string::npos) << asked;
+
+    // The whole book has arrived: "->" to its last spread, then close it with [X] at the row's middle.
+    for (int more = 0; more < 6 && wait_for_frame(title, shot, 3, next_arrow_shown); ++more) {
+        ASSERT_TRUE(click_next()) << why;
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    }
+    ASSERT_TRUE(wait_for_frame(title, shot, 10, book_open));
+    const rgb_picture last_spread = shot;
+    const auto left_page_text = [](const rgb_picture &p) {
+        return count_pixels(p, page_left, page_top, page_left + 212, page_top + 240, is_text);
+    };
+    ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), title, 100 + 265, 100 + 302 + 5, why)) << why;
+    ASSERT_TRUE(wait_for_frame(title, shot, 10, [](const rgb_picture &p) { return !book_open(p); }))
+        << "the close mark left the book shown";
+
+    // The book item lies in pack slot 0, which the first item key (ctrl+1) uses.
+    const size_t before_use = log_of_server().size();
+    ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), title, {"Control_L+1"}, why)) << why;
+    ASSERT_TRUE(wait_for_text(client.server_log, "USE_INVENTORY_ITEM 0, a book", std::chrono::seconds(10)))
+        << log_of_server();
+    ASSERT_TRUE(wait_for_frame(title, shot, 20, book_open)) << "the book did not open again";
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_TRUE(wait_for_frame(title, shot, 10, book_open));
+    keep(shot, "e2e_book_window_again.png");
+    EXPECT_EQ(log_of_server().substr(before_use).find("REQUEST_BOOK_PAGE"), std::string::npos)
+        << "the client holds the book: " << log_of_server().substr(before_use);
+    // Shown where it was left, the last spread: a copy grown by the first page again would have a next arrow.
+    EXPECT_FALSE(next_arrow_shown(shot));
+    EXPECT_NEAR(left_page_text(shot), left_page_text(last_spread), 20) << "the spread it was closed at";
+
+    EXPECT_EQ(client.stop(), "");
+    EXPECT_EQ(qd_test::read_file(client.main_log).find("read_network_book"), std::string::npos);
 }

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -81,6 +82,17 @@ template <typename F> bool wait_for_frame(const std::string &title, rgb_picture 
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return false;
+}
+
+// A process's resident memory in kB, from the system's view of it; 0 when it is gone.
+inline long resident_kb(pid_t pid)
+{
+    std::istringstream status(qd_test::read_file("/proc/" + std::to_string(pid) + "/status"));
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    return 0;
 }
 
 // Whether a pixel is within `tolerance` of `want` in each channel.
@@ -224,6 +236,18 @@ public:
     {
         std::string why;
         return type_into_window(std::getenv("DISPLAY"), game_title, names, why);
+    }
+
+    // Sends SIGTERM and waits for the end (a minute at most, then a kill: false): the time it took and the
+    // exit status. The client is gone afterwards.
+    bool end_with_sigterm(std::chrono::steady_clock::duration &took, int &status)
+    {
+        const auto term = std::chrono::steady_clock::now();
+        kill(run.pid, SIGTERM);
+        const bool ended = wait_for_exit(run.pid, status);
+        took = std::chrono::steady_clock::now() - term;
+        run.pid = -1;
+        return ended;
     }
 
     // SIGTERM ends the client within a minute with the exit status 0.

@@ -1,8 +1,9 @@
-// The client logged in to the local server while it floods the connection with chat lines, new minutes
-// and texts over heads, far faster than the client can handle them (1,000,000 a second, held back only by
-// TCP's flow control): the client answers each of the server's pings within a bound, its memory stays
-// where it was, and SIGTERM still ends it at once. A flood of quest-log entries and chat lines keeps both
-// logs under their cap.
+// The client logged in to the local server while it floods the connection far faster than the client can
+// handle it (held back only by TCP's flow control), one kind of flood per case: chat lines, new minutes
+// and texts over heads; server books with ever new ids; one server book a page longer with each message.
+// The client answers each of the server's pings within a bound, so its frames keep coming, its memory
+// stays within the case's bound of where it was, and SIGTERM still ends it at once. A flood of quest-log
+// entries and chat lines keeps both logs under their cap.
 #include "e2e_helpers.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,25 +38,44 @@ std::string log_tail(const std::string &text)
     return text.size() <= keep ? text : text.substr(text.size() - keep);
 }
 
-// The client's resident memory in kB, from the system's view of the process.
-long resident_kb(pid_t pid)
+struct flood {
+    const char *stream;   // the local server's --random-stream
+    const char *rate;     // messages a second
+    long growth_kb;       // what the resident memory may gain over the measured stretch
+};
+
+// Text lines are small and cost the client little each: a million a second. A book page is 2 kB, laid out
+// by the client: 100,000 a second is far more than it can read. The books it keeps are capped (16 books of
+// 256 kB at most, the stream's pages of 2 kB each), so past the first seconds they add nothing; without the
+// caps they took 15-25 MB in the measured stretch.
+const flood floods[] = {
+    {"text", "1000000", 32 * 1024},
+    {"books", "100000", 8 * 1024},
+    {"book-pages", "100000", 8 * 1024},
+};
+
+class Flood : public testing::TestWithParam<flood> {};
+
+std::string stream_name(const testing::TestParamInfo<flood> &info)
 {
-    std::istringstream status(qd_test::read_file("/proc/" + std::to_string(pid) + "/status"));
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::atol(line.c_str() + 6);
-    return 0;
+    std::string name = info.param.stream;
+    for (char &c : name)
+        if (c == '-')
+            c = '_';
+    return name;
 }
 
-TEST(Flood, ThePingsAreAnsweredInTimeAndSigtermEndsTheClient)
+INSTANTIATE_TEST_SUITE_P(Streams, Flood, testing::ValuesIn(floods), stream_name);
+
+TEST_P(Flood, ThePingsAreAnsweredInTimeAndSigtermEndsTheClient)
 {
     if (!qd_test::ensure_display())
         GTEST_SKIP() << "no X display can be had";
+    const flood &kind = GetParam();
     logged_in_client client;
     client.user_files = [](const std::string &, const std::string &) {};
-    ASSERT_EQ(client.start({}, {"--random", "1", "--random-stream", "text", "--random-rate", "1000000", "--ping-ms",
-                                "1000"}),
+    ASSERT_EQ(client.start({}, {"--random", "1", "--random-stream", kind.stream, "--random-rate", kind.rate,
+                                "--ping-ms", "1000"}),
               "");
     const client_process &run = client.run;
     const std::string &main_log = client.main_log;
@@ -102,11 +121,9 @@ TEST(Flood, ThePingsAreAnsweredInTimeAndSigtermEndsTheClient)
     const long memory_after = resident_kb(run.pid);
     const std::string log = qd_test::read_file(server_log).substr(measured_from);
     const std::vector<int> echoes = ping_echoes(log);
-    const auto term = std::chrono::steady_clock::now();
-    kill(run.pid, SIGTERM);
+    std::chrono::steady_clock::duration ended{};
     int status = 0;
-    ASSERT_TRUE(wait_for_exit(run.pid, status));
-    const auto ended = std::chrono::steady_clock::now() - term;
+    ASSERT_TRUE(client.end_with_sigterm(ended, status));
     std::string seen;
     for (int ms : echoes)
         seen += std::to_string(ms) + " ";
@@ -124,8 +141,8 @@ TEST(Flood, ThePingsAreAnsweredInTimeAndSigtermEndsTheClient)
 #endif
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     // (A sanitizer keeps freed memory aside for a while, which makes the figure say nothing there.)
-    EXPECT_LT(memory_after - memory_before, 32 * 1024) << "kB resident, before and after: " << memory_before << " "
-                                                       << memory_after;
+    EXPECT_LT(memory_after - memory_before, kind.growth_kb)
+        << "kB resident, before and after: " << memory_before << " " << memory_after;
 #endif
     EXPECT_LT(ended, sigterm_bound) << "SIGTERM under the flood";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << qd_test::read_file(run.stderr_file);
@@ -167,12 +184,9 @@ TEST(Flood, TheChatAndQuestLogsStayUnderTheirCaps)
     EXPECT_TRUE(wait_for_frame(logged_in_client::game_title, shot, 20, logged_in_client::world_drawn))
         << "the world is still drawn under the flood";
     keep(shot, "e2e_log_caps.png");
-    const auto term = std::chrono::steady_clock::now();
-    kill(client.run.pid, SIGTERM);
+    std::chrono::steady_clock::duration ended{};
     int status = 0;
-    ASSERT_TRUE(wait_for_exit(client.run.pid, status));
-    const auto ended = std::chrono::steady_clock::now() - term;
-    client.run.pid = -1;
+    ASSERT_TRUE(client.end_with_sigterm(ended, status));
     for (const char *name : logs) {
         SCOPED_TRACE(name);
         for (const std::string &file : {folder + name, folder + name + ".old"}) {

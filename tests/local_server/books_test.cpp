@@ -1,5 +1,6 @@
-// The library's book as the local server sends it: READ_BOOK with one server page at a time, on the use of
-// the sample map's library or of a book item, at log-in when asked, and page by page on REQUEST_BOOK_PAGE.
+// The library's book as the local server sends it: READ_BOOK with one server page at a time, at log-in when
+// asked and page by page on REQUEST_BOOK_PAGE; the use of the sample map's library or of a book item names it
+// with OPEN_BOOK.
 #include "local_server/books.h"
 #include "server_fixture.h"
 #include "test_client.h"
@@ -89,23 +90,29 @@ TEST(LibraryBookPages, TheLibraryIsObjectSevenOfTheSampleMap)
     EXPECT_EQ(island.objects3d[local_server::library_object_id].name, "./3dobjects/library.q3d");
 }
 
-TEST_F(LibraryBook, TheLibraryAndABookItemOpenTheFirstPageAndEachRequestGetsItsPage)
+// The library and the book item name the book (OPEN_BOOK, as a real server does), never send a page: a
+// client that holds the book shows its copy, one that does not asks for page 0, which comes like any other.
+TEST_F(LibraryBook, TheLibraryAndABookItemNameTheBookAndEachRequestGetsItsPage)
 {
     ASSERT_TRUE(server.start());
     client c(server.port());
     log_in(c);
     ASSERT_TRUE(c.send(16, {3, 0, 0, 0, 0xff, 0xff, 0xff, 0xff}));   // USE_MAP_OBJECT of the cube: nothing
     ASSERT_TRUE(c.send(16, {7, 0, 0, 0, 0xff, 0xff, 0xff, 0xff}));   // the library, no item in hand
+    msg named = c.next_of(64);
+    ASSERT_EQ(named.type, 64);
+    EXPECT_EQ(named.data, (bytes{1, 0})) << "OPEN_BOOK of book 1";
+    ASSERT_TRUE(c.send(31, {0}));   // USE_INVENTORY_ITEM of the book's slot
+    msg again = c.next_of(64);
+    EXPECT_EQ(again.data, (bytes{1, 0}));
+
+    ASSERT_TRUE(c.send(43, {1, 0, 0, 0}));
     msg book = c.next_of(65);
     ASSERT_EQ(book.type, 65);
     const bytes header = page_header();
     ASSERT_GE(book.data.size(), header.size());
     EXPECT_EQ(bytes(book.data.begin(), book.data.begin() + long(header.size())), header);
     EXPECT_EQ(book.data[header.size()], 0) << "the first page starts with the title item";
-
-    ASSERT_TRUE(c.send(31, {0}));   // USE_INVENTORY_ITEM of the book's slot
-    msg again = c.next_of(65);
-    EXPECT_EQ(again.data, book.data);
 
     for (uint8_t page : {1, 2}) {
         ASSERT_TRUE(c.send(43, {1, 0, page, 0}));
@@ -123,6 +130,7 @@ TEST_F(LibraryBook, TheLibraryAndABookItemOpenTheFirstPageAndEachRequestGetsItsP
     for (msg m = c.next(); m.type != 11; m = c.next()) {
         ASSERT_NE(m.type, -1);
         EXPECT_NE(m.type, 65);
+        EXPECT_NE(m.type, 64);
     }
 }
 

@@ -4,7 +4,9 @@
 #include "character/counters.h"
 #include "chat/chat.h"
 #include "items/manufacture.h"
+#include "core/qdfilewrapper.h"
 #include "support/fuzz_seeds.h"
+#include "support/log_capture.h"
 #include "support/log_lines.h"
 #include "support/test_support.h"
 
@@ -269,17 +271,43 @@ TEST_P(JsonUserFiles, DamagedFileIsReportedOnceAndNeverOverwritten)
         const std::string path = dir.write("damaged.json", damaged);
         Notices notices;
         auto file = kind().make();
+        qd_test::LogCapture log;
         EXPECT_EQ(file->load(path), -1);
         ASSERT_EQ(notices.lines.size(), 1u);
         EXPECT_EQ(notices.lines[0], format_error(kind().class_name));
-        EXPECT_EQ(file->save(path), -1);
-        EXPECT_EQ(file->save(path), -1);
+        EXPECT_EQ(log.count(path + " could not be read: "), 1u) << "with the parser's reason";
+        EXPECT_EQ(file->save(path), json_save_refused);
+        EXPECT_EQ(file->save(path), json_save_refused);
         EXPECT_EQ(notices.lines.size(), 3u);   // the same notice at every refused save
         EXPECT_EQ(qd_test::read_file(path), damaged);
         // Another path is refused too: nothing of the run is written until the file is mended.
-        EXPECT_EQ(file->save(dir.file("other.json")), -1);
+        EXPECT_EQ(file->save(dir.file("other.json")), json_save_refused);
         EXPECT_FALSE(std::filesystem::exists(dir.file("other.json")));
     }
+}
+
+// The file layer reads the file whole up to its cap: one at the cap reads as any other, one past it is
+// refused there with one line naming the file and the cap, before a byte of it is parsed (what the save does
+// with it then: AFileThatCannotBeReadAsItsKindIsKeptAsBakBeforeTheSave).
+TEST_P(JsonUserFiles, AFileAtTheCapIsReadAndOnePastItIsRefusedByTheFileLayer)
+{
+    const size_t cap = size_t(json_user_file_max_size);
+    EXPECT_EQ(json_user_file_max_size, QD_MAX_TEXT_FILE_SIZE) << "the file layer's cap";
+    std::string at_cap = kind().sample;
+    at_cap.resize(cap, ' ');
+    const std::string path = dir.write("file.json", at_cap);
+    {
+        auto file = kind().make();
+        Notices notices;
+        EXPECT_GE(file->load(path), 0);
+        EXPECT_TRUE(notices.lines.empty());
+    }
+    dir.write("file.json", at_cap + " ");
+    auto file = kind().make();
+    qd_test::LogCapture log;
+    EXPECT_EQ(file->load(path), -1);
+    EXPECT_EQ(log.count("File '" + path + "' holds more than " + std::to_string(cap) + " bytes; refused."), 1u);
+    EXPECT_EQ(log.count("Error"), 1u) << log.text();
 }
 
 TEST_P(JsonUserFiles, MissingFileFailsWithoutANotice)
@@ -544,7 +572,7 @@ TEST(CharacterOptionsFile, ChangesAfterAParseFailureStayInMemory)
     EXPECT_EQ(co.load(), -1);
     co.set("fps", 3);
     EXPECT_EQ(co.get("fps", 0), 3);
-    EXPECT_EQ(co.save(), -1);
+    EXPECT_EQ(co.save(), json_save_refused);
     EXPECT_TRUE(co.is_changed());
     EXPECT_EQ(qd_test::read_file(path), "{\"ini_options\":[");
     EXPECT_EQ(notices.lines.size(), 2u);

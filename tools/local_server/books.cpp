@@ -74,6 +74,13 @@ void page_items(bytes &out, unsigned page)
 
 } // namespace
 
+void open_library_book(bytes &out)
+{
+    bytes data;
+    put_u16(data, library_book_id);
+    append_frame(out, server_msg::OPEN_BOOK, data.data(), data.size());
+}
+
 bool library_book_page(bytes &out, unsigned page)
 {
     if (page >= library_book_pages)

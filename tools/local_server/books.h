@@ -1,5 +1,7 @@
 // The library's book, which the local server sends page by page: READ_BOOK with one server page at a
-// time, on the use of the sample map's library, of a book item, or at log-in when asked to.
+// time, at log-in when asked to and for each page the client asks for. The use of the sample map's library
+// or of a book item names the book with OPEN_BOOK, as a real server does: a client that holds it shows its
+// own copy, one that does not asks for its first page.
 #pragma once
 #include "frame.h"
 
@@ -16,5 +18,7 @@ constexpr unsigned library_book_pages = 3;
 
 // Appends READ_BOOK with server page `page` of the library's book; false (nothing appended) past its last.
 bool library_book_page(bytes &out, unsigned page);
+// Appends OPEN_BOOK of the library's book.
+void open_library_book(bytes &out);
 
 } // namespace local_server

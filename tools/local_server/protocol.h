@@ -68,6 +68,7 @@ constexpr uint8_t PING_REQUEST = 60;
 constexpr uint8_t FIRE_PARTICLES = 61;
 constexpr uint8_t REMOVE_FIRE_AT = 62;
 constexpr uint8_t DISPLAY_CLIENT_WINDOW = 63;
+constexpr uint8_t OPEN_BOOK = 64;
 constexpr uint8_t READ_BOOK = 65;
 constexpr uint8_t SPELL_CAST = 70;
 constexpr uint8_t GET_ACTIVE_CHANNELS = 71;

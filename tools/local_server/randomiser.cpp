@@ -252,7 +252,8 @@ namespace {
 
 const std::pair<const char *, random_stream> stream_names[] = {
     {"mix", random_stream::mix}, {"text", random_stream::text}, {"actors", random_stream::actors},
-    {"commands", random_stream::commands}, {"quests", random_stream::quests}};
+    {"commands", random_stream::commands}, {"quests", random_stream::quests}, {"books", random_stream::books},
+    {"book-pages", random_stream::book_pages}};
 
 } // namespace
 
@@ -272,6 +273,26 @@ const char *random_stream_name(random_stream stream)
         if (value == stream)
             return word;
     return "?";
+}
+
+// READ_BOOK with one server page of an open book that claims 255 pages: a title and about 2 kB of words.
+void randomiser::book_page(uint16_t id, bytes &out)
+{
+    bytes d;
+    put_u8(d, 1);     // the page itself, not a file name
+    put_u8(d, 2);     // the open book's look
+    put_u16(d, id);
+    put_u8(d, 255);
+    const std::string title = "Flood " + std::to_string(id);
+    put_u16(d, unsigned(title.size()));
+    d.insert(d.end(), title.begin(), title.end());
+    std::string words;
+    while (words.size() < 2000)
+        words += std::string(size_t(1 + below(8)), char('a' + below(26))) + (below(12) == 0 ? "\n" : " ");
+    put_u8(d, 2);     // a text item
+    put_u16(d, unsigned(words.size()));
+    d.insert(d.end(), words.begin(), words.end());
+    append_frame(out, server_msg::READ_BOOK, d.data(), d.size());
 }
 
 void randomiser::flood_message(int16_t own, const std::vector<int16_t> &world, bytes &out)
@@ -343,6 +364,15 @@ void randomiser::flood_message(int16_t own, const std::vector<int16_t> &world, b
         }
         return;
     }
+    case random_stream::books:
+        // Ids from 1000 up, round again past the largest: the library's book is never among them.
+        if (next_book_id_ < 1000)
+            next_book_id_ = 1000;
+        book_page(next_book_id_++, out);
+        return;
+    case random_stream::book_pages:
+        book_page(999, out);
+        return;
     case random_stream::mix:
         return;
     }

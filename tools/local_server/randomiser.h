@@ -15,8 +15,9 @@ namespace local_server {
 
 // What the stream is made of: the mix of every kind, or one of the floods that have stalled or swollen a
 // client: chat lines, new minutes and texts over heads (`text`), actors with ever new ids (`actors`), or
-// commands for actors that are not there (`commands`).
-enum class random_stream { mix, text, actors, commands, quests };
+// commands for actors that are not there (`commands`), quest-log entries and chat lines (`quests`), server
+// books with ever new ids (`books`), or one server book a page longer each time (`book-pages`).
+enum class random_stream { mix, text, actors, commands, quests, books, book_pages };
 
 struct random_settings {
     bool on = false;
@@ -26,7 +27,8 @@ struct random_settings {
     random_stream stream = random_stream::mix;
 };
 
-// The stream's name on the command line ("mix", "text", "actors", "commands"); false for another word.
+// The stream's name on the command line ("mix", "text", "actors", "commands", "books", "book-pages");
+// false for another word.
 bool parse_random_stream(const char *name, random_stream &out);
 const char *random_stream_name(random_stream stream);
 
@@ -51,6 +53,7 @@ private:
     void malformed_message(bytes &out);
     void any_type(bytes &out);
     void flood_message(int16_t own, const std::vector<int16_t> &world, bytes &out);
+    void book_page(uint16_t id, bytes &out);
     int16_t some_actor(const std::vector<int16_t> &world);
     bytes noise(size_t most);
     int below(int n) { return int(rng_() % uint32_t(n)); }
@@ -61,6 +64,7 @@ private:
     std::vector<int16_t> appeared_;
     long long sent_ = 0;
     int16_t next_new_id_ = 1000;   // the actors flood's next id
+    uint16_t next_book_id_ = 1000;   // the books flood's next id
 };
 
 } // namespace local_server

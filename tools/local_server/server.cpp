@@ -1120,8 +1120,8 @@ void game_server::handle_storage(session &s, const frame &f)
     }
 }
 
-// The library and a book item open the library's book at its first server page; the client asks for the
-// others one at a time as the reader reaches them.
+// The library and a book item name the library's book; the client asks for its pages one at a time, the
+// first when it does not hold the book, the others as the reader reaches them.
 void game_server::handle_books(session &s, const frame &f)
 {
     const bytes &d = f.data;
@@ -1132,7 +1132,7 @@ void game_server::handle_books(session &s, const frame &f)
             break;
         if (get_u32(d.data()) == library_object_id) {
             log_line("connection %d: USE_MAP_OBJECT %u, the library", s.id, library_object_id);
-            library_book_page(out, 0);
+            open_library_book(out);
         } else {
             log_line("connection %d: USE_MAP_OBJECT %u: nothing to use", s.id, get_u32(d.data()));
         }
@@ -1142,7 +1142,7 @@ void game_server::handle_books(session &s, const frame &f)
             break;
         if (d[0] == book_item_slot) {
             log_line("connection %d: USE_INVENTORY_ITEM %u, a book", s.id, d[0]);
-            library_book_page(out, 0);
+            open_library_book(out);
         } else if (s.items.use(d[0], out)) {
             log_line("connection %d: USE_INVENTORY_ITEM %u, %s", s.id, d[0], s.items.at(d[0]).name.c_str());
         } else {
