@@ -1,20 +1,26 @@
 // The pointer on the world in a real run, with either way of picking: logged in to the local server, the
 // pointer rests on the sample map's flower bed (a harvestable object), its hut (an enterable one), our own
 // actor and open ground, and the X server's cursor shows the harvest, enter, eye and walk cursors of the
-// sheet (told apart by their hot spots); a click on the flower bed sends HARVEST with the object's id.
+// sheet (told apart by their hot spots); a click on the flower bed sends HARVEST with the object's id. A
+// quick click on a character, made as the pointer arrives from open ground, touches him.
 #include "client_env.h"
 #include "e2e_helpers.h"
+#include "npc_pick.h"
 #include "x_capture.h"
 #include "support/test_support.h"
 
+#include "local_server/archery.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -104,6 +110,64 @@ TEST_P(CursorPick, TheCursorFollowsWhatIsUnderThePointerAndAClickHarvests)
     // 48 at the bottom); the ground near the bottom edge is open.
     EXPECT_TRUE(cursor_becomes((world.width - 64) / 2, (world.height - 48) / 2, eye_cursor, why)) << why;
     EXPECT_TRUE(cursor_becomes(world.width / 2 + 60, world.height * 3 / 4, walk_cursor, why)) << why;
+
+    EXPECT_EQ(client.stop(), "");
+}
+
+// The archer stands at his range all the time; with the camera below his name is the one 73 pixels wide
+// near the top of the view, and open grass lies to his right.
+constexpr int archer_label_width = 73;
+constexpr int open_grass_x = 580, open_grass_y = 150;
+
+TEST_P(CursorPick, AQuickClickOnACharacterTouchesHimWhereverThePointerRestedBefore)
+{
+    if (!qd_test::ensure_display())
+        GTEST_SKIP() << "no X display can be had";
+    logged_in_client client;
+    client.user_files = [](const std::string &documents, const std::string &) {
+        const std::string folder = documents + "/Quenvar Dovri/local";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder + "/client_state.json")
+            << R"({"login": {"rules_accepted": true, "have_language": true}, "overhead": {"view_names": true},)"
+               R"( "camera": {"zoom": 4, "x": -60, "z": 265}})";
+    };
+    ASSERT_EQ(client.start({"--use_new_selection=" + std::to_string(GetParam())}), "");
+    ASSERT_EQ(client.log_in(), "");
+    const std::string &server_log = client.server_log;
+    std::string why;
+    std::this_thread::sleep_for(3s);
+
+    rgb_picture world;
+    ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), logged_in_title, world, why)) << why;
+    keep(world, "e2e_quick_click_world_" + std::to_string(GetParam()) + ".png");
+    const std::vector<name_label> labels = name_labels(world);
+    const auto archer = std::find_if(labels.begin(), labels.end(), [](const name_label &l) {
+        return std::abs(l.width - archer_label_width) <= label_width_slack;
+    });
+    ASSERT_NE(archer, labels.end()) << "the archer's name is in view";
+    // Where his body is, found once by resting on it.
+    int body_y = -1;
+    for (int below : {30, 45, 60})
+        if (over_an_actor(logged_in_title, archer->x, archer->y + below, why)) {
+            body_y = archer->y + below;
+            break;
+        }
+    ASSERT_GE(body_y, 0) << "no actor's cursor under the archer's name at " << archer->x << "," << archer->y;
+
+    const std::string touched = "TOUCH_PLAYER " + std::to_string(local_server::archery_range::archer_id) + "\n";
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        // The pointer rests on the grass until the cursor says nothing is under it; then it goes to the
+        // archer and clicks at once, a tenth of a second after it arrives, as a player does.
+        ASSERT_TRUE(cursor_becomes(open_grass_x, open_grass_y, walk_cursor, why)) << why;
+        std::this_thread::sleep_for(1s);
+        const size_t before = qd_test::read_file(server_log).size();
+        ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), logged_in_title, archer->x, body_y, why)) << why;
+        EXPECT_TRUE(wait_for_text(server_log, touched, 10s)) << qd_test::read_file(server_log).substr(before);
+        std::this_thread::sleep_for(500ms);
+        EXPECT_EQ(qd_test::read_file(server_log).find("MOVE_TO", before), std::string::npos)
+            << "the click walked:\n" << qd_test::read_file(server_log).substr(before);
+    }
 
     EXPECT_EQ(client.stop(), "");
 }
