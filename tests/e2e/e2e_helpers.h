@@ -101,6 +101,31 @@ template <typename F> int count_pixels(const rgb_picture &p, int x0, int y0, int
 // icons, 32 pixels each.
 inline constexpr int sample_icon_bar_len = 17 * 32;
 
+// Windows that opened beside the game keep clear of the HUD's strips (64 pixels at the right, 48 at the
+// bottom) and of each other: "" when they do, else which covers what. A window whose bottom border its
+// contents hide is taken to reach down to the HUD.
+inline std::string clear_of_the_hud_and_each_other(const std::vector<opened_window> &windows, const rgb_picture &p)
+{
+    const auto describe = [](const opened_window &w) {
+        return "the window from column " + std::to_string(w.span.left) + " to " + std::to_string(w.span.right) +
+               ", rows " + std::to_string(w.bar_y) + " to " + std::to_string(w.bottom);
+    };
+    const auto bottom = [&](const opened_window &w) { return w.bottom >= 0 ? w.bottom : p.height - 49; };
+    for (size_t i = 0; i < windows.size(); ++i) {
+        const opened_window &a = windows[i];
+        if (a.span.right >= p.width - 64 || bottom(a) >= p.height - 48)
+            return describe(a) + " covers the HUD";
+        for (size_t j = i + 1; j < windows.size(); ++j) {
+            const opened_window &b = windows[j];
+            const bool columns = a.span.left <= b.span.right && b.span.left <= a.span.right;
+            const bool rows = a.bar_y <= bottom(b) && b.bar_y <= bottom(a);
+            if (columns && rows)
+                return describe(a) + " and " + describe(b) + " overlap";
+        }
+    }
+    return "";
+}
+
 inline void keep(const rgb_picture &p, const std::string &name)
 {
     const std::string folder = qd_test::binary_dir() + "/test_output";

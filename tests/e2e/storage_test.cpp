@@ -2,7 +2,8 @@
 // player clicks the storekeeper who stands beside the start; the local server answers with its categories
 // and the client opens the Storage window with the category names. A click on the first name asks the server for that
 // category and the category's items appear in the window's grid (each icon of the sample sheets is a cell
-// of its own colour, read back from the X server).
+// of its own colour, read back from the X server). The storage and the inventory keep clear of each other
+// and of the HUD.
 #include "client_env.h"
 #include "e2e_helpers.h"
 #include "item_icons.h"
@@ -21,6 +22,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -79,6 +81,11 @@ TEST(StorageEndToEnd, TheServersCategoriesOpenTheWindowAndACategorysItemsShowInI
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     ASSERT_TRUE(wait_for_frame(title, shot, 20, names_shown)) << "the category names went away";
     keep(shot, "e2e_storage.png");
+    // The storage and the inventory that opened with it keep clear of each other and of the HUD (the
+    // storage's close box off the quickbar at the right).
+    const std::vector<opened_window> windows = opened_windows(before, shot);
+    EXPECT_EQ(windows.size(), 2u) << "the storage and the inventory";
+    EXPECT_EQ(clear_of_the_hud_and_each_other(windows, shot), "");
 
     const local_server::storage_room room;
     for (const local_server::stored_item &item : room.items()) {
