@@ -13,8 +13,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -50,10 +48,7 @@ TEST(BagWindowEndToEnd, ABagOpensBesideTheInventoryClearOfTheHud)
         GTEST_SKIP() << "no X display can be had";
     logged_in_client client;
     client.user_files = [](const std::string &documents, const std::string &) {
-        const std::string folder = documents + "/Quenvar Dovri/local";
-        std::filesystem::create_directories(folder);
-        std::ofstream(folder + "/client_state.json")
-            << R"({"login": {"rules_accepted": true, "have_language": true}, "camera": {"zoom": 4, "x": -60, "z": 265}})";
+        write_client_state(documents, living_world_camera);
     };
     ASSERT_EQ(client.start(), "");
     ASSERT_EQ(client.log_in(), "");
@@ -63,9 +58,7 @@ TEST(BagWindowEndToEnd, ABagOpensBesideTheInventoryClearOfTheHud)
     ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), logged_in_title, world, why)) << why;
 
     pack_grid grid;
-    ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), logged_in_title, {"Control_L+i"}, why)) << why;
-    ASSERT_TRUE(wait_for_frame(logged_in_title, before, 30, [&](const rgb_picture &p) { return find_pack(p, grid); }))
-        << "the inventory never showed";
+    ASSERT_TRUE(open_inventory(logged_in_title, grid, before, why)) << why;
 
     // The bag's cube: a quarter cell into its cell (26, 24), a little above the ground.
     int bag_x = 0, bag_y = 0;

@@ -125,11 +125,7 @@ TEST_P(CursorPick, AQuickClickOnACharacterTouchesHimWhereverThePointerRestedBefo
         GTEST_SKIP() << "no X display can be had";
     logged_in_client client;
     client.user_files = [](const std::string &documents, const std::string &) {
-        const std::string folder = documents + "/Quenvar Dovri/local";
-        std::filesystem::create_directories(folder);
-        std::ofstream(folder + "/client_state.json")
-            << R"({"login": {"rules_accepted": true, "have_language": true}, "overhead": {"view_names": true},)"
-               R"( "camera": {"zoom": 4, "x": -60, "z": 265}})";
+        write_client_state(documents, std::string(names_shown) + ", " + living_world_camera);
     };
     ASSERT_EQ(client.start({"--use_new_selection=" + std::to_string(GetParam())}), "");
     ASSERT_EQ(client.log_in(), "");

@@ -26,13 +26,19 @@
 
 namespace qd_e2e {
 
-// The state of a client that has chosen its language and accepted the rules, in the documents folder.
-inline void write_client_state(const std::string &documents)
+// The state of a client that has chosen its language and accepted the rules, in the documents folder, with
+// the further sections `more` gives (as "\"overhead\": {...}, \"camera\": {...}").
+inline void write_client_state(const std::string &documents, const std::string &more = "")
 {
     const std::string folder = documents + "/Quenvar Dovri/local";
     std::filesystem::create_directories(folder);
-    std::ofstream(folder + "/client_state.json") << R"({"login": {"rules_accepted": true, "have_language": true}})";
+    std::ofstream(folder + "/client_state.json")
+        << R"({"login": {"rules_accepted": true, "have_language": true})" << (more.empty() ? "" : ", " + more) << "}";
 }
+// The names over the heads shown, and the camera of the living world's run, which keeps the merchant's
+// walk, the archer's range and the bag beside the start in view.
+inline constexpr const char *names_shown = R"("overhead": {"view_names": true})";
+inline constexpr const char *living_world_camera = R"("camera": {"zoom": 4, "x": -60, "z": 265})";
 
 inline bool wait_for_text(const std::string &file, const std::string &needle, std::chrono::seconds within)
 {

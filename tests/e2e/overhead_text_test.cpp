@@ -57,11 +57,9 @@ TEST(OverheadTextEndToEnd, ASpeechBubbleLiesUnderTheWindowsNotOverThem)
     rgb_picture world, before, shot;
     ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), logged_in_title, world, why)) << why;
 
-    ASSERT_TRUE(type_into_window_at(std::getenv("DISPLAY"), logged_in_title, 600, 500, {"Alt_L+o", "Control_L+i"}, why))
-        << why;
+    ASSERT_TRUE(type_into_window_at(std::getenv("DISPLAY"), logged_in_title, 600, 500, {"Alt_L+o"}, why)) << why;
     pack_grid grid;
-    ASSERT_TRUE(wait_for_frame(logged_in_title, before, 30, [&](const rgb_picture &p) { return find_pack(p, grid); }))
-        << "the inventory never showed";
+    ASSERT_TRUE(open_inventory(logged_in_title, grid, before, why)) << why;
     std::this_thread::sleep_for(1s);
     ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), logged_in_title, before, why)) << why;
     const std::vector<opened_window> opened = opened_windows(world, before);

@@ -18,8 +18,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,12 +33,7 @@ TEST(StorageEndToEnd, TheServersCategoriesOpenTheWindowAndACategorysItemsShowInI
     if (!qd_test::ensure_display())
         GTEST_SKIP() << "no X display can be had";
     logged_in_client client;
-    client.user_files = [](const std::string &documents, const std::string &) {
-        const std::string folder = documents + "/Quenvar Dovri/local";
-        std::filesystem::create_directories(folder);
-        std::ofstream(folder + "/client_state.json")
-            << R"({"login": {"rules_accepted": true, "have_language": true}, "overhead": {"view_names": true}})";
-    };
+    client.user_files = [](const std::string &documents, const std::string &) { write_client_state(documents, names_shown); };
     ASSERT_EQ(client.start({"--use_json_user_files_v1=1"}), "");
     ASSERT_EQ(client.log_in(), "");
     const std::string &server_log = client.server_log;
@@ -65,7 +58,8 @@ TEST(StorageEndToEnd, TheServersCategoriesOpenTheWindowAndACategorysItemsShowInI
     ASSERT_TRUE(wait_for_text(server_log, "STORAGE_LIST from the storekeeper", std::chrono::seconds(20)))
         << qd_test::read_file(server_log);
     // The inventory opens at the left with the storage, which the layout centres at four fifths of the view
-    // (the window less the HUD's strip at the right).
+    // (the window less the HUD's strip at the right) and then moves left until it is short of that strip:
+    // its bar is the one nearest there.
     const int storage_middle_x = 4 * (before.width - 64) / 5;
     const int title_bar_height = 16;
     rgb_picture shot;
