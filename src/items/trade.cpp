@@ -439,6 +439,7 @@ void display_trade_menu()
     if (trade_win_id() >= 0) {
         show_window(tw.win);
         select_window(tw.win);
+        managed_window_opened(MW_TRADE);
         return;
     }
     const int parent = not_on_top_now(MW_TRADE) ? layout.game_root_win : -1;

@@ -453,12 +453,7 @@ int select_window_with(int win_id, int raise_parents, int raise_children)
     return select_chain(win_id, raise_parents, raise_children, 0);
 }
 
-int show_window(int win_id)
-{
-    const int result = show_chain(win_id, 0);
-    managed_window_shown(win_id);
-    return result;
-}
+int show_window(int win_id) { return show_chain(win_id, 0); }
 
 int hide_window(int win_id) { return hide_chain(win_id, 0); }
 

@@ -315,9 +315,9 @@ void clear_use_def_pos_MW(int index);
 void move_to_default_pos(int index);
 // The same when the row follows its default position: a list it carries beside it opened or changed.
 void follow_default_pos(int index);
-// A managed window was shown: one that opens beside another takes its place beside it again, and the
-// windows beside it take theirs.
-void managed_window_shown(int win_id);
+// Row `index`'s window opened again: one that opens beside another takes its place beside it again, and the
+// windows beside it take theirs, each while it follows its default position.
+void managed_window_opened(int index);
 
 // Option variables registered by the option table.
 extern int windows_on_top;

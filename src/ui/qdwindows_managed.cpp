@@ -378,10 +378,9 @@ void follow_default_pos(int index)
         move_to_default_pos(index);
 }
 
-void managed_window_shown(int win_id)
+void managed_window_opened(int index)
 {
-    const int index = managed_window_of(win_id);
-    if (index < 0)
+    if (!valid_row(index))
         return;
     if (anchor_of(index) >= 0)
         follow_default_pos(index);

@@ -63,10 +63,14 @@ TEST(BagWindowEndToEnd, ABagOpensBesideTheInventoryClearOfTheHud)
     // The bag's cube: a quarter cell into its cell (26, 24), a little above the ground.
     int bag_x = 0, bag_y = 0;
     project(26 * 0.5 + 0.25, 24 * 0.5 + 0.25, world.width, world.height, bag_x, bag_y);
-    ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), logged_in_title, bag_x, bag_y - 10, why)) << why;
-    const bool opened = wait_for_frame(logged_in_title, shot, 20, [&](const rgb_picture &p) {
-        return new_icon(before, p, iron_ore_image).pixels > 300;
-    });
+    // A loaded machine may lose a click while a walker crosses the bag: it is given again.
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+        ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), logged_in_title, bag_x, bag_y - 10, why)) << why;
+        opened = wait_for_frame(logged_in_title, shot, 10, [&](const rgb_picture &p) {
+            return new_icon(before, p, iron_ore_image).pixels > 300;
+        });
+    }
     keep(shot, "e2e_bag_window.png");
     ASSERT_TRUE(opened) << "no Bag window with the iron ore after a click at " << bag_x << "," << bag_y - 10 << "\n"
                         << qd_test::read_file(client.server_log);

@@ -159,6 +159,7 @@ TEST_F(ManagedWindowsBeside, TheInventoryShownLaterMovesTheBagBesideIt)
     const int inventory = create_window("inventory", -1, 0, 0, 124, 305, 300, titled);   // hidden
     set_id_MW(MW_INVENT, inventory);
     show_window(inventory);
+    managed_window_opened(MW_INVENT);
     EXPECT_EQ(win(bag).cur_x, 314) << "right of the inventory";
     EXPECT_EQ(win(bag).cur_y, 124);
     // A bag the player put somewhere stays there.
@@ -166,6 +167,7 @@ TEST_F(ManagedWindowsBeside, TheInventoryShownLaterMovesTheBagBesideIt)
     move_window(bag, -1, 0, 100, 200);
     hide_window(inventory);
     show_window(inventory);
+    managed_window_opened(MW_INVENT);
     EXPECT_EQ(win(bag).cur_x, 100);
 }
 
