@@ -58,8 +58,7 @@ bool cursor_becomes(int x, int y, const hot_spot &wanted, std::string &why)
     return false;
 }
 
-// The middle of the pixels that `colour` picks out (the flower bed's purple, the hut's teal); false when
-// too few show.
+// The middle of the pixels that `colour` picks out (the hut's teal); false when too few show.
 template <class Colour>
 bool find_colour(const rgb_picture &p, Colour colour, int &x, int &y)
 {
@@ -76,6 +75,36 @@ bool find_colour(const rgb_picture &p, Colour colour, int &x, int &y)
     x = static_cast<int>(sx / n);
     y = static_cast<int>(sy / n);
     return true;
+}
+
+// The point that `colour` (the flower bed's purple) fills most around, a square of 21 pixels: inside a solid
+// patch of it, away from what stands in front of it (the archer's stripes share the bed's purple, and his
+// bow swings over its edge); false when too few show.
+template <class Colour>
+bool find_solid_colour(const rgb_picture &p, Colour colour, int &x, int &y)
+{
+    constexpr int r = 10;
+    // Sums of the matches above and left of each pixel, for the count in any square at once.
+    std::vector<int> sums(size_t(p.width + 1) * size_t(p.height + 1), 0);
+    const auto sum_at = [&](int sx, int sy) -> int & { return sums[size_t(sy) * size_t(p.width + 1) + size_t(sx)]; };
+    for (int py = 0; py < p.height; ++py)
+        for (int px = 0; px < p.width; ++px)
+            sum_at(px + 1, py + 1) = sum_at(px, py + 1) + sum_at(px + 1, py) - sum_at(px, py) +
+                                     (colour(&p.rgb[static_cast<size_t>((py * p.width + px) * 3)]) ? 1 : 0);
+    if (sum_at(p.width, p.height) < 30)
+        return false;
+    int best = -1;
+    for (int py = r; py + r < p.height; ++py)
+        for (int px = r; px + r < p.width; ++px) {
+            const int n = sum_at(px + r + 1, py + r + 1) - sum_at(px - r, py + r + 1) - sum_at(px + r + 1, py - r) +
+                          sum_at(px - r, py - r);
+            if (n > best) {
+                best = n;
+                x = px;
+                y = py;
+            }
+        }
+    return best > 0;
 }
 
 bool purple(const uint8_t *c) { return c[0] > 90 && c[2] > 90 && c[1] * 2 < c[0] && c[1] * 2 < c[2]; }
@@ -97,7 +126,7 @@ TEST_P(CursorPick, TheCursorFollowsWhatIsUnderThePointerAndAClickHarvests)
     rgb_picture world;
     ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), logged_in_title, world, why)) << why;
     int fx = 0, fy = 0, hx = 0, hy = 0;
-    ASSERT_TRUE(find_colour(world, purple, fx, fy)) << "the flower bed is in view";
+    ASSERT_TRUE(find_solid_colour(world, purple, fx, fy)) << "the flower bed is in view";
     ASSERT_TRUE(find_colour(world, teal, hx, hy)) << "the hut is in view";
     EXPECT_TRUE(cursor_becomes(hx, hy, enter_cursor, why)) << why;
     EXPECT_TRUE(cursor_becomes(fx, fy, harvest_cursor, why)) << why;
@@ -118,6 +147,15 @@ TEST_P(CursorPick, TheCursorFollowsWhatIsUnderThePointerAndAClickHarvests)
 // near the top of the view, and open grass lies to his right.
 constexpr int archer_label_width = 73;
 constexpr int open_grass_x = 580, open_grass_y = 150;
+
+// The archer's clothes: strong colours, told from the grass, the sand beyond the island and the grey and
+// brown checks of the training dummies.
+bool archer_clothes(rgb c)
+{
+    const bool grass = c.g > c.r + 15 && c.g > c.b + 15;
+    const bool sand = c.r > c.g && c.g > c.b + 15 && c.r < c.g + 30 && c.b < 100;
+    return !grass && !sand && std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) > 40;
+}
 
 TEST_P(CursorPick, AQuickClickOnACharacterTouchesHimWhereverThePointerRestedBefore)
 {
@@ -141,14 +179,19 @@ TEST_P(CursorPick, AQuickClickOnACharacterTouchesHimWhereverThePointerRestedBefo
         return std::abs(l.width - archer_label_width) <= label_width_slack;
     });
     ASSERT_NE(archer, labels.end()) << "the archer's name is in view";
-    // Where his body is, found once by resting on it.
-    int body_y = -1;
-    for (int below : {30, 45, 60})
-        if (over_an_actor(logged_in_title, archer->x, archer->y + below, why)) {
-            body_y = archer->y + below;
-            break;
-        }
-    ASSERT_GE(body_y, 0) << "no actor's cursor under the archer's name at " << archer->x << "," << archer->y;
+    // The middle of his clothes' strong colours under his name, where his drawing and his bow's swing cover
+    // him in every frame; the pointer resting there shows an actor's cursor.
+    long sum_x = 0, sum_y = 0, n = 0;
+    for (int y = archer->y + 15; y < archer->y + 100; ++y)
+        for (int x = archer->x - 25; x <= archer->x + 25; ++x)
+            if (archer_clothes(at(world, x, y))) {
+                sum_x += x, sum_y += y;
+                ++n;
+            }
+    ASSERT_GT(n, 100) << "the archer's body under his name at " << archer->x << "," << archer->y;
+    const int body_x = int(sum_x / n), body_y = int(sum_y / n);
+    ASSERT_TRUE(over_an_actor(logged_in_title, body_x, body_y, why))
+        << "no actor's cursor over the archer at " << body_x << "," << body_y << why;
 
     const std::string touched = "TOUCH_PLAYER " + std::to_string(local_server::archery_range::archer_id) + "\n";
     for (int round = 1; round <= 3; ++round) {
@@ -158,7 +201,7 @@ TEST_P(CursorPick, AQuickClickOnACharacterTouchesHimWhereverThePointerRestedBefo
         ASSERT_TRUE(cursor_becomes(open_grass_x, open_grass_y, walk_cursor, why)) << why;
         std::this_thread::sleep_for(1s);
         const size_t before = qd_test::read_file(server_log).size();
-        ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), logged_in_title, archer->x, body_y, why)) << why;
+        ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), logged_in_title, body_x, body_y, why)) << why;
         EXPECT_TRUE(wait_for_text(server_log, touched, 10s)) << qd_test::read_file(server_log).substr(before);
         std::this_thread::sleep_for(500ms);
         EXPECT_EQ(qd_test::read_file(server_log).find("MOVE_TO", before), std::string::npos)
