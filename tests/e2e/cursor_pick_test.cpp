@@ -36,7 +36,7 @@ struct hot_spot {
     const char *name;
 };
 constexpr hot_spot harvest_cursor = {8, 7, "harvest"}, enter_cursor = {4, 4, "enter"}, eye_cursor = {7, 7, "eye"},
-                   walk_cursor = {7, 3, "walk"};
+                   walk_cursor = {7, 3, "walk"}, talk_cursor = {7, 7, "talk"};
 
 // Rests the pointer at (x, y) until the cursor's hot spot is the one wanted, for at most ten seconds.
 bool cursor_becomes(int x, int y, const hot_spot &wanted, std::string &why)
@@ -190,8 +190,7 @@ TEST_P(CursorPick, AQuickClickOnACharacterTouchesHimWhereverThePointerRestedBefo
             }
     ASSERT_GT(n, 100) << "the archer's body under his name at " << archer->x << "," << archer->y;
     const int body_x = int(sum_x / n), body_y = int(sum_y / n);
-    ASSERT_TRUE(over_an_actor(logged_in_title, body_x, body_y, why))
-        << "no actor's cursor over the archer at " << body_x << "," << body_y << why;
+    ASSERT_TRUE(cursor_becomes(body_x, body_y, talk_cursor, why)) << "over the archer at " << body_x << "," << body_y << ": " << why;
 
     const std::string touched = "TOUCH_PLAYER " + std::to_string(local_server::archery_range::archer_id) + "\n";
     for (int round = 1; round <= 3; ++round) {
