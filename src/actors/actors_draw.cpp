@@ -16,6 +16,7 @@
 #include "sky/cursors.h"
 #include "ui/font.h"
 #include "ui/named_colours.h"
+#include "ui/qdwindows.h"
 #include "world/map.h"
 #include "world/minimap.h"
 
@@ -188,6 +189,8 @@ void draw_banner_of(const near_actor &entry)
 
 void draw_banners()
 {
+    // The names, bubbles and numbers over the actors belong to the world: the windows cover them whole.
+    const kept_out_of_windows under_windows;
     start_banner_frame();
     const bool shadowed = use_shadow_mapping && QDglActiveTextureARB != nullptr;
     if (shadowed) {

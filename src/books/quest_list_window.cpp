@@ -170,6 +170,7 @@ int ui_scale_handler(window_info *win)
     set_window_min_size(win->window_id, min_width, 5 * q.row_height);
     resize_window(win->window_id, width, height);
     move_window(win->window_id, win->pos_id, win->pos_loc, x, y);
+    follow_default_pos(MW_QUEST);   // the quest log keeps the list beside it inside the game view
     return 1;
 }
 
@@ -263,10 +264,12 @@ std::vector<uint16_t> quest_rows_shown(unsigned rows, int scroll_position)
 
 void open_quest_list_window()
 {
-    if (window_from_id(questlist.window_id) == nullptr)
+    if (window_from_id(questlist.window_id) == nullptr) {
         create_window_and_menu();
-    else
+    } else {
         show_window(questlist.window_id);
+        follow_default_pos(MW_QUEST);
+    }
 }
 
 bool quest_list_window_shown() { return get_show_window(questlist.window_id) == 1; }

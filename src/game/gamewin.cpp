@@ -28,6 +28,7 @@
 #include "sky/cursors.h"
 #include "sky/highlight.h"
 #include "sky/particles.h"
+#include "sky/select.h"
 #include "sky/skybox.h"
 #include "sky/special_effects.h"
 #include "sky/water.h"
@@ -356,15 +357,23 @@ bool game_view_drawn()
 
 int display_game_handler(window_info *win)
 {
-    if (!game_view_drawn())
+    if (!game_view_drawn()) {
+        drop_waiting_clicks();
         return 1;
+    }
     current_cluster = static_cast<int16_t>(current_frame_view().self_cluster);
     ++frame_rate.last_count;
     ++main_count;
-    read_mouse_now = main_count % mouse_read_divisor(frame_rate.fps[0], mouse_limit) == 0 && pick_wanted(cur_time) ? 1 : 0;
+    const bool cadence = main_count % mouse_read_divisor(frame_rate.fps[0], mouse_limit) == 0 && pick_wanted(cur_time);
+    read_mouse_now = cadence || game_click_waiting() ? 1 : 0;
     Leave2DMode();
     glPushMatrix();
-    draw_3d_view(false);
+    {
+        const pointer_at_waiting_click at_click;
+        const uint32_t looks = finished_looks();
+        draw_3d_view(false);
+        act_on_waiting_click(win, finished_looks() != looks);
+    }
     Enter2DMode();
     measure_frame_rate(frame_rate, cur_time);
     adjust_for_frame_rate(frame_rate, window_minimised());
@@ -444,6 +453,8 @@ int change_game_root_font_handler(window_info *, font_cat cat)
 // The renderer draws a scene only while the game or the new-character root window is shown.
 int after_show_game_handler(window_info *)
 {
+    if (!get_show_window(layout.game_root_win))
+        drop_waiting_clicks();
     have_display = get_show_window(layout.game_root_win) || get_show_window(layout.newchar_root_win) ? 1 : 0;
     return 0;
 }
@@ -469,7 +480,7 @@ int create_game_root_window(int width, int height)
         return layout.game_root_win;
     set_window_handlers(layout.game_root_win, {
         .display = display_game_handler,
-        .click = click_game_handler,
+        .click = click_game_window,
         .mouseover = mouseover_game_handler,
         .resize = resize_game_root_handler,
         .keypress = keypress_game_handler,

@@ -71,7 +71,28 @@ void switch_action_mode(int mode);   // the inventory and the quickbar follow un
 void init_item_action_modes();       // a use-with pick in the inventory makes the game window's mode use-with
 int ranging_lock_is_on();
 int mouseover_game_handler(window_info *win, int mx, int my);
+// The click road by the cursor and what lies under the mouse now.
 int click_game_handler(window_info *win, int mx, int my, uint32_t flags);
+// The window's click handler: a left or right click on the 3D view waits for the frame to look under its
+// point, then goes down the click road with the cursor of what it found; other clicks go down it at once.
+int click_game_window(window_info *win, int mx, int my, uint32_t flags);
+bool game_click_waiting();
+void drop_waiting_clicks();   // the world they were made on is not drawn any more
+// While it lives, the pointer stands where the oldest waiting click was made, so that the frame's look, its
+// pick ray and the click's tile are taken there.
+class pointer_at_waiting_click {
+public:
+    pointer_at_waiting_click();
+    ~pointer_at_waiting_click();
+    pointer_at_waiting_click(const pointer_at_waiting_click &) = delete;
+    pointer_at_waiting_click &operator=(const pointer_at_waiting_click &) = delete;
+
+private:
+    int x_, y_;
+};
+// After the frame's 3D view: the oldest waiting click is acted on when the frame `looked` under it, or once
+// it has waited a few frames.
+void act_on_waiting_click(window_info *win, bool looked);
 // Our actor entered combat: turns the ranging lock off when the option asks for it.
 void check_to_auto_disable_ranging_lock();
 void init_ranging_lock();   // ... each time our actor enters combat

@@ -32,6 +32,7 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <vector>
 
 int ranging_lock = 0;
 int16_t last_attack_actor_coord_x = -1, last_attack_actor_coord_y = -1;
@@ -465,11 +466,14 @@ void init_item_action_modes()
 
 int ranging_lock_is_on() { return ranging_lock; }
 
-int mouseover_game_handler(window_info *win, int mx, int my)
+namespace {
+
+// The cursor the mouse-over chooses for what lies under the pointer with these modifiers held; -1 when it
+// asks for none (the HUD chose its own, or a dead creature).
+int world_cursor(window_info *win, int mx, int my, uint32_t mods)
 {
     if (hud_mouse_over(win, mx, my))
-        return 1;
-    const uint16_t mods = static_cast<uint16_t>(SDL_GetModState());
+        return -1;
     const bool alt = mods & KMOD_ALT, ctrl = mods & KMOD_CTRL, shift = mods & KMOD_SHIFT;
     const int ground = spell_result == SPELL_RESULT_LOCATION ? CURSOR_WAND : CURSOR_WALK;
     int cursor = ground;
@@ -499,12 +503,87 @@ int mouseover_game_handler(window_info *win, int mx, int my)
         else if (alt || action_mode == ACTION_MODE_ATTACK || actor_under_mouse_alive())
             cursor = CURSOR_ATTACK;
         else
-            return 1;   // a dead creature asks for no cursor
+            return -1;   // a dead creature asks for no cursor
         break;
     default: break;
     }
-    qdwin_mouse = cursor;
+    return cursor;
+}
+
+// A click on the 3D view, kept until the frame has looked under its point. The look runs only every few
+// frames, and the new way of looking reads the frame after the one that listed the things drawn, so what
+// the last look found may be what lay under the pointer a second before.
+struct waiting_click {
+    int mx = 0, my = 0;   // in the window
+    int x = 0, y = 0;     // the pointer then
+    uint32_t flags = 0;
+    int frames = 0;       // frames drawn since
+};
+// A few clicks in one frame each wait their turn; more are not kept.
+constexpr size_t max_waiting_clicks = 4;
+// The frames a click waits at most: the new way of looking needs two, and a frame without a look (no GL
+// window) must not keep it.
+constexpr int waiting_click_frames = 3;
+std::vector<waiting_click> waiting_clicks;
+
+} // namespace
+
+int mouseover_game_handler(window_info *win, int mx, int my)
+{
+    const int cursor = world_cursor(win, mx, my, static_cast<uint16_t>(SDL_GetModState()));
+    if (cursor >= 0)
+        qdwin_mouse = cursor;
     return 1;
+}
+
+int click_game_window(window_info *win, int mx, int my, uint32_t flags)
+{
+    const bool button = flags & (CLICK_LEFT | CLICK_RIGHT);
+    const bool wheel = flags & (CLICK_WHEEL_UP | CLICK_WHEEL_DOWN);
+    if (!button || wheel || !inside_view(mx, my))
+        return click_game_handler(win, mx, my, flags);
+    if (waiting_clicks.size() < max_waiting_clicks)
+        waiting_clicks.push_back({mx, my, mouse_x, mouse_y, flags, 0});
+    return 1;
+}
+
+bool game_click_waiting() { return !waiting_clicks.empty(); }
+
+void drop_waiting_clicks() { waiting_clicks.clear(); }
+
+pointer_at_waiting_click::pointer_at_waiting_click() : x_(mouse_x), y_(mouse_y)
+{
+    if (!waiting_clicks.empty()) {
+        mouse_x = waiting_clicks.front().x;
+        mouse_y = waiting_clicks.front().y;
+    }
+}
+
+pointer_at_waiting_click::~pointer_at_waiting_click()
+{
+    mouse_x = x_;
+    mouse_y = y_;
+}
+
+void act_on_waiting_click(window_info *win, bool looked)
+{
+    if (waiting_clicks.empty())
+        return;
+    waiting_click &c = waiting_clicks.front();
+    if (!looked && ++c.frames < waiting_click_frames)
+        return;
+    const waiting_click click = c;
+    waiting_clicks.erase(waiting_clicks.begin());
+    const int cursor = world_cursor(win, click.mx, click.my, click.flags);
+    if (cursor >= 0) {
+        change_cursor(cursor);
+        current_cursor = cursor;   // the click acts by it even where no system cursor could be shown
+    }
+    // A press let go meanwhile leaves the counters at rest: the next press must count as a click.
+    const bool released = left_click == 0 && right_click == 0;
+    click_game_handler(win, click.mx, click.my, click.flags);
+    if (released)
+        left_click = right_click = 0;
 }
 
 int click_game_handler(window_info *win, int mx, int my, uint32_t flags)

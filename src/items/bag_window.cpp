@@ -376,6 +376,7 @@ void show_bag_window()
     } else {
         show_window(ground_items_win);
         select_window(ground_items_win);
+        managed_window_opened(MW_BAGS);
     }
     set_window_scroll_pos(ground_items_win, 0);
 }

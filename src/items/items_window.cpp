@@ -866,6 +866,7 @@ void display_items_menu()
     if (existing >= 0 && window_from_id(existing) != nullptr) {
         show_window(existing);
         select_window(existing);
+        managed_window_opened(MW_INVENT);
         return;
     }
     const int parent = not_on_top_now(MW_INVENT) ? layout.game_root_win : -1;

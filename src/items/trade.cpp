@@ -246,13 +246,17 @@ int click_trade_handler(window_info *, int mx, int my, uint32_t flags)
         items_game_mode_to_walk();
         return 1;
     }
+    // The offered item leaves the cursor: carried on, the next click meant for the window (its Accept
+    // button) would offer it again.
     if (left && item_dragged != -1) {
         put_from_inventory(item_list[item_dragged].pos);
+        item_dragged = -1;
         do_drop_item_sound();
         return 1;
     }
     if (left && storage_available && storage_entry_pos(storage_item_dragged) >= 0) {
         put_storage_item_on_trade(storage_entry_pos(storage_item_dragged), static_cast<uint32_t>(item_quantity));
+        storage_item_dragged = -1;
         do_drop_item_sound();
         return 1;
     }
@@ -435,6 +439,7 @@ void display_trade_menu()
     if (trade_win_id() >= 0) {
         show_window(tw.win);
         select_window(tw.win);
+        managed_window_opened(MW_TRADE);
         return;
     }
     const int parent = not_on_top_now(MW_TRADE) ? layout.game_root_win : -1;

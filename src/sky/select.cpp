@@ -34,6 +34,7 @@ struct select_state {
     bool add_selection = false;                // this frame collects
     bool read_selection = false;               // this frame runs the colour pass over the last list
     signed char last_pixel_color[3] = {0, 0, 0};
+    uint32_t looks = 0;                        // looks whose result stands once their frame's scene is drawn
 };
 select_state state = {};
 
@@ -240,6 +241,7 @@ void colour_pass()
     if (chosen >= 0)
         set_result(state.selections[chosen].type, state.selections[chosen].id);
     state.selections.clear();
+    ++state.looks;
     glPopClientAttrib();
     glPopAttrib();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -296,6 +298,7 @@ void reset_under_the_mouse()
         std::memset(state.last_pixel_color, 0, sizeof state.last_pixel_color);
         object_under_mouse = -1;
         thing_under_the_mouse = PICK_NOTHING;
+        ++state.looks;   // the things the frame draws next fill the result in
         return;
     }
     state.read_selection = state.add_selection;
@@ -331,6 +334,8 @@ int anything_under_the_mouse(int object_id, int object_type)
     release_locked_actors_list(token);
     return 1;
 }
+
+uint32_t finished_looks() { return state.looks; }
 
 void init_scene_picking()
 {

@@ -27,6 +27,9 @@ struct selection_entry {
 void reset_under_the_mouse();
 // Right after a pickable thing was drawn; 1 when the old method took it as the new result.
 int anything_under_the_mouse(int object_id, int object_type);
+// How many looks under the pointer have been made: each counted look has its result once the scene of its
+// frame is drawn, so a frame that counts one more has looked at where the pointer was during it.
+uint32_t finished_looks();
 // The same at each of the scene's picking points (render/shadows.h's scene_pick_point).
 void init_scene_picking();
 

@@ -219,6 +219,20 @@ extern int qdwin_mouse;                          // the cursor kind the windows 
 void display_windows(int level);   // level > 0 includes the ordinary windows
 int display_window(int win_id);
 int draw_window(window_info *win);
+// While it lives, what is drawn does not reach the windows shown over the root windows (their title bars
+// and borders included), which are drawn later in the frame: the world's texts stay under the windows
+// instead of showing through their translucent backgrounds. It keeps one bit of the stencil buffer to
+// itself and clears it again; without a stencil buffer nothing is kept out.
+class kept_out_of_windows {
+public:
+    kept_out_of_windows();
+    ~kept_out_of_windows();
+    kept_out_of_windows(const kept_out_of_windows &) = delete;
+    kept_out_of_windows &operator=(const kept_out_of_windows &) = delete;
+
+private:
+    bool masked_ = false;
+};
 
 // The managed windows: 25 rows that outlive their windows, through which the modules open, toggle, scale
 // and place their windows, with their saved state in the client-state file. Every operation takes a row
@@ -299,6 +313,11 @@ int managed_window_of(int win_id);
 int use_def_pos_MW(int index);
 void clear_use_def_pos_MW(int index);
 void move_to_default_pos(int index);
+// The same when the row follows its default position: a list it carries beside it opened or changed.
+void follow_default_pos(int index);
+// Row `index`'s window opened again: one that opens beside another takes its place beside it again, and the
+// windows beside it take theirs, each while it follows its default position.
+void managed_window_opened(int index);
 
 // Option variables registered by the option table.
 extern int windows_on_top;

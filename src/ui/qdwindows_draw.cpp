@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <vector>
 
 int top_SWITCHABLE_OPAQUE_window_drawn = -1;
 int qdwin_mouse = -1;
@@ -279,6 +280,99 @@ void display_windows(int level)
         });
     }
     last_opaque_window_backgrounds = opaque_window_backgrounds;
+}
+
+namespace {
+
+constexpr GLuint window_stencil_bit = 0x80;   // below it the water's and the shadows' values
+
+// The ordinary windows shown now, as the rectangles they cover (y from the top).
+struct covered_rect {
+    int x0, y0, x1, y1;
+};
+std::vector<covered_rect> shown_window_rects()
+{
+    std::vector<covered_rect> rects;
+    for (int i = 0; i < windows_list.num_windows; ++i) {
+        if (!in_use(i) || slot(i).order <= 0 || !slot(i).displayed)
+            continue;
+        const window_info &w = slot(i);
+        const int top = (w.flags & WINDOW_TITLE_BAR) ? w.title_height : 0;
+        rects.push_back({w.cur_x, w.cur_y - top, w.cur_x + w.len_x + 1, w.cur_y + w.len_y + 1});
+    }
+    return rects;
+}
+
+std::vector<covered_rect> masked_rects;   // the windows kept out now; main thread only
+
+// The stencil bit set (or cleared) in the rectangles, in window pixels, with nothing drawn and the depth
+// left alone.
+void stencil_rects(const std::vector<covered_rect> &rects, bool set)
+{
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glViewport(0, 0, window_width, window_height);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0.0, window_width, window_height, 0.0, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_FOG);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthMask(GL_FALSE);
+    glStencilFunc(GL_ALWAYS, window_stencil_bit, window_stencil_bit);
+    const GLenum op = set ? GL_REPLACE : GL_ZERO;
+    glStencilOp(op, op, op);
+    glBegin(GL_QUADS);
+    for (const covered_rect &r : rects) {
+        glVertex2i(r.x0, r.y0);
+        glVertex2i(r.x0, r.y1);
+        glVertex2i(r.x1, r.y1);
+        glVertex2i(r.x1, r.y0);
+    }
+    glEnd();
+    glPopAttrib();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+}
+
+} // namespace
+
+kept_out_of_windows::kept_out_of_windows()
+{
+    if (!have_stencil || qd_gl_window == nullptr)
+        return;
+    masked_rects = shown_window_rects();
+    if (masked_rects.empty())
+        return;
+    masked_ = true;
+    glPushAttrib(GL_STENCIL_BUFFER_BIT);
+    glEnable(GL_STENCIL_TEST);
+    glStencilMask(window_stencil_bit);
+    stencil_rects(masked_rects, true);
+    glStencilFunc(GL_NOTEQUAL, window_stencil_bit, window_stencil_bit);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+}
+
+// Only the rectangles are cleared: a clear of one bit of the whole buffer reads and writes every pixel.
+kept_out_of_windows::~kept_out_of_windows()
+{
+    if (!masked_)
+        return;
+    stencil_rects(masked_rects, false);
+    glPopAttrib();
 }
 
 int display_window(int win_id)

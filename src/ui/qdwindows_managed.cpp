@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 // id, pos_x, pos_y, def_pos, use_def_pos, proportional, ratios, on_top_responsive, name, hideable, was_open,
 // autoscale, scale, keydef; the owners' functions are installed at start-up.
@@ -76,6 +77,132 @@ void hud_room(int screen_w, int screen_h, const window_info &win, int &hx, int &
         return;
     hx = screen_w - layout.hud_x <= win.len_x ? 0 : layout.hud_x;
     hy = screen_h - layout.hud_y <= win.len_y ? 0 : layout.hud_y;
+}
+
+// A rectangle of the screen in pixels, y from the top, x1 and y1 just past its end.
+struct screen_box {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    screen_box moved(int dx, int dy) const { return {x0 + dx, y0 + dy, x1 + dx, y1 + dy}; }
+};
+
+// Where a window opened beside the game may stand: the screen less the HUD's strips. A border line that
+// falls just past the screen's edge is not drawn, so it may lie there; next to a strip it would cover the
+// strip's first row or column.
+screen_box room_for(const window_info &win)
+{
+    int hx = 0, hy = 0;
+    hud_room(window_width, window_height, win, hx, hy);
+    return {0, 0, window_width - hx + (hx == 0 ? 1 : 0), window_height - hy + (hy == 0 ? 1 : 0)};
+}
+
+// The rows and columns a window covers with its title bar and its border, whose lines lie on len_x and
+// len_y.
+screen_box covers(const window_info &win)
+{
+    const int top = (win.flags & WINDOW_TITLE_BAR) ? win.title_height : 0;
+    return {win.cur_x, win.cur_y - top, win.cur_x + win.len_x + 1, win.cur_y + win.len_y + 1};
+}
+
+// The window and the shown windows it carries beside it (the lists that open with it), as one box.
+screen_box outline(const window_info &win)
+{
+    screen_box b = covers(win);
+    for (int i = 0; i < windows_list.num_windows; ++i) {
+        const window_info *child = window_from_id(i);
+        if (child == nullptr || i == win.window_id || child->pos_id != win.window_id || !child->displayed ||
+            child->order <= 0)
+            continue;
+        const screen_box c = covers(*child);
+        b = {std::min(b.x0, c.x0), std::min(b.y0, c.y0), std::max(b.x1, c.x1), std::max(b.y1, c.y1)};
+    }
+    return b;
+}
+
+// The shift along one axis that brings [lo, hi) inside [room_lo, room_hi); a span longer than the room
+// keeps its start in it.
+int shift_into(int lo, int hi, int room_lo, int room_hi)
+{
+    if (hi - lo > room_hi - room_lo || lo < room_lo)
+        return room_lo - lo;
+    return hi > room_hi ? room_hi - hi : 0;
+}
+
+screen_box inside(const screen_box &b, const screen_box &room)
+{
+    return b.moved(shift_into(b.x0, b.x1, room.x0, room.x1), shift_into(b.y0, b.y1, room.y0, room.y1));
+}
+
+long covered(const screen_box &a, const screen_box &b)
+{
+    const long w = std::min(a.x1, b.x1) - std::max(a.x0, b.x0), h = std::min(a.y1, b.y1) - std::max(a.y0, b.y0);
+    return w > 0 && h > 0 ? w * h : 0;
+}
+
+// The windows that open beside one they work with: each keeps clear of that window and of the others
+// beside it.
+struct opens_beside {
+    int window, anchor;
+};
+constexpr opens_beside beside_rows[] = {{MW_TRADE, MW_INVENT}, {MW_STORAGE, MW_INVENT}, {MW_BAGS, MW_INVENT}};
+constexpr int beside_gap = 8;   // pixels between a window and the one it opens beside: its border's shadow
+
+int anchor_of(int index)
+{
+    for (const opens_beside &r : beside_rows)
+        if (r.window == index)
+            return r.anchor;
+    return -1;
+}
+
+const window_info *shown_row_window(int index)
+{
+    const window_info *win = row_window(managed_windows[index]);
+    return win != nullptr && win->displayed ? win : nullptr;
+}
+
+// What the window of row `index` keeps clear of: its anchor, when shown, and the other shown windows
+// beside that anchor.
+std::vector<screen_box> kept_clear_of(int index)
+{
+    std::vector<screen_box> boxes;
+    const int anchor = anchor_of(index);
+    const window_info *anchor_win = anchor >= 0 ? shown_row_window(anchor) : nullptr;
+    if (anchor_win == nullptr)
+        return boxes;
+    boxes.push_back(outline(*anchor_win));
+    for (const opens_beside &r : beside_rows)
+        if (r.anchor == anchor && r.window != index)
+            if (const window_info *other = shown_row_window(r.window))
+                boxes.push_back(outline(*other));
+    return boxes;
+}
+
+// The place for box `b` inside the room: where it stands when that covers none of `clear`, else the first
+// of right of, left of, below and above each of them that covers none, else the one covering least.
+screen_box clear_place(const screen_box &b, const std::vector<screen_box> &clear, const screen_box &room)
+{
+    const int w = b.x1 - b.x0, h = b.y1 - b.y0;
+    std::vector<screen_box> places = {inside(b, room)};
+    for (const screen_box &o : clear) {
+        places.push_back(inside({o.x1 + beside_gap, o.y0, o.x1 + beside_gap + w, o.y0 + h}, room));
+        places.push_back(inside({o.x0 - beside_gap - w, o.y0, o.x0 - beside_gap, o.y0 + h}, room));
+        places.push_back(inside({o.x0, o.y1 + beside_gap, o.x0 + w, o.y1 + beside_gap + h}, room));
+        places.push_back(inside({o.x0, o.y0 - beside_gap - h, o.x0 + w, o.y0 - beside_gap}, room));
+    }
+    const screen_box *best = nullptr;
+    long least = 0;
+    for (const screen_box &p : places) {
+        long sum = 0;
+        for (const screen_box &o : clear)
+            sum += covered(p, o);
+        if (best == nullptr || sum < least) {
+            best = &p;
+            least = sum;
+        }
+        if (least == 0)
+            break;
+    }
+    return *best;
 }
 
 // A column or row of the grid: 0 first, 1 middle, 2 last. Codes above 9 are centred.
@@ -233,11 +360,33 @@ void move_to_default_pos(int index)
     const int screen_w = window_width, screen_h = window_height;
     int hx = 0, hy = 0;
     hud_room(screen_w, screen_h, *win, hx, hy);
-    int x = grid_place(grid_column(w->def_pos), screen_w, hx, win->len_x);
-    int y = grid_place(grid_row(w->def_pos), screen_h, hy, win->len_y);
-    y = std::max(std::min(y, screen_h - win->len_y), (win->flags & WINDOW_TITLE_BAR) ? win->title_height : 0);
-    x = std::min(std::max(x, 0), screen_w - win->len_x);
-    move_window(win->window_id, win->pos_id, win->pos_loc, x, y);
+    const int x = grid_place(grid_column(w->def_pos), screen_w, hx, win->len_x);
+    const int y = grid_place(grid_row(w->def_pos), screen_h, hy, win->len_y);
+    // The window opens inside the game view, with what it carries beside it, clear of the HUD and of the
+    // window it works with.
+    const screen_box family = outline(*win).moved(x - win->cur_x, y - win->cur_y);
+    const screen_box place = clear_place(family, kept_clear_of(index), room_for(*win));
+    move_window(win->window_id, win->pos_id, win->pos_loc, x + place.x0 - family.x0, y + place.y0 - family.y0);
+    for (const opens_beside &r : beside_rows)
+        if (r.anchor == index && managed_windows[r.window].use_def_pos && shown_row_window(r.window) != nullptr)
+            move_to_default_pos(r.window);
+}
+
+void follow_default_pos(int index)
+{
+    if (valid_row(index) && managed_windows[index].use_def_pos)
+        move_to_default_pos(index);
+}
+
+void managed_window_opened(int index)
+{
+    if (!valid_row(index))
+        return;
+    if (anchor_of(index) >= 0)
+        follow_default_pos(index);
+    for (const opens_beside &r : beside_rows)
+        if (r.anchor == index && shown_row_window(r.window) != nullptr)
+            follow_default_pos(r.window);
 }
 
 void check_proportional_move(int index)

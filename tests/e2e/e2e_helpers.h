@@ -27,13 +27,19 @@
 
 namespace qd_e2e {
 
-// The state of a client that has chosen its language and accepted the rules, in the documents folder.
-inline void write_client_state(const std::string &documents)
+// The state of a client that has chosen its language and accepted the rules, in the documents folder, with
+// the further sections `more` gives (as "\"overhead\": {...}, \"camera\": {...}").
+inline void write_client_state(const std::string &documents, const std::string &more = "")
 {
     const std::string folder = documents + "/Quenvar Dovri/local";
     std::filesystem::create_directories(folder);
-    std::ofstream(folder + "/client_state.json") << R"({"login": {"rules_accepted": true, "have_language": true}})";
+    std::ofstream(folder + "/client_state.json")
+        << R"({"login": {"rules_accepted": true, "have_language": true})" << (more.empty() ? "" : ", " + more) << "}";
 }
+// The names over the heads shown, and the camera of the living world's run, which keeps the merchant's
+// walk, the archer's range and the bag beside the start in view.
+inline constexpr const char *names_shown = R"("overhead": {"view_names": true})";
+inline constexpr const char *living_world_camera = R"("camera": {"zoom": 4, "x": -60, "z": 265})";
 
 inline bool wait_for_text(const std::string &file, const std::string &needle, std::chrono::seconds within)
 {
@@ -127,6 +133,31 @@ inline double changed_share(const rgb_picture &a, const rgb_picture &b)
 // The length of the sample data's icon bar along the bottom-left of the game window at scale 1: its shown
 // icons, 32 pixels each.
 inline constexpr int sample_icon_bar_len = 17 * 32;
+
+// Windows that opened beside the game keep clear of the HUD's strips (64 pixels at the right, 48 at the
+// bottom) and of each other: "" when they do, else which covers what. A window whose bottom border its
+// contents hide is taken to reach down to the HUD.
+inline std::string clear_of_the_hud_and_each_other(const std::vector<opened_window> &windows, const rgb_picture &p)
+{
+    const auto describe = [](const opened_window &w) {
+        return "the window from column " + std::to_string(w.span.left) + " to " + std::to_string(w.span.right) +
+               ", rows " + std::to_string(w.bar_y) + " to " + std::to_string(w.bottom);
+    };
+    const auto bottom = [&](const opened_window &w) { return w.bottom >= 0 ? w.bottom : p.height - 49; };
+    for (size_t i = 0; i < windows.size(); ++i) {
+        const opened_window &a = windows[i];
+        if (a.span.right >= p.width - 64 || bottom(a) >= p.height - 48)
+            return describe(a) + " covers the HUD";
+        for (size_t j = i + 1; j < windows.size(); ++j) {
+            const opened_window &b = windows[j];
+            const bool columns = a.span.left <= b.span.right && b.span.left <= a.span.right;
+            const bool rows = a.bar_y <= bottom(b) && b.bar_y <= bottom(a);
+            if (columns && rows)
+                return describe(a) + " and " + describe(b) + " overlap";
+        }
+    }
+    return "";
+}
 
 inline void keep(const rgb_picture &p, const std::string &name)
 {

@@ -2,6 +2,7 @@
 // colour of its own (local_server::icon_colour), so an icon is found by its colour; the inventory's pack
 // grid is found from the icons of its slots 1 and 2, and a cell of it is clicked by its slot.
 #pragma once
+#include "e2e_helpers.h"
 #include "x_capture.h"
 
 #include "local_server/inventory.h"
@@ -116,6 +117,18 @@ inline bool slot_shows(const rgb_picture &p, const pack_grid &g, int slot, int i
 inline bool click_pack_slot(const std::string &title, const pack_grid &g, int slot, std::string &why)
 {
     return click_in_window(std::getenv("DISPLAY"), title, g.x(slot), g.y(slot), why);
+}
+
+// The inventory opened on its key (Ctrl+I) in the window titled `title`: the first frame that shows its pack
+// cells, and where they are.
+inline bool open_inventory(const std::string &title, pack_grid &grid, rgb_picture &shot, std::string &why)
+{
+    if (!type_into_window(std::getenv("DISPLAY"), title, {"Control_L+i"}, why))
+        return false;
+    if (wait_for_frame(title, shot, 30, [&](const rgb_picture &p) { return find_pack(p, grid); }))
+        return true;
+    why = "the inventory never showed";
+    return false;
 }
 
 } // namespace qd_e2e

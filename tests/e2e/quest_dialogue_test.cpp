@@ -2,7 +2,7 @@
 // the merchant in view, a click on him opens the Dialogue window with his portrait cell (read back from
 // the X server by the sample sheet's colour), a click on the answer "Any work for me?" sends the reply
 // the server logs, his second page files the quest text in the quest log, and the quest log window that
-// Ctrl+G opens shows the entry.
+// Ctrl+G opens shows the entry, with the quest list below it clear of the HUD.
 #include "client_env.h"
 #include "e2e_helpers.h"
 #include "npc_pick.h"
@@ -166,6 +166,13 @@ TEST(QuestDialogueEndToEnd, TheMerchantsDialogueShowsHisPortraitAndItsAnswerGive
         return fresh_white > 300;
     })) << "the quest log window never showed its entry\n" << qd_test::read_file(main_log).substr(main_log_before);
     keep(shot, "e2e_quest_log.png");
+    // The quest list opens below the quest log: the two keep clear of each other and of the HUD's icon bar.
+    std::vector<opened_window> opened;
+    EXPECT_TRUE(wait_for_frame(logged_in_title, shot, 10, [&](const rgb_picture &p) {
+        opened = opened_windows(before_log, p);
+        return opened.size() == 2;
+    })) << "the quest log and the quest list, " << opened.size() << " windows found";
+    EXPECT_EQ(clear_of_the_hud_and_each_other(opened, shot), "");
 
     kill(run.pid, SIGTERM);
     int status = 0;

@@ -2,7 +2,8 @@
 // player clicks the storekeeper who stands beside the start; the local server answers with its categories
 // and the client opens the Storage window with the category names. A click on the first name asks the server for that
 // category and the category's items appear in the window's grid (each icon of the sample sheets is a cell
-// of its own colour, read back from the X server).
+// of its own colour, read back from the X server). The storage and the inventory keep clear of each other
+// and of the HUD.
 #include "client_env.h"
 #include "e2e_helpers.h"
 #include "item_icons.h"
@@ -17,10 +18,9 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -33,12 +33,7 @@ TEST(StorageEndToEnd, TheServersCategoriesOpenTheWindowAndACategorysItemsShowInI
     if (!qd_test::ensure_display())
         GTEST_SKIP() << "no X display can be had";
     logged_in_client client;
-    client.user_files = [](const std::string &documents, const std::string &) {
-        const std::string folder = documents + "/Quenvar Dovri/local";
-        std::filesystem::create_directories(folder);
-        std::ofstream(folder + "/client_state.json")
-            << R"({"login": {"rules_accepted": true, "have_language": true}, "overhead": {"view_names": true}})";
-    };
+    client.user_files = [](const std::string &documents, const std::string &) { write_client_state(documents, names_shown); };
     ASSERT_EQ(client.start({"--use_json_user_files_v1=1"}), "");
     ASSERT_EQ(client.log_in(), "");
     const std::string &server_log = client.server_log;
@@ -63,7 +58,8 @@ TEST(StorageEndToEnd, TheServersCategoriesOpenTheWindowAndACategorysItemsShowInI
     ASSERT_TRUE(wait_for_text(server_log, "STORAGE_LIST from the storekeeper", std::chrono::seconds(20)))
         << qd_test::read_file(server_log);
     // The inventory opens at the left with the storage, which the layout centres at four fifths of the view
-    // (the window less the HUD's strip at the right).
+    // (the window less the HUD's strip at the right) and then moves left until it is short of that strip:
+    // its bar is the one nearest there.
     const int storage_middle_x = 4 * (before.width - 64) / 5;
     const int title_bar_height = 16;
     rgb_picture shot;
@@ -79,6 +75,11 @@ TEST(StorageEndToEnd, TheServersCategoriesOpenTheWindowAndACategorysItemsShowInI
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     ASSERT_TRUE(wait_for_frame(title, shot, 20, names_shown)) << "the category names went away";
     keep(shot, "e2e_storage.png");
+    // The storage and the inventory that opened with it keep clear of each other and of the HUD (the
+    // storage's close box off the quickbar at the right).
+    const std::vector<opened_window> windows = opened_windows(before, shot);
+    EXPECT_EQ(windows.size(), 2u) << "the storage and the inventory";
+    EXPECT_EQ(clear_of_the_hud_and_each_other(windows, shot), "");
 
     const local_server::storage_room room;
     for (const local_server::stored_item &item : room.items()) {

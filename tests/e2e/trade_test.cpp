@@ -3,7 +3,9 @@
 // offers a silver ring and two ropes. The client opens the Trade window with the inventory, shows the offer in
 // the partner's grid (read back from the X server: each icon of the sample sheets is a cell of its own colour),
 // and clicks on the player's Accept button accept twice, as the trader does. The ring arrives in the pack,
-// and the trade log's text is in the chat log and the trade log file.
+// and the trade log's text is in the chat log and the trade log file. The trade window opens beside the
+// inventory, both inside the game view; the player's own offer of a bread leaves the cursor empty, so the
+// Accept clicks after it offer nothing more.
 #include "client_env.h"
 #include "e2e_helpers.h"
 #include "item_icons.h"
@@ -82,8 +84,8 @@ TEST(TradeEndToEnd, ASecondPlayersOfferIsAcceptedTwiceOnBothSidesAndTheTradeIsLo
 
     const std::string title = "(tester on local) Quenvar Dovri";
     const local_server::inventory pack;
-    rgb_picture shot;
-    ASSERT_TRUE(wait_for_frame(title, shot, 60, [&](const rgb_picture &p) {
+    rgb_picture shot, world;
+    ASSERT_TRUE(wait_for_frame(title, world, 60, [&](const rgb_picture &p) {
         return p.width >= 800 && icon_pixels(p, pack.at(5).image_id) > 100;
     })) << "the world never showed";
 
@@ -117,6 +119,14 @@ TEST(TradeEndToEnd, ASecondPlayersOfferIsAcceptedTwiceOnBothSidesAndTheTradeIsLo
     keep(shot, "e2e_trade_offer.png");
     ASSERT_TRUE(shown) << "the partner's ring and ropes never showed in the trade window";
 
+    // The inventory at the left and the trade beside it: neither covers the other nor the HUD.
+    const std::vector<opened_window> windows = opened_windows(world, shot);
+    ASSERT_EQ(windows.size(), 2u) << "the inventory and the trade window";
+    EXPECT_EQ(clear_of_the_hud_and_each_other(windows, shot), "");
+    const opened_window &trade = windows[0].span.left < windows[1].span.left ? windows[1] : windows[0];
+    EXPECT_GT(trade.bottom, trade.bar_y) << "the trade window's bottom border";
+    EXPECT_TRUE(ring.x0 > trade.span.left && rope.x1 < trade.span.right) << "the partner's offer in the trade window";
+
     // The partner's grid lies five cells right of the player's; the player's Accept button spans the
     // player's second and third columns, a border below the grid's four rows.
     const int grid = rope.x0 - ring.x0;
@@ -124,6 +134,34 @@ TEST(TradeEndToEnd, ASecondPlayersOfferIsAcceptedTwiceOnBothSidesAndTheTradeIsLo
     const int partner_left = (ring.x0 + ring.x1) / 2 - grid / 2, grid_top = (ring.y0 + ring.y1) / 2 - grid / 2;
     const int accept_x = partner_left - 3 * grid;
     const int accept_y = grid_top + 4 * grid + border + 6;
+
+    // The player offers a bread: picked up from the pack and put down on the player's side, one message;
+    // nothing stays at the pointer afterwards, wherever it goes.
+    constexpr int bread_slot = 2;
+    pack_grid pack_cells;
+    rgb_picture pack_shot;
+    ASSERT_TRUE(wait_for_frame(title, pack_shot, 20, [&](const rgb_picture &p) { return find_pack(p, pack_cells); }))
+        << "the pack's cells";
+    const int puts_before = count_of(server_log, "PUT_ITEM_ON_TRADE");
+    ASSERT_TRUE(click_pack_slot(title, pack_cells, bread_slot, why)) << why;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const int own_left = partner_left - 5 * grid;
+    ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), title, own_left + grid + grid / 2, grid_top + grid + grid / 2, why))
+        << why;
+    ASSERT_TRUE(wait_for_count(server_log, "PUT_ITEM_ON_TRADE", puts_before + 1, std::chrono::seconds(10)))
+        << qd_test::read_file(server_log);
+    const int empty_x = partner_left + 3 * grid + grid / 2, empty_y = grid_top + 3 * grid + grid / 2;
+    ASSERT_TRUE(move_pointer_in_window(std::getenv("DISPLAY"), title, empty_x, empty_y, why)) << why;
+    // The local server puts it in the first free slot of the player's side.
+    const bool offered = wait_for_frame(title, shot, 20, [&](const rgb_picture &p) {
+        return find_icon(p, pack.at(bread_slot).image_id, own_left, grid_top, own_left + grid, grid_top + grid).pixels > 300;
+    });
+    ASSERT_TRUE(offered) << "the bread never showed in the player's first trade slot";
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));   // frames drawn with the pointer there
+    ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), title, shot, why)) << why;
+    keep(shot, "e2e_trade_own_offer.png");
+    EXPECT_LT(find_icon(shot, pack.at(bread_slot).image_id, empty_x - 25, empty_y - 25, empty_x + 25, empty_y + 25).pixels, 30)
+        << "the bread still at the pointer";
     for (int round = 1; round <= 2; ++round) {
         bool heard = false;
         for (int attempt = 0; attempt < 3 && !heard; ++attempt) {
@@ -138,6 +176,7 @@ TEST(TradeEndToEnd, ASecondPlayersOfferIsAcceptedTwiceOnBothSidesAndTheTradeIsLo
             << qd_test::read_file(server_log);
     }
     ASSERT_TRUE(wait_for_text(server_log, "trade with tester done", std::chrono::seconds(10))) << qd_test::read_file(server_log);
+    EXPECT_EQ(count_of(server_log, "PUT_ITEM_ON_TRADE"), puts_before + 1) << "the Accept clicks offered more";
 
     // The trade window closes and the ring joins the pack: two rings now, the player's and the trader's.
     const int ring_x = (ring.x0 + ring.x1) / 2, ring_y = (ring.y0 + ring.y1) / 2;

@@ -134,6 +134,78 @@ inline bool new_title_bar(const rgb_picture &before, const rgb_picture &after, i
     return found;
 }
 
+// The windows whose title bars cross row `y`, each told by the red pieces that end its bar at both of its
+// edges: their columns, from the left.
+struct window_span {
+    int left = -1, right = -1;
+};
+inline std::vector<window_span> title_bar_spans(const rgb_picture &p, int y)
+{
+    std::vector<window_span> reds;
+    for (int x = 0, from = -1; x <= p.width; ++x) {
+        const bool red = x < p.width && near(at(p, x, y), 198, 65, 66, 12);
+        if (red && from < 0)
+            from = x;
+        if (!red && from >= 0) {
+            if (x - from >= 3)
+                reds.push_back({from, x - 1});
+            from = -1;
+        }
+    }
+    std::vector<window_span> windows;
+    for (size_t i = 0; i + 1 < reds.size(); i += 2)
+        windows.push_back({reds[i].left, reds[i + 1].right});
+    return windows;
+}
+
+// The row of a window's bottom border: below the title bar whose top row is `bar_y`, the second row that is
+// black across most of the window (the first is the border under the title bar); -1 when there is none.
+inline int window_bottom_row(const rgb_picture &p, const window_span &w, int bar_y)
+{
+    int lines = 0;
+    bool last_black = false;
+    for (int y = bar_y + 4; y < p.height; ++y) {
+        int black = 0;
+        for (int x = w.left + 2; x <= w.right - 2; ++x)
+            black += std::max({at(p, x, y).r, at(p, x, y).g, at(p, x, y).b}) <= 3 ? 1 : 0;
+        const bool line = black * 10 >= (w.right - w.left - 3) * 6;
+        if (line && !last_black && ++lines == 2)
+            return y;
+        last_black = line;
+    }
+    return -1;
+}
+
+// A window that opened between two frames: its columns, the top row of its title bar and the row of its
+// bottom border (-1 where its contents hide the border).
+struct opened_window {
+    window_span span;
+    int bar_y = -1, bottom = -1;
+};
+
+// The windows whose title bars were not there before: a pair of the bars' red end pieces with new violet
+// just inside both (the bars' teal pieces are 32 pixels long at scale 1).
+inline std::vector<opened_window> opened_windows(const rgb_picture &before, const rgb_picture &after)
+{
+    std::vector<opened_window> found;
+    if (before.width != after.width || before.height != after.height)
+        return found;
+    const auto new_violet = [&](int x, int y) {
+        return x >= 0 && x < after.width && title_bar_violet(at(after, x, y)) && !title_bar_violet(at(before, x, y));
+    };
+    for (int y = 0; y < after.height; ++y)
+        for (const window_span &w : title_bar_spans(after, y)) {
+            if (!new_violet(w.left + 40, y) || !new_violet(w.right - 40, y))
+                continue;
+            const bool known = std::any_of(found.begin(), found.end(), [&](const opened_window &o) {
+                return o.span.left == w.left && o.span.right == w.right;
+            });
+            if (!known)
+                found.push_back({w, y, window_bottom_row(after, w, y)});
+        }
+    return found;
+}
+
 // The cursor the X server shows now (through the XFixes extension): its size and hot spot.
 struct cursor_shape {
     int width = 0, height = 0;

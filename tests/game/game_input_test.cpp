@@ -123,6 +123,45 @@ TEST_F(GameInput, ClicksByCursorPickKindAndModifiers)
     }
 }
 
+TEST_F(GameInput, AClickOnTheViewActsOnWhatTheLookUnderItsPointFound)
+{
+    tile_map_size_x = tile_map_size_y = 0;   // a walk goes nowhere
+    current_cursor = CURSOR_WALK;            // what the look a moment before found: nothing
+    thing_under_the_mouse = PICK_NOTHING;
+    object_under_mouse = -1;
+    EXPECT_EQ(click_game_window(nullptr, 100, 100, CLICK_LEFT), 1);
+    EXPECT_TRUE(game_click_waiting());
+    EXPECT_TRUE(sent().empty()) << "nothing before the look";
+    // The frame's look finds the NPC under the click's point, the button let go meanwhile.
+    thing_under_the_mouse = PICK_NPC;
+    object_under_mouse = 3;
+    act_on_waiting_click(nullptr, true);
+    EXPECT_EQ(sent(), std::vector<bytes>{frame_of({28, 3, 0, 0, 0})});
+    EXPECT_EQ(current_cursor, CURSOR_TALK);
+    EXPECT_FALSE(game_click_waiting());
+    EXPECT_EQ(left_click, 0) << "the next press is a click again";
+
+    // Without a look the click is acted on at its third frame, by what lies under the mouse then.
+    qd_test::RecordedClientMessages::clear();
+    click_game_window(nullptr, 100, 100, CLICK_LEFT);
+    act_on_waiting_click(nullptr, false);
+    act_on_waiting_click(nullptr, false);
+    EXPECT_TRUE(sent().empty());
+    act_on_waiting_click(nullptr, false);
+    EXPECT_EQ(sent(), std::vector<bytes>{frame_of({28, 3, 0, 0, 0})});
+
+    // The wheel does not wait; a click made on a world no longer drawn is dropped.
+    qd_test::RecordedClientMessages::clear();
+    camera_zoom_dir = 0;
+    click_game_window(nullptr, 100, 100, CLICK_WHEEL_UP);
+    EXPECT_EQ(camera_zoom_dir, -1);
+    EXPECT_FALSE(game_click_waiting());
+    click_game_window(nullptr, 100, 100, CLICK_LEFT);
+    drop_waiting_clicks();
+    act_on_waiting_click(nullptr, true);
+    EXPECT_TRUE(sent().empty());
+}
+
 TEST_F(GameInput, ControlRightWalksToTheRayMarchedTile)
 {
     tile_map_size_x = tile_map_size_y = 4;

@@ -195,6 +195,7 @@ TEST_F(Trade, ClicksPutTakeBackAndLook)
         clear_recorded_client_messages();
         click_slot(r.slot, r.side, r.flags);
         EXPECT_EQ(sent(), std::vector<bytes>{r.sends});
+        EXPECT_EQ(item_dragged, -1) << "nothing stays on the cursor";
     }
     clear_recorded_client_messages();
     item_dragged = 4;
@@ -215,8 +216,13 @@ TEST_F(Trade, AStorageItemGoesOnTheTradeWithAWidePositionWhenItNeedsOne)
         clear_recorded_client_messages();
         click_slot(0, 0, CLICK_LEFT);
         EXPECT_EQ(sent(), std::vector<bytes>{sends});
+        EXPECT_EQ(storage_item_dragged, -1) << "the offered item leaves the cursor";
+        clear_recorded_client_messages();
+        click_slot(0, 0, CLICK_LEFT);
+        EXPECT_TRUE(sent().empty()) << "a second click offers nothing more";
     }
     storage_available = 0;
+    storage_item_dragged = 0;
     clear_recorded_client_messages();
     click_slot(0, 0, CLICK_LEFT);
     EXPECT_TRUE(sent().empty()) << "nothing from storage when the trade takes none";

@@ -96,6 +96,97 @@ TEST_F(ManagedWindows, DefaultPositionsOnTheGridWithTheHudsRoom)
     layout.game_root_win = -1;
 }
 
+// An 800 x 600 game screen with the HUD's strips, 64 pixels at the right and 48 at the bottom: the windows
+// keep to the 736 x 552 pixels left, their title bars (16) and their border lines (on len_x and len_y)
+// included.
+class ManagedWindowsBeside : public ManagedWindows {
+protected:
+    void SetUp() override
+    {
+        ManagedWindows::SetUp();
+        layout.hud_x = 64;
+        layout.hud_y = 48;
+        layout.game_root_win = create_window("game", -1, 0, 0, 0, 800, 600, WINDOW_SHOW | WINDOW_ROOT);
+    }
+    void TearDown() override
+    {
+        layout.game_root_win = -1;
+        ManagedWindows::TearDown();
+    }
+    static constexpr uint32_t titled = WINDOW_TITLE_BAR;
+};
+
+TEST_F(ManagedWindowsBeside, AWindowOpensInsideTheGameViewBesideTheInventory)
+{
+    struct beside_case {
+        const char *name;
+        int row, width, height;
+        bool inventory;   // shown at inventory_x, y 124, 305 x 300
+        int inventory_x;
+        int x, y;
+    };
+    const beside_case cases[] = {
+        // The grid's centre, (736 - 317) / 2 = 209, covers it: right of its border (305) and the gap of 8.
+        {"the trade right of the inventory", MW_TRADE, 317, 280, true, 0, 306 + 8, 124},
+        // No room at the right (714 + 318 > 736): left of it, 400 - 8 - 318.
+        {"at its left when the right has no room", MW_TRADE, 317, 280, true, 400, 74, 124},
+        // Middle right: 4 x 736 / 5 - 182 = 406 would reach 772; the right strip starts at 736.
+        {"the storage short of the right strip", MW_STORAGE, 365, 285, false, 0, 736 - 366, (552 - 285) / 2},
+        // Bottom centre: 4 x 552 / 5 - 167 = 274 would reach 609; the bottom strip starts at 552.
+        {"the bag above the bottom strip", MW_BAGS, 200, 334, false, 0, (736 - 200) / 2, 552 - 335},
+        {"the bag beside the inventory", MW_BAGS, 200, 334, true, 0, 314, 124},
+    };
+    for (const beside_case &c : cases) {
+        SCOPED_TRACE(c.name);
+        destroy_test_windows();
+        layout.game_root_win = create_window("game", -1, 0, 0, 0, 800, 600, WINDOW_SHOW | WINDOW_ROOT);
+        set_id_MW(MW_INVENT, -1);
+        if (c.inventory)
+            managed(MW_INVENT, c.inventory_x, 124, 305, 300, titled);
+        const int id = managed(c.row, 5, 30, c.width, c.height, titled);
+        move_to_default_pos(c.row);
+        EXPECT_EQ(win(id).cur_x, c.x);
+        EXPECT_EQ(win(id).cur_y, c.y);
+        set_id_MW(c.row, -1);
+    }
+}
+
+TEST_F(ManagedWindowsBeside, TheInventoryShownLaterMovesTheBagBesideIt)
+{
+    const int bag = managed(MW_BAGS, 5, 30, 200, 334, titled);
+    move_to_default_pos(MW_BAGS);
+    ASSERT_EQ(win(bag).cur_x, 268);
+    const int inventory = create_window("inventory", -1, 0, 0, 124, 305, 300, titled);   // hidden
+    set_id_MW(MW_INVENT, inventory);
+    show_window(inventory);
+    managed_window_opened(MW_INVENT);
+    EXPECT_EQ(win(bag).cur_x, 314) << "right of the inventory";
+    EXPECT_EQ(win(bag).cur_y, 124);
+    // A bag the player put somewhere stays there.
+    managed_windows[MW_BAGS].use_def_pos = 0;
+    move_window(bag, -1, 0, 100, 200);
+    hide_window(inventory);
+    show_window(inventory);
+    managed_window_opened(MW_INVENT);
+    EXPECT_EQ(win(bag).cur_x, 100);
+}
+
+TEST_F(ManagedWindowsBeside, AWindowKeepsTheListItCarriesBelowItInsideTheView)
+{
+    // The quest log at the centre, (552 - 345) / 2 = 103, with its list below it: the list's border on row
+    // 578 would cover the bottom strip's rows 552 to 578, so the pair goes up by those 27.
+    const int log = managed(MW_QUEST, 5, 30, 590, 345, titled);
+    move_to_default_pos(MW_QUEST);
+    ASSERT_EQ(win(log).cur_y, 103);
+    const int list = create_window("list", log, 0, 0, 0, 200, 100, WINDOW_SHOW | titled);
+    move_window(list, log, 0, 262, 103 + 345 + 30);
+    ASSERT_EQ(win(list).cur_y + 100, 578);
+    follow_default_pos(MW_QUEST);
+    EXPECT_EQ(win(list).cur_y + 100, 551) << "the list's bottom border on the last row of the view";
+    EXPECT_EQ(win(log).cur_y, 103 - 27);
+    EXPECT_EQ(win(list).cur_x, 262) << "the list moved with the log";
+}
+
 TEST_F(ManagedWindows, TheHudCountsOnlyWhileAScreenOfItIsShown)
 {
     window_width = 1000;

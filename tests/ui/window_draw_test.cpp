@@ -357,6 +357,55 @@ TEST_F(WindowFrame, WithoutTheOptionAnAlphaBorderedWindowHasALine)
     use_alpha_border = 1;
 }
 
+// What the frame draws before the windows inside a kept_out_of_windows (the world's texts) leaves out the
+// rectangles of the shown windows, title bar and border line included, and nothing after it.
+TEST_F(WindowFrame, WhatIsKeptOutOfTheWindowsMissesTheirRectanglesOnly)
+{
+    std::optional<qd_gl_test::driver_allocations> driver(std::in_place);
+    GLint stencil_bits = 0;
+    glGetIntegerv(GL_STENCIL_BITS, &stencil_bits);
+    if (stencil_bits < 8)
+        GTEST_SKIP() << "no stencil buffer";
+    const int id = create_window("", -1, 0, 200, 200, 200, 100, managed_flags);
+    const int hidden = create_window("", -1, 0, 500, 300, 100, 100, managed_flags);
+    hide_window(hidden);
+    const auto fill = [](float r, float g, float b) {
+        glDisable(GL_TEXTURE_2D);
+        glColor3f(r, g, b);
+        glBegin(GL_QUADS);
+        glVertex2i(0, 0);
+        glVertex2i(0, window_height);
+        glVertex2i(window_width, window_height);
+        glVertex2i(window_width, 0);
+        glEnd();
+    };
+    glClearColor(0.4f, 0.4f, 0.4f, 1.0f);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    {
+        const kept_out_of_windows under_windows;
+        fill(1.0f, 0.0f, 0.0f);
+    }
+    glFinish();
+    width_ = window_width;
+    height_ = window_height;
+    qd_gl_test::read_and_keep_frame(pixels_, "window_draw", ++frames_);
+    const window_info &w = win(id);
+    const rgb red = {255, 0, 0};
+    expect_pixel(w.cur_x + 100, w.cur_y + 50, clear_colour, "inside the window");
+    expect_pixel(w.cur_x + 100, w.cur_y - w.title_height, clear_colour, "its title bar's top row");
+    expect_pixel(w.cur_x + w.len_x, w.cur_y + w.len_y, clear_colour, "its border's corner");
+    expect_pixel(w.cur_x + w.len_x + 1, w.cur_y + 50, red, "right of it");
+    expect_pixel(w.cur_x + 100, w.cur_y - w.title_height - 1, red, "above its title bar");
+    expect_pixel(550, 350, red, "where a hidden window is");
+    // Afterwards the stencil keeps nothing out.
+    fill(0.0f, 0.0f, 1.0f);
+    glFinish();
+    qd_gl_test::read_and_keep_frame(pixels_, "window_draw", ++frames_);
+    expect_pixel(w.cur_x + 100, w.cur_y + 50, {0, 0, 255}, "the window's place after");
+    driver.reset();
+}
+
 // A server popup with a body text, two radio choices (the second one chosen by a pushed click) and a text
 // entry: the texts in their named colours where the layout puts them, the chosen circle filled, the other
 // one hollow.
