@@ -130,10 +130,18 @@ TEST_P(CursorPick, TheCursorFollowsWhatIsUnderThePointerAndAClickHarvests)
     ASSERT_TRUE(find_colour(world, teal, hx, hy)) << "the hut is in view";
     EXPECT_TRUE(cursor_becomes(hx, hy, enter_cursor, why)) << why;
     EXPECT_TRUE(cursor_becomes(fx, fy, harvest_cursor, why)) << why;
+    // A click acts on the look its frame takes under it; on a loaded machine the archer's bow may swing over
+    // the bed in that very frame, and the click goes to him instead: the bed is clicked again then.
     const size_t before = qd_test::read_file(server_log).size();
-    ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), logged_in_title, fx, fy, why)) << why;
-    EXPECT_TRUE(wait_for_text(server_log, "HARVEST " + std::to_string(flower_bed_id), 20s))
-        << qd_test::read_file(server_log).substr(before);
+    bool harvested = false;
+    for (int attempt = 0; attempt < 3 && !harvested; ++attempt) {
+        if (attempt > 0) {
+            EXPECT_TRUE(cursor_becomes(fx, fy, harvest_cursor, why)) << why;
+        }
+        ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), logged_in_title, fx, fy, why)) << why;
+        harvested = wait_for_text(server_log, "HARVEST " + std::to_string(flower_bed_id), 10s);
+    }
+    EXPECT_TRUE(harvested) << qd_test::read_file(server_log).substr(before);
 
     // Our own actor stands at the middle of the view (the window less the HUD's strips, 64 at the right and
     // 48 at the bottom); the ground near the bottom edge is open.
