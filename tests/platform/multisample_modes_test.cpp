@@ -3,14 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "support/test_support.h"
 
@@ -25,35 +20,13 @@ namespace {
 // the object lives.
 class LoneServer {
 public:
-    LoneServer()
+    LoneServer() : server_({}, qd_test::PrivateDisplay::resets::when_alone)
     {
         const char *display = std::getenv("DISPLAY");
         had_display_ = display != nullptr;
         saved_ = display ? display : "";
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            const int null_fd = open("/dev/null", O_WRONLY);
-            dup2(null_fd, STDOUT_FILENO);
-            dup2(null_fd, STDERR_FILENO);
-            const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "64x64x24", "-nolisten", "tcp",
-                   "+extension", "GLX", nullptr);
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        char c;
-        while (pid_ > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(fds[0]);
-        if (!number.empty()) {
-            name_ = ":" + number;
-            setenv("DISPLAY", name_.c_str(), 1);
-        }
+        if (running())
+            setenv("DISPLAY", server_.name().c_str(), 1);
     }
     ~LoneServer()
     {
@@ -61,21 +34,20 @@ public:
             setenv("DISPLAY", saved_.c_str(), 1);
         else
             unsetenv("DISPLAY");
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
     }
-    bool running() const { return !name_.empty(); }
+    LoneServer(const LoneServer &) = delete;
+    LoneServer &operator=(const LoneServer &) = delete;
+    bool running() const { return !server_.name().empty(); }
     // A property on the root window: the server forgets it when it resets.
     void mark() const
     {
-        const std::string cmd = "xprop -display " + name_ + " -root -f QD_PROBE_MARK 8s -set QD_PROBE_MARK kept";
+        const std::string cmd =
+            "xprop -display " + server_.name() + " -root -f QD_PROBE_MARK 8s -set QD_PROBE_MARK kept";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
     }
     bool marked() const
     {
-        const std::string cmd = "xprop -display " + name_ + " -root QD_PROBE_MARK 2>/dev/null";
+        const std::string cmd = "xprop -display " + server_.name() + " -root QD_PROBE_MARK 2>/dev/null";
         FILE *out = popen(cmd.c_str(), "r");
         if (!out)
             return false;
@@ -88,8 +60,8 @@ public:
     }
 
 private:
-    pid_t pid_ = -1;
-    std::string name_, saved_;
+    qd_test::PrivateDisplay server_;
+    std::string saved_;
     bool had_display_ = false;
 };
 

@@ -55,10 +55,10 @@ void keep_gl_libraries_loaded()
         dlopen(name, RTLD_LAZY | RTLD_NODELETE);
 }
 
-// Xvfb on a free display with `arguments` added to its command line: its process and display name
-// (":N"), or a pid of -1. Xvfb writes the display number it chose to the -displayfd pipe once it accepts
+// Xvfb on a free display with `arguments` added to its command line, reset whenever its last client
+// leaves unless `noreset`: its process and display name (":N"), or a pid of -1. Xvfb writes the display number it chose to the -displayfd pipe once it accepts
 // clients.
-std::pair<pid_t, std::string> spawn_xvfb(const std::vector<std::string> &arguments)
+std::pair<pid_t, std::string> spawn_xvfb(const std::vector<std::string> &arguments, bool noreset = true)
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -83,7 +83,9 @@ std::pair<pid_t, std::string> spawn_xvfb(const std::vector<std::string> &argumen
         }
         std::vector<std::string> words = {"Xvfb",    "-displayfd", std::to_string(fds[1]), "-screen", "0",
                                           "1280x1024x24", "-nolisten", "tcp", "+extension", "GLX",
-                                          "+render", "-noreset"};
+                                          "+render"};
+        if (noreset)
+            words.push_back("-noreset");
         words.insert(words.end(), arguments.begin(), arguments.end());
         std::vector<char *> argv;
         for (std::string &word : words)
@@ -157,9 +159,9 @@ void use_quiet_openal(const std::string &wave_file, const std::string &general)
     setenv("ALSOFT_DRIVERS", wave_file.empty() ? "null" : "wave", 1);
 }
 
-PrivateDisplay::PrivateDisplay(const std::vector<std::string> &arguments)
+PrivateDisplay::PrivateDisplay(const std::vector<std::string> &arguments, resets when)
 {
-    std::tie(pid_, name_) = spawn_xvfb(arguments);
+    std::tie(pid_, name_) = spawn_xvfb(arguments, when == resets::never);
     if (pid_ > 0)
         use_one_renderer_thread();
 }

@@ -16,7 +16,9 @@ bool ensure_display();
 // was: the test hands name() to the programs it starts.
 class PrivateDisplay {
 public:
-    explicit PrivateDisplay(const std::vector<std::string> &arguments = {});
+    // Whether the server starts afresh when its last client leaves, as a server that one program uses does.
+    enum class resets { never, when_alone };
+    explicit PrivateDisplay(const std::vector<std::string> &arguments = {}, resets when = resets::never);
     ~PrivateDisplay();
     PrivateDisplay(const PrivateDisplay &) = delete;
     PrivateDisplay &operator=(const PrivateDisplay &) = delete;
