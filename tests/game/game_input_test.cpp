@@ -348,12 +348,17 @@ TEST_F(GameInput, TheHideKeyTwiceRestoresTheWindowsThatWereOpen)
     hide_window(closed);
     const qd_test::scoped_override<int> buddy(managed_windows[MW_BUDDY].id, open);
     const qd_test::scoped_override<int> emotes(managed_windows[MW_EMOTEWIN].id, closed);
+    // The ground bag's window goes with its bag, closed, and stays closed.
+    const int bag = plain(200, 10, 50, 50);
+    const qd_test::scoped_override<int> bags(managed_windows[MW_BAGS].id, bag);
     EXPECT_EQ(keypress_root_common(SDLK_d, 0, KMOD_LALT), 1);
     EXPECT_FALSE(get_show_window(open));
     EXPECT_FALSE(get_show_window(closed));
+    EXPECT_FALSE(get_show_window(bag));
     EXPECT_EQ(keypress_root_common(SDLK_d, 0, KMOD_LALT), 1);
     EXPECT_TRUE(get_show_window(open)) << "shown again";
     EXPECT_FALSE(get_show_window(closed)) << "it was not open";
+    EXPECT_FALSE(get_show_window(bag)) << "an empty bag window came back";
 }
 
 TEST_F(GameInput, TheAfkKeyIsNotTheStatsKey)
