@@ -96,7 +96,8 @@ void toggle_afk()
         go_ifk();
     } else {
         go_afk();
-        last_action_time = static_cast<uint32_t>(cur_time - static_cast<uint32_t>(afk_time));
+        // One past the delay: the idle check coming back at exactly the delay would end it again at once.
+        last_action_time = static_cast<uint32_t>(cur_time - static_cast<uint32_t>(afk_time) - 1);
     }
 }
 

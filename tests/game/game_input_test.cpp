@@ -372,4 +372,21 @@ TEST_F(GameInput, TheAfkKeyIsNotTheStatsKey)
     EXPECT_EQ(afk, afk_before);
 }
 
+// The AFK key leaves the player away: the idle check of the frames that follow does not bring him back
+// before his next input.
+TEST_F(GameInput, TheAfkKeyLeavesThePlayerAwayUntilTheNextInput)
+{
+    const qd_test::scoped_override<int> delay(afk_time, 300000), away(afk, 0);
+    set_stand_in_connected(1);   // the idle check runs only while connected
+    cur_time = 2000000;
+    last_action_time = cur_time;
+    keypress_root_common(K_AFK.key_code, 0, K_AFK.key_mod);
+    ASSERT_EQ(afk, 1);
+    check_afk_state();
+    cur_time += 16;
+    check_afk_state();
+    EXPECT_EQ(afk, 1) << "the next frame ended it";
+    set_stand_in_connected(0);
+}
+
 } // namespace
