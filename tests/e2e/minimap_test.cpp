@@ -1,7 +1,7 @@
 // The minimap in a real run: each press of its key (alt+m) opens or closes it over the game view, and it
-// still does after the map view and back and in first-person view. It opens at its default place in the
-// top right of the view, a disc whose rim is black where the map's picture ends; the island's grass and
-// sea there hold no such black. The frames are kept as test_output/e2e_minimap_*.png.
+// still does after the map view and back and in first-person view; open, it comes back with the game view
+// after the map view. It opens at its default place in the top right of the view, a disc whose rim is
+// black where the map's picture ends; the island's grass and sea there hold no such black. The frames are kept as test_output/e2e_minimap_*.png.
 #include "e2e_helpers.h"
 #include "x_capture.h"
 #include "support/test_support.h"
@@ -67,6 +67,14 @@ TEST(Minimap, EachPressOfItsKeyOpensOrClosesItAfterTheMapViewAndInFirstPerson)
     ASSERT_TRUE(logged_in_client::keys({"Tab"}));
     std::this_thread::sleep_for(1500ms);
     EXPECT_EQ(press_and_expect("Alt_L+m", true, "e2e_minimap_after_map.png"), "") << "after the map view";
+    // Open, it comes back with the game view after the map view.
+    ASSERT_TRUE(logged_in_client::keys({"Tab"}));
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(logged_in_client::keys({"Tab"}));
+    rgb_picture back;
+    EXPECT_TRUE(wait_for_frame(title, back, 10, [](const rgb_picture &p) { return black_in_top_right(p) > minimap_black; }))
+        << "the open minimap did not come back after the map view";
+    keep(back, "e2e_minimap_back_from_map.png");
 
     // First-person view, the minimap open: closed and opened again.
     ASSERT_TRUE(logged_in_client::keys({"Alt_L+f"}));
