@@ -119,13 +119,16 @@ void handle_key_down(const SDL_KeyboardEvent &key)
 
 void handle_text_input(const SDL_TextInputEvent &text)
 {
-    note_user_action();
     cm_post_show_check(1);
     int character = text_input_character(text.text);
     if (character < 0)
         return;
-    if (text_input_wanted(text.timestamp, last_SDL_KEYDOWN_timestamp, last_SDL_KEYDOWN_return_value))
+    // The character of a key press that a window took is that press's tail, already counted as activity:
+    // counting it again would undo what the key did to the idle clock (the AFK key).
+    if (text_input_wanted(text.timestamp, last_SDL_KEYDOWN_timestamp, last_SDL_KEYDOWN_return_value)) {
+        note_user_action();
         sinks->keypress(mouse_x, mouse_y, 0, static_cast<uint32_t>(character), 0);
+    }
 }
 
 struct pointer_movement {

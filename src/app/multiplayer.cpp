@@ -32,6 +32,7 @@
 #include "core/logging.h"
 #include "core/print_sink.h"
 #include "core/qdloggingwrapper.h"
+#include "core/qdrand.h"
 #include "game/gamewin.h"
 #include "game/hud.h"
 #include "items/bag_window.h"
@@ -239,10 +240,11 @@ void stop_rain(const message &m)
     set_weather(kind, 0.0f, m.u8(0));
 }
 
+// The game's own generator, like every other draw of the sky: a seeded run replays the same strikes.
 float random_offset()
 {
-    const float offset = static_cast<float>(std::rand() % 101 + 50);
-    return (std::rand() & 1) != 0 ? offset : -offset;
+    const float offset = static_cast<float>(qd_rand() % 101 + 50);
+    return (qd_rand() & 1) != 0 ? offset : -offset;
 }
 
 void thunder(const message &)
@@ -251,7 +253,7 @@ void thunder(const message &)
         return;
     const float y_offset = random_offset();
     const float x_offset = random_offset();
-    const int kind = std::rand() % 5;
+    const int kind = qd_rand() % 5;
     weather_add_lightning(kind, -camera_x + x_offset, -camera_y + y_offset);
 }
 

@@ -1,6 +1,7 @@
 // The input popup: a titled window with a prompt, a single-line entry or a multi-line text field, and
 // Okay and Cancel. Its window is made at the first display and reused until close_ipu; every key reaches
-// the field through the popup's own key handler, so that Return and Escape stay the popup's.
+// the field through the popup's own key handler, so that Return and Escape stay the popup's. While shown
+// it holds the keyboard: an answer typed with the pointer elsewhere must not become a chat line.
 #include "chat/notepad_popup.h"
 
 #include "core/loop_state.h"
@@ -67,6 +68,7 @@ void clear_and_hide(input_popup *ipu)
         pword_clear(ipu->popup_win, static_cast<uint32_t>(ipu->popup_line));
     else
         text_field_clear(ipu->popup_win, static_cast<uint32_t>(ipu->popup_field));
+    release_keyboard(ipu->popup_win);
     hide_window(ipu->popup_win);
 }
 
@@ -181,6 +183,7 @@ int display_popup_win(input_popup *ipu, const char *label)
         show_window(ipu->popup_win);
         select_window(ipu->popup_win);
     }
+    take_keyboard(ipu->popup_win);
     return popup_ui_scale_handler(window_from_id(ipu->popup_win));
 }
 

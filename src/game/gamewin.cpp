@@ -414,11 +414,13 @@ namespace {
 
 int show_game_handler(window_info *)
 {
-    init_hud_interface();
+    // The game's HUD whatever was built last: a character made on the creation screen enters with it too.
+    init_hud_interface(HUD_INTERFACE_GAME);
     show_hud_windows();
     if (use_windowed_chat == 1) {
+        // Made here when the console has not made it yet: without it no chat line shows over the view.
         if (is_chat_shown())
-            show_window(tab_bar_win);
+            display_tab_bar();
         else
             hide_window(tab_bar_win);
     }

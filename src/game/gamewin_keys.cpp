@@ -96,7 +96,8 @@ void toggle_afk()
         go_ifk();
     } else {
         go_afk();
-        last_action_time = static_cast<uint32_t>(cur_time - static_cast<uint32_t>(afk_time));
+        // One past the delay: the idle check coming back at exactly the delay would end it again at once.
+        last_action_time = static_cast<uint32_t>(cur_time - static_cast<uint32_t>(afk_time) - 1);
     }
 }
 
@@ -514,10 +515,14 @@ void hide_all_windows()
         if (!is_hideable_MW(i))
             continue;
         if (get_window_showable_MW(i)) {
-            set_was_open_MW(i);
             hide_window(get_id_MW(i));
-            if (i == MW_BAGS)
+            // The ground bag is closed with its window; brought back, the window would show an empty bag.
+            if (i == MW_BAGS) {
                 client_close_bag();
+                clear_was_open_MW(i);
+            } else {
+                set_was_open_MW(i);
+            }
         } else {
             clear_was_open_MW(i);
         }

@@ -351,7 +351,9 @@ void create_list_window(int parent)
 {
     List_Window &w = lw();
     lists().load();
-    Vars::cat_maps().load();
+    // Storage may have taught categories before the window was first opened: loading again would lose them.
+    if (!Vars::cat_maps().loaded)
+        Vars::cat_maps().load();
     w.find_text.clear();
     w.window_id = create_window(item_list_preview_title, parent, 0, 0, 0, 0, 0, list_win_flags);
     if (w.window_id < 0)

@@ -737,13 +737,22 @@ void get_map_playlist()
     if (!have_music)
         return;
     clear_playlist();
+    loop_list = 1;
+    list_pos = -1;
+    // Before the first map change there is no map to name a playlist after.
     const char *map = sound_map.file_name;
     const char *base = std::strrchr(map, '/');
-    std::string name = std::string("music/") + (base != nullptr ? base + 1 : map);
+    const char *file = base != nullptr ? base + 1 : map;
+    if (*file == '\0')
+        return;
+    std::string name = std::string("music/") + file;
     const size_t dot = name.rfind('.');
     if (dot != std::string::npos && dot >= 6)
         name.erase(dot + 1);
     name += "pll";
+    // Most maps have no playlist of their own: a missing one is no error.
+    if (!qd_file_exists(name.c_str()))
+        return;
     const std::string text = playlist_text(name.c_str());
     if (!text.empty())
         read_map_playlist(text.c_str());

@@ -317,6 +317,7 @@ void destroy_window(int win_id)
         widget_free(win.widgetlist);
     if (cur_drag_window == &win)
         cur_drag_window = nullptr;
+    release_keyboard(win_id);
     win.displayed = 0;
     win.widgetlist = nullptr;
     win.window_id = -1;

@@ -209,6 +209,12 @@ int drag_in_windows(int x, int y, uint32_t flags, int dx, int dy);
 void end_drag_windows();
 int keypress_in_windows(int x, int y, uint32_t key_code, uint32_t key_unicode, uint16_t key_mod);
 int keypress_in_window(int win_id, int x, int y, uint32_t key_code, uint32_t key_unicode, uint16_t key_mod);
+// A window that asks the player for an answer (a prompt) holds the keyboard while it is shown: every key
+// goes to its key handler alone, wherever the pointer is, so that an answer never reaches another window.
+// The last window to take it holds it; when it lets go or is destroyed, the one before holds it again.
+void take_keyboard(int win_id);
+void release_keyboard(int win_id);
+int keyboard_holder();   // the shown window holding the keyboard, -1 for none
 // The binding's key and modifiers handed to the game window's key handler, mouse at (0, 0) and no
 // character, as if pressed there; nothing while the game window does not exist.
 void do_keypress(const key_def &binding);

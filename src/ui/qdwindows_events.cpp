@@ -26,6 +26,7 @@ constexpr uint32_t wheel_bits = CLICK_WHEEL_UP | CLICK_WHEEL_DOWN;
 constexpr uint32_t unclickable = WIDGET_INVISIBLE | WIDGET_DISABLED | WIDGET_CLICK_TRANSPARENT;
 
 uint32_t last_ping_time = 0;
+std::vector<int> keyboard_takers;   // oldest first
 
 window_info &slot(int id) { return windows_list.window[static_cast<size_t>(id)]; }
 
@@ -370,8 +371,38 @@ void end_drag_windows()
     cur_drag_widget = nullptr;
 }
 
+void take_keyboard(int win_id)
+{
+    if (window_from_id(win_id) == nullptr)
+        return;
+    release_keyboard(win_id);
+    keyboard_takers.push_back(win_id);
+}
+
+void release_keyboard(int win_id) { std::erase(keyboard_takers, win_id); }
+
+int keyboard_holder()
+{
+    std::erase_if(keyboard_takers, [](int id) { return !in_use(id); });
+    for (auto it = keyboard_takers.rbegin(); it != keyboard_takers.rend(); ++it)
+        if (shown(*it))
+            return *it;
+    return -1;
+}
+
 int keypress_in_windows(int x, int y, uint32_t key_code, uint32_t key_unicode, uint16_t key_mod)
 {
+    if (const int holder = keyboard_holder(); holder >= 0) {
+        window_info &win = slot(holder);
+        if (win.keypress_handler == nullptr)
+            return -1;
+        translated_frame frame(win.cur_x, win.cur_y);
+        // A key the holder declines goes nowhere else; -1 lets the character of the same key press
+        // come to it as text input.
+        return win.keypress_handler(&win, x - win.cur_x, y - win.cur_y, key_code, key_unicode, key_mod) > 0
+                   ? holder
+                   : -1;
+    }
     for (int id : stacking_top_down()) {
         if (!shown(id))
             continue;

@@ -177,6 +177,32 @@ TEST_F(EventDispatch, AwayFromTheKeyboardRunsOnTheDefaultOptions)
     free_vars();
 }
 
+// A key press that a window took may set the idle clock itself (the AFK key sets it past the delay); the
+// character SDL sends for the same press is dropped and must not count as activity again. A character that
+// is delivered (no window took its key) counts.
+TEST_F(EventDispatch, TheCharacterOfATakenKeyLeavesTheIdleClockAsTheKeyLeftIt)
+{
+    const qd_test::scoped_override<int> delay(afk_time, 300000);
+    const qd_test::scoped_override<uint32_t> last(last_action_time, 0);
+    cur_time = 1000000;
+    const event_sinks away_key = {recording.click, recording.drag_in, recording.drag, recording.end_drag,
+                                  [](int, int, uint32_t key, uint32_t, uint16_t) {
+                                      if (key != SDLK_a)
+                                          return -1;
+                                      last_action_time = 1;   // what the AFK key leaves
+                                      return 1;
+                                  }};
+    set_event_sinks(&away_key);
+    push_and_dispatch(key(SDLK_a, 50));
+    push_and_dispatch(text("a", 52));
+    EXPECT_EQ(last_action_time, 1u) << "the dropped character counted as activity";
+
+    push_and_dispatch(key(SDLK_b, 60));   // taken by no window: its character is delivered
+    last_action_time = 1;
+    push_and_dispatch(text("b", 62));
+    EXPECT_EQ(last_action_time, cur_time);
+}
+
 TEST_F(EventDispatch, QuitIsReportedAndNothingElseIs)
 {
     SDL_Event quit = {};

@@ -255,6 +255,35 @@ TEST_F(Stats, AnExpThenLevelSequenceShowsItsTextsInOrder)
     EXPECT_EQ(calc_xp.skill_exp[SI_MANUFACTURING], 1250u);
 }
 
+// Every level stat of the server's numbering raises its own skill and names it over our actor.
+TEST_F(Stats, EachLevelStatRaisesAndNamesItsOwnSkill)
+{
+    struct row {
+        int stat;
+        const char *text;
+        const attrib_pair *skill;
+    };
+    const player_attribs &y = your_info;
+    const row rows[] = {
+        {25, "13 Manufacturing", &y.manufacturing_skill}, {27, "13 Harvest", &y.harvesting_skill},
+        {29, "13 Alchemy", &y.alchemy_skill},             {31, "13 Overall", &y.overall_skill},
+        {33, "13 Defense", &y.defense_skill},             {35, "13 Attack", &y.attack_skill},
+        {37, "13 Magic", &y.magic_skill},                 {39, "13 Potion", &y.potion_skill},
+        {70, "13 Summoning", &y.summoning_skill},         {78, "13 Engineering", &y.engineering_skill},
+        {82, "13 Ranging", &y.ranging_skill},             {86, "13 Tailoring", &y.tailoring_skill},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.stat);
+        init_floating_messages();
+        your_info = {};
+        init_attribf();
+        get_partial_stat(static_cast<unsigned char>(r.stat), 13);
+        EXPECT_EQ(texts(), std::vector<std::string>{r.text});
+        EXPECT_EQ(r.skill->base, 13);
+        EXPECT_EQ(r.skill->cur, 0);
+    }
+}
+
 TEST_F(Stats, CastabilityIsCheckedAfterEachRecordIsStored)
 {
     const bytes body = full_stats(226);

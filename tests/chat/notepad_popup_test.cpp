@@ -270,6 +270,47 @@ TEST_F(InputPopup, ClosingThePopupInWindowZeroDestroysItAndFreesItsText)
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// An open prompt holds the keyboard wherever the pointer is: typed with the pointer over another window
+// (here standing in for the game window, whose keys become a chat line), the answer still goes into the
+// prompt, and only its answer or cancelling gives the keys back. Of two prompts the newer holds them.
+TEST_F(InputPopup, AnOpenPromptTakesEveryKeyUntilAnsweredOrCancelled)
+{
+    static std::string behind_keys;
+    behind_keys.clear();
+    const int behind = plain(0, 0, 300, 300);
+    set_window_handlers(behind, {.keypress = [](window_info *, int, int, uint32_t, uint32_t unicode, uint16_t) {
+                                     behind_keys.push_back(static_cast<char>(unicode));
+                                     return 1;
+                                 }});
+    open(1);
+    ASSERT_TRUE(move_window(ipu_.popup_win, -1, 0, 500, 400) >= 0);
+    const auto typed = [](const char *text) {
+        for (const char *p = text; *p != 0; ++p)
+            keypress_in_windows(10, 10, 0, static_cast<unsigned char>(*p), 0);
+    };
+    typed("pw");
+    EXPECT_EQ(behind_keys, "") << "the window under the pointer got the prompt's answer";
+    EXPECT_STREQ(ipu_.popup_entry, "pw");
+    EXPECT_EQ(keypress_in_windows(10, 10, SDLK_F5, 0, 0), -1) << "a key the prompt declines is nobody's";
+    EXPECT_EQ(behind_keys, "");
+
+    input_popup second;
+    init_ipu(&second, -1, 16, 1, 10, nullptr, nullptr);
+    ASSERT_EQ(display_popup_win(&second, "Other:"), 1);
+    typed("q");
+    EXPECT_STREQ(second.popup_entry, "q");
+    EXPECT_STREQ(ipu_.popup_entry, "pw");
+    EXPECT_EQ(keypress_in_windows(10, 10, SDLK_ESCAPE, 0, 0), second.popup_win);
+    typed("d");
+    EXPECT_STREQ(ipu_.popup_entry, "pwd") << "the older prompt, still open, holds the keys again";
+    close_ipu(&second);
+
+    EXPECT_EQ(keypress_in_windows(10, 10, SDLK_RETURN, 0, 0), ipu_.popup_win);
+    EXPECT_EQ(calls.accepted, std::vector<std::string>{"pwd"});
+    typed("hi");
+    EXPECT_EQ(behind_keys, "hi") << "the answered prompt gives the keys back";
+}
+
 TEST_F(InputPopup, HandlersOfAWindowWithoutARecord)
 {
     const int other = plain(0, 0, 100, 100);

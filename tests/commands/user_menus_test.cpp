@@ -2,6 +2,7 @@
 // options, and the bar window's own menu and entries running through the menus' queue.
 #include "../ui/window_fixtures.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -137,6 +138,19 @@ TEST_F(UserMenuFiles, AFileGivesItsNameAndOneEntryPerLine)
         EXPECT_EQ(entries, c.entries);
         EXPECT_EQ(cm_valid(menu.cm_id), !c.entries.empty());
     }
+}
+
+// The sample data's standard menu, as the generator writes it: its separator line is a separator.
+TEST_F(UserMenuFiles, TheSampleDataGreetingsMenuHasNoInvalidLine)
+{
+    qd_test::TempDir sample;
+    const std::string generator = qd_test::binary_dir() + "/tools/sample_data/sample_data";
+    ASSERT_EQ(std::system(("'" + generator + "' '" + sample.path() + "' >/dev/null 2>&1").c_str()), 0);
+    const Menu menu(sample.file("greetings.menu"));
+    std::vector<std::string> entries;
+    for (const auto &line : menu.lines)
+        entries.push_back(line->text);
+    EXPECT_EQ(entries, (std::vector<std::string>{"Say hello twice", "Whisper", "--", "Who is on"}));
 }
 
 TEST_F(UserMenuFiles, UnreadableAndNamelessFilesAreLogged)

@@ -1,7 +1,8 @@
 // The user menus and the invasion tool in a real run: the client logs in to the local server with the user
 // menus on, a click on the bar that sits on top of the HUD's bottom strip and one on the menu's entry run the
 // entry's three commands through the command queue (the server logs them in order, each at least the
-// queue's gap after the one before); then the server puts the player on the moderator channel, the invasion
+// queue's gap after the one before; the prompt's answer, typed with the pointer away from it, goes into the
+// command and never out as chat); then the server puts the player on the moderator channel, the invasion
 // window opens with the sample lists, a double click on a command runs it live against the server, and the
 // play button plays the list from that command on.
 #include "client_env.h"
@@ -89,11 +90,13 @@ TEST(CommandsInARealRun, AMenuLineRunsThroughTheQueueAndTheInvasionToolPlaysALis
     std::this_thread::sleep_for(700ms);
     ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), logged_in_title, bar_left + 30, bar_bottom + 9, why)) << why;
 
-    // The second command asks its prompt once the gap after the first has passed; the answer is typed.
+    // The second command asks its prompt once the gap after the first has passed; the answer is typed with
+    // the pointer over the view's top left, away from the prompt in the middle: the prompt takes it.
     ASSERT_TRUE(wait_for_text(server_log, "COMMAND #menu_one", 30s)) << qd_test::read_file(server_log);
     std::this_thread::sleep_for(1500ms);
     EXPECT_EQ(commands_taken(server_log).size(), 1u) << "the prompt holds the queue";
-    ASSERT_TRUE(keys({"y", "e", "s", "Return"}, why)) << why;
+    ASSERT_TRUE(type_into_window_at(std::getenv("DISPLAY"), logged_in_title, 60, 60, {"y", "e", "s", "Return"}, why))
+        << why;
     ASSERT_TRUE(wait_for_text(server_log, "COMMAND #menu_three", 30s)) << qd_test::read_file(server_log);
     const auto taken = commands_taken(server_log);
     ASSERT_EQ(taken.size(), 3u) << qd_test::read_file(server_log);
@@ -103,6 +106,8 @@ TEST(CommandsInARealRun, AMenuLineRunsThroughTheQueueAndTheInvasionToolPlaysALis
     // The client keeps 500 ms between two commands; the network may shift each by a little.
     EXPECT_GE(taken[1].second - taken[0].second, 1400);
     EXPECT_GE(taken[2].second - taken[1].second, 450);
+    EXPECT_EQ(qd_test::read_file(server_log).find("SEND_RAW_TEXT yes"), std::string::npos)
+        << "the prompt's answer went out as a chat line";
 
     // The server puts us on the moderator channel; from then on "#iwin" opens the invasion tool.
     ASSERT_TRUE(keys({"Shift_L+3", "m", "o", "d", "e", "r", "a", "t", "o", "r", "Return"}, why)) << why;

@@ -3,7 +3,9 @@
 // beside its black side panel; the Shirt's ">>" changes the preview's shirt colour and a turn key turns
 // it (both read back from the X server); Done leads to the name and password page, where the name and
 // the password are typed and Done is clicked twice; the local server creates the character and the client
-// logs in with it. A second client asking for the same name gets the server's refusal on its screen.
+// logs in with it, entering with the game's HUD (the right strip and the stats bar) and the recent chat
+// lines over the view, though the console was never opened. A second client asking for the same name gets
+// the server's refusal on its screen.
 // The frames are kept as test_output/e2e_new_character_*.png.
 #include "client_env.h"
 #include "e2e_helpers.h"
@@ -176,6 +178,28 @@ int differing_pixels(const rgb_picture &a, const rgb_picture &b, int right)
     return n;
 }
 
+// The stats bar sits 48 pixels above the bottom, 16 high; the pixels of its red material points gauge
+// along its middle row.
+int material_gauge(const rgb_picture &p)
+{
+    const int row = p.height - 48 + 8;
+    int red = 0;
+    for (int x = 0; x < p.width - 64; ++x) {
+        const rgb c = at(p, x, row);
+        red += c.r > 140 && c.g < 90 && c.b < 90 ? 1 : 0;
+    }
+    return red;
+}
+
+// The server channel's green1 text (its lightest shades) in the rows over the top of the view where the
+// recent chat lines are drawn, left of the right strip.
+int green_chat_text(const rgb_picture &p)
+{
+    return count_pixels(p, 0, 0, p.width - 64, 150, [](rgb c) {
+        return near(c, 201, 254, 203, 40) || near(c, 145, 255, 150, 40);
+    });
+}
+
 struct creation_run {
     qd_test::TempDir &home;
     const std::string &data;
@@ -329,9 +353,17 @@ TEST(NewCharacterEndToEnd, ADesignedCharacterIsCreatedAndLogsInAndItsNameIsThenT
     };
     const bool in_world = wait_for_frame("(Quill on local) Quenvar Dovri", world, 60,
                                          [&](const rgb_picture &p) { return advice_text(p) < 10; });
+    EXPECT_TRUE(in_world) << "the window's title names the new character once logged in";
+    // The game's HUD, not the creation screen's: the right strip's brown 64 pixels wide (where the creation
+    // HUD has its wide grey band) and the stats bar's material points gauge above the icon bar.
+    const bool game_hud = wait_for_frame("(Quill on local) Quenvar Dovri", world, 30, [](const rgb_picture &p) {
+        return logged_in_client::world_drawn(p) && material_gauge(p) > 10;
+    });
     if (world.width > 0)
         keep(world, "e2e_new_character_logged_in.png");
-    EXPECT_TRUE(in_world) << "the window's title names the new character once logged in";
+    EXPECT_TRUE(game_hud) << "the new character enters with the game's HUD: strip and stats bar";
+    // This run showed the rules and never the console: the server's green welcome still shows over the view.
+    EXPECT_GT(green_chat_text(world), 150) << "no chat line over the game view";
     stop(c);
 
     // A second client asking for the same name is refused with the server's text in red1 on its screen.

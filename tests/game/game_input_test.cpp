@@ -348,12 +348,17 @@ TEST_F(GameInput, TheHideKeyTwiceRestoresTheWindowsThatWereOpen)
     hide_window(closed);
     const qd_test::scoped_override<int> buddy(managed_windows[MW_BUDDY].id, open);
     const qd_test::scoped_override<int> emotes(managed_windows[MW_EMOTEWIN].id, closed);
+    // The ground bag's window goes with its bag, closed, and stays closed.
+    const int bag = plain(200, 10, 50, 50);
+    const qd_test::scoped_override<int> bags(managed_windows[MW_BAGS].id, bag);
     EXPECT_EQ(keypress_root_common(SDLK_d, 0, KMOD_LALT), 1);
     EXPECT_FALSE(get_show_window(open));
     EXPECT_FALSE(get_show_window(closed));
+    EXPECT_FALSE(get_show_window(bag));
     EXPECT_EQ(keypress_root_common(SDLK_d, 0, KMOD_LALT), 1);
     EXPECT_TRUE(get_show_window(open)) << "shown again";
     EXPECT_FALSE(get_show_window(closed)) << "it was not open";
+    EXPECT_FALSE(get_show_window(bag)) << "an empty bag window came back";
 }
 
 TEST_F(GameInput, TheAfkKeyIsNotTheStatsKey)
@@ -365,6 +370,23 @@ TEST_F(GameInput, TheAfkKeyIsNotTheStatsKey)
     EXPECT_NE(afk, afk_before);
     keypress_root_common(K_AFK.key_code, 0, K_AFK.key_mod);
     EXPECT_EQ(afk, afk_before);
+}
+
+// The AFK key leaves the player away: the idle check of the frames that follow does not bring him back
+// before his next input.
+TEST_F(GameInput, TheAfkKeyLeavesThePlayerAwayUntilTheNextInput)
+{
+    const qd_test::scoped_override<int> delay(afk_time, 300000), away(afk, 0);
+    set_stand_in_connected(1);   // the idle check runs only while connected
+    cur_time = 2000000;
+    last_action_time = cur_time;
+    keypress_root_common(K_AFK.key_code, 0, K_AFK.key_mod);
+    ASSERT_EQ(afk, 1);
+    check_afk_state();
+    cur_time += 16;
+    check_afk_state();
+    EXPECT_EQ(afk, 1) << "the next frame ended it";
+    set_stand_in_connected(0);
 }
 
 } // namespace

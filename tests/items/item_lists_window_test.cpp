@@ -220,6 +220,20 @@ TEST_F(ItemListsWindow, ClickingAnEntrySelectsItsQuantityAndAsksStorageForIt)
     EXPECT_EQ(click_itemlist_handler(win_, 5, -3, flags_left), 0);
 }
 
+// What storage taught before the window was first opened is kept beside the file's categories: a pick
+// of the taught item finds its category.
+TEST_F(ItemListsWindow, CategoriesTaughtBeforeTheFirstOpeningAreKept)
+{
+    qd_fixtures::write_bytes(std::string(get_path_config()) + Category_Maps::filename, "3\n1 50\n0\n");
+    update_category_maps(31, unset_item_uid, 2);
+    open(two_lists);
+    EXPECT_EQ(Vars::cat_maps().get_cat(31, unset_item_uid), 2) << "the taught category was thrown away";
+    EXPECT_EQ(Vars::cat_maps().get_cat(50, unset_item_uid), 3) << "the file's category";
+    Vars::lists().active = 0;
+    click(0, CLICK_LEFT);
+    EXPECT_FALSE(qd_test::PrintedLines::contains("storage categories need to be learnt"));
+}
+
 TEST_F(ItemListsWindow, CtrlAndLeftAddsTheCarriedItemAndCtrlAndRightOpensTheItemMenu)
 {
     open(two_lists);

@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "app/multiplayer.h"
 #include "core/loop_state.h"
+#include "core/qdrand.h"
 #include "render/camera.h"
 #include "sky/particles.h"
 #include "sky/skybox.h"
@@ -221,6 +223,35 @@ TEST_F(Lightning, ThunderIsHeardAfterTheDistanceTakes)
         EXPECT_EQ(thunders_count, 0) << r.x;
         cur_time += 1000;
     }
+}
+
+// The server's THUNDER draws its strike from the game's generator: seeded, the strike falls where that
+// generator's draws put it (y offset, its sign, x offset, its sign, the thunder's kind).
+TEST_F(Lightning, ThunderFromTheServerReplaysFromTheGamesGenerator)
+{
+    const int saved_show = show_weather;
+    show_weather = 1;
+    camera_x = -20.0f;   // the focus at (20, 30)
+    camera_y = -30.0f;
+    for (unsigned seed : {1u, 7u, 12345u}) {
+        SCOPED_TRACE(seed);
+        qd_srand(seed);
+        const auto offset = [] {
+            const float size = static_cast<float>(qd_rand() % 101 + 50);
+            return (qd_rand() & 1) != 0 ? size : -size;
+        };
+        const float y = offset(), x = offset();
+        const int kind = qd_rand() % 5;
+        weather_clear();
+        qd_srand(seed);
+        const unsigned char frame[] = {17, 2, 0, 0};   // THUNDER, length 2, one unread byte
+        process_message_from_server(frame, sizeof frame);
+        ASSERT_EQ(thunders_count, 1);
+        EXPECT_FLOAT_EQ(thunders[0].x, 20.0f + x);
+        EXPECT_FLOAT_EQ(thunders[0].y, 30.0f + y);
+        EXPECT_EQ(thunders[0].sound, kind);
+    }
+    show_weather = saved_show;
 }
 
 TEST_F(Lightning, OnlyRainAndHailMapsStrike)

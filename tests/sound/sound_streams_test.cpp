@@ -252,6 +252,22 @@ TEST_F(Streams, AMapSongStartsStrictlyInsideItsAreaAndPlaysOnAtItsEdge)
     EXPECT_EQ(music_stream->fade, -1);
 }
 
+// Before the first map change, and on a map without a playlist of its own, the map's playlist is empty and
+// nothing is logged: a missing map playlist is no error.
+TEST_F(Streams, NoMapOrAMapWithoutAPlaylistLogsNothing)
+{
+    sound_list_lock lock;
+    qd_test::LogLines log;
+    for (const char *map : {"", "./maps/plain.qdm"}) {
+        SCOPED_TRACE(map);
+        setup_map_sounds(map, -1, 0);
+        get_map_playlist();
+        EXPECT_STREQ(playlist[0].file_name, "");
+        EXPECT_EQ(loop_list, 1);
+    }
+    EXPECT_FALSE(log.contains("Can't open file")) << log.text();
+}
+
 TEST_F(Streams, TheServersPlaylistGivesWayToTheMapsAtItsEnd)
 {
     sound_list_lock lock;

@@ -5,12 +5,13 @@
 
 SAMPLE_DATA_PART(commands)
 {
-    // Each line is "shown text || command || command"; "<...>" asks the player for a value.
+    // Each line is "shown text || command || command"; "<...>" asks the player for a value; "||" alone is
+    // a separator.
     out.text("greetings.menu", "Greetings\n"
                                "## the standard menus of the sample data\n"
                                "Say hello twice||hello from the menu||hello again\n"
                                "Whisper||/<player name> <what to say>\n"
-                               "--\n"
+                               "||\n"
                                "Who is on||#who\n");
     out.text("tools.menu", "Tools\r\n"
                            "Date and time||#date||#time\r\n"
