@@ -14,7 +14,9 @@
 // its matrices and lighting, its state changes, its immediate-mode calls, its shaders. The two draw in
 // turn, frame by frame, so that the shared machine's load falls on both alike; each ends with the swap and
 // glFinish. Counters: each side's milliseconds and primitives per frame and the ratio of the frame's time
-// to the plain program's (target: at most 1.3); the plain program's batches and texture binds; the
+// to the plain program's (target: at most 1.3), the same in processor time of the whole program (the
+// rasteriser's threads with it) and of the thread that draws; the plain program's batches and texture
+// binds; the
 // argument 16 puts that anisotropy on every texture drawn (what the client chose before it capped software
 // renderers). Needs a display (run under Xvfb when there is none).
 #include <benchmark/benchmark.h>
@@ -25,14 +27,19 @@
 #include <cal3d/cal3d.h>
 #include <libxml/parser.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include <dlfcn.h>
+#include <execinfo.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "actors/actor_banner.h"
@@ -401,9 +408,102 @@ void write_fill_state()
         glPassThrough(values[i]);
 }
 
+// While splitting, every draw and clear is finished on its own and its time goes to the code that called
+// it: what each call site costs the GL, rasterisation included (the driver's binning of a whole frame
+// is lost, so the sum exceeds a frame's time).
+bool splitting = false;
+struct call_site_time {
+    long calls = 0;
+    double seconds = 0;
+};
+using call_chain = std::array<void *, 3>;   // the call site, its caller and the caller's caller
+std::map<call_chain, call_site_time> call_sites;
+std::chrono::steady_clock::time_point split_start;
+
+void split_begin()
+{
+    glFinish();
+    split_start = std::chrono::steady_clock::now();
+}
+
+// The chain of the code that called the GL function that calls this.
+[[gnu::noinline]] call_chain chain_here()
+{
+    void *frames[5] = {};
+    const int n = backtrace(frames, 5);   // this function, the GL function's stand-in, then its callers
+    call_chain c{};
+    for (int i = 0; i < 3 && i + 2 < n; ++i)
+        c[size_t(i)] = frames[i + 2];
+    return c;
+}
+
+void split_end(const call_chain &site)
+{
+    glFinish();
+    call_site_time &t = call_sites[site];
+    ++t.calls;
+    t.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - split_start).count();
+}
+
+call_chain begin_site{};
+void (*real_draw_range_elements)(GLenum, GLuint, GLuint, GLsizei, GLenum, const void *) = nullptr;
+
+void split_draw_range_elements(GLenum mode, GLuint start, GLuint end, GLsizei count, GLenum type,
+                               const void *indices)
+{
+    if (!splitting)
+        return real_draw_range_elements(mode, start, end, count, type, indices);
+    split_begin();
+    real_draw_range_elements(mode, start, end, count, type, indices);
+    split_end(chain_here());
+}
+
 } // namespace
 
 extern "C" {
+void glClear(GLbitfield mask)
+{
+    static auto real = next_gl<void (*)(GLbitfield)>("glClear");
+    if (!splitting)
+        return real(mask);
+    split_begin();
+    real(mask);
+    split_end(chain_here());
+}
+void glBegin(GLenum mode)
+{
+    static auto real = next_gl<void (*)(GLenum)>("glBegin");
+    if (splitting) {
+        split_begin();
+        begin_site = chain_here();
+    }
+    real(mode);
+}
+void glEnd()
+{
+    static auto real = next_gl<void (*)()>("glEnd");
+    real();
+    if (splitting)
+        split_end(begin_site);
+}
+void glDrawArrays(GLenum mode, GLint first, GLsizei count)
+{
+    static auto real = next_gl<void (*)(GLenum, GLint, GLsizei)>("glDrawArrays");
+    if (!splitting)
+        return real(mode, first, count);
+    split_begin();
+    real(mode, first, count);
+    split_end(chain_here());
+}
+void glDrawElements(GLenum mode, GLsizei count, GLenum type, const void *indices)
+{
+    static auto real = next_gl<void (*)(GLenum, GLsizei, GLenum, const void *)>("glDrawElements");
+    if (!splitting)
+        return real(mode, count, type, indices);
+    split_begin();
+    real(mode, count, type, indices);
+    split_end(chain_here());
+}
 void glBindTexture(GLenum target, GLuint texture)
 {
     static auto real = next_gl<void (*)(GLenum, GLuint)>("glBindTexture");
@@ -713,6 +813,27 @@ plain_program &the_plain_program()
     return p;
 }
 
+// The processor time of the whole program (the driver's rasteriser threads with it) and of this thread.
+struct cpu_times {
+    double all = 0, main = 0;
+    cpu_times operator-(const cpu_times &o) const { return {all - o.all, main - o.main}; }
+    cpu_times &operator+=(const cpu_times &o)
+    {
+        all += o.all, main += o.main;
+        return *this;
+    }
+};
+
+cpu_times cpu_now()
+{
+    auto seconds = [](clockid_t id) {
+        timespec t{};
+        clock_gettime(id, &t);
+        return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+    };
+    return {seconds(CLOCK_PROCESS_CPUTIME_ID), seconds(CLOCK_THREAD_CPUTIME_ID)};
+}
+
 // Primitives one frame sends to the rasteriser.
 template <typename F> double primitives_of(F draw)
 {
@@ -746,19 +867,30 @@ void BM_LiveFrameBesidePlainProgram(benchmark::State &state)
     plain.set_anisotropy(level);
     using clock = std::chrono::steady_clock;
     double ours = 0, theirs = 0;
+    cpu_times ours_cpu, theirs_cpu;
     for (auto _ : state) {
         const auto t0 = clock::now();
+        const cpu_times c0 = cpu_now();
         s.frame();
         const auto t1 = clock::now();
+        const cpu_times c1 = cpu_now();
         plain.draw();
         const auto t2 = clock::now();
+        const cpu_times c2 = cpu_now();
         ours += std::chrono::duration<double>(t1 - t0).count();
         theirs += std::chrono::duration<double>(t2 - t1).count();
+        ours_cpu += c1 - c0;
+        theirs_cpu += c2 - c1;
     }
     const double frames = double(state.iterations());
     state.counters["frame_ms"] = 1000.0 * ours / frames;
     state.counters["plain_ms"] = 1000.0 * theirs / frames;
     state.counters["frame_over_plain"] = theirs > 0 ? ours / theirs : 0.0;
+    state.counters["frame_cpu_ms"] = 1000.0 * ours_cpu.all / frames;
+    state.counters["plain_cpu_ms"] = 1000.0 * theirs_cpu.all / frames;
+    state.counters["cpu_frame_over_plain"] = theirs_cpu.all > 0 ? ours_cpu.all / theirs_cpu.all : 0.0;
+    state.counters["frame_main_thread_ms"] = 1000.0 * ours_cpu.main / frames;
+    state.counters["plain_main_thread_ms"] = 1000.0 * theirs_cpu.main / frames;
     const char *keep = std::getenv("QD_BENCH_KEEP_FRAMES");
     state.counters["frame_primitives"] = primitives_of([&] { s.frame(); });
     if (keep != nullptr) {
@@ -779,5 +911,70 @@ void BM_LiveFrameBesidePlainProgram(benchmark::State &state)
 // The client's choice, then the level it chose before the cap on software renderers (16 on llvmpipe).
 BENCHMARK(BM_LiveFrameBesidePlainProgram)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK(BM_LiveFrameBesidePlainProgram)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The name of the function holding a code address of this program, from its debugging information.
+std::string function_at(void *address)
+{
+    Dl_info info{};
+    if (dladdr(address, &info) == 0)
+        return "?";
+    char command[512];
+    std::snprintf(command, sizeof command, "addr2line -f -C -e /proc/%d/exe 0x%lx", int(getpid()),
+                  static_cast<unsigned long>(static_cast<char *>(address) - static_cast<char *>(info.dli_fbase) - 1));
+    std::string name;
+    if (FILE *p = popen(command, "r")) {
+        char line[1024];
+        if (std::fgets(line, sizeof line, p) != nullptr)
+            name = line;
+        pclose(p);
+    }
+    while (!name.empty() && name.back() == '\n')
+        name.pop_back();
+    return name.empty() ? "?" : name;
+}
+
+// The frame's GL time by call site (the function that called each draw or clear, with its callers), printed
+// as a table on the standard error, the largest first; run it alone with --benchmark_filter=CallSites.
+void BM_LiveFrameCallSites(benchmark::State &state)
+{
+    live_scene &s = the_scene();
+    if (!s.ok) {
+        state.SkipWithError(s.why.c_str());
+        return;
+    }
+    real_draw_range_elements = QDglDrawRangeElements;
+    if (real_draw_range_elements != nullptr)
+        QDglDrawRangeElements = split_draw_range_elements;
+    call_sites.clear();
+    double whole = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        splitting = true;
+        s.frame();
+        splitting = false;
+        whole += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    if (real_draw_range_elements != nullptr)
+        QDglDrawRangeElements = real_draw_range_elements;
+    std::vector<std::pair<call_chain, call_site_time>> sites(call_sites.begin(), call_sites.end());
+    std::sort(sites.begin(), sites.end(), [](const auto &a, const auto &b) { return a.second.seconds > b.second.seconds; });
+    double total = 0, calls = 0;
+    for (const auto &[site, t] : sites)
+        total += t.seconds, calls += double(t.calls);
+    const double frames = double(state.iterations());
+    std::fprintf(stderr, "%8s %10s %7s  %s\n", "calls", "ms/frame", "share", "call site < its callers");
+    for (const auto &[site, t] : sites) {
+        std::string name;
+        for (void *frame : site)
+            if (frame != nullptr)
+                name += (name.empty() ? "" : " < ") + function_at(frame).substr(0, 60);
+        std::fprintf(stderr, "%8.1f %10.3f %6.1f%%  %s\n", double(t.calls) / frames, 1000.0 * t.seconds / frames,
+                     100.0 * t.seconds / total, name.c_str());
+    }
+    state.counters["split_frame_ms"] = 1000.0 * whole / frames;
+    state.counters["gl_calls"] = calls / frames;
+    state.counters["gl_ms"] = 1000.0 * total / frames;
+}
+BENCHMARK(BM_LiveFrameCallSites)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 } // namespace
