@@ -7,11 +7,14 @@
 // buffers and the anisotropy the client chooses for the driver. Beside it a plain program draws the same
 // vertices with the same texture binds from one buffer object: the frame is captured once in GL's feedback
 // mode (every primitive it rasterises, in window coordinates with its colours and texture coordinates,
-// with the texture, blending, alpha test, depth test and write, culling and point size each was drawn
-// with; the driver's culling is held off meanwhile, so the faces the frame has culled are kept), and
+// with the textures, blending, alpha test, depth test and write, colour write, culling, point size,
+// frame buffer and viewport each was drawn with, and the frame's clears in their places; the driver's
+// culling is held off meanwhile, so the faces the frame has culled are kept), and
 // the plain program draws those primitives run by run, setting that state before each run, then swaps.
-// What the plain program leaves out is what the frame's structure costs: its clears beyond the one,
-// its matrices and lighting, its state changes, its immediate-mode calls, its shaders. The two draw in
+// The frames run for some seconds first, as the effects fill up on the clock, and each run of the
+// benchmark captures the frame afresh.
+// What the plain program leaves out is what the frame's structure costs: its matrices, lighting, skinning
+// and texture generation, its state changes, its immediate-mode calls, its combiners and shaders. The two draw in
 // turn, frame by frame, so that the shared machine's load falls on both alike; each ends with the swap and
 // glFinish. Counters: each side's milliseconds and primitives per frame and the ratio of the frame's time
 // to the plain program's (target: at most 1.3), the same in processor time of the whole program (the
@@ -93,6 +96,7 @@ namespace {
 constexpr int WIDTH = 800, HEIGHT = 600;
 constexpr uint32_t FRAME_MS = 16;
 constexpr int HUMAN = 1, DUMMY = 10;
+constexpr int WARM_UP_SECONDS = 8;
 
 using bytes = std::vector<uint8_t>;
 
@@ -287,7 +291,10 @@ struct live_scene {
         last_tick = cur_time;
         next_shot = cur_time;
         animate_actors();
-        for (int k = 0; k < 10; ++k)
+        // The effects run on the clock: their fires and glows fill up over seconds, which the frames and the
+        // capture of the plain program wait for.
+        const auto warm = std::chrono::steady_clock::now() + std::chrono::seconds(WARM_UP_SECONDS);
+        while (std::chrono::steady_clock::now() < warm)
             frame();
         ok = have_self() != 0;
         if (!ok)
@@ -349,11 +356,13 @@ constexpr int UNITS = 3;   // the shadow map, the base texture and the detail te
 struct fill_state {
     float texture[UNITS] = {}, textured[UNITS] = {}, blend = 0, blend_src = GL_ONE, blend_dst = GL_ZERO, alpha_test = 0,
           alpha_ref = 0, depth_test = 0, depth_write = 1, point_size = 1, point_sprite = 0, cull = 0,
-          cull_mode = GL_BACK, front_face = GL_CCW;
+          cull_mode = GL_BACK, front_face = GL_CCW, colour_write = 1, framebuffer = 0, viewport[4] = {};
     bool operator==(const fill_state &) const = default;
 };
 constexpr int FILL_STATE_VALUES = sizeof(fill_state) / sizeof(float);
 constexpr float FILL_STATE_MARK = -12345.0f;
+constexpr float CLEAR_MARK = -54321.0f;
+constexpr GLenum CLEAR = 0xFFFF;   // a batch that is a clear of its count's buffers
 
 fill_state current_fill_state()
 {
@@ -389,6 +398,15 @@ fill_state current_fill_state()
     f.cull_mode = float(v);
     glGetIntegerv(GL_FRONT_FACE, &v);
     f.front_face = float(v);
+    GLboolean colour[4] = {};
+    glGetBooleanv(GL_COLOR_WRITEMASK, colour);
+    f.colour_write = colour[0] || colour[1] || colour[2] || colour[3];
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &v);
+    f.framebuffer = float(v);
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    for (int i = 0; i < 4; ++i)
+        f.viewport[i] = float(viewport[i]);
     return f;
 }
 
@@ -458,12 +476,25 @@ void split_draw_range_elements(GLenum mode, GLuint start, GLuint end, GLsizei co
     split_end(chain_here());
 }
 
+PFNGLBINDFRAMEBUFFEREXTPROC real_bind_framebuffer = nullptr;
+
+void capture_bind_framebuffer(GLenum target, GLuint framebuffer)
+{
+    real_bind_framebuffer(target, framebuffer);
+    write_fill_state();
+}
+
 } // namespace
 
 extern "C" {
 void glClear(GLbitfield mask)
 {
     static auto real = next_gl<void (*)(GLbitfield)>("glClear");
+    if (capturing) {
+        write_fill_state();
+        glPassThrough(CLEAR_MARK);
+        glPassThrough(float(mask));
+    }
     if (!splitting)
         return real(mask);
     split_begin();
@@ -525,6 +556,18 @@ void glDisable(GLenum cap)
     if (capturing && cap == GL_CULL_FACE)
         culling = false;
     real(cap);
+    write_fill_state();
+}
+void glColorMask(GLboolean r, GLboolean g, GLboolean b, GLboolean a)
+{
+    static auto real = next_gl<void (*)(GLboolean, GLboolean, GLboolean, GLboolean)>("glColorMask");
+    real(r, g, b, a);
+    write_fill_state();
+}
+void glViewport(GLint x, GLint y, GLsizei width, GLsizei height)
+{
+    static auto real = next_gl<void (*)(GLint, GLint, GLsizei, GLsizei)>("glViewport");
+    real(x, y, width, height);
     write_fill_state();
 }
 void glCullFace(GLenum mode)
@@ -611,7 +654,8 @@ void add_vertex(captured_frame &c, const float *v)
 
 void add_primitive(captured_frame &c, GLenum mode, const fill_state &state, const float *v, int n)
 {
-    if (c.batches.empty() || c.batches.back().mode != mode || !(c.batches.back().state == state))
+    if (c.batches.empty() || c.batches.back().mode != mode || !(c.batches.back().state == state) ||
+        c.batches.back().mode == CLEAR)
         c.batches.push_back({mode, GLint(c.vertices.size() / FEEDBACK_VERTEX), 0, state});
     if (mode == GL_TRIANGLES) {
         for (int i = 1; i + 1 < n; ++i) {   // a clipped polygon as a fan
@@ -640,7 +684,13 @@ bool parse_feedback(const std::vector<float> &fb, size_t size, fill_state state,
     while (i < size) {
         const int token = int(fb[i++]);
         if (token == GL_PASS_THROUGH_TOKEN) {
-            if (fb[i++] != FILL_STATE_MARK)
+            const float mark = fb[i++];
+            if (mark == CLEAR_MARK) {
+                c.batches.push_back({CLEAR, 0, GLsizei(fb[i + 1]), state});
+                i += 2;
+                continue;
+            }
+            if (mark != FILL_STATE_MARK)
                 return false;
             float *values = state.texture;
             for (int k = 0; k < FILL_STATE_VALUES; ++k, i += 2)
@@ -670,12 +720,17 @@ template <typename F> bool capture_frame(F draw, captured_frame &c)
         glRenderMode(GL_FEEDBACK);
         culling = glIsEnabled(GL_CULL_FACE);
         culling_stack.clear();
+        real_bind_framebuffer = QDglBindFramebufferEXT;
+        if (real_bind_framebuffer != nullptr)
+            QDglBindFramebufferEXT = capture_bind_framebuffer;
         capturing = true;
         glDisable(GL_CULL_FACE);
         const fill_state start = current_fill_state();
         last_written = start;
         draw();
         capturing = false;
+        if (real_bind_framebuffer != nullptr)
+            QDglBindFramebufferEXT = real_bind_framebuffer;
         culling ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
         const GLint size = glRenderMode(GL_RENDER);
         if (size >= 0) {
@@ -708,6 +763,9 @@ struct plain_program {
             for (int u = 0; u < UNITS; ++u)
                 binds += k == 0 || frame.batches[k].state.texture[u] != frame.batches[k - 1].state.texture[u];
     }
+    ~plain_program() { QDglDeleteBuffersARB(1, &buffer); }
+    plain_program(const plain_program &) = delete;
+    plain_program &operator=(const plain_program &) = delete;
 
     static void set(const fill_state &f)
     {
@@ -727,20 +785,25 @@ struct plain_program {
         f.cull != 0 ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
         glCullFace(GLenum(f.cull_mode));
         glFrontFace(GLenum(f.front_face));
+        const GLboolean colour = f.colour_write != 0 ? GL_TRUE : GL_FALSE;
+        glColorMask(colour, colour, colour, colour);
+        if (QDglBindFramebufferEXT != nullptr)
+            QDglBindFramebufferEXT(GL_FRAMEBUFFER_EXT, GLuint(f.framebuffer));
+        const float *v = f.viewport;
+        glViewport(GLint(v[0]), GLint(v[1]), GLsizei(v[2]), GLsizei(v[3]));
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(v[0], v[0] + v[2], v[1], v[1] + v[3], 0, -1);   // window depth 0..1 to the clip volume's -1..1
+        glMatrixMode(GL_MODELVIEW);
     }
 
     void draw() const
     {
         glPushAttrib(GL_ALL_ATTRIB_BITS);
         glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
-        glViewport(0, 0, WIDTH, HEIGHT);
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-        glDepthMask(GL_TRUE);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         glMatrixMode(GL_PROJECTION);
         glPushMatrix();
-        glLoadIdentity();
-        glOrtho(0, WIDTH, 0, HEIGHT, 0, -1);   // window depth 0..1 to the clip volume's -1..1
         glMatrixMode(GL_MODELVIEW);
         glPushMatrix();
         glLoadIdentity();
@@ -773,8 +836,14 @@ struct plain_program {
         glMatrixMode(GL_MODELVIEW);
         for (const captured_frame::batch &b : frame.batches) {
             set(b.state);
-            glDrawArrays(b.mode, b.first, b.count);
+            if (b.mode == CLEAR)
+                glClear(GLbitfield(b.count));
+            else
+                glDrawArrays(b.mode, b.first, b.count);
         }
+        if (QDglBindFramebufferEXT != nullptr)
+            QDglBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         QDglBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
         glMatrixMode(GL_TEXTURE);
         for (int u = 0; u < UNITS; ++u) {
@@ -807,11 +876,6 @@ struct plain_program {
     }
 };
 
-plain_program &the_plain_program()
-{
-    static plain_program p;
-    return p;
-}
 
 // The processor time of the whole program (the driver's rasteriser threads with it) and of this thread.
 struct cpu_times {
@@ -857,7 +921,7 @@ void BM_LiveFrameBesidePlainProgram(benchmark::State &state)
         state.SkipWithError(s.why.c_str());
         return;
     }
-    const plain_program &plain = the_plain_program();
+    const plain_program plain;   // the frame as it is now
     if (!plain.ok) {
         state.SkipWithError("the frame could not be captured");
         return;
