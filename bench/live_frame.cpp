@@ -753,7 +753,15 @@ struct plain_program {
 
     plain_program()
     {
-        ok = capture_frame([] { the_scene().frame(); }, frame);
+        // The fewest of three frames: a frame that also reads what is under the mouse draws the scene twice,
+        // which the plain program would then repeat every frame.
+        for (int k = 0; k < 3; ++k) {
+            captured_frame c;
+            if (capture_frame([] { the_scene().frame(); }, c) && (!ok || c.primitives < frame.primitives)) {
+                frame = std::move(c);
+                ok = true;
+            }
+        }
         QDglGenBuffersARB(1, &buffer);
         QDglBindBufferARB(GL_ARRAY_BUFFER_ARB, buffer);
         QDglBufferDataARB(GL_ARRAY_BUFFER_ARB, GLsizeiptrARB(frame.vertices.size() * sizeof(float)),
@@ -929,6 +937,10 @@ void BM_LiveFrameBesidePlainProgram(benchmark::State &state)
     // 0: the anisotropy the client chose for this driver; otherwise that level on every texture drawn.
     const float level = state.range(0) > 0 ? float(state.range(0)) : anisotropic_filter;
     plain.set_anisotropy(level);
+    for (int k = 0; k < 3; ++k) {   // the driver compiles the plain program's states at their first draws
+        s.frame();
+        plain.draw();
+    }
     using clock = std::chrono::steady_clock;
     double ours = 0, theirs = 0;
     cpu_times ours_cpu, theirs_cpu;
