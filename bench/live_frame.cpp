@@ -434,7 +434,7 @@ struct call_site_time {
     long calls = 0;
     double seconds = 0;
 };
-using call_chain = std::array<void *, 3>;   // the call site, its caller and the caller's caller
+using call_chain = std::array<void *, 5>;   // the call site and four of its callers
 std::map<call_chain, call_site_time> call_sites;
 std::chrono::steady_clock::time_point split_start;
 
@@ -447,10 +447,10 @@ void split_begin()
 // The chain of the code that called the GL function that calls this.
 [[gnu::noinline]] call_chain chain_here()
 {
-    void *frames[5] = {};
-    const int n = backtrace(frames, 5);   // this function, the GL function's stand-in, then its callers
+    void *frames[7] = {};
+    const int n = backtrace(frames, 7);   // this function, the GL function's stand-in, then its callers
     call_chain c{};
-    for (int i = 0; i < 3 && i + 2 < n; ++i)
+    for (int i = 0; i < int(c.size()) && i + 2 < n; ++i)
         c[size_t(i)] = frames[i + 2];
     return c;
 }
@@ -1043,7 +1043,7 @@ void BM_LiveFrameCallSites(benchmark::State &state)
         std::string name;
         for (void *frame : site)
             if (frame != nullptr)
-                name += (name.empty() ? "" : " < ") + function_at(frame).substr(0, 60);
+                name += (name.empty() ? "" : " < ") + function_at(frame).substr(0, 40);
         std::fprintf(stderr, "%8.1f %10.3f %6.1f%%  %s\n", double(t.calls) / frames, 1000.0 * t.seconds / frames,
                      100.0 * t.seconds / total, name.c_str());
     }
