@@ -96,7 +96,7 @@ namespace {
 constexpr int WIDTH = 800, HEIGHT = 600;
 constexpr uint32_t FRAME_MS = 16;
 constexpr int HUMAN = 1, DUMMY = 10;
-constexpr int WARM_UP_SECONDS = 8;
+constexpr int WARM_UP_SECONDS = 15;
 
 using bytes = std::vector<uint8_t>;
 
@@ -929,6 +929,17 @@ void BM_LiveFrameBesidePlainProgram(benchmark::State &state)
         state.SkipWithError(s.why.c_str());
         return;
     }
+    // The first capture and replay of a process run dearer on both sides for a while (the driver settling
+    // the states that feedback mode and the replay bring in): one is made and drawn before any is timed.
+    static const bool primed = [&s] {
+        const plain_program first;
+        for (int k = 0; k < 20; ++k) {
+            s.frame();
+            first.draw();
+        }
+        return true;
+    }();
+    (void)primed;
     const plain_program plain;   // the frame as it is now
     if (!plain.ok) {
         state.SkipWithError("the frame could not be captured");
