@@ -4,24 +4,26 @@
 // world -- our player and four more at the meeting point, the guard, the merchant and the wanderer, the
 // archer with bow and quiver shooting at the guard, the local server's welcome with its fires, inventory
 // and lines of chat -- seen from the camera over our actor, in an 800 x 600 window with the client's
-// buffers and the anisotropy the client chooses for the driver. Beside it a plain program draws the same
-// vertices with the same texture binds from one buffer object: the frame is captured once in GL's feedback
-// mode (every primitive it rasterises, in window coordinates with its colours and texture coordinates,
-// with the textures, blending, alpha test, depth test and write, colour write, culling, point size,
-// frame buffer and viewport each was drawn with, and the frame's clears in their places; the driver's
-// culling is held off meanwhile, so the faces the frame has culled are kept), and
-// the plain program draws those primitives run by run, setting that state before each run, then swaps.
-// The frames run for some seconds first, as the effects fill up on the clock, and each run of the
-// benchmark captures the frame afresh.
-// What the plain program leaves out is what the frame's structure costs: its matrices, lighting, skinning
-// and texture generation, its state changes, its immediate-mode calls, its combiners and shaders. The two draw in
-// turn, frame by frame, so that the shared machine's load falls on both alike; each ends with the swap and
-// glFinish. Counters: each side's milliseconds and primitives per frame and the ratio of the frame's time
-// to the plain program's (target: at most 1.3), the same in processor time of the whole program (the
-// rasteriser's threads with it) and of the thread that draws; the plain program's batches and texture
-// binds; the
-// argument 16 puts that anisotropy on every texture drawn (what the client chose before it capped software
-// renderers). Needs a display (run under Xvfb when there is none).
+// buffers and the anisotropy the client chooses for the driver.
+//
+// Beside it a plain program draws the same vertices with the same texture binds from one buffer object.
+// The frame is captured in GL's feedback mode: every primitive it rasterises, in window coordinates with
+// its colours and texture coordinates, with the textures, blending, alpha test, depth test and write,
+// colour write, culling, point size, frame buffer and viewport each was drawn with, and the frame's clears
+// in their places (the driver's culling is held off meanwhile, so the faces the frame culls are kept). The
+// plain program draws those primitives run by run, setting that state before each run, then swaps. Feedback
+// hands back the first texture unit's coordinates only, so every unit samples there, and each unit
+// modulates where the client may combine. What the plain program leaves out is what the frame's structure
+// costs: its matrices, lighting, skinning and texture generation, its state changes, its immediate-mode
+// calls, its combiners and shaders. The frames run for some seconds first, as the effects fill up on the
+// clock; each run of the benchmark captures the lightest of three frames afresh.
+//
+// The two draw in turn, frame by frame, so that the shared machine's load falls on both alike; each ends
+// with the swap and glFinish. Counters: each side's milliseconds and primitives per frame and the ratio of
+// the frame's time to the plain program's (target: at most 1.3), the same in processor time of the whole
+// program (the rasteriser's threads with it) and of the thread that draws; the plain program's batches and
+// texture binds. The argument 16 puts that anisotropy on every texture drawn (what the client chose before
+// it capped software renderers). Needs a display (run under Xvfb when there is none).
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -198,8 +200,9 @@ void welcome()
     ls::your_stats(out, ls::player_stats{});
     ls::active_channels(out, 0, {1, 2});
     ls::raw_text(out, ls::channel::SERVER, std::string(1, ls::colour::green1) + "Welcome to the local game server!");
-    ls::raw_text(out, ls::channel::LOCAL, std::string(1, ls::colour::grey1) + "Guard: Hello. Click the ground to walk.");
-    ls::raw_text(out, ls::channel::CHANNEL1, std::string(1, ls::colour::grey1) + "[Guard]: Channel 1 is for questions.");
+    const std::string grey(1, ls::colour::grey1);
+    ls::raw_text(out, ls::channel::LOCAL, grey + "Guard: Hello. Click the ground to walk.");
+    ls::raw_text(out, ls::channel::CHANNEL1, grey + "[Guard]: Channel 1 is for questions.");
     const ls::ground ground;
     ls::bags_list(out, ground.bags());
     ls::mines_list(out, ground.mines());
@@ -1044,7 +1047,8 @@ void BM_LiveFrameCallSites(benchmark::State &state)
     if (real_draw_range_elements != nullptr)
         QDglDrawRangeElements = real_draw_range_elements;
     std::vector<std::pair<call_chain, call_site_time>> sites(call_sites.begin(), call_sites.end());
-    std::sort(sites.begin(), sites.end(), [](const auto &a, const auto &b) { return a.second.seconds > b.second.seconds; });
+    std::sort(sites.begin(), sites.end(),
+              [](const auto &a, const auto &b) { return a.second.seconds > b.second.seconds; });
     double total = 0, calls = 0;
     for (const auto &[site, t] : sites)
         total += t.seconds, calls += double(t.calls);
