@@ -5,7 +5,8 @@
 // banners' work, the missiles), against a raw-GL baseline that draws the same buffers with the same draws
 // (the tiles' quads from a buffer object with generated texture coordinates, every object's model from its
 // buffer objects with ranged draws and its matrix, every actor's hardware meshes with its bone matrices)
-// with no culling or state logic. Each frame ends with glFinish. Target: at most 1.2 x the baseline.
+// with no culling or state logic, the two in turn in one benchmark. Each frame ends with glFinish. Target: at
+// most 1.2 x the baseline (counter `ours_over_raw`).
 // Needs a display (run under Xvfb when there is none).
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,7 @@
 #include <cal3d/cal3d.h>
 #include <libxml/parser.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -341,24 +343,8 @@ long covered_pixels()
     return n;
 }
 
-void BM_ReferenceScene(benchmark::State &state)
-{
-    scene &s = the_scene();
-    if (!s.ok) {
-        state.SkipWithError(s.why.c_str());
-        return;
-    }
-    for (auto _ : state)
-        draw_our_frame();
-    state.counters["covered_pixels"] = double(covered_pixels());
-    if (const char *keep = std::getenv("QD_BENCH_KEEP_FRAMES"))
-        save_screenshot((std::string(keep) + "/reference_scene.png").c_str());
-    state.counters["objects"] = double(the_baseline().objects.size());
-    state.counters["actors_drawn"] = double(near_actors.size());
-}
-BENCHMARK(BM_ReferenceScene)->Unit(benchmark::kMillisecond)->Iterations(300);
-
-void BM_RawGLBaseline(benchmark::State &state)
+// Our frame and the baseline's in turn, frame by frame, so that the shared machine's load falls on both alike.
+void BM_ReferenceSceneBesideRawGL(benchmark::State &state)
 {
     scene &s = the_scene();
     if (!s.ok) {
@@ -366,15 +352,35 @@ void BM_RawGLBaseline(benchmark::State &state)
         return;
     }
     const baseline &b = the_baseline();
-    for (auto _ : state)
+    using clock = std::chrono::steady_clock;
+    double ours = 0, theirs = 0;
+    for (auto _ : state) {
+        const auto t0 = clock::now();
+        draw_our_frame();
+        const auto t1 = clock::now();
         b.draw();
+        const auto t2 = clock::now();
+        ours += std::chrono::duration<double>(t1 - t0).count();
+        theirs += std::chrono::duration<double>(t2 - t1).count();
+    }
+    const double frames = double(state.iterations());
+    state.counters["ours_ms"] = 1000.0 * ours / frames;
+    state.counters["raw_ms"] = 1000.0 * theirs / frames;
+    state.counters["ours_over_raw"] = theirs > 0 ? ours / theirs : 0.0;
+    const char *keep = std::getenv("QD_BENCH_KEEP_FRAMES");
+    draw_our_frame();
     state.counters["covered_pixels"] = double(covered_pixels());
-    if (const char *keep = std::getenv("QD_BENCH_KEEP_FRAMES"))
+    if (keep != nullptr)
+        save_screenshot((std::string(keep) + "/reference_scene.png").c_str());
+    b.draw();
+    state.counters["raw_covered_pixels"] = double(covered_pixels());
+    if (keep != nullptr)
         save_screenshot((std::string(keep) + "/reference_scene_baseline.png").c_str());
     state.counters["objects"] = double(b.objects.size());
-    state.counters["actors_drawn"] = double(b.actors.size());
+    state.counters["actors_drawn"] = double(near_actors.size());
+    state.counters["raw_actors_drawn"] = double(b.actors.size());
 }
-BENCHMARK(BM_RawGLBaseline)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_ReferenceSceneBesideRawGL)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 // The same scene drawn by the game window's display handler, as a frame of the client draws it: its camera
 // over our actor, then the 2D overlay. With `overlay` 0 the frame-rate readout is off and no chat line is

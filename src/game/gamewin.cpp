@@ -218,13 +218,14 @@ void draw_3d_view(bool sky_background)
         weather_init_lightning_light();
     if (use_fog)
         weather_render_fog();
+    bool stencil_marked = false;
     if (reflection == 2) {
         if (sky_background)
             draw_sky_background();
         else
             draw_water_background();
         if (show_reflection)
-            display_3d_reflection();
+            stencil_marked = display_3d_reflection();
     }
     if (dungeon || !is_day) {
         update_scene_lights();
@@ -233,7 +234,10 @@ void draw_3d_view(bool sky_background)
     const bool shadow_map = !dungeon && shadows_on && (is_day || current_frame_view().lightning_falling);
     if (shadow_map)
         render_light_view();
-    glClear(GL_DEPTH_BUFFER_BIT);
+    // Depth and stencil share one buffer: clearing the depth alone makes the driver keep the stencil bits,
+    // a read and a write of every pixel. The stencil still holds the frame's clear unless the reflection
+    // marked the water in it, which the scene's stencil shadows meet as before.
+    glClear(have_stencil && !stencil_marked ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_TEXTURE_2D);

@@ -291,8 +291,9 @@ void cloudy_sky()
     rim_strip(nullptr, nullptr, true);
     draw_dome(dome_sky, dome_sky.colors.data(), nullptr);
     glEnable(GL_BLEND);
+    // The sky is the frame's first 3D drawing and the dome wrote no depth (its test was off), so the
+    // moons meet the depth the frame's clear left: a clear of their own would fill the window again.
     glEnable(GL_DEPTH_TEST);
-    glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_TEXTURE_2D);
     glBlendFunc(GL_SRC_COLOR, GL_ONE);
     if (skybox_show_moons && !skybox_no_moons)
@@ -338,8 +339,8 @@ void cloudy_sky()
 void underworld_sky()
 {
     glTranslatef(0.0f, 0.0f, -40.0f);
+    // Drawn without a depth test, so it neither needs nor leaves depth: the scene's clear comes after it.
     glPushAttrib(GL_ENABLE_BIT | GL_TEXTURE_BIT | GL_CURRENT_BIT | GL_COLOR_BUFFER_BIT);
-    glClear(GL_DEPTH_BUFFER_BIT);
     glDisable(GL_LIGHTING);
     glDisable(GL_FOG);
     glEnable(GL_COLOR_MATERIAL);

@@ -669,17 +669,17 @@ bool begin_reflection_background(int saved_viewport[4], int &width, int &height)
 
 void end_reflection_background(const int saved_viewport[4]) { unbind_reflection_target(saved_viewport); }
 
-void display_3d_reflection()
+bool display_3d_reflection()
 {
     if (main_bbox_tree == nullptr)
-        return;
+        return false;
     CalculateFrustum();
     const uint32_t saved = main_bbox_tree->cur_intersect_type;
     main_bbox_tree->cur_intersect_type = FRUSTUM_MAIN;
     build_water_buffer();
     if (water_buffer_usage <= 0 || water.upload_failed) {
         main_bbox_tree->cur_intersect_type = saved;
-        return;
+        return false;
     }
     depth_mask_over_reflective_water();
     main_bbox_tree->cur_intersect_type = saved;
@@ -714,6 +714,7 @@ void display_3d_reflection()
         glDisable(GL_STENCIL_TEST);
     set_global_light_position(sun_position);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    return !fb && have_stencil;
 }
 
 void blend_reflection_fog()

@@ -49,7 +49,8 @@ void draw_water_background();
 // its size and clears it, and answers true with that size; false (nothing bound) otherwise.
 bool begin_reflection_background(int saved_viewport[4], int &width, int &height);
 void end_reflection_background(const int saved_viewport[4]);
-void display_3d_reflection();
+// True when it left the reflective water marked in the stencil buffer.
+bool display_3d_reflection();
 void blend_reflection_fog();
 void draw_dungeon_sky_background();
 void draw_lake_tiles();

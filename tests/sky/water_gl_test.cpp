@@ -184,6 +184,8 @@ protected:
         CalculateFrustum();
     }
 
+    bool stencil_marked = false;   // what the last frame's reflection left in the stencil buffer
+
     // One frame of the lake as the game window draws it; the colour where the point (x, y, z) lands.
     std::vector<rgb> frame(int number, const std::vector<std::array<float, 3>> &points,
                            void (*background)() = draw_water_background)
@@ -193,8 +195,7 @@ protected:
         camera();
         EXPECT_EQ(find_reflection(), 2);
         background();
-        if (show_reflection)
-            display_3d_reflection();
+        stencil_marked = show_reflection && display_3d_reflection();
         glClear(GL_DEPTH_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);
         glEnable(GL_TEXTURE_2D);
@@ -230,14 +231,15 @@ TEST_F(Lake, ReflectsTheCubeStandingOnIt)
         const char *path;
         int frame_buffer, quality, reflection, newer_set;
         bool mirrored;
+        bool marks_stencil;   // with a stencil buffer: the scene's clear must then keep the stencil
     } cases[] = {
-        {"screen, stencil or depth mask", 0, 0, 1, 0, true},
-        {"frame buffer, shader without ripples", 1, 1, 1, 0, true},
-        {"frame buffer, shader with ripples", 1, 2, 1, 0, true},
-        {"reflections off", 0, 0, 0, 0, false},
-        {"newer set, frame buffer, without ripples", 1, 1, 1, 1, true},
-        {"newer set, frame buffer, with ripples", 1, 2, 1, 1, true},
-        {"newer set, no reflection", 1, 0, 1, 1, false},
+        {"screen, stencil or depth mask", 0, 0, 1, 0, true, true},
+        {"frame buffer, shader without ripples", 1, 1, 1, 0, true, false},
+        {"frame buffer, shader with ripples", 1, 2, 1, 0, true, false},
+        {"reflections off", 0, 0, 0, 0, false, false},
+        {"newer set, frame buffer, without ripples", 1, 1, 1, 1, true, false},
+        {"newer set, frame buffer, with ripples", 1, 2, 1, 1, true, false},
+        {"newer set, no reflection", 1, 0, 1, 1, false, true},
     };
     // A sun of white ambient light; the frame hands it to GL light 7, where the newer set reads it.
     const float saved_ambient[4] = {ambient_light[0], ambient_light[1], ambient_light[2], ambient_light[3]};
@@ -265,6 +267,7 @@ TEST_F(Lake, ReflectsTheCubeStandingOnIt)
         } else {
             EXPECT_LT(mirror.r, 40) << c.path;
         }
+        EXPECT_EQ(stencil_marked, c.marks_stencil && have_stencil) << c.path;
         EXPECT_LT(water.r, 40) << c.path << ": open water shows no cube";
         EXPECT_GT(water.b, water.r + 40) << c.path << ": the water is blue";
     }
