@@ -7,7 +7,8 @@
 // BM_RealEffectsOverPlainLoop does the same over the effects a player sees most: four campfires, two
 // teleporters, a heal cast again every 4 s and a mine going off again every 5 s, after 3 s of warm-up. Its
 // plain loop takes the engine's particles of that moment as plain records and gives each the work a plain
-// program would do: one force, one fade at the particle's own rate, its twinkle, one atlas cell and one quad.
+// program would do: one force (the pull of its centre, keeping its energy, where the engine's particle orbits
+// one), one fade at the particle's own rate, its twinkle, one atlas cell and one quad.
 // The counters give both per 1,000 particles, since the engine's count varies with the bursts.
 #include <benchmark/benchmark.h>
 
@@ -247,9 +248,16 @@ public:
     {
         for (const auto &p : engine.particles) {
             const float rate = 0.5f + float(particles_.size() % 7) * 0.4f;   // halvings per second
-            particles_.push_back({p->pos, p->velocity, p->pos, {p->color[0], p->color[1], p->color[2]},
-                                  std::max(p->alpha, 0.2f), p->size, p->flare_max, p->flare_exp, p->flare_frequency,
-                                  std::exp2(-rate * float(step_usec) * 1e-6f), p->get_burn()});
+            plain_particle q{p->pos, p->velocity, p->pos, {p->color[0], p->color[1], p->color[2]},
+                             std::max(p->alpha, 0.2f), p->size, p->flare_max, p->flare_exp, p->flare_frequency,
+                             std::exp2(-rate * float(step_usec) * 1e-6f), p->get_burn()};
+            if (const auto *g = dynamic_cast<const ec::GravityMover *>(p->mover)) {
+                q.centre = g->gravity_center;
+                q.pull = ec::GravityMover::G * g->mass;
+                q.max_gravity = g->max_gravity;
+                q.energy = p->energy;
+            }
+            particles_.push_back(q);
         }
         quads_.resize(particles_.size() * ec::vertices_per_quad);
     }
@@ -257,7 +265,10 @@ public:
     {
         const float t = float(step_usec) * 1e-6f;
         for (plain_particle &p : particles_) {
-            p.velocity += ec::Vec3(0.0f, 0.2f, 0.0f) * t;
+            if (p.centre != nullptr)
+                pull(p, t);
+            else
+                p.velocity += ec::Vec3(0.0f, 0.2f, 0.0f) * t;
             p.pos += p.velocity * t;
             p.alpha *= p.fade;
             p.size = std::min(p.size * 1.002f, 40.0f);
@@ -272,7 +283,8 @@ public:
             const plain_particle &p = particles_[i];
             float flare = 1.0f;
             if (p.flare_max != 1.0f) {
-                const float wave = std::fabs(std::sin((p.pos.x + p.pos.y + p.pos.z + float(i)) / p.flare_frequency));
+                const float phase = float(i & 0x3ffu) * (6.2831853f / 1024.0f);
+                const float wave = std::fabs(std::sin((p.pos.x + p.pos.y + p.pos.z) / p.flare_frequency + phase));
                 flare = std::min(p.flare_max, 1.0f / (std::pow(wave, p.flare_exp) + 0.00001f));
             }
             const float size = 0.2f * p.size * flare;
@@ -293,7 +305,22 @@ private:
         ec::Vec3 pos, velocity, start;
         float color[3];
         float alpha, size, flare_max, flare_exp, flare_frequency, fade, burn;
+        const ec::Vec3 *centre = nullptr;   // pulled towards it, keeping its energy, when set
+        float pull = 0.0f, max_gravity = 0.0f, energy = 0.0f;
     };
+    // The pull of a centre (falling off with the square of the distance, at most max_gravity) and the speed
+    // its energy leaves, as an orbiting particle needs.
+    static void pull(plain_particle &p, float t)
+    {
+        const ec::Vec3 towards = *p.centre - p.pos;
+        const float r = towards.magnitude();
+        const float g = std::min(p.pull / (r * r) + 1e-5f, p.max_gravity);
+        p.velocity += towards * (g / std::max(r, 0.01f) * t);
+        const float kinetic = p.energy - p.pull * r;
+        if (kinetic > 1e-5f)
+            p.velocity /= std::sqrt(p.velocity.magnitude_squared() / (2.0f * kinetic) + 1e-6f);
+        p.energy = 0.5f * p.velocity.magnitude_squared() + p.pull * r;
+    }
     std::vector<plain_particle> particles_;
     std::vector<ec::ParticleVertex> quads_;
     const ec::EyeCandy cells_;   // only its texture kinds are asked

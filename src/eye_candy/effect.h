@@ -140,6 +140,11 @@ public:
 
 private:
     friend class Particle;
+    // A trailing copy's alpha factor for a step: the same for every particle of the effect.
+    float trail_fade(uint64_t usec);
+    uint64_t trail_fade_usec_ = 0;
+    float trail_fade_rate_ = -1.0f;
+    float trail_fade_ = 1.0f;
     void write_quad(float size, unsigned cell, float r, float g, float b, float alpha, const Vec3 &pos, float burn);
 };
 

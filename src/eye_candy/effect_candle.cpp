@@ -34,8 +34,7 @@ bool CandleEffect::idle(uint64_t usec)
         const float v = 0.02f * sqrt_scale;
         const Vec3 d = random_direction();
         const Vec3 velocity(v * d.x, 5.0f * v * d.y + 0.04f * sqrt_scale, v * d.z);
-        return base->push_back_particle(
-            std::make_unique<CandleParticle>(this, mover.get(), at, velocity, hue, saturation, scale, LOD));
+        return base->add_particle<CandleParticle>(this, mover.get(), at, velocity, hue, saturation, scale, LOD);
     });
     return true;
 }

@@ -102,8 +102,7 @@ GlowEffect::GlowEffect(EyeCandy *base_, bool *dead_, Vec3 *pos_, GlowType type_,
 bool GlowEffect::add(ParticleMover *m, const Vec3 &at, const Vec3 &velocity, float size, float alpha, float red,
                      float green, float blue, TextureEnum texture)
 {
-    return base->push_back_particle(
-        std::make_unique<GlowParticle>(this, m, at, velocity, size, alpha, red, green, blue, texture, LOD, type));
+    return base->add_particle<GlowParticle>(this, m, at, velocity, size, alpha, red, green, blue, texture, LOD, type);
 }
 
 void GlowEffect::make_spell_glow()

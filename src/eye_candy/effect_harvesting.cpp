@@ -59,7 +59,7 @@ HarvestingEffect::HarvestingEffect(EyeCandy *base_, bool *dead_, Vec3 *pos_, Vec
 bool HarvestingEffect::add(const Vec3 &at, const Vec3 &velocity, float size, float alpha, float red, float green,
                            float blue, TextureEnum texture, uint16_t state)
 {
-    auto p = std::make_unique<HarvestingParticle>(this, mover.get(), at, velocity, size, alpha, red, green, blue,
+    auto p = base->make_particle<HarvestingParticle>(this, mover.get(), at, velocity, size, alpha, red, green, blue,
                                                   texture, LOD, type);
     p->state = state;
     return base->push_back_particle(std::move(p));

@@ -44,16 +44,16 @@ LampEffect::LampEffect(EyeCandy *base_, bool *dead_, Vec3 *pos_, float hue_, flo
         if (!add_glow({0.5f, 1.0f, 0.5f}))
             break;
     if (halo)
-        base->push_back_particle(std::make_unique<LampFlareParticle>(
-            this, flare_mover.get(), *pos + Vec3(0.0f, 0.15f * sqrt_scale, 0.0f), Vec3(), 0.65f * sqrt_scale));
+        base->add_particle<LampFlareParticle>(
+            this, flare_mover.get(), *pos + Vec3(0.0f, 0.15f * sqrt_scale, 0.0f), Vec3(), 0.65f * sqrt_scale);
 }
 
 bool LampEffect::add_glow(const Vec3 &spread)
 {
     const Vec3 c = spawner->get_new_coords();
     const Vec3 at = *pos + Vec3(spread.x * c.x, spread.y * c.y + 0.1f * sqrt_scale, spread.z * c.z);
-    if (!base->push_back_particle(std::make_unique<LampBigParticle>(this, big_mover.get(), at, Vec3(), hue,
-                                                                    saturation, new_scale, LOD)))
+    if (!base->add_particle<LampBigParticle>(this, big_mover.get(), at, Vec3(), hue,
+                                                                    saturation, new_scale, LOD))
         return false;
     ++big_particles;
     return true;
@@ -67,8 +67,7 @@ bool LampEffect::idle(uint64_t usec)
     refill_particles(float(particles.size()), 15.0f * L, 0.0f, flame_rate, usec, L, [this] {
         const Vec3 at = *pos + spawner->get_new_coords() + Vec3(0.0f, 0.11f * sqrt_scale, 0.0f);
         const Vec3 velocity = random_direction() * (0.01f * sqrt_scale);
-        return base->push_back_particle(
-            std::make_unique<LampParticle>(this, mover.get(), at, velocity, hue, saturation, new_scale, LOD));
+        return base->add_particle<LampParticle>(this, mover.get(), at, velocity, hue, saturation, new_scale, LOD);
     });
     refill_particles(float(big_particles), 7.0f * L, 4.0f * L, glow_rate, usec, L,
                      [this] { return add_glow({1.0f, 1.6f, 1.0f}); });

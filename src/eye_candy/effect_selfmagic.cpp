@@ -139,7 +139,7 @@ void SelfMagicEffect::make_movers()
 bool SelfMagicEffect::add(ParticleMover *m, const Vec3 &at, const Vec3 &velocity, float size, float alpha,
                           float red, float green, float blue, TextureEnum texture, uint16_t state)
 {
-    auto p = std::make_unique<SelfMagicParticle>(this, m, at, velocity, size, alpha, red, green, blue, texture, LOD,
+    auto p = base->make_particle<SelfMagicParticle>(this, m, at, velocity, size, alpha, red, green, blue, texture, LOD,
                                                  type);
     p->state = state;
     return base->push_back_particle(std::move(p));
@@ -331,7 +331,7 @@ void SelfMagicParticle::burst()
 {
     for (int i = 0; i < 5; ++i) {
         const Vec3 v = velocity + random_direction() * 1.5f;
-        auto spark = std::make_unique<SelfMagicParticle>(effect, mover, pos, v, 2.0f, 1.0f, 1.0f, 1.0f, 0.5f,
+        auto spark = base->make_particle<SelfMagicParticle>(effect, mover, pos, v, 2.0f, 1.0f, 1.0f, 1.0f, 0.5f,
                                                          TEXTURE_3, LOD, type);
         spark->state = 1;
         if (!base->push_back_particle(std::move(spark)))

@@ -67,12 +67,12 @@ bool StaffEffect::idle(uint64_t usec)
         const Vec3 velocity(0.0f, -0.25f * randfloat(), 0.0f);
         const float alpha = (1.0f + randfloat()) / 2.0f;
         const float size = particle_size - 0.125f + 0.25f * randfloat();
-        if (!base->push_back_particle(std::make_unique<StaffParticle>(this, mover.get(), *pos, velocity, size, alpha,
-                                                                      colour[0], colour[1], colour[2], texture, LOD)))
+        if (!base->add_particle<StaffParticle>(this, mover.get(), *pos, velocity, size, alpha,
+                                                                      colour[0], colour[1], colour[2], texture, LOD))
             break;
         if (float(rand15()) < 1638.35f)
-            base->push_back_particle(std::make_unique<StaffParticle>(this, mover.get(), *pos, velocity, 1.5f, 1.0f,
-                                                                     2.0f, 2.0f, 2.0f, TEXTURE_0, LOD));
+            base->add_particle<StaffParticle>(this, mover.get(), *pos, velocity, 1.5f, 1.0f,
+                                                                     2.0f, 2.0f, 2.0f, TEXTURE_0, LOD);
     }
     old_position = *pos;
     return true;

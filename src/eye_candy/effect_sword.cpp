@@ -106,12 +106,12 @@ bool SwordEffect::idle(uint64_t usec)
         const Vec3 velocity = along * (0.05f + 0.0625f * u1 * u2) + random_direction() * 0.005f;
         const float alpha = 0.25f + t * randfloat();
         const float size = particle_size - 0.25f + 0.25f * randfloat();
-        if (!base->push_back_particle(std::make_unique<SwordParticle>(this, mover.get(), at, velocity, size, alpha,
-                                                                      colour[0], colour[1], colour[2], texture, LOD)))
+        if (!base->add_particle<SwordParticle>(this, mover.get(), at, velocity, size, alpha,
+                                                                      colour[0], colour[1], colour[2], texture, LOD))
             break;
         if (sparkle_draw())
-            base->push_back_particle(std::make_unique<SwordParticle>(this, mover.get(), at, velocity, 1.5f, 1.0f,
-                                                                     2.0f, 2.0f, 2.0f, TEXTURE_5, LOD));
+            base->add_particle<SwordParticle>(this, mover.get(), at, velocity, 1.5f, 1.0f,
+                                                                     2.0f, 2.0f, 2.0f, TEXTURE_5, LOD);
     }
     old_tip = *tip;
     return true;
