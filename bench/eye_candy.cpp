@@ -69,8 +69,7 @@ public:
         : ec::Effect(base, dead, pos), mover(std::make_unique<ec::SmokeMover>(this, 1.0f))
     {
         for (int i = 0; i < particles_per_effect; ++i)
-            base->push_back_particle(
-                std::make_unique<SteadyParticle>(this, mover.get(), *pos + ec::Vec3(float(i % 10) * 0.1f, 0, 0)));
+            base->add_particle<SteadyParticle>(this, mover.get(), *pos + ec::Vec3(float(i % 10) * 0.1f, 0, 0));
     }
     ec::EffectKind get_type() override { return ec::EFFECT_CANDLE; }
     bool idle(uint64_t) override { return true; }
@@ -250,7 +249,7 @@ public:
             const float rate = 0.5f + float(particles_.size() % 7) * 0.4f;   // halvings per second
             plain_particle q{p->pos, p->velocity, p->pos, {p->color[0], p->color[1], p->color[2]},
                              std::max(p->alpha, 0.2f), p->size, p->flare_max, p->flare_exp, p->flare_frequency,
-                             std::exp2(-rate * float(step_usec) * 1e-6f), p->get_burn()};
+                             rate, p->get_burn()};
             if (const auto *g = dynamic_cast<const ec::GravityMover *>(p->mover)) {
                 q.centre = g->gravity_center;
                 q.pull = ec::GravityMover::G * g->mass;
@@ -270,7 +269,7 @@ public:
             else
                 p.velocity += ec::Vec3(0.0f, 0.2f, 0.0f) * t;
             p.pos += p.velocity * t;
-            p.alpha *= p.fade;
+            p.alpha *= std::exp2(-p.halvings_per_s * t);   // the step's length may change from frame to frame
             p.size = std::min(p.size * 1.002f, 40.0f);
             if (p.alpha < 0.05f) {
                 p.alpha = 1.0f;
@@ -304,7 +303,7 @@ private:
     struct plain_particle {
         ec::Vec3 pos, velocity, start;
         float color[3];
-        float alpha, size, flare_max, flare_exp, flare_frequency, fade, burn;
+        float alpha, size, flare_max, flare_exp, flare_frequency, halvings_per_s, burn;
         const ec::Vec3 *centre = nullptr;   // pulled towards it, keeping its energy, when set
         float pull = 0.0f, max_gravity = 0.0f, energy = 0.0f;
     };
@@ -319,6 +318,10 @@ private:
         const float kinetic = p.energy - p.pull * r;
         if (kinetic > 1e-5f)
             p.velocity /= std::sqrt(p.velocity.magnitude_squared() / (2.0f * kinetic) + 1e-6f);
+        // Kept to its length once more, as the engine's rule does after the obstructions' push.
+        const float v2 = p.velocity.magnitude_squared();
+        if (v2 > 1e-5f)
+            p.velocity /= std::sqrt(v2 / (v2 + 1e-5f) + 1e-5f);
         p.energy = 0.5f * p.velocity.magnitude_squared() + p.pull * r;
     }
     std::vector<plain_particle> particles_;

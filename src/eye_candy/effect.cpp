@@ -82,7 +82,8 @@ uint64_t Effect::get_expire_time()
     return never_expires;
 }
 
-void Effect::build_particle_buffer(uint64_t usec)
+// Flattened: a particle's quads are written without a call per quad or per twinkle.
+[[gnu::flatten]] void Effect::build_particle_buffer(uint64_t usec)
 {
     particle_buffer_count = 0;
     const size_t images = size_t(std::max(motion_blur_points, 0) + 1) * particles.size();

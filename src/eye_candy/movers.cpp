@@ -65,7 +65,8 @@ ParticleMover::Rule rule_of(const ParticleMover &m)
 
 } // namespace
 
-void move_particle(ParticleMover &m, Particle &p, uint64_t usec)
+// Flattened: the direct rules are inlined here, without a call of their own.
+[[gnu::flatten]] void move_particle(ParticleMover &m, Particle &p, uint64_t usec)
 {
     if (m.rule == ParticleMover::Rule::unknown)
         m.rule = rule_of(m);
@@ -185,8 +186,8 @@ void GravityMover::move(Particle &p, uint64_t usec)
     if (!(old_gravity_center == current_gravity_center))
         p.energy += pull * (r - gravity_dist(p, old_gravity_center));
     const float g = std::min(pull / (r * r) + 1e-5f, max_gravity);
-    const Vec3 towards = current_gravity_center - p.pos;
-    const Vec3 a = towards * (g / std::max(towards.magnitude(), 0.01f));
+    const Vec3 towards = current_gravity_center - p.pos;   // r long
+    const Vec3 a = towards * (g / std::max(r, 0.01f));
     p.pos += p.velocity * t;
     p.velocity += a * t;
 
