@@ -226,17 +226,9 @@ bool HarvestingEffect::idle(uint64_t usec)
 HarvestingParticle::HarvestingParticle(Effect *effect_, ParticleMover *mover_, const Vec3 &pos_,
                                        const Vec3 &velocity_, float size_, float alpha_, float red, float green,
                                        float blue, TextureEnum texture_, uint16_t LOD_, HarvestingType type_)
-    : Particle(effect_, mover_, pos_, velocity_, float(harvesting_size(size_, LOD_))), texture(texture_), LOD(LOD_),
-      type(type_)
+    : TexturedParticle(effect_, mover_, pos_, velocity_, float(harvesting_size(size_, LOD_)), alpha_, red, green, blue, texture_, LOD_,
+                       spark_flare), type(type_)
 {
-    color[0] = red;
-    color[1] = green;
-    color[2] = blue;
-    alpha = alpha_;
-    flare_max = 5.0f;
-    flare_exp = 0.1f;
-    flare_frequency = 3.0f;
-    state = 0;
 }
 
 float HarvestingParticle::get_burn() const

@@ -169,17 +169,9 @@ bool MineEffect::idle(uint64_t usec)
 MineParticle::MineParticle(Effect *effect_, ParticleMover *mover_, const Vec3 &pos_, const Vec3 &velocity_,
                            float size_, float alpha_, float red, float green, float blue, TextureEnum texture_,
                            uint16_t LOD_, MineType type_)
-    : Particle(effect_, mover_, pos_, velocity_, (randfloat() + 0.5f) * (size_ * 10.0f) / float(LOD_)),
-      texture(texture_), LOD(LOD_), type(type_)
+    : TexturedParticle(effect_, mover_, pos_, velocity_, (randfloat() + 0.5f) * (size_ * 10.0f) / float(LOD_), alpha_, red, green, blue, texture_, LOD_,
+                       spark_flare), type(type_)
 {
-    color[0] = red;
-    color[1] = green;
-    color[2] = blue;
-    alpha = alpha_;
-    flare_max = 5.0f;
-    flare_exp = 0.1f;
-    flare_frequency = 3.0f;
-    state = 0;
 }
 
 float MineParticle::get_burn() const
@@ -264,16 +256,9 @@ bool MineParticle::idle(uint64_t usec)
 MineParticleFire::MineParticleFire(Effect *effect_, ParticleMover *mover_, const Vec3 &pos_, const Vec3 &velocity_,
                                    float size_, float alpha_, float red, float green, float blue,
                                    TextureEnum texture_, uint16_t LOD_)
-    : Particle(effect_, mover_, pos_, velocity_, size_), texture(texture_), LOD(LOD_)
+    : TexturedParticle(effect_, mover_, pos_, velocity_, size_, alpha_, red, green, blue, texture_, LOD_,
+                       {5.0f, 0.5f, 0.01f})
 {
-    color[0] = red;
-    color[1] = green;
-    color[2] = blue;
-    alpha = alpha_;
-    flare_max = 5.0f;
-    flare_exp = 0.5f;
-    flare_frequency = 0.01f;
-    state = 0;
 }
 
 bool MineParticleFire::idle(uint64_t usec)
@@ -292,16 +277,9 @@ bool MineParticleFire::idle(uint64_t usec)
 MineParticleSmoke::MineParticleSmoke(Effect *effect_, ParticleMover *mover_, const Vec3 &pos_, const Vec3 &velocity_,
                                      float size_, float alpha_, float red, float green, float blue,
                                      TextureEnum texture_, uint16_t LOD_)
-    : Particle(effect_, mover_, pos_, velocity_, size_), texture(texture_), LOD(LOD_)
+    : TexturedParticle(effect_, mover_, pos_, velocity_, size_, alpha_, red, green, blue, texture_, LOD_,
+                       {1.0f, 1.0f, 100.0f})
 {
-    color[0] = red;
-    color[1] = green;
-    color[2] = blue;
-    alpha = alpha_;
-    flare_max = 1.0f;
-    flare_exp = 1.0f;
-    flare_frequency = 100.0f;
-    state = 0;
 }
 
 bool MineParticleSmoke::idle(uint64_t usec)

@@ -45,17 +45,12 @@ float jittered_weapon_colour(float c)
 
 WeaponParticle::WeaponParticle(Effect *effect_, ParticleMover *mover_, const Vec3 &pos_, const Vec3 &velocity_,
                                float size_, float alpha_, float r, float g, float b, TextureEnum texture_,
-                               uint16_t LOD_, const WeaponFlare &flare)
-    : Particle(effect_, mover_, pos_, velocity_, std::min((randfloat() + 0.2f) * size_, 1.0f)), texture(texture_),
-      LOD(LOD_)
+                               uint16_t LOD_, const Flare &flare)
+    : TexturedParticle(effect_, mover_, pos_, velocity_, std::min((randfloat() + 0.2f) * size_, 1.0f), alpha_, r, g,
+                       b, texture_, LOD_, flare)
 {
-    color[0] = jittered_weapon_colour(r);
-    color[1] = jittered_weapon_colour(g);
-    color[2] = jittered_weapon_colour(b);
-    alpha = alpha_;
-    flare_max = flare.max;
-    flare_exp = flare.exp;
-    flare_frequency = flare.frequency;
+    for (float &c : color)
+        c = jittered_weapon_colour(c);
     velocity /= size;
 }
 
@@ -65,11 +60,6 @@ bool WeaponParticle::idle(uint64_t usec)
         return false;
     alpha *= std::exp2(-float(usec) / 600000.0f);
     return true;
-}
-
-unsigned WeaponParticle::get_texture()
-{
-    return base->get_texture(texture);
 }
 
 } // namespace ec

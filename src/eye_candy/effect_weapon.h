@@ -8,6 +8,7 @@
 #include "eye_candy/effect.h"
 #include "eye_candy/eye_candy.h"
 #include "eye_candy/movers.h"
+#include "eye_candy/textured_particle.h"
 
 namespace ec {
 
@@ -49,22 +50,14 @@ private:
     float size_factor_;
 };
 
-// The twinkle of a weapon's particles.
-struct WeaponFlare {
-    float max, exp, frequency;
-};
-
-class WeaponParticle : public Particle {
+// Its colour is jittered and its size drawn up to 1.2 times the one asked (at most 1).
+class WeaponParticle : public TexturedParticle {
 public:
     WeaponParticle(Effect *effect, ParticleMover *mover, const Vec3 &pos, const Vec3 &velocity, float size,
-                   float alpha, float r, float g, float b, TextureEnum texture, uint16_t LOD, const WeaponFlare &flare);
+                   float alpha, float r, float g, float b, TextureEnum texture, uint16_t LOD, const Flare &flare);
     bool idle(uint64_t usec) override;
-    unsigned get_texture() override;
     float estimate_light_level() const override { return 0.0f; }
     float get_light_level() override { return 0.0f; }
-
-    TextureEnum texture;
-    uint16_t LOD;
 };
 
 // The colour jitter of the weapon particles: c + 0.25u, then 1.125 and more gives 1, above 0.125 loses
