@@ -103,34 +103,48 @@ unsigned LampParticle::get_texture()
     return base->get_texture(TEXTURE_1);
 }
 
-LampBigParticle::LampBigParticle(Effect *effect_, ParticleMover *mover_, const Vec3 &pos_, const Vec3 &,
-                                 float, float saturation_, float scale_, uint16_t LOD_)
-    : Particle(effect_, mover_, pos_, Vec3(), 1.0f), LOD(LOD_)
+FlameParticle::FlameParticle(Effect *effect_, ParticleMover *mover_, const Vec3 &pos_, const Vec3 &velocity_,
+                             float hue_, float saturation_, float scale_, uint16_t LOD_, const FlameRule &rule)
+    : Particle(effect_, mover_, pos_, velocity_, 1.0f), LOD(LOD_), rule_(&rule)
 {
-    const float h = randfloat() * 0.07f + 0.02f;
-    const float s = saturation_ < 1.4285715f ? 0.7f * saturation_ : 1.0f;
-    hsv_to_rgb(h, s, 1.0f, color[0], color[1], color[2]);
+    float h = randfloat() * rule.hue_spread + rule.hue_base + hue_;
+    if (h > 1.0f)
+        h -= 1.0f;
+    const float s = saturation_ < rule.saturation_limit ? rule.saturation_factor * saturation_ : 1.0f;
+    hsv_to_rgb(h, s, rule.value, color[0], color[1], color[2]);
     flare_max = 1.0f;
     flare_exp = 0.0f;
     flare_frequency = 2.0f;
     const float lod_term = float(LOD_) + 2.0f;
-    const float unscaled = (randfloat() + 2.0f) * 9.0f / lod_term;
+    const float unscaled = (randfloat() + 2.0f) * rule.size_unit / lod_term;
     size = unscaled * scale_;
-    alpha = std::min(7.0f / (lod_term * unscaled), 1.0f);
+    alpha = std::min(rule.alpha_unit / (unscaled * lod_term), 1.0f);
     state = rand15() % 3 == 0 ? 1 : 0;
 }
 
-bool LampBigParticle::idle(uint64_t usec)
+bool FlameParticle::idle(uint64_t usec)
 {
     if (effect->recall)
         return false;
-    alpha -= 1.0f - std::exp2(-float(LOD) * float(usec) * 0.00000003125f);
-    return alpha >= 0.03f;
+    alpha -= 1.0f - std::exp2(-float(LOD) * float(usec) / rule_->fade_usec);
+    return alpha >= rule_->faint;
 }
 
-unsigned LampBigParticle::get_texture()
+unsigned FlameParticle::get_texture()
 {
     return base->get_texture(TEXTURE_1);
+}
+
+namespace {
+
+constexpr FlameRule lamp_glow{0.07f, 0.02f, 0.7f, 1.4285715f, 1.0f, 9.0f, 7.0f, 32000000.0f, 0.03f};
+
+} // namespace
+
+LampBigParticle::LampBigParticle(Effect *effect_, ParticleMover *mover_, const Vec3 &pos_, const Vec3 &, float,
+                                 float saturation_, float scale_, uint16_t LOD_)
+    : FlameParticle(effect_, mover_, pos_, Vec3(), 0.0f, saturation_, scale_, LOD_, lamp_glow)
+{
 }
 
 LampFlareParticle::LampFlareParticle(Effect *effect_, ParticleMover *mover_, const Vec3 &pos_, const Vec3 &,
