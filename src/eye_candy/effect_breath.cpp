@@ -153,12 +153,12 @@ BreathParticle::BreathParticle(Effect *effect_, ParticleMover *mover_, const Vec
 void BreathParticle::leave_trace()
 {
     if (type == BreathEffect::FIRE) {
-        base->add_particle<BreathSmokeParticle>(
-            effect, mover, pos, velocity + random_direction() * 0.2f, 1.25f * size, 0.06f, texture, LOD, type);
+        base->add_particle<BreathSmokeParticle>(effect, mover, pos, velocity + random_direction() * 0.2f, 1.25f * size,
+                                                0.06f, texture, LOD, type);
     } else if (type == BreathEffect::WIND) {
         if ((rand15() & 7) == 7)
-            base->add_particle<BreathSmokeParticle>(
-                effect, mover, pos, velocity + random_direction(), 5.0f * size, 1.0f, texture, LOD, type);
+            base->add_particle<BreathSmokeParticle>(effect, mover, pos, velocity + random_direction(), 5.0f * size,
+                                                    1.0f, texture, LOD, type);
     } else if (type == BreathEffect::LIGHTNING) {
         if ((rand15() & 63) == 63)
             fork();
@@ -172,7 +172,7 @@ void BreathParticle::fork()
     for (int i = 0; i < 12; ++i) {
         const float speed = 3.6f - 0.2f * float(i);
         auto spark = base->make_particle<BreathParticle>(effect, mover, pos, e * speed, 0.5f * size, 1.0f, color[0],
-                                                      color[1], color[2], TEXTURE_3, LOD, type);
+                                                         color[1], color[2], TEXTURE_3, LOD, type);
         spark->state = 2;
         base->push_back_particle(std::move(spark));
     }

@@ -321,11 +321,12 @@ bool GlowEffect::idle(uint64_t usec)
     return true;
 }
 
-GlowParticle::GlowParticle(Effect *effect_, ParticleMover *mover_, const Vec3 &pos_, const Vec3 &velocity_,
-                           float size_, float alpha_, float red, float green, float blue, TextureEnum texture_,
-                           uint16_t LOD_, GlowType type_)
-    : TexturedParticle(effect_, mover_, pos_, velocity_, float(glow_size(size_, LOD_)), alpha_, red, green, blue, texture_, LOD_,
-                       spark_flare), type(type_)
+GlowParticle::GlowParticle(Effect *effect_, ParticleMover *mover_, const Vec3 &pos_, const Vec3 &velocity_, float size_,
+                           float alpha_, float red, float green, float blue, TextureEnum texture_, uint16_t LOD_,
+                           GlowType type_)
+    : TexturedParticle(effect_, mover_, pos_, velocity_, float(glow_size(size_, LOD_)), alpha_, red, green, blue,
+                       texture_, LOD_, spark_flare),
+      type(type_)
 {
 }
 

@@ -60,7 +60,7 @@ bool HarvestingEffect::add(const Vec3 &at, const Vec3 &velocity, float size, flo
                            float blue, TextureEnum texture, uint16_t state)
 {
     auto p = base->make_particle<HarvestingParticle>(this, mover.get(), at, velocity, size, alpha, red, green, blue,
-                                                  texture, LOD, type);
+                                                     texture, LOD, type);
     p->state = state;
     return base->push_back_particle(std::move(p));
 }
@@ -223,11 +223,12 @@ bool HarvestingEffect::idle(uint64_t usec)
     return true;
 }
 
-HarvestingParticle::HarvestingParticle(Effect *effect_, ParticleMover *mover_, const Vec3 &pos_,
-                                       const Vec3 &velocity_, float size_, float alpha_, float red, float green,
-                                       float blue, TextureEnum texture_, uint16_t LOD_, HarvestingType type_)
-    : TexturedParticle(effect_, mover_, pos_, velocity_, float(harvesting_size(size_, LOD_)), alpha_, red, green, blue, texture_, LOD_,
-                       spark_flare), type(type_)
+HarvestingParticle::HarvestingParticle(Effect *effect_, ParticleMover *mover_, const Vec3 &pos_, const Vec3 &velocity_,
+                                       float size_, float alpha_, float red, float green, float blue,
+                                       TextureEnum texture_, uint16_t LOD_, HarvestingType type_)
+    : TexturedParticle(effect_, mover_, pos_, velocity_, float(harvesting_size(size_, LOD_)), alpha_, red, green, blue,
+                       texture_, LOD_, spark_flare),
+      type(type_)
 {
 }
 

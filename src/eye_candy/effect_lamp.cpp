@@ -44,16 +44,15 @@ LampEffect::LampEffect(EyeCandy *base_, bool *dead_, Vec3 *pos_, float hue_, flo
         if (!add_glow({0.5f, 1.0f, 0.5f}))
             break;
     if (halo)
-        base->add_particle<LampFlareParticle>(
-            this, flare_mover.get(), *pos + Vec3(0.0f, 0.15f * sqrt_scale, 0.0f), Vec3(), 0.65f * sqrt_scale);
+        base->add_particle<LampFlareParticle>(this, flare_mover.get(), *pos + Vec3(0.0f, 0.15f * sqrt_scale, 0.0f),
+                                              Vec3(), 0.65f * sqrt_scale);
 }
 
 bool LampEffect::add_glow(const Vec3 &spread)
 {
     const Vec3 c = spawner->get_new_coords();
     const Vec3 at = *pos + Vec3(spread.x * c.x, spread.y * c.y + 0.1f * sqrt_scale, spread.z * c.z);
-    if (!base->add_particle<LampBigParticle>(this, big_mover.get(), at, Vec3(), hue,
-                                                                    saturation, new_scale, LOD))
+    if (!base->add_particle<LampBigParticle>(this, big_mover.get(), at, Vec3(), hue, saturation, new_scale, LOD))
         return false;
     ++big_particles;
     return true;

@@ -69,10 +69,10 @@ struct FlameRule {
     float saturation_factor;      // saturation: factor * the one asked, 1 from `saturation_limit` on
     float saturation_limit;
     float value;
-    float size_unit;              // the unscaled size (u + 2) * unit / (L + 2)
-    float alpha_unit;             // alpha: unit / (unscaled size * (L + 2)), at most 1
-    float fade_usec;              // alpha falls by 1 - 2^(-L * usec / fade_usec) a step...
-    float faint;                  // ...and the particle ends below this
+    float size_unit;    // the unscaled size (u + 2) * unit / (L + 2)
+    float alpha_unit;   // alpha: unit / (unscaled size * (L + 2)), at most 1
+    float fade_usec;    // alpha falls by 1 - 2^(-L * usec / fade_usec) a step...
+    float faint;        // ...and the particle ends below this
 };
 
 // A flame particle: its colour, size and alpha by its rule and level; one in three glows (additive, state 1),

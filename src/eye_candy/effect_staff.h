@@ -30,8 +30,8 @@ public:
 
 class StaffParticle : public WeaponParticle {
 public:
-    StaffParticle(Effect *effect, ParticleMover *mover, const Vec3 &pos, const Vec3 &velocity, float size,
-                  float alpha, float r, float g, float b, TextureEnum texture, uint16_t LOD)
+    StaffParticle(Effect *effect, ParticleMover *mover, const Vec3 &pos, const Vec3 &velocity, float size, float alpha,
+                  float r, float g, float b, TextureEnum texture, uint16_t LOD)
         : WeaponParticle(effect, mover, pos, velocity, size, alpha, r, g, b, texture, LOD, {2.5f, 0.5f, 0.05f})
     {
     }

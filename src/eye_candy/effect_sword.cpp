@@ -34,8 +34,7 @@ bool elemental(SwordEffect::SwordType type)
 
 } // namespace
 
-SwordEffect::SwordEffect(EyeCandy *base_engine, bool *dead_, Vec3 *base_, Vec3 *tip_, SwordType type_,
-                         uint16_t LOD_)
+SwordEffect::SwordEffect(EyeCandy *base_engine, bool *dead_, Vec3 *base_, Vec3 *tip_, SwordType type_, uint16_t LOD_)
     : WeaponGlowEffect(base_engine, dead_, base_, kind_of(type_), LOD_), base_pos(base_), tip(tip_), old_tip(*tip_),
       type(type_)
 {

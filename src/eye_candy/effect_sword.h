@@ -40,8 +40,8 @@ public:
 
 class SwordParticle : public WeaponParticle {
 public:
-    SwordParticle(Effect *effect, ParticleMover *mover, const Vec3 &pos, const Vec3 &velocity, float size,
-                  float alpha, float r, float g, float b, TextureEnum texture, uint16_t LOD)
+    SwordParticle(Effect *effect, ParticleMover *mover, const Vec3 &pos, const Vec3 &velocity, float size, float alpha,
+                  float r, float g, float b, TextureEnum texture, uint16_t LOD)
         : WeaponParticle(effect, mover, pos, velocity, size, alpha, r, g, b, texture, LOD, {1.6f, 0.2f, 2.0f})
     {
     }

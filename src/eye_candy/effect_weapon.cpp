@@ -46,8 +46,8 @@ float jittered_weapon_colour(float c)
 WeaponParticle::WeaponParticle(Effect *effect_, ParticleMover *mover_, const Vec3 &pos_, const Vec3 &velocity_,
                                float size_, float alpha_, float r, float g, float b, TextureEnum texture_,
                                uint16_t LOD_, const Flare &flare)
-    : TexturedParticle(effect_, mover_, pos_, velocity_, std::min((randfloat() + 0.2f) * size_, 1.0f), alpha_, r, g,
-                       b, texture_, LOD_, flare)
+    : TexturedParticle(effect_, mover_, pos_, velocity_, std::min((randfloat() + 0.2f) * size_, 1.0f), alpha_, r, g, b,
+                       texture_, LOD_, flare)
 {
     for (float &c : color)
         c = jittered_weapon_colour(c);

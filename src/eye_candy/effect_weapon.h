@@ -36,8 +36,8 @@ protected:
     // weapon's particle class.
     template <typename P> bool add_glow(const Vec3 &at, const Vec3 &velocity, float size, float alpha)
     {
-        return base->add_particle<P>(this, mover.get(), at, velocity, size, alpha, colour[0], colour[1],
-                                     colour[2], texture, LOD);
+        return base->add_particle<P>(this, mover.get(), at, velocity, size, alpha, colour[0], colour[1], colour[2],
+                                     texture, LOD);
     }
     // A white sparkle beside it, one time in twenty.
     template <typename P> void maybe_sparkle(const Vec3 &at, const Vec3 &velocity, TextureEnum picture)
@@ -53,8 +53,8 @@ private:
 // Its colour is jittered and its size drawn up to 1.2 times the one asked (at most 1).
 class WeaponParticle : public TexturedParticle {
 public:
-    WeaponParticle(Effect *effect, ParticleMover *mover, const Vec3 &pos, const Vec3 &velocity, float size,
-                   float alpha, float r, float g, float b, TextureEnum texture, uint16_t LOD, const Flare &flare);
+    WeaponParticle(Effect *effect, ParticleMover *mover, const Vec3 &pos, const Vec3 &velocity, float size, float alpha,
+                   float r, float g, float b, TextureEnum texture, uint16_t LOD, const Flare &flare);
     bool idle(uint64_t usec) override;
     float estimate_light_level() const override { return 0.0f; }
     float get_light_level() override { return 0.0f; }

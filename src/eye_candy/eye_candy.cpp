@@ -268,7 +268,8 @@ void EyeCandy::update_particles(float L)
 {
     // A fraction 1 - keep of the particles is picked per step; picked particles of inactive effects go.
     ParticleStep step{this, time_diff, std::exp2(-5.0f / (L * L * framerate)), randfloat()};
-    // A class's list may come up during the pass (an idle adding a particle of a new class): it is run too.
+    // A particle an idle adds is run in the same pass when its class's list is this one or a later one (a
+    // class new to the engine comes last).
     for (size_t k = 0; k < particles.kinds.size(); ++k) {
         ParticleKind *kind = particles.kinds[k].get();
         if (kind != nullptr && !kind->items.empty())

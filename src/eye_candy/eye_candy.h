@@ -1,6 +1,7 @@
 // eye_candy/eye_candy.h: the particle-effect engine. It owns every live effect and particle, runs them once
 // per idle (movement, aging, removal, level of detail, vertex buffers), draws them once per frame with the
-// two-texture burn blend and drives a few lights from the brightest particles.
+// two-texture burn blend and drives a few lights from the brightest particles. Its particles are kept class
+// by class (particle_store.h), each class's list stepped by a loop of its own.
 //
 // Use: construct (GL back-end by default, or a CpuBackend for tests), then per engine step set `camera`,
 // `center`, `time_diff`, `framerate`, `lights_on` and the thresholds and call idle(); call draw() in the
@@ -9,7 +10,6 @@
 #pragma once
 #include <cstdint>
 #include <memory>
-#include <new>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
@@ -211,7 +211,7 @@ template <typename T, typename... Args> std::unique_ptr<T, SlotDeleter> EyeCandy
     void *slot = kind.slab->allocate();
     T *p;
     try {
-        p = ::new (slot) T(std::forward<Args>(args)...);
+        p = std::construct_at(static_cast<T *>(slot), std::forward<Args>(args)...);
     } catch (...) {
         kind.slab->release(slot);
         throw;

@@ -71,21 +71,11 @@ ParticleMover::Rule rule_of(const ParticleMover &m)
     if (m.rule == ParticleMover::Rule::unknown)
         m.rule = rule_of(m);
     switch (m.rule) {
-    case ParticleMover::Rule::line:
-        m.ParticleMover::move(p, usec);
-        return;
-    case ParticleMover::Rule::smoke:
-        static_cast<SmokeMover &>(m).SmokeMover::move(p, usec);
-        return;
-    case ParticleMover::Rule::falling:
-        static_cast<SimpleGravityMover &>(m).SimpleGravityMover::move(p, usec);
-        return;
-    case ParticleMover::Rule::gravity:
-        static_cast<GravityMover &>(m).GravityMover::move(p, usec);
-        return;
-    default:
-        m.move(p, usec);
-        return;
+    case ParticleMover::Rule::line: m.ParticleMover::move(p, usec); return;
+    case ParticleMover::Rule::smoke: static_cast<SmokeMover &>(m).SmokeMover::move(p, usec); return;
+    case ParticleMover::Rule::falling: static_cast<SimpleGravityMover &>(m).SimpleGravityMover::move(p, usec); return;
+    case ParticleMover::Rule::gravity: static_cast<GravityMover &>(m).GravityMover::move(p, usec); return;
+    default: m.move(p, usec); return;
     }
 }
 

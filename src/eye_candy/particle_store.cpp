@@ -1,7 +1,7 @@
 #include "eye_candy/particle_store.h"
 
 #include <algorithm>
-#include <new>
+#include <memory>
 
 namespace ec {
 
@@ -33,10 +33,10 @@ void ParticleSlab::release(void *slot)
 void SlotDeleter::operator()(Particle *p) const
 {
     if (slab == nullptr) {
-        delete p;
+        std::default_delete<Particle>()(p);
         return;
     }
-    p->~Particle();
+    std::destroy_at(p);
     slab->release(p);
 }
 
