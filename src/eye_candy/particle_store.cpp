@@ -36,8 +36,9 @@ void SlotDeleter::operator()(Particle *p) const
         std::default_delete<Particle>()(p);
         return;
     }
+    void *slot = dynamic_cast<void *>(p);   // the whole object's start, wherever the Particle part lies in it
     std::destroy_at(p);
-    slab->release(p);
+    slab->release(slot);
 }
 
 size_t next_particle_kind_index()
