@@ -1,19 +1,19 @@
 // The eye-candy engine's idle and draw for 10,000 particles (10 effects of 1,000 rising, fading particles on
 // smoke movers, level of detail 10) on the CPU back-end, beside a plain loop over an array that moves the same
 // particles by the same rule and writes the same quads into one buffer. One iteration is one engine step
-// of 20 ms and its draw; the ratio of the two is the engine's cost of its effects, virtual particles and
+// of 20 ms and its draw; the ratio of the two is the engine's cost of its effects, its particle classes and
 // per-effect buffers. BM_EngineOverPlainLoop runs both in turn and reports the ratio (target at most 1.5).
 //
 // BM_RealEffectsOverPlainLoop does the same over the effects a player sees most: four campfires, two
 // teleporters, a heal cast again every 4 s and a mine going off again every 5 s, after 3 s of warm-up. Its
 // plain loop takes the engine's particles of that moment as plain records and gives each the work a plain
 // program would do: one force (the pull of its centre, keeping its energy, where the engine's particle orbits
-// one), one fade at the particle's own rate, its twinkle, one atlas cell and one quad.
-// The counters give both per 1,000 particles, since the engine's count varies with the bursts.
+// one), one fade at the particle's own rate worked out for the step, its twinkle, one atlas cell and one
+// quad. The counters give both per 1,000 particles, since the engine's count varies with the bursts.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <deque>
 #include <memory>
