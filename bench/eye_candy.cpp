@@ -17,6 +17,7 @@
 #include <cmath>
 #include <deque>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "eye_candy/cpu_backend.h"
@@ -329,11 +330,12 @@ private:
     const ec::EyeCandy cells_;   // only its texture kinds are asked
 };
 
-void BM_RealEffectsOverPlainLoop(benchmark::State &state)
+// One step of each in turn, so that a busy machine slows them alike; `after_step` sees the engine after its
+// step. Returns the seconds each took over the whole run.
+template <typename Engine, typename Plain, typename AfterStep>
+std::pair<double, double> time_in_turn(benchmark::State &state, Engine &engine, Plain &plain, AfterStep after_step)
 {
-    RealEffectsScene engine;
-    PlainCopyScene plain(engine.engine());
-    double engine_seconds = 0.0, plain_seconds = 0.0, engine_particles = 0.0;
+    double engine_seconds = 0.0, plain_seconds = 0.0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         engine.step();
@@ -342,8 +344,18 @@ void BM_RealEffectsOverPlainLoop(benchmark::State &state)
         const auto t2 = std::chrono::steady_clock::now();
         engine_seconds += std::chrono::duration<double>(t1 - t0).count();
         plain_seconds += std::chrono::duration<double>(t2 - t1).count();
-        engine_particles += double(engine.particles());
+        after_step(engine);
     }
+    return {engine_seconds, plain_seconds};
+}
+
+void BM_RealEffectsOverPlainLoop(benchmark::State &state)
+{
+    RealEffectsScene engine;
+    PlainCopyScene plain(engine.engine());
+    double engine_particles = 0.0;
+    const auto count = [&](const RealEffectsScene &e) { engine_particles += double(e.particles()); };
+    const auto [engine_seconds, plain_seconds] = time_in_turn(state, engine, plain, count);
     const double steps = double(state.iterations());
     const double engine_per_1000 = engine_seconds * 1e9 / std::max(engine_particles, 1.0);
     const double plain_per_1000 = plain_seconds * 1e9 / (steps * double(std::max<size_t>(plain.particles(), 1)));
@@ -372,22 +384,12 @@ void BM_PlainLoop(benchmark::State &state)
 }
 BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMicrosecond);
 
-// Both in turn within each iteration, so that a busy machine slows them alike: the counter "ratio" is the
-// engine's time over the plain loop's.
+// Both in turn: the counter "ratio" is the engine's time over the plain loop's.
 void BM_EngineOverPlainLoop(benchmark::State &state)
 {
     EngineScene engine;
     PlainScene plain;
-    double engine_seconds = 0.0, plain_seconds = 0.0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        engine.step();
-        const auto t1 = std::chrono::steady_clock::now();
-        plain.step();
-        const auto t2 = std::chrono::steady_clock::now();
-        engine_seconds += std::chrono::duration<double>(t1 - t0).count();
-        plain_seconds += std::chrono::duration<double>(t2 - t1).count();
-    }
+    const auto [engine_seconds, plain_seconds] = time_in_turn(state, engine, plain, [](const EngineScene &) {});
     state.counters["engine_us"] = benchmark::Counter(engine_seconds * 1e6 / double(state.iterations()));
     state.counters["plain_us"] = benchmark::Counter(plain_seconds * 1e6 / double(state.iterations()));
     state.counters["ratio"] = benchmark::Counter(plain_seconds > 0.0 ? engine_seconds / plain_seconds : 0.0);
