@@ -82,7 +82,8 @@ uint64_t Effect::get_expire_time()
     return never_expires;
 }
 
-void Effect::build_particle_buffer(uint64_t usec)
+// Flattened: a particle's quads are written without a call per quad or per twinkle.
+[[gnu::flatten]] void Effect::build_particle_buffer(uint64_t usec)
 {
     particle_buffer_count = 0;
     const size_t images = size_t(std::max(motion_blur_points, 0) + 1) * particles.size();
@@ -112,6 +113,16 @@ void Effect::build_particle_buffer(uint64_t usec)
         particle_buffer_count = 0;
         base->report_buffer_failure("an effect's particle buffer");
     }
+}
+
+float Effect::trail_fade(uint64_t usec)
+{
+    if (usec != trail_fade_usec_ || motion_blur_fade_rate != trail_fade_rate_) {
+        trail_fade_usec_ = usec;
+        trail_fade_rate_ = motion_blur_fade_rate;
+        trail_fade_ = std::pow(motion_blur_fade_rate, usec_to_seconds(usec));
+    }
+    return trail_fade_;
 }
 
 void Effect::write_quad(float size, unsigned cell, float r, float g, float b, float alpha, const Vec3 &at,
@@ -182,8 +193,9 @@ float Particle::flare() const
     if (flare_max == 1.0f)
         return 1.0f;
     // A phase of its own per particle, so neighbours do not twinkle in step.
-    const auto phase = int16_t(uint16_t(reinterpret_cast<uintptr_t>(this) & 0xffffu));
-    const float wave = std::fabs(std::sin((pos.x + pos.y + pos.z + float(phase)) / flare_frequency));
+    // An angle rather than a length, so that the sine's argument stays small enough for its quick path.
+    const float phase = float((reinterpret_cast<uintptr_t>(this) >> 3) & 0x3ffu) * (6.2831853f / 1024.0f);
+    const float wave = std::fabs(std::sin((pos.x + pos.y + pos.z) / flare_frequency + phase));
     const float v = 1.0f / (std::pow(wave, flare_exp) + 0.00001f);
     return std::min(flare_max, v);
 }
@@ -196,7 +208,7 @@ void Particle::draw(uint64_t usec)
     effect->write_quad(image_size, cell, color[0], color[1], color[2], alpha, pos, burn);
     if (motion_blur_count == 0)
         return;
-    const float fade = std::pow(effect->motion_blur_fade_rate, usec_to_seconds(usec));
+    const float fade = effect->trail_fade(usec);
     MotionBlurPoint *const trail = motion_blur.get();
     for (int i = 0; i < motion_blur_count; ++i)
         effect->write_quad(trail[i].size, trail[i].cell, trail[i].r, trail[i].g, trail[i].b, trail[i].alpha,

@@ -9,16 +9,19 @@
 //   an effect's particles before the effect);
 // - implement get_type and idle: stop spawning once `recall` is set, return false when recalled and
 //   `particles` is empty (or when its own life is over), and scale its particle budget by `LOD` (1 to 10);
-// - hand each particle to EyeCandy::push_back_particle (std::make_unique<...>), stop spawning when it
-//   returns false (the particle is already deleted), and never insert into or erase from `particles`
-//   itself except to pass a particle to another effect (erase here, set `effect`, insert there);
+// - make each particle with EyeCandy::add_particle<Kind>(args...) (or, to set fields first, hand
+//   EyeCandy::make_particle<Kind>(args...) to push_back_particle), stop spawning when it returns false (the
+//   particle is already deleted), and never insert into or erase from `particles` itself except to pass a
+//   particle to another effect (erase here, set `effect`, insert there);
 // - override draw only to add geometry (light columns), request_LOD only to rescale on a change, and
 //   get_expire_time to be recalled by the engine once that time has passed;
 // - be handed to EyeCandy::push_back_effect right after construction (particles made by the constructor are
 //   already the engine's and need their effect in it).
-// Writing a particle kind: derive from ec::Particle, set colour, alpha, the flare fields and `state` in the
-// constructor, implement idle (false once faded), get_texture (EyeCandy::get_texture of a TextureEnum) and
-// estimate_light_level (the same value at every call).
+// Writing a particle kind: derive from ec::Particle (or TexturedParticle, which takes the colour, alpha,
+// picture and twinkle), set colour, alpha, the flare fields and `state` in the constructor, implement idle
+// (false once faded), get_texture (EyeCandy::get_texture of a TextureEnum) and estimate_light_level (the
+// same value at every call). The engine calls a kind's idle and deletable by the kind's own name; a particle
+// handed over as a class other than its own is run through the virtual calls instead.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -140,6 +143,11 @@ public:
 
 private:
     friend class Particle;
+    // A trailing copy's alpha factor for a step: the same for every particle of the effect.
+    float trail_fade(uint64_t usec);
+    uint64_t trail_fade_usec_ = 0;
+    float trail_fade_rate_ = -1.0f;
+    float trail_fade_ = 1.0f;
     void write_quad(float size, unsigned cell, float r, float g, float b, float alpha, const Vec3 &pos, float burn);
 };
 

@@ -26,7 +26,7 @@ BagEffect::BagEffect(EyeCandy *base_, bool *dead_, Vec3 *pos_, bool pickup_, uin
     const int count = (pickup ? 2 : 1) * 30 * LOD;
     for (int i = 0; i < count; ++i) {
         const Vec3 c = spawner->get_new_coords();
-        if (!base->push_back_particle(std::make_unique<BagParticle>(this, mover.get(), center + c, c * 1.3f, size)))
+        if (!base->add_particle<BagParticle>(this, mover.get(), center + c, c * 1.3f, size))
             break;
     }
 }

@@ -107,9 +107,9 @@ bool BreathEffect::add_breath(const Vec3 &at, const Vec3 &velocity, bool burst)
     const float u1 = randfloat();
     const float u2 = randfloat();
     const float u3 = randfloat();
-    return base->push_back_particle(std::make_unique<BreathParticle>(
+    return base->add_particle<BreathParticle>(
         this, mover.get(), at, velocity, row.size_k * size_scale, row.alpha_factor, row.red0 + row.red_k * u3,
-        row.green0 + row.green_k * u2, row.blue0 + row.blue_k * u1, row.texture, LOD, type));
+        row.green0 + row.green_k * u2, row.blue0 + row.blue_k * u1, row.texture, LOD, type);
 }
 
 bool BreathEffect::idle(uint64_t usec)
@@ -153,12 +153,12 @@ BreathParticle::BreathParticle(Effect *effect_, ParticleMover *mover_, const Vec
 void BreathParticle::leave_trace()
 {
     if (type == BreathEffect::FIRE) {
-        base->push_back_particle(std::make_unique<BreathSmokeParticle>(
-            effect, mover, pos, velocity + random_direction() * 0.2f, 1.25f * size, 0.06f, texture, LOD, type));
+        base->add_particle<BreathSmokeParticle>(effect, mover, pos, velocity + random_direction() * 0.2f, 1.25f * size,
+                                                0.06f, texture, LOD, type);
     } else if (type == BreathEffect::WIND) {
         if ((rand15() & 7) == 7)
-            base->push_back_particle(std::make_unique<BreathSmokeParticle>(
-                effect, mover, pos, velocity + random_direction(), 5.0f * size, 1.0f, texture, LOD, type));
+            base->add_particle<BreathSmokeParticle>(effect, mover, pos, velocity + random_direction(), 5.0f * size,
+                                                    1.0f, texture, LOD, type);
     } else if (type == BreathEffect::LIGHTNING) {
         if ((rand15() & 63) == 63)
             fork();
@@ -171,8 +171,8 @@ void BreathParticle::fork()
     const Vec3 e = scaled_to(random_direction(), 1.0f);
     for (int i = 0; i < 12; ++i) {
         const float speed = 3.6f - 0.2f * float(i);
-        auto spark = std::make_unique<BreathParticle>(effect, mover, pos, e * speed, 0.5f * size, 1.0f, color[0],
-                                                      color[1], color[2], TEXTURE_3, LOD, type);
+        auto spark = base->make_particle<BreathParticle>(effect, mover, pos, e * speed, 0.5f * size, 1.0f, color[0],
+                                                         color[1], color[2], TEXTURE_3, LOD, type);
         spark->state = 2;
         base->push_back_particle(std::move(spark));
     }

@@ -28,8 +28,8 @@ CampfireEffect::CampfireEffect(EyeCandy *base_, bool *dead_, Vec3 *pos_, Obstruc
     // The bed does not follow the level of detail, and a refused particle is never made up for.
     for (int i = 0; i < glow_bed_particles; ++i) {
         const Vec3 at = *pos + spawner->get_new_coords() * 1.3f + Vec3(0.0f, 0.15f, 0.0f);
-        if (!base->push_back_particle(std::make_unique<CampfireBigParticle>(this, stationary_mover.get(), at, Vec3(),
-                                                                           hue, saturation, sqrt_scale, LOD)))
+        if (!base->add_particle<CampfireBigParticle>(this, stationary_mover.get(), at, Vec3(), hue, saturation,
+                                                     sqrt_scale, LOD))
             break;
         ++big_particles;
     }
@@ -56,8 +56,8 @@ bool CampfireEffect::add_rising_particle()
     Vec3 velocity(v * d.x, 0.5f * v * d.y + 0.2f * scale, v * d.z);
     if (kind == CAMPFIRE_SMOKE)
         velocity *= 1.5f;
-    return base->push_back_particle(std::make_unique<CampfireParticle>(this, mover.get(), at, velocity, hue,
-                                                                      saturation, scale, sqrt_scale, kind, LOD));
+    return base->add_particle<CampfireParticle>(this, mover.get(), at, velocity, hue, saturation, scale, sqrt_scale,
+                                                kind, LOD);
 }
 
 bool CampfireEffect::idle(uint64_t usec)

@@ -34,42 +34,21 @@ bool CandleEffect::idle(uint64_t usec)
         const float v = 0.02f * sqrt_scale;
         const Vec3 d = random_direction();
         const Vec3 velocity(v * d.x, 5.0f * v * d.y + 0.04f * sqrt_scale, v * d.z);
-        return base->push_back_particle(
-            std::make_unique<CandleParticle>(this, mover.get(), at, velocity, hue, saturation, scale, LOD));
+        return base->add_particle<CandleParticle>(this, mover.get(), at, velocity, hue, saturation, scale, LOD);
     });
     return true;
 }
 
+namespace {
+
+constexpr FlameRule candle_flame{0.08f, 0.03f, 0.78f, 1.2820513f, 0.9f, 6.0f, 2.0f, 42000000.0f, 0.02f};
+
+} // namespace
+
 CandleParticle::CandleParticle(Effect *effect_, ParticleMover *mover_, const Vec3 &pos_, const Vec3 &velocity_,
                                float hue_, float saturation_, float scale_, uint16_t LOD_)
-    : Particle(effect_, mover_, pos_, velocity_, 1.0f), LOD(LOD_)
+    : FlameParticle(effect_, mover_, pos_, velocity_, hue_, saturation_, scale_, LOD_, candle_flame)
 {
-    float h = randfloat() * 0.08f + 0.03f + hue_;
-    if (h > 1.0f)
-        h -= 1.0f;
-    const float s = saturation_ < 1.2820513f ? 0.78f * saturation_ : 1.0f;
-    hsv_to_rgb(h, s, 0.9f, color[0], color[1], color[2]);
-    flare_max = 1.0f;
-    flare_exp = 0.0f;
-    flare_frequency = 2.0f;
-    const float lod_term = float(LOD_) + 2.0f;
-    const float unscaled = (randfloat() + 2.0f) * 6.0f / lod_term;
-    size = unscaled * scale_;
-    alpha = std::min(2.0f / (unscaled * lod_term), 1.0f);
-    state = rand15() % 3 == 0 ? 1 : 0;
-}
-
-bool CandleParticle::idle(uint64_t usec)
-{
-    if (effect->recall)
-        return false;
-    alpha -= 1.0f - std::exp2(-float(LOD) * float(usec) / 42000000.0f);
-    return alpha >= 0.02f;
-}
-
-unsigned CandleParticle::get_texture()
-{
-    return base->get_texture(TEXTURE_1);
 }
 
 } // namespace ec

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "eye_candy/effect.h"
+#include "eye_candy/effect_lamp.h"
 #include "eye_candy/movers.h"
 #include "eye_candy/spawners.h"
 
@@ -24,17 +25,10 @@ public:
     float sqrt_scale;
 };
 
-class CandleParticle : public Particle {
+class CandleParticle : public FlameParticle {
 public:
     CandleParticle(Effect *effect, ParticleMover *mover, const Vec3 &pos, const Vec3 &velocity, float hue,
                    float saturation, float scale, uint16_t LOD);
-    bool idle(uint64_t usec) override;
-    unsigned get_texture() override;
-    float estimate_light_level() const override { return 0.0f; }
-    float get_light_level() override { return 0.0f; }
-    float get_burn() const override { return state != 0 ? 0.0f : 1.0f; }
-
-    uint16_t LOD;
 };
 
 } // namespace ec

@@ -37,8 +37,8 @@ bool CloudEffect::add_particle()
     const Vec3 velocity(0.15f * std::sin(a1) * std::cos(a2), 0.05f * std::sin(a1) * std::sin(a2),
                         0.15f * std::cos(a1));
     const float size = (randfloat() + 1.0f) * size_scale;
-    return base->push_back_particle(std::make_unique<CloudParticle>(this, mover.get(), at, velocity, hue, saturation,
-                                                                   center.y, center.y + 20.0f, size, alpha_scale));
+    return base->add_particle<CloudParticle>(this, mover.get(), at, velocity, hue, saturation, center.y,
+                                             center.y + 20.0f, size, alpha_scale);
 }
 
 void CloudEffect::make(int n)

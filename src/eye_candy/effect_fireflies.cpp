@@ -56,8 +56,8 @@ bool FireflyEffect::add_firefly(float start, float band)
     const Vec3 velocity(0.4f * std::sin(a1) * std::cos(a2), 0.1f * std::sin(a1) * std::sin(a2), 0.4f * std::cos(a1));
     const float max_height = center.y + band * randfloat();
     const float min_height = center.y - band * randfloat();
-    return base->push_back_particle(std::make_unique<FireflyParticle>(this, mover.get(), at, velocity, hue,
-                                                                     saturation, size, min_height, max_height));
+    return base->add_particle<FireflyParticle>(this, mover.get(), at, velocity, hue, saturation, size, min_height,
+                                               max_height);
 }
 
 bool FireflyEffect::idle(uint64_t)

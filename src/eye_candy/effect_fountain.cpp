@@ -56,8 +56,8 @@ bool FountainEffect::add_drop()
     const float length = std::max(std::sqrt(hx * hx + hz * hz), 0.01f);
     const float speed = (0.1f * randfloat() + 0.15f) * sqrt_scale;
     const Vec3 velocity(hx / length * speed, 1.2f * scale, hz / length * speed);
-    return base->push_back_particle(std::make_unique<FountainParticle>(
-        this, mover.get(), at, velocity, hue, saturation, base_height, base_flag, sqrt_scale, max_size, size_factor));
+    return base->add_particle<FountainParticle>(this, mover.get(), at, velocity, hue, saturation, base_height,
+                                                base_flag, sqrt_scale, max_size, size_factor);
 }
 
 bool FountainEffect::idle(uint64_t usec)

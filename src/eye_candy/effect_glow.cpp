@@ -102,8 +102,7 @@ GlowEffect::GlowEffect(EyeCandy *base_, bool *dead_, Vec3 *pos_, GlowType type_,
 bool GlowEffect::add(ParticleMover *m, const Vec3 &at, const Vec3 &velocity, float size, float alpha, float red,
                      float green, float blue, TextureEnum texture)
 {
-    return base->push_back_particle(
-        std::make_unique<GlowParticle>(this, m, at, velocity, size, alpha, red, green, blue, texture, LOD, type));
+    return base->add_particle<GlowParticle>(this, m, at, velocity, size, alpha, red, green, blue, texture, LOD, type);
 }
 
 void GlowEffect::make_spell_glow()
@@ -322,20 +321,13 @@ bool GlowEffect::idle(uint64_t usec)
     return true;
 }
 
-GlowParticle::GlowParticle(Effect *effect_, ParticleMover *mover_, const Vec3 &pos_, const Vec3 &velocity_,
-                           float size_, float alpha_, float red, float green, float blue, TextureEnum texture_,
-                           uint16_t LOD_, GlowType type_)
-    : Particle(effect_, mover_, pos_, velocity_, float(glow_size(size_, LOD_))), texture(texture_), LOD(LOD_),
+GlowParticle::GlowParticle(Effect *effect_, ParticleMover *mover_, const Vec3 &pos_, const Vec3 &velocity_, float size_,
+                           float alpha_, float red, float green, float blue, TextureEnum texture_, uint16_t LOD_,
+                           GlowType type_)
+    : TexturedParticle(effect_, mover_, pos_, velocity_, float(glow_size(size_, LOD_)), alpha_, red, green, blue,
+                       texture_, LOD_, spark_flare),
       type(type_)
 {
-    color[0] = red;
-    color[1] = green;
-    color[2] = blue;
-    alpha = alpha_;
-    flare_max = 5.0f;
-    flare_exp = 0.1f;
-    flare_frequency = 3.0f;
-    state = 0;
 }
 
 // The kind's own step; false ends the particle.

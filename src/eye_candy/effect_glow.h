@@ -11,6 +11,7 @@
 #include "eye_candy/eye_candy.h"
 #include "eye_candy/movers.h"
 #include "eye_candy/spawners.h"
+#include "eye_candy/textured_particle.h"
 
 namespace ec {
 
@@ -74,18 +75,15 @@ private:
     void make_summoning_rings(uint64_t age, uint64_t usec);
 };
 
-class GlowParticle : public Particle {
+class GlowParticle : public TexturedParticle {
 public:
     // `effect` is the glow that makes it.
     GlowParticle(Effect *effect, ParticleMover *mover, const Vec3 &pos, const Vec3 &velocity, float size,
                  float alpha, float red, float green, float blue, TextureEnum texture, uint16_t LOD,
                  GlowEffect::GlowType type);
     bool idle(uint64_t usec) override;
-    unsigned get_texture() override { return base->get_texture(texture); }
     float estimate_light_level() const override { return 0.0015f; }
 
-    TextureEnum texture;
-    uint16_t LOD;
     GlowEffect::GlowType type;
 
 private:

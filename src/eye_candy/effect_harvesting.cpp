@@ -59,8 +59,8 @@ HarvestingEffect::HarvestingEffect(EyeCandy *base_, bool *dead_, Vec3 *pos_, Vec
 bool HarvestingEffect::add(const Vec3 &at, const Vec3 &velocity, float size, float alpha, float red, float green,
                            float blue, TextureEnum texture, uint16_t state)
 {
-    auto p = std::make_unique<HarvestingParticle>(this, mover.get(), at, velocity, size, alpha, red, green, blue,
-                                                  texture, LOD, type);
+    auto p = base->make_particle<HarvestingParticle>(this, mover.get(), at, velocity, size, alpha, red, green, blue,
+                                                     texture, LOD, type);
     p->state = state;
     return base->push_back_particle(std::move(p));
 }
@@ -223,20 +223,13 @@ bool HarvestingEffect::idle(uint64_t usec)
     return true;
 }
 
-HarvestingParticle::HarvestingParticle(Effect *effect_, ParticleMover *mover_, const Vec3 &pos_,
-                                       const Vec3 &velocity_, float size_, float alpha_, float red, float green,
-                                       float blue, TextureEnum texture_, uint16_t LOD_, HarvestingType type_)
-    : Particle(effect_, mover_, pos_, velocity_, float(harvesting_size(size_, LOD_))), texture(texture_), LOD(LOD_),
+HarvestingParticle::HarvestingParticle(Effect *effect_, ParticleMover *mover_, const Vec3 &pos_, const Vec3 &velocity_,
+                                       float size_, float alpha_, float red, float green, float blue,
+                                       TextureEnum texture_, uint16_t LOD_, HarvestingType type_)
+    : TexturedParticle(effect_, mover_, pos_, velocity_, float(harvesting_size(size_, LOD_)), alpha_, red, green, blue,
+                       texture_, LOD_, spark_flare),
       type(type_)
 {
-    color[0] = red;
-    color[1] = green;
-    color[2] = blue;
-    alpha = alpha_;
-    flare_max = 5.0f;
-    flare_exp = 0.1f;
-    flare_frequency = 3.0f;
-    state = 0;
 }
 
 float HarvestingParticle::get_burn() const

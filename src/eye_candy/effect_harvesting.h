@@ -11,6 +11,7 @@
 #include "eye_candy/eye_candy.h"
 #include "eye_candy/movers.h"
 #include "eye_candy/spawners.h"
+#include "eye_candy/textured_particle.h"
 
 namespace ec {
 
@@ -56,19 +57,16 @@ private:
     void make_tool_break();
 };
 
-class HarvestingParticle : public Particle {
+class HarvestingParticle : public TexturedParticle {
 public:
     HarvestingParticle(Effect *effect, ParticleMover *mover, const Vec3 &pos, const Vec3 &velocity, float size,
                        float alpha, float red, float green, float blue, TextureEnum texture, uint16_t LOD,
                        HarvestingEffect::HarvestingType type);
     bool idle(uint64_t usec) override;
-    unsigned get_texture() override { return base->get_texture(texture); }
     float estimate_light_level() const override { return 0.0015f; }
     float get_light_level() override;
     float get_burn() const override;
 
-    TextureEnum texture;
-    uint16_t LOD;
     HarvestingEffect::HarvestingType type;
 };
 

@@ -80,8 +80,8 @@ ImpactEffect::ImpactEffect(EyeCandy *base_, bool *dead_, Vec3 *pos_, Vec3 angle_
             break;
         }
         }
-        auto p = std::make_unique<ImpactParticle>(this, mover.get(), effect_center, velocity, f * size, alpha, r, g,
-                                                  b, texture, LOD, type);
+        auto p = base->make_particle<ImpactParticle>(this, mover.get(), effect_center, velocity, f * size, alpha, r, g,
+                                                     b, texture, LOD, type);
         p->state = state;
         if (!base->push_back_particle(std::move(p)))
             break;

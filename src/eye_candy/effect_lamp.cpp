@@ -44,16 +44,15 @@ LampEffect::LampEffect(EyeCandy *base_, bool *dead_, Vec3 *pos_, float hue_, flo
         if (!add_glow({0.5f, 1.0f, 0.5f}))
             break;
     if (halo)
-        base->push_back_particle(std::make_unique<LampFlareParticle>(
-            this, flare_mover.get(), *pos + Vec3(0.0f, 0.15f * sqrt_scale, 0.0f), Vec3(), 0.65f * sqrt_scale));
+        base->add_particle<LampFlareParticle>(this, flare_mover.get(), *pos + Vec3(0.0f, 0.15f * sqrt_scale, 0.0f),
+                                              Vec3(), 0.65f * sqrt_scale);
 }
 
 bool LampEffect::add_glow(const Vec3 &spread)
 {
     const Vec3 c = spawner->get_new_coords();
     const Vec3 at = *pos + Vec3(spread.x * c.x, spread.y * c.y + 0.1f * sqrt_scale, spread.z * c.z);
-    if (!base->push_back_particle(std::make_unique<LampBigParticle>(this, big_mover.get(), at, Vec3(), hue,
-                                                                    saturation, new_scale, LOD)))
+    if (!base->add_particle<LampBigParticle>(this, big_mover.get(), at, Vec3(), hue, saturation, new_scale, LOD))
         return false;
     ++big_particles;
     return true;
@@ -67,8 +66,7 @@ bool LampEffect::idle(uint64_t usec)
     refill_particles(float(particles.size()), 15.0f * L, 0.0f, flame_rate, usec, L, [this] {
         const Vec3 at = *pos + spawner->get_new_coords() + Vec3(0.0f, 0.11f * sqrt_scale, 0.0f);
         const Vec3 velocity = random_direction() * (0.01f * sqrt_scale);
-        return base->push_back_particle(
-            std::make_unique<LampParticle>(this, mover.get(), at, velocity, hue, saturation, new_scale, LOD));
+        return base->add_particle<LampParticle>(this, mover.get(), at, velocity, hue, saturation, new_scale, LOD);
     });
     refill_particles(float(big_particles), 7.0f * L, 4.0f * L, glow_rate, usec, L,
                      [this] { return add_glow({1.0f, 1.6f, 1.0f}); });
@@ -104,34 +102,48 @@ unsigned LampParticle::get_texture()
     return base->get_texture(TEXTURE_1);
 }
 
-LampBigParticle::LampBigParticle(Effect *effect_, ParticleMover *mover_, const Vec3 &pos_, const Vec3 &,
-                                 float, float saturation_, float scale_, uint16_t LOD_)
-    : Particle(effect_, mover_, pos_, Vec3(), 1.0f), LOD(LOD_)
+FlameParticle::FlameParticle(Effect *effect_, ParticleMover *mover_, const Vec3 &pos_, const Vec3 &velocity_,
+                             float hue_, float saturation_, float scale_, uint16_t LOD_, const FlameRule &rule)
+    : Particle(effect_, mover_, pos_, velocity_, 1.0f), LOD(LOD_), rule_(&rule)
 {
-    const float h = randfloat() * 0.07f + 0.02f;
-    const float s = saturation_ < 1.4285715f ? 0.7f * saturation_ : 1.0f;
-    hsv_to_rgb(h, s, 1.0f, color[0], color[1], color[2]);
+    float h = randfloat() * rule.hue_spread + rule.hue_base + hue_;
+    if (h > 1.0f)
+        h -= 1.0f;
+    const float s = saturation_ < rule.saturation_limit ? rule.saturation_factor * saturation_ : 1.0f;
+    hsv_to_rgb(h, s, rule.value, color[0], color[1], color[2]);
     flare_max = 1.0f;
     flare_exp = 0.0f;
     flare_frequency = 2.0f;
     const float lod_term = float(LOD_) + 2.0f;
-    const float unscaled = (randfloat() + 2.0f) * 9.0f / lod_term;
+    const float unscaled = (randfloat() + 2.0f) * rule.size_unit / lod_term;
     size = unscaled * scale_;
-    alpha = std::min(7.0f / (lod_term * unscaled), 1.0f);
+    alpha = std::min(rule.alpha_unit / (unscaled * lod_term), 1.0f);
     state = rand15() % 3 == 0 ? 1 : 0;
 }
 
-bool LampBigParticle::idle(uint64_t usec)
+bool FlameParticle::idle(uint64_t usec)
 {
     if (effect->recall)
         return false;
-    alpha -= 1.0f - std::exp2(-float(LOD) * float(usec) * 0.00000003125f);
-    return alpha >= 0.03f;
+    alpha -= 1.0f - std::exp2(-float(LOD) * float(usec) / rule_->fade_usec);
+    return alpha >= rule_->faint;
 }
 
-unsigned LampBigParticle::get_texture()
+unsigned FlameParticle::get_texture()
 {
     return base->get_texture(TEXTURE_1);
+}
+
+namespace {
+
+constexpr FlameRule lamp_glow{0.07f, 0.02f, 0.7f, 1.4285715f, 1.0f, 9.0f, 7.0f, 32000000.0f, 0.03f};
+
+} // namespace
+
+LampBigParticle::LampBigParticle(Effect *effect_, ParticleMover *mover_, const Vec3 &pos_, const Vec3 &, float,
+                                 float saturation_, float scale_, uint16_t LOD_)
+    : FlameParticle(effect_, mover_, pos_, Vec3(), 0.0f, saturation_, scale_, LOD_, lamp_glow)
+{
 }
 
 LampFlareParticle::LampFlareParticle(Effect *effect_, ParticleMover *mover_, const Vec3 &pos_, const Vec3 &,

@@ -63,10 +63,24 @@ public:
     float get_light_level() override { return 0.0f; }
 };
 
-class LampBigParticle : public Particle {
+// The constants of a small flame's particle (the lamp's glow, the candle's flame).
+struct FlameRule {
+    float hue_spread, hue_base;   // hue: base + spread * u (+ the effect's hue where it follows one), wrapped
+    float saturation_factor;      // saturation: factor * the one asked, 1 from `saturation_limit` on
+    float saturation_limit;
+    float value;
+    float size_unit;    // the unscaled size (u + 2) * unit / (L + 2)
+    float alpha_unit;   // alpha: unit / (unscaled size * (L + 2)), at most 1
+    float fade_usec;    // alpha falls by 1 - 2^(-L * usec / fade_usec) a step...
+    float faint;        // ...and the particle ends below this
+};
+
+// A flame particle: its colour, size and alpha by its rule and level; one in three glows (additive, state 1),
+// the others burn; it ends when recalled or faint.
+class FlameParticle : public Particle {
 public:
-    LampBigParticle(Effect *effect, ParticleMover *mover, const Vec3 &pos, const Vec3 &velocity, float hue,
-                    float saturation, float scale, uint16_t LOD);
+    FlameParticle(Effect *effect, ParticleMover *mover, const Vec3 &pos, const Vec3 &velocity, float hue,
+                  float saturation, float scale, uint16_t LOD, const FlameRule &rule);
     bool idle(uint64_t usec) override;
     unsigned get_texture() override;
     float estimate_light_level() const override { return 0.0f; }
@@ -74,6 +88,16 @@ public:
     float get_burn() const override { return state != 0 ? 0.0f : 1.0f; }
 
     uint16_t LOD;
+
+private:
+    const FlameRule *rule_;
+};
+
+// Takes no hue: the lamp's glow is always a flame's orange.
+class LampBigParticle : public FlameParticle {
+public:
+    LampBigParticle(Effect *effect, ParticleMover *mover, const Vec3 &pos, const Vec3 &velocity, float hue,
+                    float saturation, float scale, uint16_t LOD);
 };
 
 class LampFlareParticle : public Particle {

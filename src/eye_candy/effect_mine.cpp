@@ -42,8 +42,8 @@ void MineEffect::make_explosion(float m, float smoke_speed, float smoke_spread)
         const Vec3 at = effect_center + c - Vec3(0.0f, 0.1f, 0.0f);
         const Vec3 velocity(10.0f * root_m * c.x, 30.0f * root_m * std::fabs(c.y), 10.0f * root_m * c.z);
         const float green = 0.75f * randfloat();
-        if (!base->push_back_particle(std::make_unique<MineParticleFire>(this, mover.get(), at, velocity, 0.5f, 1.0f,
-                                                                        1.0f, green, 0.0f, TEXTURE_1, LOD)))
+        if (!base->add_particle<MineParticleFire>(this, mover.get(), at, velocity, 0.5f, 1.0f, 1.0f, green, 0.0f,
+                                                  TEXTURE_1, LOD))
             break;   // the smoke still comes
     }
     spawner = std::make_unique<FilledSphereSpawner>(0.5f * root_m);
@@ -53,8 +53,8 @@ void MineEffect::make_explosion(float m, float smoke_speed, float smoke_spread)
         const Vec3 s = random_direction() * smoke_speed;
         const Vec3 velocity(s.x + drift.x, 6.0f * std::fabs(s.y), s.z + drift.z);
         const float size = 3.0f + smoke_spread * randfloat();
-        if (!base->push_back_particle(std::make_unique<MineParticleSmoke>(this, mover.get(), at, velocity, size, 0.0f,
-                                                                         grey, grey, grey, TEXTURE_4, LOD)))
+        if (!base->add_particle<MineParticleSmoke>(this, mover.get(), at, velocity, size, 0.0f, grey, grey, grey,
+                                                   TEXTURE_4, LOD))
             return;
     }
 }
@@ -70,8 +70,8 @@ void MineEffect::make_orbiting_ring()
         const Vec3 at(effect_center.x, 0.05f * float(i) - 0.3f, effect_center.z);
         const Vec3 d = random_direction();
         const Vec3 velocity = d * (8.0f * randfloat());
-        auto p = std::make_unique<MineParticle>(this, mover.get(), at, velocity, 0.2f, 1.0f, 1.0f, 1.0f, 1.0f,
-                                                TEXTURE_6, LOD, type);
+        auto p = base->make_particle<MineParticle>(this, mover.get(), at, velocity, 0.2f, 1.0f, 1.0f, 1.0f, 1.0f,
+                                                   TEXTURE_6, LOD, type);
         Particle *kept = p.get();
         if (!base->push_back_particle(std::move(p)))
             return;
@@ -82,8 +82,8 @@ void MineEffect::make_orbiting_ring()
 bool MineEffect::add(const Vec3 &at, const Vec3 &velocity, float size, float alpha, float red, float green,
                      float blue, TextureEnum texture, uint16_t state)
 {
-    auto p = std::make_unique<MineParticle>(this, mover.get(), at, velocity, size, alpha, red, green, blue, texture,
-                                            LOD, type);
+    auto p = base->make_particle<MineParticle>(this, mover.get(), at, velocity, size, alpha, red, green, blue, texture,
+                                               LOD, type);
     p->state = state;
     return base->push_back_particle(std::move(p));
 }
@@ -166,20 +166,13 @@ bool MineEffect::idle(uint64_t usec)
     return true;
 }
 
-MineParticle::MineParticle(Effect *effect_, ParticleMover *mover_, const Vec3 &pos_, const Vec3 &velocity_,
-                           float size_, float alpha_, float red, float green, float blue, TextureEnum texture_,
-                           uint16_t LOD_, MineType type_)
-    : Particle(effect_, mover_, pos_, velocity_, (randfloat() + 0.5f) * (size_ * 10.0f) / float(LOD_)),
-      texture(texture_), LOD(LOD_), type(type_)
+MineParticle::MineParticle(Effect *effect_, ParticleMover *mover_, const Vec3 &pos_, const Vec3 &velocity_, float size_,
+                           float alpha_, float red, float green, float blue, TextureEnum texture_, uint16_t LOD_,
+                           MineType type_)
+    : TexturedParticle(effect_, mover_, pos_, velocity_, (randfloat() + 0.5f) * (size_ * 10.0f) / float(LOD_), alpha_,
+                       red, green, blue, texture_, LOD_, spark_flare),
+      type(type_)
 {
-    color[0] = red;
-    color[1] = green;
-    color[2] = blue;
-    alpha = alpha_;
-    flare_max = 5.0f;
-    flare_exp = 0.1f;
-    flare_frequency = 3.0f;
-    state = 0;
 }
 
 float MineParticle::get_burn() const
@@ -262,18 +255,11 @@ bool MineParticle::idle(uint64_t usec)
 }
 
 MineParticleFire::MineParticleFire(Effect *effect_, ParticleMover *mover_, const Vec3 &pos_, const Vec3 &velocity_,
-                                   float size_, float alpha_, float red, float green, float blue,
-                                   TextureEnum texture_, uint16_t LOD_)
-    : Particle(effect_, mover_, pos_, velocity_, size_), texture(texture_), LOD(LOD_)
+                                   float size_, float alpha_, float red, float green, float blue, TextureEnum texture_,
+                                   uint16_t LOD_)
+    : TexturedParticle(effect_, mover_, pos_, velocity_, size_, alpha_, red, green, blue, texture_, LOD_,
+                       {5.0f, 0.5f, 0.01f})
 {
-    color[0] = red;
-    color[1] = green;
-    color[2] = blue;
-    alpha = alpha_;
-    flare_max = 5.0f;
-    flare_exp = 0.5f;
-    flare_frequency = 0.01f;
-    state = 0;
 }
 
 bool MineParticleFire::idle(uint64_t usec)
@@ -292,16 +278,9 @@ bool MineParticleFire::idle(uint64_t usec)
 MineParticleSmoke::MineParticleSmoke(Effect *effect_, ParticleMover *mover_, const Vec3 &pos_, const Vec3 &velocity_,
                                      float size_, float alpha_, float red, float green, float blue,
                                      TextureEnum texture_, uint16_t LOD_)
-    : Particle(effect_, mover_, pos_, velocity_, size_), texture(texture_), LOD(LOD_)
+    : TexturedParticle(effect_, mover_, pos_, velocity_, size_, alpha_, red, green, blue, texture_, LOD_,
+                       {1.0f, 1.0f, 100.0f})
 {
-    color[0] = red;
-    color[1] = green;
-    color[2] = blue;
-    alpha = alpha_;
-    flare_max = 1.0f;
-    flare_exp = 1.0f;
-    flare_frequency = 100.0f;
-    state = 0;
 }
 
 bool MineParticleSmoke::idle(uint64_t usec)

@@ -10,6 +10,7 @@
 #include "eye_candy/eye_candy.h"
 #include "eye_candy/movers.h"
 #include "eye_candy/spawners.h"
+#include "eye_candy/textured_particle.h"
 
 namespace ec {
 
@@ -46,44 +47,33 @@ private:
     void make_particles();
 };
 
-class MineParticle : public Particle {
+class MineParticle : public TexturedParticle {
 public:
     MineParticle(Effect *effect, ParticleMover *mover, const Vec3 &pos, const Vec3 &velocity, float size, float alpha,
                  float red, float green, float blue, TextureEnum texture, uint16_t LOD, MineEffect::MineType type);
     bool idle(uint64_t usec) override;
-    unsigned get_texture() override { return base->get_texture(texture); }
     float estimate_light_level() const override { return 0.0015f; }
     float get_light_level() override;
     float get_burn() const override;
 
-    TextureEnum texture;
-    uint16_t LOD;
     MineEffect::MineType type;
 };
 
-class MineParticleFire : public Particle {
+class MineParticleFire : public TexturedParticle {
 public:
     MineParticleFire(Effect *effect, ParticleMover *mover, const Vec3 &pos, const Vec3 &velocity, float size,
                      float alpha, float red, float green, float blue, TextureEnum texture, uint16_t LOD);
     bool idle(uint64_t usec) override;
-    unsigned get_texture() override { return base->get_texture(texture); }
     float estimate_light_level() const override { return 0.0015f; }
-
-    TextureEnum texture;
-    uint16_t LOD;
 };
 
-class MineParticleSmoke : public Particle {
+class MineParticleSmoke : public TexturedParticle {
 public:
     MineParticleSmoke(Effect *effect, ParticleMover *mover, const Vec3 &pos, const Vec3 &velocity, float size,
                       float alpha, float red, float green, float blue, TextureEnum texture, uint16_t LOD);
     bool idle(uint64_t usec) override;
-    unsigned get_texture() override { return base->get_texture(texture); }
     float estimate_light_level() const override { return 0.0015f; }
     float get_burn() const override { return 0.0f; }
-
-    TextureEnum texture;
-    uint16_t LOD;
 };
 
 } // namespace ec

@@ -66,8 +66,8 @@ void MissileEffect::add(const Vec3 &at, const Vec3 &velocity, float size_, float
                         float blue_)
 {
     // The trail does not look at refusals: it goes on laying the rest of the stretch.
-    base->push_back_particle(std::make_unique<MissileParticle>(this, mover.get(), at, velocity, size_, alpha_, red_,
-                                                              green_, blue_, texture, LOD, type));
+    base->add_particle<MissileParticle>(this, mover.get(), at, velocity, size_, alpha_, red_, green_, blue_, texture,
+                                        LOD, type);
 }
 
 bool MissileEffect::idle(uint64_t)

@@ -63,8 +63,8 @@ OngoingEffect::OngoingEffect(EyeCandy *base_, bool *dead_, Vec3 *pos_, float hue
 bool OngoingEffect::add(const Vec3 &at, const Vec3 &velocity, float hue_offset, float saturation_factor, float value,
                         float size, float alpha, TextureEnum texture, uint16_t state, float angle)
 {
-    auto p = std::make_unique<OngoingParticle>(this, mover.get(), at, velocity, hue, saturation, size, alpha,
-                                               hue_offset, saturation_factor, value, texture, LOD, type, angle);
+    auto p = base->make_particle<OngoingParticle>(this, mover.get(), at, velocity, hue, saturation, size, alpha,
+                                                  hue_offset, saturation_factor, value, texture, LOD, type, angle);
     p->state = state;
     return base->push_back_particle(std::move(p));
 }

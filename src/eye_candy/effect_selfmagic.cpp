@@ -139,8 +139,8 @@ void SelfMagicEffect::make_movers()
 bool SelfMagicEffect::add(ParticleMover *m, const Vec3 &at, const Vec3 &velocity, float size, float alpha,
                           float red, float green, float blue, TextureEnum texture, uint16_t state)
 {
-    auto p = std::make_unique<SelfMagicParticle>(this, m, at, velocity, size, alpha, red, green, blue, texture, LOD,
-                                                 type);
+    auto p = base->make_particle<SelfMagicParticle>(this, m, at, velocity, size, alpha, red, green, blue, texture, LOD,
+                                                    type);
     p->state = state;
     return base->push_back_particle(std::move(p));
 }
@@ -303,17 +303,10 @@ bool SelfMagicEffect::idle(uint64_t usec)
 SelfMagicParticle::SelfMagicParticle(Effect *effect_, ParticleMover *mover_, const Vec3 &pos_, const Vec3 &velocity_,
                                      float size_, float alpha_, float red, float green, float blue,
                                      TextureEnum texture_, uint16_t LOD_, SelfMagicType type_)
-    : Particle(effect_, mover_, pos_, velocity_, float(self_magic_size(size_, LOD_))), texture(texture_), LOD(LOD_),
+    : TexturedParticle(effect_, mover_, pos_, velocity_, float(self_magic_size(size_, LOD_)), alpha_, red, green, blue,
+                       texture_, LOD_, spark_flare),
       type(type_)
 {
-    color[0] = red;
-    color[1] = green;
-    color[2] = blue;
-    alpha = alpha_;
-    flare_max = 5.0f;
-    flare_exp = 0.1f;
-    flare_frequency = 3.0f;
-    state = 0;
     velocity /= size;
 }
 
@@ -331,8 +324,8 @@ void SelfMagicParticle::burst()
 {
     for (int i = 0; i < 5; ++i) {
         const Vec3 v = velocity + random_direction() * 1.5f;
-        auto spark = std::make_unique<SelfMagicParticle>(effect, mover, pos, v, 2.0f, 1.0f, 1.0f, 1.0f, 0.5f,
-                                                         TEXTURE_3, LOD, type);
+        auto spark = base->make_particle<SelfMagicParticle>(effect, mover, pos, v, 2.0f, 1.0f, 1.0f, 1.0f, 0.5f,
+                                                            TEXTURE_3, LOD, type);
         spark->state = 1;
         if (!base->push_back_particle(std::move(spark)))
             return;

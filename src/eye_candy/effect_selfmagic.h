@@ -13,6 +13,7 @@
 #include "eye_candy/movers.h"
 #include "eye_candy/shapes.h"
 #include "eye_candy/spawners.h"
+#include "eye_candy/textured_particle.h"
 
 namespace ec {
 
@@ -64,18 +65,15 @@ private:
     template <typename MakeOne> bool fill_to(size_t n, MakeOne make_one);
 };
 
-class SelfMagicParticle : public Particle {
+class SelfMagicParticle : public TexturedParticle {
 public:
     // `effect` is the self magic that makes it.
     SelfMagicParticle(Effect *effect, ParticleMover *mover, const Vec3 &pos, const Vec3 &velocity, float size,
                       float alpha, float red, float green, float blue, TextureEnum texture, uint16_t LOD,
                       SelfMagicEffect::SelfMagicType type);
     bool idle(uint64_t usec) override;
-    unsigned get_texture() override { return base->get_texture(texture); }
     float estimate_light_level() const override { return 0.002f; }
 
-    TextureEnum texture;
-    uint16_t LOD;
     SelfMagicEffect::SelfMagicType type;
 
 private:

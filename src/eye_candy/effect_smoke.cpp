@@ -54,8 +54,8 @@ bool SmokeEffect::idle(uint64_t usec)
         const float b = randangle();
         const Vec3 velocity(0.015f * std::sin(a) * std::cos(b), 0.015f * std::sin(a) * std::sin(b) + 0.3f,
                             0.015f * std::cos(a));
-        if (!base->push_back_particle(std::make_unique<SmokeParticle>(this, mover.get(), at, velocity, hue, saturation,
-                                                                      sqrt_scale, max_size, size, alpha_scale))) {
+        if (!base->add_particle<SmokeParticle>(this, mover.get(), at, velocity, hue, saturation, sqrt_scale, max_size,
+                                               size, alpha_scale)) {
             spawn_accumulator = 0.0f;
             return true;
         }

@@ -3,15 +3,12 @@
 // effect lasts until it is recalled, then ends with its last particle.
 #pragma once
 #include <cstdint>
-#include <memory>
 
-#include "eye_candy/effect.h"
-#include "eye_candy/eye_candy.h"
-#include "eye_candy/movers.h"
+#include "eye_candy/effect_weapon.h"
 
 namespace ec {
 
-class StaffEffect : public Effect {
+class StaffEffect : public WeaponGlowEffect {
 public:
     enum StaffType {
         STAFF_OF_THE_MAGE,
@@ -23,30 +20,21 @@ public:
     StaffEffect(EyeCandy *base, bool *dead, Vec3 *pos, StaffType type, uint16_t LOD);
     EffectKind get_type() override { return EFFECT_STAFF; }
     bool idle(uint64_t usec) override;
-    void request_LOD(float new_LOD) override;
 
     // The tip speed v of an idle step, clamped to 0.25..3: a tip that has not moved counts as 0.25.
     float tip_speed(uint64_t usec) const;
 
-    std::unique_ptr<ParticleMover> mover;
     Vec3 old_position;
-    float particle_size = 0.0f;
-    float colour[3] = {0.0f, 0.0f, 0.0f};
-    TextureEnum texture = TEXTURE_0;
     StaffType type;
 };
 
-class StaffParticle : public Particle {
+class StaffParticle : public WeaponParticle {
 public:
-    StaffParticle(Effect *effect, ParticleMover *mover, const Vec3 &pos, const Vec3 &velocity, float size,
-                  float alpha, float r, float g, float b, TextureEnum texture, uint16_t LOD);
-    bool idle(uint64_t usec) override;
-    unsigned get_texture() override;
-    float estimate_light_level() const override { return 0.0f; }
-    float get_light_level() override { return 0.0f; }
-
-    TextureEnum texture;
-    uint16_t LOD;
+    StaffParticle(Effect *effect, ParticleMover *mover, const Vec3 &pos, const Vec3 &velocity, float size, float alpha,
+                  float r, float g, float b, TextureEnum texture, uint16_t LOD)
+        : WeaponParticle(effect, mover, pos, velocity, size, alpha, r, g, b, texture, LOD, {2.5f, 0.5f, 0.05f})
+    {
+    }
 };
 
 } // namespace ec

@@ -276,9 +276,9 @@ SummonEffect::SummonEffect(EyeCandy *base_, bool *dead_, Vec3 *pos_, SummonType 
         const Vec3 p = inner_spawner->get_new_coords();
         const Vec3 at = *pos + Vec3(0.025f * p.x * size_scale, 0.005f * p.y * size_scale + 0.2f,
                                     0.025f * p.z * size_scale);
-        if (!base->push_back_particle(std::make_unique<InnerSummonParticle>(
-                this, inner_mover.get(), at, Vec3(), size_scale, inner_alpha, inner_colour[0], inner_colour[1],
-                inner_colour[2], inner_texture, LOD)))
+        if (!base->add_particle<InnerSummonParticle>(this, inner_mover.get(), at, Vec3(), size_scale, inner_alpha,
+                                                     inner_colour[0], inner_colour[1], inner_colour[2], inner_texture,
+                                                     LOD))
             break;
     }
     spawn_accumulator = 0;
@@ -312,9 +312,9 @@ bool SummonEffect::idle(uint64_t usec)
             const Vec3 p = outer_spawner->get_new_coords();
             const Vec3 at = *pos + Vec3(0.5f * p.x * outer_spread, 0.5f * p.y * outer_spread + 0.05f,
                                         0.5f * p.z * outer_spread);
-            if (!base->push_back_particle(std::make_unique<OuterSummonParticle>(
-                    this, outer_mover.get(), at, Vec3(0.0f, 0.05f, 0.0f), outer_size, outer_alpha, outer_colour[0],
-                    outer_colour[1], outer_colour[2], LOD))) {
+            if (!base->add_particle<OuterSummonParticle>(this, outer_mover.get(), at, Vec3(0.0f, 0.05f, 0.0f),
+                                                         outer_size, outer_alpha, outer_colour[0], outer_colour[1],
+                                                         outer_colour[2], LOD)) {
                 spawn_accumulator = 0;
                 break;
             }

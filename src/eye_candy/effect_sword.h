@@ -3,15 +3,12 @@
 // of them the faster the tip moves. The effect lasts until it is recalled, then ends with its last particle.
 #pragma once
 #include <cstdint>
-#include <memory>
 
-#include "eye_candy/effect.h"
-#include "eye_candy/eye_candy.h"
-#include "eye_candy/movers.h"
+#include "eye_candy/effect_weapon.h"
 
 namespace ec {
 
-class SwordEffect : public Effect {
+class SwordEffect : public WeaponGlowEffect {
 public:
     enum SwordType {
         SWORD_KIND_0,
@@ -31,36 +28,23 @@ public:
     SwordEffect(EyeCandy *base_engine, bool *dead, Vec3 *base, Vec3 *tip, SwordType type, uint16_t LOD);
     EffectKind get_type() override { return EFFECT_SWORD; }
     bool idle(uint64_t usec) override;
-    void request_LOD(float new_LOD) override;
 
     // The blade speed v of an idle step (clamped by kind); a tip that has not moved counts as the lower clamp.
     float blade_speed(uint64_t usec) const;
 
-    std::unique_ptr<ParticleMover> mover;
     Vec3 *base_pos;   // near the hilt (the engine's pointer keeps the name `base`)
     Vec3 *tip;
     Vec3 old_tip;
-    float particle_size = 0.0f;
-    float colour[3] = {0.0f, 0.0f, 0.0f};
-    TextureEnum texture = TEXTURE_0;
     SwordType type;
 };
 
-class SwordParticle : public Particle {
+class SwordParticle : public WeaponParticle {
 public:
-    SwordParticle(Effect *effect, ParticleMover *mover, const Vec3 &pos, const Vec3 &velocity, float size,
-                  float alpha, float r, float g, float b, TextureEnum texture, uint16_t LOD);
-    bool idle(uint64_t usec) override;
-    unsigned get_texture() override;
-    float estimate_light_level() const override { return 0.0f; }
-    float get_light_level() override { return 0.0f; }
-
-    TextureEnum texture;
-    uint16_t LOD;
+    SwordParticle(Effect *effect, ParticleMover *mover, const Vec3 &pos, const Vec3 &velocity, float size, float alpha,
+                  float r, float g, float b, TextureEnum texture, uint16_t LOD)
+        : WeaponParticle(effect, mover, pos, velocity, size, alpha, r, g, b, texture, LOD, {1.6f, 0.2f, 2.0f})
+    {
+    }
 };
-
-// The colour jitter of the weapon particles: c + 0.25u, then 1.125 and more gives 1, above 0.125 loses
-// 0.125, the rest gives 0.
-float jittered_weapon_colour(float c);
 
 } // namespace ec

@@ -136,9 +136,9 @@ bool TargetMagicEffect::remote_heal_burst(int k, const Vec3 &at)
 {
     const Vec3 n = scaled_to(*targets[0] - *pos, 1.0f);
     const Vec3 velocity = (random_direction() - n) * float(k) + Vec3(0.0f, 10.0f * float(k), 0.0f);
-    return base->push_back_particle(std::make_unique<TargetMagicParticle>(
-        this, mover.get(), at + spawner->get_new_coords(), velocity, 7.5f, 1.0f, 0.3f + 0.3f * u(), 0.7f, 0.2f,
-        TEXTURE_1, LOD, type, spawner2.get(), mover.get(), targets[0], 0, 0));
+    return base->add_particle<TargetMagicParticle>(this, mover.get(), at + spawner->get_new_coords(), velocity, 7.5f,
+                                                   1.0f, 0.3f + 0.3f * u(), 0.7f, 0.2f, TEXTURE_1, LOD, type,
+                                                   spawner2.get(), mover.get(), targets[0], 0, 0);
 }
 
 bool TargetMagicEffect::add_particle(const Vec3 &at, const Vec3 &velocity, float size, float alpha,
@@ -146,9 +146,9 @@ bool TargetMagicEffect::add_particle(const Vec3 &at, const Vec3 &velocity, float
                                      ParticleSpawner *child_spawner, ParticleMover *child_mover, uint16_t t,
                                      uint16_t state)
 {
-    return base->push_back_particle(std::make_unique<TargetMagicParticle>(
-        this, moving, at, velocity, size, alpha, colour.x, colour.y, colour.z, texture, LOD, type, child_spawner,
-        child_mover, targets[t], t, state));
+    return base->add_particle<TargetMagicParticle>(this, moving, at, velocity, size, alpha, colour.x, colour.y,
+                                                   colour.z, texture, LOD, type, child_spawner, child_mover, targets[t],
+                                                   t, state);
 }
 
 void TargetMagicEffect::make_first_particles()
@@ -252,10 +252,9 @@ void TargetMagicEffect::make_teleport_sparks()
         const float u2 = u();
         const Vec3 at(c.x + o.x, c.y + o.y - 0.7f + rise * u1 * u2, c.z + o.z);
         // Made in flight and then set down, so the level's size factor is not applied to them.
-        auto spark = std::make_unique<TargetMagicParticle>(this, mover.get(), at, random_direction() * 0.2f / s, s,
-                                                           1.0f, 0.8f + 0.2f * u(), 0.8f + 0.2f * u(),
-                                                           0.8f + 0.2f * u(), TEXTURE_3, LOD, type, spawner.get(),
-                                                           mover.get(), targets[0], 0, 0);
+        auto spark = base->make_particle<TargetMagicParticle>(
+            this, mover.get(), at, random_direction() * 0.2f / s, s, 1.0f, 0.8f + 0.2f * u(), 0.8f + 0.2f * u(),
+            0.8f + 0.2f * u(), TEXTURE_3, LOD, type, spawner.get(), mover.get(), targets[0], 0, 0);
         spark->state = 1;
         if (!base->push_back_particle(std::move(spark)))
             break;
@@ -550,9 +549,8 @@ TargetMagicEffect2::TargetMagicEffect2(EyeCandy *base_, TargetMagicEffect *paren
 bool TargetMagicEffect2::add(const Vec3 &at, const Vec3 &velocity, float size, float r, float g, float b, float alpha,
                              TextureEnum texture, uint16_t state)
 {
-    return base->push_back_particle(std::make_unique<TargetMagicParticle>(this, mover, at, velocity, size, alpha, r,
-                                                                           g, b, texture, engine_LOD, type, nullptr,
-                                                                           nullptr, &centre, target_index, state));
+    return base->add_particle<TargetMagicParticle>(this, mover, at, velocity, size, alpha, r, g, b, texture, engine_LOD,
+                                                   type, nullptr, nullptr, &centre, target_index, state);
 }
 
 bool TargetMagicEffect2::make_particle(int i)
@@ -578,9 +576,9 @@ bool TargetMagicEffect2::make_particle(int i)
         const float h = 8.0f * std::sqrt(L) * u1 * u2;
         const float s = (1.5f * u() + 0.5f) * q;
         const Vec3 at = centre + o() + Vec3(0.0f, h, 0.0f);
-        return base->push_back_particle(std::make_unique<TargetMagicParticle>(
+        return base->add_particle<TargetMagicParticle>(
             this, mover, at, random_direction() * 0.2f / s, s, 1.0f, 0.8f + 0.2f * u(), 0.8f + 0.2f * u(),
-            0.8f + 0.2f * u(), TEXTURE_3, engine_LOD, type, spawner, mover, parent->targets[0], target_index, 1));
+            0.8f + 0.2f * u(), TEXTURE_3, engine_LOD, type, spawner, mover, parent->targets[0], target_index, 1);
     }
     case Kind::HARM: {
         const Vec3 p = o();

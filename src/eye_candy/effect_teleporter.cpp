@@ -79,8 +79,8 @@ bool TeleporterEffect::idle(uint64_t usec)
             const float u2 = randfloat();
             const Vec3 at = *pos + spawner->get_new_coords() + Vec3(0.0f, 8.0f * sqrt_LOD * u1 * u2, 0.0f);
             const Vec3 velocity = random_direction() * 0.2f;
-            if (!base->push_back_particle(std::make_unique<TeleporterParticle>(this, mover.get(), at, velocity, hue,
-                                                                               saturation, particle_size)) ||
+            if (!base->add_particle<TeleporterParticle>(this, mover.get(), at, velocity, hue, saturation,
+                                                        particle_size) ||
                 particles.size() >= bound)
                 break;
         }

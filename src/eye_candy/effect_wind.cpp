@@ -108,9 +108,8 @@ void WindEffect::fill(float speed, float height_above_center)
             continue;
         const Vec3 at = c + base->center + Vec3(0.0f, 0.05f, 0.0f);
         const Vec3 velocity = flat_direction() * speed;
-        if (!base->push_back_particle(std::make_unique<WindParticle>(this, mover.get(), at, velocity, hue, saturation,
-                                                                     scale, center.y + 0.05f,
-                                                                     center.y + height_above_center, type)))
+        if (!base->add_particle<WindParticle>(this, mover.get(), at, velocity, hue, saturation, scale, center.y + 0.05f,
+                                              center.y + height_above_center, type))
             return;
     }
 }

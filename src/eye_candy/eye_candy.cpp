@@ -120,14 +120,15 @@ Effect *EyeCandy::push_back_effect(std::unique_ptr<Effect> effect)
     return e;
 }
 
-bool EyeCandy::push_back_particle(std::unique_ptr<Particle> particle)
+bool EyeCandy::take(ParticleKind &kind, ParticlePtr particle)
 {
-    if (particle == nullptr || particles.size() >= size_t(std::max(max_particles, 0)))
+    if (particles.size() >= size_t(std::max(max_particles, 0)))
         return false;
     Particle *p = particle.get();
     p->effect->particles.insert(p);
     light_estimate += p->estimate_light_level();
-    particles.push_back(std::move(particle));
+    kind.items.push_back(std::move(particle));
+    ++particles.count;
     return true;
 }
 
@@ -231,59 +232,50 @@ void EyeCandy::delete_effect(size_t index)
 {
     Effect *e = effects[index].get();
     // An effect may end with particles left; they use its movers, so they go first.
-    if (!e->particles.empty()) {
+    for (size_t k = 0; k < particles.kinds.size() && !e->particles.empty(); ++k) {
+        if (particles.kinds[k] == nullptr)
+            continue;
+        auto &items = particles.kinds[k]->items;
         size_t write = 0;
-        for (size_t read = 0; read < particles.size(); ++read) {
-            if (particles[read]->effect == e) {
-                release_particle(particles[read]);
+        for (size_t read = 0; read < items.size(); ++read) {
+            if (items[read]->effect == e) {
+                release_particle(items[read]);
             } else {
                 if (write != read)
-                    particles[write] = std::move(particles[read]);
+                    items[write] = std::move(items[read]);
                 ++write;
             }
         }
-        particles.resize(write);
+        items.resize(write);
     }
     effects.erase(effects.begin() + std::ptrdiff_t(index));
 }
 
-void EyeCandy::release_particle(std::unique_ptr<Particle> &slot)
+void EyeCandy::release_particle(ParticlePtr &slot, ParticleStep *step)
 {
     Particle *p = slot.get();
     std::erase_if(light_particles, [p](const auto &entry) { return entry.first == p; });
     p->effect->particles.erase(p);
     light_estimate -= p->estimate_light_level();
     slot.reset();
+    if (step != nullptr)
+        ++step->released;
+    else
+        --particles.count;
 }
 
 void EyeCandy::update_particles(float L)
 {
     // A fraction 1 - keep of the particles is picked per step; picked particles of inactive effects go.
-    const float keep = std::exp2(-5.0f / (L * L * framerate));
-    float w = randfloat();
-    size_t write = 0;
-    // The bound is read anew each pass: a particle's idle may add particles, which are run too.
-    for (size_t read = 0; read < particles.size(); ++read) {
-        Particle *p = particles[read].get();
-        w += keep - 1.0f;
-        bool remove = false;
-        if (w < 0.0f) {
-            w += 1.0f;
-            remove = p->deletable() && !p->effect->active;
-        } else if (p->effect->active || p->effect->recall) {
-            if (p->mover != nullptr)
-                p->mover->move(*p, time_diff);
-            remove = !p->idle(time_diff);
-        }
-        if (remove) {
-            release_particle(particles[read]);
-        } else {
-            if (write != read)
-                particles[write] = std::move(particles[read]);
-            ++write;
-        }
+    ParticleStep step{this, time_diff, std::exp2(-5.0f / (L * L * framerate)), randfloat()};
+    // A particle an idle adds is run in the same pass when its class's list is this one or a later one (a
+    // class new to the engine comes last).
+    for (size_t k = 0; k < particles.kinds.size(); ++k) {
+        ParticleKind *kind = particles.kinds[k].get();
+        if (kind != nullptr && !kind->items.empty())
+            kind->step(*kind, step);
     }
-    particles.resize(write);
+    particles.count -= step.released;
 }
 
 void EyeCandy::draw()
@@ -310,7 +302,7 @@ void EyeCandy::drive_lights()
             backend_->disable_light(light);
         return;
     }
-    const auto random_particle = [this] { return particles[random_index(particles.size())].get(); };
+    const auto random_particle = [this] { return particles[random_index(particles.size())]; };
     while (light_particles.size() < light_ids.size())
         light_particles.emplace_back(random_particle(), 0.0f);
     for (size_t i = 0; i < light_particles.size(); ++i) {

@@ -1,6 +1,7 @@
 // eye_candy/eye_candy.h: the particle-effect engine. It owns every live effect and particle, runs them once
 // per idle (movement, aging, removal, level of detail, vertex buffers), draws them once per frame with the
-// two-texture burn blend and drives a few lights from the brightest particles.
+// two-texture burn blend and drives a few lights from the brightest particles. Its particles are kept class
+// by class (particle_store.h), each class's list stepped by a loop of its own.
 //
 // Use: construct (GL back-end by default, or a CpuBackend for tests), then per engine step set `camera`,
 // `center`, `time_diff`, `framerate`, `lights_on` and the thresholds and call idle(); call draw() in the
@@ -9,12 +10,16 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
 #include "eye_candy/backend.h"
 #include "eye_candy/effect.h"
 #include "eye_candy/gl_backend.h"
+#include "eye_candy/movers.h"
+#include "eye_candy/particle_store.h"
 #include "eye_candy/types.h"
 #include "render/textures.h"
 
@@ -69,7 +74,14 @@ public:
     Effect *push_back_effect(std::unique_ptr<Effect> effect);
     // Takes the particle into the engine and its effect's set; at the particle limit deletes it and returns
     // false, and the caller stops spawning.
-    bool push_back_particle(std::unique_ptr<Particle> particle);
+    template <typename T, typename D> bool push_back_particle(std::unique_ptr<T, D> particle);
+    // A particle built in place in its class's slots, for push_back_particle (as std::make_unique, without a
+    // heap object of its own).
+    template <typename T, typename... Args> std::unique_ptr<T, SlotDeleter> make_particle(Args &&...args);
+    template <typename T, typename... Args> bool add_particle(Args &&...args)
+    {
+        return push_back_particle(make_particle<T>(std::forward<Args>(args)...));
+    }
     // Hands over one light to drive (disabled until a bright particle takes it).
     void add_light(unsigned light);
 
@@ -105,7 +117,7 @@ public:
     Vec3 corner_offset1;
     Vec3 corner_offset2;
     std::vector<std::unique_ptr<Effect>> effects;
-    std::vector<std::unique_ptr<Particle>> particles;
+    ParticleStore particles;
     std::vector<unsigned> light_ids;
 
     // The two rules of the level of detail, each from 1 to 10 (not rounded).
@@ -113,15 +125,98 @@ public:
     float framerate_LOD(float frame_rate) const;
 
 private:
+    template <typename T> friend void step_particles(ParticleKind &kind, ParticleStep &step);
+    template <typename T> ParticleKind &kind_for(const Particle &p);
+    bool take(ParticleKind &kind, ParticlePtr particle);
     void idle_effects(uint64_t now);
     void update_particles(float L);
-    // Bookkeeping of one particle leaving, then its deletion.
-    void release_particle(std::unique_ptr<Particle> &particle);
+    // Bookkeeping of one particle leaving, then its deletion. Within a step the count falls only after the
+    // pass (a particle's idle reads the count the step began with).
+    void release_particle(ParticlePtr &particle, ParticleStep *step = nullptr);
     void delete_effect(size_t index);
     void drive_lights();
 
     Backend *backend_;
     bool buffer_failure_logged_ = false;
 };
+
+// A class's own rule, called directly unless the list is the one of virtual calls.
+template <typename T> bool run_idle(T &p, uint64_t usec)
+{
+    if constexpr (std::is_same_v<T, Particle>)
+        return p.idle(usec);
+    else
+        return p.T::idle(usec);
+}
+
+template <typename T> bool run_deletable(T &p)
+{
+    if constexpr (std::is_same_v<T, Particle>)
+        return p.deletable();
+    else
+        return p.T::deletable();
+}
+
+// One engine step over one class's list: the thinning's pick, the mover and the particle's idle; the bound
+// is read anew each pass, since an idle may add particles of its class, which are run too.
+template <typename T> void step_particles(ParticleKind &kind, ParticleStep &step)
+{
+    auto &items = kind.items;
+    size_t write = 0;
+    for (size_t read = 0; read < items.size(); ++read) {
+        T &p = static_cast<T &>(*items[read]);
+        step.w += step.keep - 1.0f;
+        bool remove = false;
+        if (step.w < 0.0f) {
+            step.w += 1.0f;
+            remove = !p.effect->active && run_deletable(p);
+        } else if (p.effect->active || p.effect->recall) {
+            if (p.mover != nullptr)
+                move_particle(*p.mover, p, step.usec);
+            remove = !run_idle(p, step.usec);
+        }
+        if (remove) {
+            step.engine->release_particle(items[read], &step);
+        } else {
+            if (write != read)
+                items[write] = std::move(items[read]);
+            ++write;
+        }
+    }
+    items.resize(write);
+}
+
+template <typename T> ParticleKind &EyeCandy::kind_for(const Particle &p)
+{
+    if constexpr (!std::is_abstract_v<T>) {
+        if (typeid(p) == typeid(T))
+            return particles.kind(particle_kind_index<T>(), &step_particles<T>, sizeof(T), alignof(T));
+    }
+    return particles.kind(0, &step_particles<Particle>, 0, 0);
+}
+
+template <typename T, typename D> bool EyeCandy::push_back_particle(std::unique_ptr<T, D> particle)
+{
+    if (particle == nullptr)
+        return false;
+    ParticleKind &kind = kind_for<T>(*particle);
+    const SlotDeleter deleter(particle.get_deleter());
+    return take(kind, ParticlePtr(particle.release(), deleter));
+}
+
+template <typename T, typename... Args> std::unique_ptr<T, SlotDeleter> EyeCandy::make_particle(Args &&...args)
+{
+    static_assert(std::is_base_of_v<Particle, T> && !std::is_abstract_v<T>);
+    ParticleKind &kind = particles.kind(particle_kind_index<T>(), &step_particles<T>, sizeof(T), alignof(T));
+    void *slot = kind.slab->allocate();
+    T *p;
+    try {
+        p = std::construct_at(static_cast<T *>(slot), std::forward<Args>(args)...);
+    } catch (...) {
+        kind.slab->release(slot);
+        throw;
+    }
+    return std::unique_ptr<T, SlotDeleter>(p, SlotDeleter(kind.slab.get()));
+}
 
 } // namespace ec

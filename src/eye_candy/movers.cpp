@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "eye_candy/effect.h"
 #include "eye_candy/eye_candy.h"
@@ -43,6 +44,39 @@ ParticleMover::ParticleMover(Effect *effect_) : effect(effect_), base(effect_->b
 void ParticleMover::move(Particle &p, uint64_t usec)
 {
     p.pos += p.velocity * usec_to_seconds(usec);
+}
+
+namespace {
+
+ParticleMover::Rule rule_of(const ParticleMover &m)
+{
+    using Rule = ParticleMover::Rule;
+    const std::type_info &t = typeid(m);
+    if (t == typeid(ParticleMover))
+        return Rule::line;
+    if (t == typeid(SmokeMover))
+        return Rule::smoke;
+    if (t == typeid(SimpleGravityMover))
+        return Rule::falling;
+    if (t == typeid(GravityMover))
+        return Rule::gravity;
+    return Rule::other;
+}
+
+} // namespace
+
+// Flattened: the direct rules are inlined here, without a call of their own.
+[[gnu::flatten]] void move_particle(ParticleMover &m, Particle &p, uint64_t usec)
+{
+    if (m.rule == ParticleMover::Rule::unknown)
+        m.rule = rule_of(m);
+    switch (m.rule) {
+    case ParticleMover::Rule::line: m.ParticleMover::move(p, usec); return;
+    case ParticleMover::Rule::smoke: static_cast<SmokeMover &>(m).SmokeMover::move(p, usec); return;
+    case ParticleMover::Rule::falling: static_cast<SimpleGravityMover &>(m).SimpleGravityMover::move(p, usec); return;
+    case ParticleMover::Rule::gravity: static_cast<GravityMover &>(m).GravityMover::move(p, usec); return;
+    default: m.move(p, usec); return;
+    }
 }
 
 float ParticleMover::calculate_energy(const Particle &) const
@@ -142,8 +176,8 @@ void GravityMover::move(Particle &p, uint64_t usec)
     if (!(old_gravity_center == current_gravity_center))
         p.energy += pull * (r - gravity_dist(p, old_gravity_center));
     const float g = std::min(pull / (r * r) + 1e-5f, max_gravity);
-    const Vec3 towards = current_gravity_center - p.pos;
-    const Vec3 a = towards * (g / std::max(towards.magnitude(), 0.01f));
+    const Vec3 towards = current_gravity_center - p.pos;   // r long
+    const Vec3 a = towards * (g / std::max(r, 0.01f));
     p.pos += p.velocity * t;
     p.velocity += a * t;
 

@@ -38,7 +38,15 @@ public:
 
     Effect *effect;
     EyeCandy *base;
+
+    // The rule move_particle calls directly, found from the mover's class on its first move.
+    enum class Rule : uint8_t { unknown, line, smoke, falling, gravity, other };
+    Rule rule = Rule::unknown;
 };
+
+// Moves the particle by its mover: the classes the effects use most by a direct call, the others through
+// the virtual one.
+void move_particle(ParticleMover &mover, Particle &p, uint64_t usec);
 
 class GradientMover : public ParticleMover {
 public:
@@ -91,7 +99,7 @@ public:
     BoundingRange *bounding_range;
 };
 
-class GravityMover : public GradientMover {
+class GravityMover final : public GradientMover {
 public:
     static constexpr float G = 6.673e-11f;
     GravityMover(Effect *effect, Vec3 *center);                 // mass 2e10, max_gravity 20

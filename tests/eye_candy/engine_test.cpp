@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <optional>
+#include <set>
+#include <vector>
 
 #include "eye_candy/obstructions.h"
 #include "render/lights.h"
@@ -113,6 +116,67 @@ TEST(EyeCandyEngine, TheLimitRefusesAndDeletesTheParticle)
     EXPECT_EQ(e->particles.size(), 3u);
     EXPECT_EQ(h.engine.particles.size(), 3u);
     EXPECT_FLOAT_EQ(h.engine.light_estimate, 0.0f);
+}
+
+// A particle handed over as a class other than its own still runs its own idle (the class loops call a
+// class's idle by its name, so it must not land in its base's list).
+class EndsAtOnce : public ProbeParticle {
+public:
+    using ProbeParticle::ProbeParticle;
+    bool idle(uint64_t) override { return false; }
+};
+
+TEST(EyeCandyParticleStore, AParticleHandedOverAsItsBaseRunsItsOwnRules)
+{
+    Harness h;
+    auto *e = h.add<ProbeEffect>(ec::Vec3());
+    std::unique_ptr<ProbeParticle> as_base = std::make_unique<EndsAtOnce>(e, e->mover.get(), ec::Vec3());
+    bool gone = false;
+    as_base->gone = &gone;
+    ASSERT_TRUE(h.engine.push_back_particle(std::move(as_base)));
+    ProbeParticle *plain = e->spawn(ec::Vec3());
+    h.random.always(32767);   // the thinning picks nobody
+    h.step();
+    EXPECT_TRUE(gone);
+    EXPECT_EQ(plain->idles, 1);
+    ASSERT_EQ(h.engine.particles.size(), 1u);
+    EXPECT_EQ(h.engine.particles[0], plain);
+}
+
+// Particles of one class made in place lie side by side, an ended one's slot is the next one's, and the
+// engine's particles read as one sequence over every class, by index and by iteration alike.
+TEST(EyeCandyParticleStore, OneClassLiesSideBySideAndEveryClassReadsAsOneSequence)
+{
+    Harness h;
+    auto *e = h.add<ProbeEffect>(ec::Vec3());
+    std::vector<ec::Particle *> made;
+    for (int i = 0; i < 3; ++i) {
+        auto p = h.engine.make_particle<ProbeParticle>(e, e->mover.get(), ec::Vec3(float(i), 0, 0));
+        made.push_back(p.get());
+        ASSERT_TRUE(h.engine.push_back_particle(std::move(p)));
+    }
+    const auto at = [](const ec::Particle *p) { return reinterpret_cast<uintptr_t>(p); };
+    EXPECT_GE(at(made[1]) - at(made[0]), sizeof(ProbeParticle));
+    EXPECT_EQ(at(made[2]) - at(made[1]), at(made[1]) - at(made[0]));
+    ASSERT_TRUE(h.engine.add_particle<EndsAtOnce>(e, e->mover.get(), ec::Vec3()));
+    e->spawn(ec::Vec3());   // a heap particle of a class already there
+
+    std::vector<ec::Particle *> by_index, by_iteration;
+    for (size_t i = 0; i < h.engine.particles.size(); ++i)
+        by_index.push_back(h.engine.particles[i]);
+    for (ec::Particle *p : h.engine.particles)
+        by_iteration.push_back(p);
+    EXPECT_EQ(by_index, by_iteration);
+    EXPECT_EQ(std::set<ec::Particle *>(by_index.begin(), by_index.end()),
+              std::set<ec::Particle *>(e->particles.begin(), e->particles.end()));
+    EXPECT_EQ(by_index.size(), 5u);
+
+    static_cast<ProbeParticle *>(made[1])->end_now = true;
+    h.random.always(32767);
+    h.step();   // the EndsAtOnce particle ends too
+    EXPECT_EQ(h.engine.particles.size(), 3u);
+    ASSERT_TRUE(h.engine.add_particle<ProbeParticle>(e, e->mover.get(), ec::Vec3()));
+    EXPECT_TRUE(e->particles.contains(made[1])) << "the ended particle's slot is the new one's";
 }
 
 TEST(EyeCandyEngine, RegistrationAndRemovalKeepTheLightEstimate)
