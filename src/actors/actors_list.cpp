@@ -399,7 +399,10 @@ int room_for_actor(int actor_id)
 {
     static bool refusal_logged = false;
     LockedActorsList lock;
-    if (LockedActorsList::size() < MAX_ACTORS || LockedActorsList::get_actor_from_id(actor_id) != nullptr) {
+    // Our own actor always has its place: refused, it would never come again and the world would stay
+    // undrawn, as after a resynchronisation whose answer came behind a flood of other actors.
+    if (actor_id == yourself || LockedActorsList::size() < MAX_ACTORS ||
+        LockedActorsList::get_actor_from_id(actor_id) != nullptr) {
         refusal_logged = false;
         return 1;
     }

@@ -139,8 +139,9 @@ constexpr size_t MAX_ACTORS = 1000;
 
 // These lock for their own duration.
 int add_actor_to_list(actor *a, actor *attachment);   // takes both records over; 1
-// Whether an actor of this id may arrive from the server: the list has room, or holds the id already
-// (the new actor replaces the old one). A refusal is logged once, until the list has room again.
+// Whether an actor of this id may arrive from the server: it is our own (`yourself`), the list has room,
+// or holds the id already (the new actor replaces the old one). A refusal is logged once, until the list
+// has room again.
 int room_for_actor(int actor_id);
 void remove_and_destroy_actor_from_list(int actor_id);
 void destroy_all_actors();

@@ -1,6 +1,5 @@
 #include "books/quest_list.h"
 
-#include <cstdio>
 #include <sstream>
 
 #include "core/asc.h"
@@ -39,6 +38,17 @@ std::string sanitised_title(std::string title)
         if (static_cast<unsigned char>(c) < 32)
             c = ' ';
     return title;
+}
+
+// A server's title as a log line shows it: at most 64 bytes, each byte outside printable ASCII a '?'.
+std::string loggable_title(const std::string &title)
+{
+    constexpr size_t most = 64;
+    std::string shown = title.substr(0, most);
+    for (char &c : shown)
+        if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126)
+            c = '?';
+    return title.size() > most ? shown + "..." : shown;
 }
 
 // One line: the id (0 when the line has no number, 65535 past the range), the completed digit, the title.
@@ -167,7 +177,11 @@ void Quest_List::set_completed(uint16_t id, bool flag)
 void Quest_List::set_requested_title(const std::string &title)
 {
     if (title_requests.empty()) {
-        std::fprintf(stderr, "Received title [%s] but not requested\n", title.c_str());
+        // The server may send such titles without end: the first one is logged, cut and made printable.
+        if (!unrequested_title_logged)
+            log_warning(__FILE__, __LINE__, "Received title [%s] but not requested; further ones are not logged",
+                        loggable_title(title).c_str());
+        unrequested_title_logged = true;
         return;
     }
     const auto quest = quests.find(title_requests.front().id);

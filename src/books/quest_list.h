@@ -60,6 +60,7 @@ public:
     std::deque<Quest_Title_Request> title_requests;
     bool need_to_save = false;
     bool read_refused = false;   // the file is there but was not read: it is never saved over
+    bool unrequested_title_logged = false;   // a title no request waited for is logged once a run
     std::string file_name;
     uint16_t selected_quest_id = Quest::UNSET_ID;
     int no_auto_open = 0, hide_completed = 0, list_left_of_entries = 0;

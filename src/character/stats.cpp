@@ -364,10 +364,11 @@ void exp_change(const skill_records &s, int value)
         s.counter();
 }
 
+// The server's value may be anything: the change is taken in 64 bits, where no pair of values overflows.
 void points_change(const attrib_pair &points, int value, float r, float g, float b, int duration)
 {
     char text[32];
-    safe_snprintf(text, sizeof(text), "%d", value - points.cur);
+    safe_snprintf(text, sizeof(text), "%lld", static_cast<long long>(int64_t{value} - points.cur));
     add_floating_message(yourself, text, 5, r, g, b, duration);
 }
 

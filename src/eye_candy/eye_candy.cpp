@@ -114,10 +114,39 @@ unsigned EyeCandy::get_texture(TextureEnum kind) const
 
 Effect *EyeCandy::push_back_effect(std::unique_ptr<Effect> effect)
 {
+    if (effect == nullptr)
+        return nullptr;
+    if (effects.size() >= max_effects) {
+        refuse_effect(std::move(effect));
+        return nullptr;
+    }
     Effect *e = effect.get();
-    if (e != nullptr)
-        effects.push_back(std::move(effect));
+    effects.push_back(std::move(effect));
     return e;
+}
+
+void EyeCandy::refuse_effect(std::unique_ptr<Effect> effect)
+{
+    const int kind = int(effect->get_type());
+    if (std::find(refused_kinds_.begin(), refused_kinds_.end(), kind) == refused_kinds_.end()) {
+        refused_kinds_.push_back(kind);
+        log_error(__FILE__, __LINE__, "Eye candy: %zu effects are live, the most there may be; new effects of kind %d "
+                  "are refused while so many are", effects.size(), kind);
+    }
+    // The particles its constructor made go with it; they use its movers.
+    if (!effect->particles.empty()) {
+        effects.push_back(std::move(effect));
+        delete_effect(effects.size() - 1);
+    }
+}
+
+void EyeCandy::clear()
+{
+    // Particles use their effects' movers, so they go first.
+    light_particles.clear();
+    particles.clear();
+    light_estimate = 0.0f;
+    effects.clear();
 }
 
 bool EyeCandy::take(ParticleKind &kind, ParticlePtr particle)

@@ -44,6 +44,10 @@ enum TextureEnum : int {   // a fixed type: any value may be asked, the unknown 
 
 constexpr int atlas_cells = 32;
 constexpr int default_max_particles = 10000;
+// Live effects at most: a map's fires, lamps and fountains and the spells around the player stay under it;
+// a flood of effects from the server stops at it, where the frames are still drawn in time (each live
+// effect is drawn every frame: with 500 or 1,000 live a software renderer held the frame for seconds).
+constexpr size_t default_max_effects = 200;
 constexpr int particle_count_threshold_count = 9;
 constexpr int framerate_threshold_count = 10;
 // Point effects are active within 24 units of the view centre (the square is what is compared).
@@ -70,8 +74,13 @@ public:
     // A random cell of the kind; 31 (the whole image) for a value outside the kinds.
     unsigned get_texture(TextureEnum kind) const;
 
-    // Takes the effect; never refuses. Returns it for the caller's reference.
+    // Takes the effect and returns it for the caller's reference; past `max_effects` live effects deletes
+    // it with the particles its constructor made and returns nullptr, logging the first refusal of each
+    // kind.
     Effect *push_back_effect(std::unique_ptr<Effect> effect);
+    // Deletes every particle and effect at once, running none of their updates (shutdown).
+    void clear();
+    bool full() const { return effects.size() >= max_effects; }
     // Takes the particle into the engine and its effect's set; at the particle limit deletes it and returns
     // false, and the caller stops spawning.
     template <typename T, typename D> bool push_back_particle(std::unique_ptr<T, D> particle);
@@ -100,6 +109,7 @@ public:
     texture_handle texture_atlas = TEXTURE_HANDLE_NONE;
     texture_handle burn_texture = TEXTURE_HANDLE_NONE;
     int max_particles;
+    size_t max_effects = default_max_effects;
     uint64_t max_usec_per_particle_move = 100000;   // the longest step a gravity mover integrates
     Vec3 camera;                                    // the eye, engine coordinates
     Vec3 center;                                    // the point looked at; distances are measured from it
@@ -134,10 +144,12 @@ private:
     // pass (a particle's idle reads the count the step began with).
     void release_particle(ParticlePtr &particle, ParticleStep *step = nullptr);
     void delete_effect(size_t index);
+    void refuse_effect(std::unique_ptr<Effect> effect);
     void drive_lights();
 
     Backend *backend_;
     bool buffer_failure_logged_ = false;
+    std::vector<int> refused_kinds_;   // the kinds whose refusal was logged
 };
 
 // A class's own rule, called directly unless the list is the one of virtual calls.

@@ -167,8 +167,11 @@ void rebuild_lamp(ec_reference_record &ref)
         return;
     ec_reference_record *fresh = ec_create_generic();
     fresh->position = ref.position;
-    ec_push_effect(fresh, std::make_unique<ec::LampEffect>(&ec_engine(), &fresh->dead, &fresh->position, 0.0f, 1.0f,
-                                                           lamp->scale, use_lamp_halo != 0, lamp->LOD));
+    // With the engine full the old lamp stays rather than leave the place dark.
+    if (ec_push_effect(fresh, std::make_unique<ec::LampEffect>(&ec_engine(), &fresh->dead, &fresh->position, 0.0f,
+                                                               1.0f, lamp->scale, use_lamp_halo != 0, lamp->LOD)) ==
+        nullptr)
+        return;
     lamp->recall = true;
     ec_interface.force_idle = true;
 }
@@ -307,7 +310,10 @@ void ec_reset_interface(ec::Backend *backend)
 ec_reference_record *ec_push_effect(ec_reference_record *ref, std::unique_ptr<ec::Effect> effect)
 {
     ref->effect = ec_engine().push_back_effect(std::move(effect));
-    return ref;
+    if (ref->effect != nullptr)
+        return ref;
+    ec_release_reference(ref);
+    return nullptr;
 }
 
 void ec_free_reference(size_t index)
@@ -495,24 +501,27 @@ void ec_delete_effect_type(int type)
     recall_matching([&](ec_reference_record &ref) { return int(ref.effect->get_type()) == type; });
 }
 
-// The idle cap may skip the engine's step in most of the recall passes, so what the passes leave is
-// deleted here, engine effects first: their destructors still write the records' dead flags.
+int ec_room_for_effects()
+{
+    static bool refusal_logged = false;
+    if (!ec_engine().full())
+        return 1;
+    if (!refusal_logged)
+        log_error(__FILE__, __LINE__, "Eye candy: %zu effects are live, the most there may be; the server's "
+                  "special effects are not shown while so many are", ec_engine().effects.size());
+    refusal_logged = true;
+    return 0;
+}
+
+// No effect is recalled and run down: that would build every live effect's particles again for each pass
+// and keep a client full of effects from ending. The engine's effects go first, as their destructors still
+// write the records' dead flags.
 void ec_destroy_all_effects()
 {
     auto &refs = ec_interface.references;
-    for (int pass = 0; pass < 50 && !refs.empty(); ++pass) {
-        ec_interface.force_idle = true;
-        recall_all();
-        ec_idle();
-    }
-    if (!refs.empty()) {
-        ec::EyeCandy &engine = ec_engine();
-        engine.particles.clear();
-        engine.light_particles.clear();
-        engine.effects.clear();
-        refs.clear();
-        harvesting_effect_reference = nullptr;
-    }
+    ec_engine().clear();
+    refs.clear();
+    harvesting_effect_reference = nullptr;
     ec_interface.self_actor.obstruction.reset();
 }
 

@@ -27,6 +27,9 @@ void init_ec_lights();
 void ec_idle();                  // every frame, before ec_draw
 void ec_draw();
 void ec_destroy_all_effects();   // at shutdown, before the map is freed
+// 0 while the engine holds as many live effects as it takes: a caller with many effects to make skips
+// them cheaply, where each would be built only to be refused. The first such answer is logged.
+int ec_room_for_effects();
 // A half-second task: keeps our harvesting aura while we harvest.
 void check_harvesting_effect(bool now_harvesting);
 

@@ -71,6 +71,8 @@ int marker_duration(int code)
 // The effects of one code; caster and target are in the locked list.
 void make_effects(int code, actor *caster, actor *target, int tile_x, int tile_y, unsigned short lod)
 {
+    if (!ec_room_for_effects())
+        return;
     switch (code) {
     case SFX_POISON:
         ec_create_glow_poison(caster, lod);

@@ -74,7 +74,7 @@ TEST_F(AddNewActor, FixtureByteByByteMakesTheActor)
 
 // A server that names ever new actors fills the list up to its bound and no further: each arrival past
 // it is refused, with one logged line while the list stays full; an actor already there may still be
-// replaced, and once actors leave, new ones come again.
+// replaced, once actors leave, new ones come again, and our own actor always comes.
 TEST_F(AddNewActor, ArrivalsPastTheListsBoundAreRefusedWithOneLoggedLine)
 {
     qd_test::LogLines log;
@@ -105,6 +105,13 @@ TEST_F(AddNewActor, ArrivalsPastTheListsBoundAreRefusedWithOneLoggedLine)
     EXPECT_FALSE(actor_exists(bound + 2));
     EXPECT_EQ(log.count(refused), 2u) << "full again after it had room";
     EXPECT_EQ(actor_count(), MAX_ACTORS);
+    // Our own actor is never refused: with the list full of others it is taken past the bound.
+    const int saved_self = yourself;
+    yourself = bound + 50;
+    arrive(bound + 50, "tester");
+    EXPECT_TRUE(actor_exists(bound + 50));
+    EXPECT_EQ(actor_count(), MAX_ACTORS + 1);
+    yourself = saved_self;
 }
 
 TEST_F(AddNewActor, ScaleAndAttachmentFollowTheName)

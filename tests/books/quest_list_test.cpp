@@ -3,6 +3,8 @@
 // the option bits.
 #include "quest_fixtures.h"
 
+#include "support/log_capture.h"
+
 #include <fstream>
 
 namespace {
@@ -137,9 +139,23 @@ TEST_F(QuestList, TitleRequestsGoOutOneAtATimeAndRepliesMatchByOrder)
 TEST_F(QuestList, RepliesThatMatchNoRequest)
 {
     load_files("", "");
-    testing::internal::CaptureStderr();
-    set_quest_title("Nobody asked", 12);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Received title [Nobody asked] but not requested\n");
+    {
+        // Titles nobody asked for: the first is logged, cut to 64 bytes and with its control and 8-bit
+        // bytes made printable; the rest, and the standard error stream, get nothing.
+        qd_test::LogCapture log;
+        testing::internal::CaptureStderr();
+        const std::string hostile = "Nobody\x1b" "[2J\x85" "asked" + std::string(300, 'x');
+        set_quest_title(hostile.data(), int(hostile.size()));
+        for (int i = 0; i < 100; ++i)
+            set_quest_title("again", 5);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        const std::string text = log.text();
+        EXPECT_NE(text.find("Received title [Nobody?[2J?asked" + std::string(48, 'x') + "...] but not requested"),
+                  std::string::npos)
+            << text;
+        EXPECT_EQ(text.find("again"), std::string::npos) << text;
+        EXPECT_TRUE(questlist.title_requests.empty());
+    }
 
     // A request whose quest left the list stays at the front until it times out.
     window_test::recorded.ticks = 100;

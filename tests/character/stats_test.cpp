@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -389,6 +390,31 @@ TEST_F(Stats, PointsAndLevelTexts)
     }
     EXPECT_EQ(your_info.crafting_skill.base, 5);
     EXPECT_EQ(your_info.ethereal_points.cur, 25);
+}
+
+// The server's value is any 32-bit number and the points kept are 16-bit: the change shown is their true
+// difference at either end of the range, never an overflow.
+TEST_F(Stats, PointChangesAtTheEndsOfTheRangeShowTheirTrueDifference)
+{
+    struct row {
+        int stat;
+        int16_t cur;
+        int value;
+        const char *text;
+    };
+    const row rows[] = {
+        {44, 30, INT_MIN, "-2147483678"},
+        {44, -32768, INT_MAX, "2147516415"},
+        {87, 32767, INT_MIN, "-2147516415"},
+        {87, -10, INT_MAX, "2147483657"},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.text);
+        init_floating_messages();
+        your_info.ethereal_points.cur = your_info.action_points.cur = r.cur;
+        get_partial_stat(static_cast<unsigned char>(r.stat), r.value);
+        EXPECT_EQ(texts(), std::vector<std::string>{r.text});
+    }
 }
 
 TEST_F(Stats, InvalidStatNumbersAreLoggedAndChangeNothing)

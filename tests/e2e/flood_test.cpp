@@ -1,6 +1,8 @@
 // The client logged in to the local server while it floods the connection far faster than the client can
 // handle it (held back only by TCP's flow control), one kind of flood per case: chat lines, new minutes
-// and texts over heads; server books with ever new ids; one server book a page longer with each message.
+// and texts over heads; server books with ever new ids; one server book a page longer with each message;
+// spell effects between the world's actors and summonings on the tiles around them; changes of 40 of the
+// player's stats in each message, to any value; actors with ever new ids.
 // The client answers each of the server's pings within a bound, so its frames keep coming, its memory
 // stays within the case's bound of where it was, and SIGTERM still ends it at once. A flood of quest-log
 // entries and chat lines keeps both logs under their cap.
@@ -47,11 +49,16 @@ struct flood {
 // Text lines are small and cost the client little each: a million a second. A book page is 2 kB, laid out
 // by the client: 100,000 a second is far more than it can read. The books it keeps are capped (16 books of
 // 256 kB at most, the stream's pages of 2 kB each), so past the first seconds they add nothing; without the
-// caps they took 15-25 MB in the measured stretch.
+// caps they took 15-25 MB in the measured stretch. Spell effects are capped in number (200 live), and
+// SIGTERM frees them without running them down. Actors with ever new ids fill the actors list to its cap
+// of 1,000 within the first second.
 const flood floods[] = {
     {"text", "1000000", 32 * 1024},
     {"books", "100000", 8 * 1024},
     {"book-pages", "100000", 8 * 1024},
+    {"effects", "100000", 16 * 1024},
+    {"stats", "100000", 8 * 1024},
+    {"actors", "100000", 16 * 1024},
 };
 
 class Flood : public testing::TestWithParam<flood> {};
@@ -129,6 +136,8 @@ TEST_P(Flood, ThePingsAreAnsweredInTimeAndSigtermEndsTheClient)
         seen += std::to_string(ms) + " ";
     RecordProperty("ping_echoes_ms", seen);
     RecordProperty("resident_kb", std::to_string(memory_before) + " " + std::to_string(memory_after));
+    RecordProperty("sigterm_ms",
+                   std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(ended).count()));
 #if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
     EXPECT_GE(echoes.size(), 1u) << "echoes: " << seen << "\n" << log.substr(0, 4000);
     const auto sigterm_bound = std::chrono::seconds(15);

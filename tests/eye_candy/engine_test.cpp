@@ -1,5 +1,5 @@
 // The engine on the CPU back-end with an injected clock and generator: its two rules of the level of detail,
-// the effects' requests, registration at the particle limit, activity by distance, expiry, the thinning of
+// the effects' requests, registration at the particle and effect limits, activity by distance, expiry, the thinning of
 // inactive effects, the per-effect vertex buffers (and a buffer that cannot be mapped), and the lights.
 #include "eye_candy/eye_candy.h"
 
@@ -177,6 +177,42 @@ TEST(EyeCandyParticleStore, OneClassLiesSideBySideAndEveryClassReadsAsOneSequenc
     EXPECT_EQ(h.engine.particles.size(), 3u);
     ASSERT_TRUE(h.engine.add_particle<ProbeParticle>(e, e->mover.get(), ec::Vec3()));
     EXPECT_TRUE(e->particles.contains(made[1])) << "the ended particle's slot is the new one's";
+}
+
+// Past the cap a new effect is deleted at once, with the particles it made before it was handed over (the
+// last ones taken, or anywhere when another effect spawned meanwhile); the effects already there keep
+// theirs, and each kind's first refusal is logged once.
+TEST(EyeCandyEngine, PastTheEffectCapANewEffectGoesWithItsParticles)
+{
+    qd_test::LogCapture log;
+    Harness h;
+    h.engine.max_effects = 2;
+    auto *first = h.add<ProbeEffect>(ec::Vec3());
+    h.add<ProbeEffect>(ec::Vec3());
+    first->spawn(ec::Vec3());
+    for (bool interleaved : {false, true, false}) {
+        SCOPED_TRACE(interleaved ? "interleaved" : "at the end");
+        bool dead = false, gone = false;
+        ec::Vec3 pos;
+        auto effect = std::make_unique<ProbeEffect>(&h.engine, &dead, &pos, ec::EFFECT_SUMMON);
+        effect->spawn(ec::Vec3())->gone = &gone;
+        if (interleaved)
+            first->spawn(ec::Vec3());
+        effect->spawn(ec::Vec3(), {}, 1.0f, 0.5f);
+        EXPECT_EQ(h.engine.push_back_effect(std::move(effect)), nullptr);
+        EXPECT_TRUE(dead);
+        EXPECT_TRUE(gone);
+        EXPECT_EQ(h.engine.effects.size(), 2u);
+        EXPECT_EQ(h.engine.particles.size(), first->particles.size());
+        EXPECT_FLOAT_EQ(h.engine.light_estimate, 0.0f);
+    }
+    bool dead = false;
+    ec::Vec3 pos;
+    EXPECT_EQ(h.engine.push_back_effect(std::make_unique<ProbeEffect>(&h.engine, &dead, &pos, ec::EFFECT_LAMP)),
+              nullptr);
+    EXPECT_EQ(log.count("effects are live, the most there may be"), 2u) << "once for each kind refused";
+    h.steps(3);
+    EXPECT_EQ(first->particles.size(), 2u);
 }
 
 TEST(EyeCandyEngine, RegistrationAndRemovalKeepTheLightEstimate)

@@ -230,18 +230,49 @@ TEST_F(GameInterface, DeletingByPlaceAndKindRecallsOnlyExactMatches)
     EXPECT_TRUE(ec_interface.force_idle);
 }
 
-TEST_F(GameInterface, ShutdownClearsEveryRecordEvenWhenTheIdleCapSkipsTheEngine)
+// Shutdown frees every record and effect at once: no effect is recalled or run down, so a client full of
+// effects ends as quickly as an empty one; holders of records are cleared.
+TEST_F(GameInterface, ShutdownFreesEveryEffectWithoutRunningIt)
 {
     for (int i = 0; i < 5; ++i)
         ec_create_lamp(float(i), 0, 0, 0, 1, 1, 10);
-    max_idle_cycles_per_second = 1;
-    ec_interface.idle_cycles_this_second = 1;   // the cap is reached for this second
-    clock.advance(500000);
+    ec_reference_record *held = nullptr;
+    bool gone = false;
+    for (int i = 0; i < 3; ++i)
+        probe(ec_create_generic())->spawn(ec::Vec3())->gone = &gone;
+    ec_hold_reference(ec_interface.references.back().get(), &held);
     ec_init();
     ec_destroy_all_effects();
     EXPECT_EQ(records(), 0u);
     EXPECT_TRUE(ec_engine().effects.empty());
+    EXPECT_TRUE(ec_engine().particles.empty());
+    EXPECT_TRUE(gone);
+    EXPECT_EQ(held, nullptr);
+    EXPECT_EQ(ec_interface.ec_cur_time, 0u) << "no idle pass ran";
     EXPECT_EQ(ec_interface.self_actor.obstruction, nullptr);
+    ec_destroy_all_effects();   // nothing left: only the viewer's obstruction, already gone
+    EXPECT_EQ(records(), 0u);
+}
+
+// A creator past the engine's cap leaves no record behind and answers null, as a gated one does; the
+// server's effects are not even built meanwhile.
+TEST_F(GameInterface, PastTheEffectCapACreatorLeavesNoRecord)
+{
+    ec_engine().max_effects = 3;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_NE(ec_create_campfire(float(i), 0, 0, 0, 1, 10, 1), nullptr);
+    EXPECT_EQ(ec_room_for_effects(), 0) << "the server's effects are skipped before they are built";
+    EXPECT_EQ(ec_create_campfire(9, 0, 0, 0, 1, 10, 1), nullptr);
+    EXPECT_EQ(ec_create_summon_fox(1, 0, 0, 10), nullptr);
+    EXPECT_EQ(records(), 3u);
+    EXPECT_EQ(ec_engine().effects.size(), 3u);
+    ec_recall_effect(ec_interface.references.front().get());
+    for (int i = 0; i < 200 && ec_engine().effects.size() == 3; ++i) {
+        clock.advance(30000);
+        ec_idle();
+    }
+    EXPECT_EQ(ec_room_for_effects(), 1);
+    EXPECT_NE(ec_create_summon_fox(1, 0, 0, 10), nullptr) << "room again once one has ended";
 }
 
 TEST_F(GameInterface, AHarvestingAuraFreedWithTheMapIsForgotten)

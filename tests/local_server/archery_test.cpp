@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <set>
@@ -226,19 +227,23 @@ TEST(Randomiser, FloodsOfOneKind)
     struct row {
         random_stream stream;
         std::set<int> types;
+        int rate = 1000;   // a second; the stats' larger frames stay under what one step writes at 100
     } rows[] = {
         {random_stream::text, {0, 5, 58}},   // RAW_TEXT, NEW_MINUTE, NPC_SAY_OVERTEXT
         {random_stream::actors, {1}},        // ADD_NEW_ACTOR
         {random_stream::commands, {2}},      // ADD_ACTOR_COMMAND
+        {random_stream::effects, {79}},      // SEND_SPECIAL_EFFECT
+        {random_stream::stats, {49}, 100},   // SEND_PARTIAL_STAT
+        {random_stream::overflow, {1, 2}},   // ADD_ACTOR_COMMAND, then ADD_NEW_ACTOR
     };
     for (const row &r : rows) {
         SCOPED_TRACE(random_stream_name(r.stream));
-        random_settings settings{true, 5, 1000, 0, r.stream};
+        random_settings settings{true, 5, r.rate, 0, r.stream};
         randomiser flood(settings, 1, start);
         bytes stream;
         flood.advance(start + milliseconds(999), 100, world, stream);
         const std::vector<frame> frames = frames_of(stream);
-        EXPECT_EQ(frames.size(), 1000u);
+        EXPECT_EQ(frames.size(), size_t(r.rate));
         std::set<int> types, ids;
         for (const frame &f : frames) {
             types.insert(f.type);
@@ -252,6 +257,45 @@ TEST(Randomiser, FloodsOfOneKind)
         }
         if (r.stream == random_stream::commands) {
             EXPECT_GE(*ids.begin(), 20000) << "for actors that are not there";
+        }
+        if (r.stream == random_stream::effects) {
+            // Poison (code 0) names its caster and target; a summoning (25-60) its caster and the tile.
+            std::set<int> codes;
+            for (const frame &f : frames) {
+                const int code = f.data.at(0);
+                codes.insert(code == 0 ? 0 : 25);
+                ASSERT_TRUE(code == 0 || (code >= 25 && code <= 60)) << code;
+                ASSERT_EQ(f.data.size(), code == 0 ? 5u : 7u);
+                EXPECT_EQ(std::count(world.begin(), world.end(), int16_t(get_u16(&f.data[1]))), 1);
+                if (code == 0) {
+                    EXPECT_EQ(std::count(world.begin(), world.end(), int16_t(get_u16(&f.data[3]))), 1);
+                }
+            }
+            EXPECT_EQ(codes, (std::set<int>{0, 25})) << "both kinds come";
+        }
+        if (r.stream == random_stream::overflow) {
+            // The first message and every 10,000th: 40 turns for our own actor (100); new actors between.
+            ASSERT_EQ(frames[0].type, 2);
+            ASSERT_EQ(frames[0].data.size(), 40u * 3);
+            for (size_t at = 0; at < frames[0].data.size(); at += 3) {
+                EXPECT_EQ(get_u16(&frames[0].data[at]), 100);
+                EXPECT_TRUE(frames[0].data[at + 2] >= 20 && frames[0].data[at + 2] <= 27);
+            }
+            for (size_t k = 1; k < frames.size(); ++k)
+                EXPECT_EQ(frames[k].type, 1);
+        }
+        if (r.stream == random_stream::stats) {
+            std::set<uint32_t> ends;
+            for (const frame &f : frames) {
+                ASSERT_EQ(f.data.size(), 40u * 5);
+                for (size_t at = 0; at < f.data.size(); at += 5) {
+                    EXPECT_TRUE(f.data[at] <= 88 && f.data[at] != 48) << int(f.data[at]);
+                    const uint32_t value = get_u32(&f.data[at + 1]);
+                    if (value == 0x80000000u || value == 0x7fffffffu)
+                        ends.insert(value);
+                }
+            }
+            EXPECT_EQ(ends.size(), 2u) << "both ends of the range come";
         }
     }
     random_stream parsed = random_stream::mix;

@@ -25,7 +25,8 @@ const char usage[] =
     "                       [--rules-at-first-log-in SECONDS]\n"
     "                       [--showers-every MINUTES]\n"
     "                       [--random SEED [--random-rate N] [--random-disconnect-ms MS]\n"
-    "                                      [--random-stream mix|text|actors|commands|quests|books|book-pages]]\n"
+    "                                      [--random-stream mix|text|actors|commands|quests|books|book-pages|\n"
+    "                                                       effects|stats|overflow]]\n"
     "                       [--scenario FILE [--expect-timeout MS] [--accept-timeout MS]]\n";
 
 struct options {

@@ -15,6 +15,7 @@ using steady = std::chrono::steady_clock;
 constexpr int16_t first_random_id = 500, random_ids = 60;
 constexpr size_t most_appeared = 40;
 constexpr int map_cells = 96;
+constexpr long long overflow_every = 10000;   // the overflow stream's messages from one burst to the next
 // Frame types the random stream leaves alone: the TLS upgrade (it would turn the rest of the stream into
 // a handshake), the update request, the log-in and new-character answers (the new character's welcome
 // throws every actor away and logs in again under the new-character screen's empty name; a real server
@@ -253,7 +254,8 @@ namespace {
 const std::pair<const char *, random_stream> stream_names[] = {
     {"mix", random_stream::mix}, {"text", random_stream::text}, {"actors", random_stream::actors},
     {"commands", random_stream::commands}, {"quests", random_stream::quests}, {"books", random_stream::books},
-    {"book-pages", random_stream::book_pages}};
+    {"book-pages", random_stream::book_pages}, {"effects", random_stream::effects},
+    {"stats", random_stream::stats}, {"overflow", random_stream::overflow}};
 
 } // namespace
 
@@ -295,6 +297,66 @@ void randomiser::book_page(uint16_t id, bytes &out)
     append_frame(out, server_msg::READ_BOOK, d.data(), d.size());
 }
 
+// SEND_SPECIAL_EFFECT: poison cast by one actor of the world on another, or a summoning by one of them on a
+// tile a few steps from the player's start, in turn.
+void randomiser::special_effect_message(int16_t own, const std::vector<int16_t> &world, bytes &out)
+{
+    const int16_t caster = world.empty() ? own : world[size_t(below(int(world.size())))];
+    bytes d;
+    if (sent_ % 2 == 0) {
+        put_u8(d, 0);   // poison
+        put_u16(d, uint16_t(caster));
+        put_u16(d, uint16_t(world.empty() ? own : world[size_t(below(int(world.size())))]));
+    } else {
+        put_u8(d, unsigned(25 + below(36)));   // the summonings' codes
+        put_u16(d, uint16_t(caster));
+        put_u16(d, unsigned(20 + below(12)));
+        put_u16(d, unsigned(20 + below(12)));
+    }
+    append_frame(out, server_msg::SEND_SPECIAL_EFFECT, d.data(), d.size());
+}
+
+// SEND_PARTIAL_STAT of 40 records: any stat the client knows (0 to 88 but 48) to any value, the ends of
+// the range among them.
+void randomiser::stats_message(bytes &out)
+{
+    bytes d;
+    for (int k = 0; k < 40; ++k) {
+        int stat = below(88);
+        if (stat >= 48)
+            ++stat;
+        const int pick = below(8);
+        const uint32_t value = pick == 0 ? 0x80000000u : pick == 1 ? 0x7fffffffu : uint32_t(rng_());
+        put_u8(d, unsigned(stat));
+        put_u32(d, value);
+    }
+    append_frame(out, server_msg::SEND_PARTIAL_STAT, d.data(), d.size());
+}
+
+// ADD_NEW_ACTOR of a training dummy with an id from 1000 up to the largest and round again, never the
+// world's or our own.
+void randomiser::new_actor(bytes &out)
+{
+    if (next_new_id_ < 1000)
+        next_new_id_ = 1000;
+    const int16_t id = next_new_id_++;
+    bytes d;
+    put_u16(d, uint16_t(id));
+    put_u16(d, unsigned(below(map_cells)));
+    put_u16(d, unsigned(below(map_cells)));
+    put_u16(d, 0);
+    put_u16(d, unsigned(below(360)));
+    put_u8(d, 10);   // the sample data's training dummy
+    put_u8(d, 13);   // standing
+    put_u16(d, 40);
+    put_u16(d, 40);
+    put_u8(d, 2);
+    const std::string name = "Rat " + std::to_string(id);
+    d.insert(d.end(), name.begin(), name.end());
+    d.push_back(0);
+    append_frame(out, server_msg::ADD_NEW_ACTOR, d.data(), d.size());
+}
+
 void randomiser::flood_message(int16_t own, const std::vector<int16_t> &world, bytes &out)
 {
     bytes d;
@@ -319,27 +381,9 @@ void randomiser::flood_message(int16_t own, const std::vector<int16_t> &world, b
         }
         return;
     }
-    case random_stream::actors: {
-        // Ids from 1000 up to the largest and round again, never the world's or our own.
-        if (next_new_id_ < 1000)
-            next_new_id_ = 1000;
-        const int16_t id = next_new_id_++;
-        put_u16(d, uint16_t(id));
-        put_u16(d, unsigned(below(map_cells)));
-        put_u16(d, unsigned(below(map_cells)));
-        put_u16(d, 0);
-        put_u16(d, unsigned(below(360)));
-        put_u8(d, 10);   // the sample data's training dummy
-        put_u8(d, 13);   // standing
-        put_u16(d, 40);
-        put_u16(d, 40);
-        put_u8(d, 2);
-        const std::string name = "Rat " + std::to_string(id);
-        d.insert(d.end(), name.begin(), name.end());
-        d.push_back(0);
-        append_frame(out, server_msg::ADD_NEW_ACTOR, d.data(), d.size());
+    case random_stream::actors:
+        new_actor(out);
         return;
-    }
     case random_stream::commands:
         for (int k = 0; k < 4; ++k) {
             put_u16(d, uint16_t(20000 + below(10000)));   // no actor of the world has such an id
@@ -372,6 +416,26 @@ void randomiser::flood_message(int16_t own, const std::vector<int16_t> &world, b
         return;
     case random_stream::book_pages:
         book_page(999, out);
+        return;
+    case random_stream::effects:
+        special_effect_message(own, world, out);
+        return;
+    case random_stream::stats:
+        stats_message(out);
+        return;
+    case random_stream::overflow:
+        // The actors flood, with 40 turns for our own actor now and then: the client's list stays full of
+        // the flood's actors, and what the server has written meanwhile is read before its answer to the
+        // client's request for every actor.
+        if (sent_ % overflow_every != 0) {
+            new_actor(out);
+            return;
+        }
+        for (int k = 0; k < 40; ++k) {
+            put_u16(d, uint16_t(own));
+            put_u8(d, unsigned(20 + below(8)));   // the turns
+        }
+        append_frame(out, server_msg::ADD_ACTOR_COMMAND, d.data(), d.size());
         return;
     case random_stream::mix:
         return;

@@ -16,8 +16,11 @@ namespace local_server {
 // What the stream is made of: the mix of every kind, or one of the floods that have stalled or swollen a
 // client: chat lines, new minutes and texts over heads (`text`), actors with ever new ids (`actors`), or
 // commands for actors that are not there (`commands`), quest-log entries and chat lines (`quests`), server
-// books with ever new ids (`books`), or one server book a page longer each time (`book-pages`).
-enum class random_stream { mix, text, actors, commands, quests, books, book_pages };
+// books with ever new ids (`books`), one server book a page longer each time (`book-pages`), spell
+// effects: poison between two actors and summonings on tiles near them (`effects`), changes of 40 of the
+// player's stats at once, to any value (`stats`), or the actors flood with, every 10,000 messages, 40
+// turns at once for our own actor, more than its command queue holds (`overflow`).
+enum class random_stream { mix, text, actors, commands, quests, books, book_pages, effects, stats, overflow };
 
 struct random_settings {
     bool on = false;
@@ -27,7 +30,8 @@ struct random_settings {
     random_stream stream = random_stream::mix;
 };
 
-// The stream's name on the command line ("mix", "text", "actors", "commands", "books", "book-pages");
+// The stream's name on the command line ("mix", "text", "actors", "commands", "books", "book-pages",
+// "effects", "stats", "overflow");
 // false for another word.
 bool parse_random_stream(const char *name, random_stream &out);
 const char *random_stream_name(random_stream stream);
@@ -54,6 +58,9 @@ private:
     void any_type(bytes &out);
     void flood_message(int16_t own, const std::vector<int16_t> &world, bytes &out);
     void book_page(uint16_t id, bytes &out);
+    void new_actor(bytes &out);
+    void special_effect_message(int16_t own, const std::vector<int16_t> &world, bytes &out);
+    void stats_message(bytes &out);
     int16_t some_actor(const std::vector<int16_t> &world);
     bytes noise(size_t most);
     int below(int n) { return int(rng_() % uint32_t(n)); }
