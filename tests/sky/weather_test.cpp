@@ -138,6 +138,43 @@ TEST_F(Weather, ADropLeavingEastReappearsWest)
     EXPECT_FLOAT_EQ(d.pos[2], 5.0f);
 }
 
+// A drop's tail trails it by 0.02 of its velocity: a new drop's by the plain fall, a moving one's by the
+// velocity it has just moved with. A drop more than 1 below the box's floor z0 starts again above it; one
+// at that depth falls on.
+TEST_F(Weather, ADropsTailTrailsItsVelocityAndADropBelowTheFloorStartsAgain)
+{
+    area(0, 0.0001f);   // one drop, no wind
+    advance(10);
+    ASSERT_EQ(weather_get_drops_count(WEATHER_RAIN), 1);
+    weather_drop &d = weather_drops[WEATHER_RAIN][0];
+    EXPECT_NEAR(d.tail[2] - d.pos[2], 0.02f * 20.0f, 1e-5f) << "a new drop: the speed of 20 a second";
+    EXPECT_FLOAT_EQ(d.tail[0], d.pos[0]);
+
+    d.pos[2] = 5.0f;
+    update_weather_type(WEATHER_RAIN, 0.0f, 0.0f, 0.0f, 100);
+    const float speed = (5.0f - d.pos[2]) / 0.1f;   // 20 a second give or take its tenth
+    ASSERT_GT(speed, 17.0f);
+    EXPECT_NEAR(d.tail[2] - d.pos[2], 0.02f * speed, 1e-4f);
+
+    struct row {
+        float z;
+        bool restarted;
+    };
+    const float z0 = 3.0f;
+    const row rows[] = {{z0 - 1.01f, true}, {z0 - 1.0f, false}, {z0 - 0.5f, false}, {z0 - 3.0f, true}};
+    for (const row &r : rows) {
+        d.pos[2] = r.z;
+        update_weather_type(WEATHER_RAIN, 0.0f, 0.0f, z0, 10);
+        if (r.restarted) {
+            EXPECT_GE(d.pos[2], z0 + 2.0f) << r.z;
+            EXPECT_LE(d.pos[2], z0 + 12.0f) << r.z;
+        } else {
+            EXPECT_LT(d.pos[2], r.z) << r.z;
+            EXPECT_GT(d.pos[2], r.z - 0.3f) << r.z;
+        }
+    }
+}
+
 TEST_F(Weather, DefinitionsAreReadAndBadOnesRefused)
 {
     qd_test::TempDir dir;
