@@ -11,6 +11,7 @@
 #include "support/recorded_messages.h"
 #include "support/scoped_override.h"
 #include "options/translate.h"
+#include "ui/ui_hooks.h"
 
 #include <gtest/gtest.h>
 
@@ -213,12 +214,58 @@ TEST_F(Inventory, ANewItemKeepsItsCooldownOnlyWhereTheSameImageStood)
     }
 }
 
+// A new inventory resets a slot's cooldown only where the slot's image changes; a slot the new inventory
+// leaves out keeps its clock too.
+TEST_F(Inventory, ANewInventoryResetsTheCooldownOfASlotWhoseImageChanged)
+{
+    struct row { int old_image, new_image; bool kept; } rows[] = {{5, 5, true}, {5, 6, false}};
+    for (const row &r : rows) {
+        give({{r.old_image, 1, 3, 0, 0}});
+        for (int slot : {3, 4}) {
+            item_list[slot].cooldown_end = 777;
+            item_list[slot].cooldown_length = 888;
+        }
+        dispatch(19, inventory_of({{r.new_image, 2, 3, 0, 0}}, false));
+        EXPECT_EQ(item_list[3].image_id, r.new_image);
+        EXPECT_EQ(item_list[3].cooldown_end, r.kept ? 777u : 0u) << r.old_image << " -> " << r.new_image;
+        EXPECT_EQ(item_list[3].cooldown_length, r.kept ? 888u : 1u) << r.old_image << " -> " << r.new_image;
+        EXPECT_EQ(item_list[4].cooldown_end, 777u) << "not in the new inventory";
+    }
+}
+
+uint32_t item_ticks = 0;
+
 uint32_t used(const char *name)
 {
     for (int k = 0; k < entries[14]; ++k)
         if (std::strcmp(counters[14][k].name, name) == 0)
             return counters[14][k].n_session;
     return 0;
+}
+
+// A use still pending when the frame's check finds it more than 1000 ms old is forgotten: a later drop of the
+// quantity counts nothing. The age is taken modulo 2^32, across the tick counter's wrap.
+TEST_F(Inventory, APendingUseIsForgottenOnceOlderThanASecond)
+{
+    qd_test::DataFolder data;
+    data.write("item_info.txt", "65535|8|1|Herb Tonic\n");
+    set_ui_tick_source([] { return item_ticks; });
+    struct row { uint32_t used_at, checked_after; uint32_t counted; } rows[] = {
+        {10000000u, 1000, 1}, {10000000u, 1001, 0}, {10000000u, 2, 1}, {0xFFFFFF00u, 500, 1}, {0xFFFFFF00u, 1001, 0}};
+    for (const row &r : rows) {
+        give({{8, 10, 3, ITEM_FLAG_USABLE, 0}});
+        item_ticks = r.used_at + 100000;
+        used_item_counter_timer();   // no use left over from another test
+        item_ticks = r.used_at;
+        used_item_counter_action_use(3);
+        item_ticks = r.used_at + r.checked_after;
+        used_item_counter_timer();
+        const uint32_t before = used("Herb Tonic");
+        const bytes dropped = record_of({8, 9, 3, ITEM_FLAG_USABLE, 0}, false);
+        get_new_inventory_item(dropped.data());
+        EXPECT_EQ(used("Herb Tonic") - before, r.counted) << r.used_at << " + " << r.checked_after;
+    }
+    set_ui_tick_source(nullptr);
 }
 
 TEST_F(Inventory, AUseIsCountedWhenTheQuantityDropsWithinASecond)
