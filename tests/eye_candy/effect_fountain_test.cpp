@@ -110,6 +110,20 @@ TEST(EyeCandyFountain, DropsTakeTheShiftedHueAndTheBaseFlagsBurn)
     EXPECT_EQ(h.engine.get_texture(ec::TEXTURE_1), drop.get_texture());   // a jet drop
 }
 
+// The drops splash a tenth above the height the fountain is given.
+TEST(EyeCandyFountain, TheDropsSplashATenthAboveTheGivenHeight)
+{
+    for (float height : {0.0f, 0.7f, -2.0f}) {
+        Harness h;
+        auto *f = h.add<ec::FountainEffect>(ec::Vec3(0.0f, 0.0f, 0.0f), 0.5f, 1.0f, false, height, 1.0f, uint16_t(10));
+        EXPECT_FLOAT_EQ(f->base_height, height + 0.1f);
+        f->idle(10000);
+        ASSERT_GT(h.count(f), 0u);
+        for (const auto *drop : h.particles_of<ec::FountainParticle>(f))
+            EXPECT_FLOAT_EQ(drop->base_height, height + 0.1f) << height;
+    }
+}
+
 // A drop below the splash height becomes a splash at its first idle: at that height, sliding outwards at the
 // splash speed, a tenth of it vertically, then halving its alpha every 0.2 s until below 0.02.
 TEST(EyeCandyFountain, AFallenDropTurnsIntoASplash)

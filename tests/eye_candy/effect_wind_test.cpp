@@ -153,9 +153,8 @@ TEST(EyeCandyWind, AParticleBelowItsFloorIsLiftedAndSometimesBounces)
     }
 }
 
-// Leaving the area without a neighbour, being older than 50 s or farther than sqrt(1152) from the view centre
-// switches a particle to leaving; leaving, it rises 1.25e-6 per microsecond and ends above twice its highest
-// height.
+// Leaving the area without a neighbour or being older than 50 s switches a particle to leaving; leaving, it
+// rises 1.25e-6 per microsecond and ends above twice its highest height.
 TEST(EyeCandyWind, ParticlesSwitchToLeavingAndRiseAway)
 {
     Harness h;
@@ -178,11 +177,6 @@ TEST(EyeCandyWind, ParticlesSwitchToLeavingAndRiseAway)
     EXPECT_NEAR(outside.pos.y, before - 0.008f - 0.4f + 1.25f, 1e-4f);
     EXPECT_FALSE(outside.idle(1000000));   // 1.35 + 0.85 > 2
 
-    ec::WindParticle far = make(ec::Vec3(34, 0.5f, 0));
-    h.engine.center = ec::Vec3(0, 0, 0);
-    EXPECT_TRUE(far.idle(20000));
-    EXPECT_EQ(far.state, 1);
-
     ec::WindParticle old = make(ec::Vec3(1, 0.5f, 1));
     h.clock.advance(50000001);
     const float old_before = old.pos.y;
@@ -192,6 +186,28 @@ TEST(EyeCandyWind, ParticlesSwitchToLeavingAndRiseAway)
 
     wind->recall = true;
     EXPECT_FALSE(inside.idle(20000));
+}
+
+// Inside an area far wider than the view, the horizontal squared distance from the view centre (not the
+// effect's) decides: more than 1152 and the particle leaves; its height counts for nothing.
+TEST(EyeCandyWind, AParticleFartherThanTheLeaveDistanceFromTheViewLeaves)
+{
+    Harness h;
+    auto bounds = circle(200.0f);
+    auto *wind = add_wind(h, &bounds, WindEffect::LEAVES);
+    h.engine.center = ec::Vec3(10, 0, -5);
+    struct row {
+        ec::Vec3 offset;   // from the view centre
+        int state;
+    };
+    const row rows[] = {{ec::Vec3(24, 0.5f, 24), 0}, {ec::Vec3(-24, 30.0f, 24), 0}, {ec::Vec3(24, 0.5f, 24.1f), 1},
+                        {ec::Vec3(0, 0.5f, -34), 1}, {ec::Vec3(20, 0.5f, 0), 0}};
+    for (const row &r : rows) {
+        ec::WindParticle p(wind, wind->mover.get(), h.engine.center + r.offset, ec::Vec3(), 0.1f, 0.8f, 1.0f, 0.0f,
+                           40.0f, WindEffect::LEAVES);
+        EXPECT_TRUE(p.idle(1));
+        EXPECT_EQ(p.state, r.state) << r.offset.x << ", " << r.offset.z;
+    }
 }
 
 // Two circles of radius 8 about (10, 0, 0) and (0, 0, 10): 14.1 apart, so each takes the other, at the angle
