@@ -68,7 +68,7 @@ TEST_F(SampleEmotes, ReadsEmotesWordsAndFrames)
     EXPECT_EQ(emote_of_word("peer"), look);
     const actor_def &human = actors_defs[qd_actors_test::human_type];
     ASSERT_NE(human.emote_frames, nullptr);
-    EXPECT_NE(hash_get(human.emote_frames, 1), nullptr);
+    ASSERT_NE(hash_get(human.emote_frames, 1), nullptr);
     EXPECT_NE(hash_get(human.emote_frames, 2), nullptr);
     EXPECT_GE(static_cast<cal_anim *>(hash_get(human.emote_frames, 1)->item)->anim_index, 0);
     free_emotes();
@@ -171,6 +171,8 @@ TEST_F(EmoteFiles, HandsPosesAndWords)
                     "<emote id=\"31\" barehanded=\"B\"><command>hi</command><timeout>700</timeout></emote>"
                     "<emote id=\"32\" barehanded=\"L\" pose=\"lying\"><name>a name longer than nineteen</name></emote>"),
               1);
+    for (int id : {30, 31, 32})
+        ASSERT_NE(emote_of(id), nullptr) << id;
     EXPECT_EQ(emote_of(30)->barehanded, EMOTE_BARE_NONE);
     EXPECT_EQ(emote_of(30)->pose, EMOTE_SITTING);
     EXPECT_EQ(emote_of(31)->barehanded, EMOTE_BARE_BOTH);
@@ -189,6 +191,7 @@ TEST_F(EmoteFiles, FaultsLowerTheResult)
     ASSERT_NE(emote_of(40), nullptr) << "kept as the new default emote";
     EXPECT_EQ(emote_of(40)->timeout, 2000);
     EXPECT_EQ(parse("<emote id=\"41\"><dance/><name>still read</name></emote>"), 0);
+    ASSERT_NE(emote_of(41), nullptr);
     EXPECT_STREQ(emote_of(41)->name, "still read");
     EXPECT_EQ(parse("<gesture/>"), 0);
     EXPECT_EQ(parse("<emote id=\"42\"><default><anim>1</anim><pose>x</pose></default></emote>"), 1)
@@ -209,6 +212,7 @@ TEST_F(EmoteFiles, FramesElementsAddEmoteFramesToActorTypes)
               nullptr);
     EXPECT_EQ(parse("<frames actor_type=\"200\"><CAL_emote index=\"8\">actors/horse_idle.caf 1</CAL_emote></frames>"), 1);
     ASSERT_NE(actors_defs[qd_actors_test::horse_type].emote_frames, nullptr);
+    ASSERT_NE(hash_get(actors_defs[qd_actors_test::horse_type].emote_frames, 8), nullptr);
     EXPECT_GE(static_cast<cal_anim *>(hash_get(actors_defs[qd_actors_test::horse_type].emote_frames, 8)->item)->anim_index, 0);
     EXPECT_EQ(parse("<frames actor_type=\"256\"><CAL_emote index=\"9\">actors/look.caf 1</CAL_emote></frames>"), 0);
     EXPECT_EQ(parse("<frames actor_type=\"1000000\"><CAL_emote index=\"9\">actors/look.caf 1</CAL_emote></frames>"), 0);
