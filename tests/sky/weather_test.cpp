@@ -136,6 +136,56 @@ TEST_F(Weather, ADropLeavingEastReappearsWest)
     EXPECT_GE(d.pos[0], -7.6f - 0.01f);
     EXPECT_LE(d.pos[0], -7.4f + 0.01f);
     EXPECT_FLOAT_EQ(d.pos[2], 5.0f);
+
+    wind_direction = 0;   // towards +y: leaving north, it reappears south
+    d.pos[0] = 0.0f;
+    d.pos[1] = 7.5f;
+    update_weather_type(WEATHER_RAIN, 0.0f, 0.0f, 0.0f, 10);
+    EXPECT_GE(d.pos[1], -7.6f - 0.01f);
+    EXPECT_LE(d.pos[1], -7.4f + 0.01f);
+    EXPECT_NEAR(d.pos[0], 0.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(d.pos[2], 5.0f);
+}
+
+// Each update moves the wind's direction one degree and its speed one unit towards targets drawn within 30
+// degrees of the server's direction (0) and within a tenth of the speed around the server's speed (0); the
+// direction is then taken modulo 360 with the dividend's sign.
+TEST_F(Weather, TheWindMovesOneStepTowardsItsTargets)
+{
+    struct row {
+        int direction, speed;
+        int next_direction, next_speed;
+    };
+    const row rows[] = {{100, 500, 99, 499}, {-200, 0, -199, 0}, {400, 1000, 39, 999}, {-400, 20, -39, 19}};
+    for (const row &r : rows) {
+        wind_direction = r.direction;
+        wind_speed = r.speed;
+        advance(10);
+        EXPECT_EQ(wind_direction, r.next_direction) << r.direction;
+        EXPECT_EQ(wind_speed, r.next_speed) << r.speed;
+    }
+}
+
+// An area given 0 seconds takes its intensity within the next millisecond.
+TEST_F(Weather, AnAreaOfNoSecondsFadesInOneMillisecond)
+{
+    weather_set_area(0, 0.0f, 0.0f, 100000.0f, WEATHER_RAIN, 0.6f, 0);
+    EXPECT_EQ(weather_areas[0].fade_left, 1);
+    advance(1);
+    EXPECT_FLOAT_EQ(weather_areas[0].intensity, 0.6f);
+}
+
+TEST(WeatherKinds, TheSixWordsNameTheirKindsWithoutRegardToCase)
+{
+    struct row {
+        const char *word;
+        int kind;
+    };
+    const row rows[] = {{"rain", 1}, {"Snow", 2}, {"HAIL", 3}, {"sand", 4}, {"dust", 5}, {"lava", 6},
+                        {"", 0},     {"fog", 0},  {"rains", 0}};
+    for (const row &r : rows)
+        EXPECT_EQ(get_weather_type_from_string(r.word), r.kind) << r.word;
+    EXPECT_EQ(get_weather_type_from_string(nullptr), 0);
 }
 
 // A drop's tail trails it by 0.02 of its velocity: a new drop's by the plain fall, a moving one's by the
