@@ -178,7 +178,11 @@ TEST(EyeCandyWind, ParticlesSwitchToLeavingAndRiseAway)
     EXPECT_FALSE(outside.idle(1000000));   // 1.35 + 0.85 > 2
 
     ec::WindParticle old = make(ec::Vec3(1, 0.5f, 1));
-    h.clock.advance(50000001);
+    ec::WindParticle fifty = make(ec::Vec3(1, 0.5f, 1));
+    h.clock.advance(50000000);
+    EXPECT_TRUE(fifty.idle(20000));
+    EXPECT_EQ(fifty.state, 0) << "50 s old is not more than 50 s";
+    h.clock.advance(1);
     const float old_before = old.pos.y;
     EXPECT_TRUE(old.idle(20000));
     EXPECT_EQ(old.state, 1);
@@ -274,6 +278,48 @@ TEST(EyeCandyWind, AParticleLeavingTowardsANeighbourIsHandedOver)
     h.steps(5);   // moved by the neighbour's mover: the first effect's is gone
     EXPECT_TRUE(second->particles.contains(p));
     EXPECT_TRUE(std::isfinite(p->pos.x) && std::isfinite(p->pos.y) && std::isfinite(p->pos.z));
+}
+
+// Each kind's particles: leaves 0.08 of the scale, opaque; petals 0.035 to 0.06, alpha 0.9; flakes 0.006 to
+// 0.01, alpha 0.7; the ends of the ranges at the lowest and the highest draw.
+TEST(EyeCandyWind, EachKindsParticlesTakeTheirSizeAndAlpha)
+{
+    const struct {
+        WindEffect::WindType type;
+        float smallest, largest, alpha;
+    } rows[] = {{WindEffect::LEAVES, 0.08f, 0.08f, 1.0f},
+                {WindEffect::FLOWER_PETALS, 0.035f, 0.06f, 0.9f},
+                {WindEffect::SMALL_FLAKES, 0.006f, 0.01f, 0.7f}};
+    for (const auto &r : rows) {
+        Harness h;
+        auto bounds = circle(10.0f);
+        auto *wind = add_wind(h, &bounds, r.type);
+        for (const auto &[draw, size] : {std::pair{0, r.smallest}, std::pair{32767, r.largest}}) {
+            h.random.always(draw);
+            ec::WindParticle p(wind, wind->mover.get(), ec::Vec3(), ec::Vec3(), 0.1f, 0.8f, 2.0f, 0.0f, 4.0f, r.type);
+            EXPECT_NEAR(p.size, 2.0f * size, 1e-6f) << int(r.type) << " at draw " << draw;
+            EXPECT_FLOAT_EQ(p.alpha, r.alpha) << int(r.type);
+        }
+    }
+}
+
+// Above its highest height a particle's vertical velocity loses 5e-7 a microsecond.
+TEST(EyeCandyWind, AboveItsHighestHeightAParticleIsPulledDown)
+{
+    Harness h;
+    auto bounds = circle(10.0f);
+    auto *wind = add_wind(h, &bounds, WindEffect::LEAVES);
+    const auto make = [&](float max_height) {
+        return ec::WindParticle(wind, wind->mover.get(), ec::Vec3(1, 2.0f, 1), ec::Vec3(0, 0.3f, 0), 0.1f, 0.8f, 1.0f,
+                                0.0f, max_height, WindEffect::LEAVES);
+    };
+    const float c = std::exp2(-20000.0f / 100000.0f);   // the leaves' time constant
+    for (const auto &[max_height, pull] : {std::pair{1.0f, 20000 * 5e-7f}, std::pair{40.0f, 0.0f}}) {
+        ec::WindParticle p = make(max_height);
+        const float blended = c * 0.3f + (1.0f - c) * p.get_wind_vec().y;
+        EXPECT_TRUE(p.idle(20000));
+        EXPECT_NEAR(p.velocity.y, blended - pull, 1e-6f) << "highest height " << max_height;
+    }
 }
 
 TEST(EyeCandyWind, ARecallEndsTheEffectWithItsLastParticle)
