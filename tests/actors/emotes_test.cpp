@@ -125,10 +125,13 @@ TEST_F(EmoteFiles, FrameListsGoToTheSlotsTheirAttributesName)
 {
     ASSERT_EQ(parse("<emote id=\"10\"><running race=\"elf\"><anim>4</anim></running></emote>"
                     "<emote id=\"11\"><default sex=\"m\" held=\"true\"><anim>5</anim></default></emote>"
-                    "<emote id=\"12\"><sitting sex=\"F\" race=\"Monster\" held=\"0\"><anim>6</anim></sitting></emote>"),
+                    "<emote id=\"12\"><sitting sex=\"F\" race=\"Monster\" held=\"0\"><anim>6</anim></sitting></emote>"
+                    "<emote id=\"13\"><walking sex=\"f\" race=\"dwarf\"><anim>7</anim></walking></emote>"
+                    "<emote id=\"14\"><standing sex=\"f\"><anim>8</anim></standing></emote>"),
               1);
-    emote_data *elf = emote_of(10), *men = emote_of(11), *monster = emote_of(12);
-    ASSERT_TRUE(elf && men && monster);
+    emote_data *elf = emote_of(10), *men = emote_of(11), *monster = emote_of(12), *dwarf_woman = emote_of(13);
+    emote_data *women = emote_of(14);
+    ASSERT_TRUE(elf && men && monster && dwarf_woman && women);
     for (int type = 0; type < EMOTE_ACTOR_TYPES; ++type)
         for (int pose = 0; pose < EMOTE_POSES; ++pose)
             for (int held = 0; held < EMOTE_HELD; ++held) {
@@ -138,6 +141,10 @@ TEST_F(EmoteFiles, FrameListsGoToTheSlotsTheirAttributesName)
                 EXPECT_EQ(men->anims[type][pose][held] != nullptr, man_slot) << type << pose << held;
                 const bool monster_slot = type == 12 && pose == EMOTE_SITTING && held == 0;
                 EXPECT_EQ(monster->anims[type][pose][held] != nullptr, monster_slot) << type << pose << held;
+                const bool dwarf_woman_slot = type == 4 && pose == EMOTE_WALKING;
+                EXPECT_EQ(dwarf_woman->anims[type][pose][held] != nullptr, dwarf_woman_slot) << type << pose << held;
+                const bool women_slot = (type % 2 == 0) && pose == EMOTE_STANDING;
+                EXPECT_EQ(women->anims[type][pose][held] != nullptr, women_slot) << type << pose << held;
             }
 }
 
@@ -194,6 +201,8 @@ TEST_F(EmoteFiles, FaultsLowerTheResult)
     ASSERT_NE(emote_of(41), nullptr);
     EXPECT_STREQ(emote_of(41)->name, "still read");
     EXPECT_EQ(parse("<gesture/>"), 0);
+    EXPECT_EQ(parse("<emote id=\"0\"><name>zero</name></emote>"), 1) << "0 is an id";
+    EXPECT_NE(emote_of(0), nullptr);
     EXPECT_EQ(parse("<emote id=\"42\"><default><anim>1</anim><pose>x</pose></default></emote>"), 1)
         << "a stray child of a frame list is only logged";
 }
