@@ -120,8 +120,12 @@ TEST_F(Inventory, TheQuantityCommandSetsTheItemQuantityAndItsBox)
         EXPECT_EQ(printed.lines()[0].text, "Invalid command text") << bad;
     }
     EXPECT_EQ(item_quantity, 12000);
+    EXPECT_EQ(quantity(" 2147483647"), 1);
+    EXPECT_EQ(item_quantity, 2147483647) << "the largest 32-bit value is taken";
     EXPECT_EQ(quantity(" 1.2"), 1);
     EXPECT_EQ(item_quantity, 1) << "from 1 up a value is taken";
+    EXPECT_EQ(quantity(" 1"), 1);
+    EXPECT_EQ(item_quantity, 1);
 }
 
 TEST_F(Inventory, TheServersItemIdLineSwitchesTheRecordLength)
@@ -346,6 +350,12 @@ TEST_F(Inventory, ARemovedOrDroppedSlotConfirmsAPendingUse)
     used_item_counter_action_use(6);
     record(0);
     EXPECT_EQ(used("Elixir") - before, 4u) << "dropped to nothing";
+
+    give({{9, 1, 6, ITEM_FLAG_USABLE, 0}});
+    used_item_counter_action_use(6);
+    before = used("Elixir");
+    record(0);
+    EXPECT_EQ(used("Elixir") - before, 1u) << "the last one used";
 }
 
 // A use's sound waits for its slot to change for at most 2000 ms: at 1999 ms it is still due.
