@@ -102,6 +102,8 @@ void get_partial_stat(unsigned char name, int value);
 // ---- The statistics tab ----
 
 int fill_stats_win(int window);   // returns the window
+// The tab's Pickpoints: the overall skill's base level less its current one.
+int stats_pickpoints(const player_attribs &y);
 // Where the last draw put the columns, for its clicks; all 0 before the first draw.
 struct stats_tab_layout {
     int max_label_width, sep_width, max_lvl_width, max_exp_width, stats_y_step;

@@ -17,6 +17,11 @@
 quenvar_dovri::event_signal<int, uint32_t> stats_skill_clicked;
 stats_tab_layout stats_tab = {};
 
+int stats_pickpoints(const player_attribs &y)
+{
+    return y.overall_skill.base - y.overall_skill.cur;
+}
+
 namespace {
 
 constexpr float small_zoom = 0.785f;
@@ -153,7 +158,7 @@ int display_stats_handler(window_info *win)
         pair_row(left, row += step, label->name, *pair);
     const int bottom = win->len_y - static_cast<int>(1.25f * static_cast<float>(step));
     single_row(left, bottom, a.food.name, y.food_level);
-    single_row(right, bottom, a.pickpoints_title, y.overall_skill.base - y.overall_skill.cur);
+    single_row(right, bottom, a.pickpoints_title, stats_pickpoints(y));
 
     row = step / 2;
     colour(white);

@@ -16,9 +16,8 @@
 #include "net/protocol.h"
 #include "options/translate.h"
 #include "sound/sound.h"
+#include "ui/ui_hooks.h"
 #include "world/map.h"
-
-#include <SDL.h>
 
 #include <algorithm>
 #include <atomic>
@@ -320,7 +319,7 @@ void used_item_counter_action_use(int slot)
     if (slot < 0 || slot >= ITEM_NUM_ITEMS)
         return;
     used_counter.queue[slot]++;
-    used_counter.queue_time[slot] = SDL_GetTicks();
+    used_counter.queue_time[slot] = ui_ticks();
 }
 
 void use_item_in_slot(int slot)
@@ -351,7 +350,7 @@ void use_with_item_in_slot(int slot, bool keep_pick)
 void used_item_counter_timer()
 {
     age_item_sounds();
-    const uint32_t now = SDL_GetTicks();
+    const uint32_t now = ui_ticks();
     for (int i = 0; i < ITEM_NUM_ITEMS; ++i)
         if (used_counter.queue_time[i] != 0 && now - used_counter.queue_time[i] > 1000u) {
             used_counter.queue[i] = 0;

@@ -35,26 +35,41 @@ void set_marker_colour(int type, float alpha)
 
 void draw_marker(const highlight_marker &m)
 {
-    const float alpha = static_cast<float>(m.timeleft) * 0.002f;
-    set_marker_colour(m.type, alpha);
-    const float h = get_tile_height(m.x, m.y);
-    const float cx = m.x * 0.5f + 0.25f, cy = m.y * 0.5f + 0.25f;
-    const float g = 0.25f * alpha * alpha, z = h + 0.3f * alpha;
-    const float far = 1.0f / 6.0f, near = 1.0f / 12.0f;
-    static const float directions[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-    for (const auto &d : directions) {
-        const float sx = d[0], sy = d[1];
+    const highlight_marker_shape shape = highlight_marker_shape_of(m, get_tile_height(m.x, m.y));
+    set_marker_colour(m.type, shape.alpha);
+    for (const auto &arrowhead : shape.arrowheads) {
         glBegin(GL_POLYGON);
-        glVertex3f(cx + sx * (g + far), cy + sy * (g + far), z);
-        glVertex3f(cx + sx * (g + near), cy + sy * (g + far), z);
-        glVertex3f(cx + sx * g, cy + sy * g, z);
-        glVertex3f(cx + sx * (g + far), cy + sy * (g + near), z);
-        glVertex3f(cx + sx * (g + far), cy + sy * (g + far), z);
+        for (const auto &corner : arrowhead)
+            glVertex3f(corner[0], corner[1], shape.z);
         glEnd();
     }
 }
 
 } // namespace
+
+highlight_marker_shape highlight_marker_shape_of(const highlight_marker &m, float h)
+{
+    highlight_marker_shape shape{};
+    shape.alpha = static_cast<float>(m.timeleft) * 0.002f;
+    const float cx = m.x * 0.5f + 0.25f, cy = m.y * 0.5f + 0.25f;
+    const float g = 0.25f * shape.alpha * shape.alpha;
+    shape.z = h + 0.3f * shape.alpha;
+    const float far = 1.0f / 6.0f, near = 1.0f / 12.0f;
+    static const float directions[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (int i = 0; i < 4; ++i) {
+        const float sx = directions[i][0], sy = directions[i][1];
+        const float corners[5][2] = {{cx + sx * (g + far), cy + sy * (g + far)},
+                                     {cx + sx * (g + near), cy + sy * (g + far)},
+                                     {cx + sx * g, cy + sy * g},
+                                     {cx + sx * (g + far), cy + sy * (g + near)},
+                                     {cx + sx * (g + far), cy + sy * (g + far)}};
+        for (int k = 0; k < 5; ++k) {
+            shape.arrowheads[i][k][0] = corners[k][0];
+            shape.arrowheads[i][k][1] = corners[k][1];
+        }
+    }
+    return shape;
+}
 
 void add_highlight(short x, short y, int type)
 {

@@ -26,6 +26,14 @@ extern int highlighting_enabled;
 
 // Places a marker at a tile or restarts the one already there; with all ten shown elsewhere it is dropped.
 void add_highlight(short x, short y, int type);
+// One marker as it is drawn over ground height h: its alpha, and four arrowheads at height z, each given as
+// the five (x, y) corners of its filled outline (the first again last), one per diagonal direction in the
+// order (-, -), (+, -), (+, +), (-, +).
+struct highlight_marker_shape {
+    float alpha, z;
+    float arrowheads[4][5][2];
+};
+highlight_marker_shape highlight_marker_shape_of(const highlight_marker &m, float h);
 // Ages the markers by the time since the last frame and draws those still alive (world coordinates).
 void display_highlight_markers();
 // The ageing alone: a marker whose time runs out ends; the alive ones are handed to `draw`.

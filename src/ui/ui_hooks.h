@@ -16,7 +16,7 @@ extern ui_hook_table ui_hooks;
 void set_ui_sound_sink(void (*sink)(const char *sound_type_name));
 void play_ui_sound(const char *sound_type_name);
 
-// The tick count the toolkit's own timing (the double-click guard) reads: SDL's. Tests install their own
-// clock; null puts back SDL's.
+// The tick count the toolkit's own timing (the double-click guard) and the timings of the panels above it
+// read: SDL's. Tests install their own clock; null puts back SDL's.
 void set_ui_tick_source(uint32_t (*ticks)());
 uint32_t ui_ticks();

@@ -68,7 +68,7 @@ TEST_F(SampleEmotes, ReadsEmotesWordsAndFrames)
     EXPECT_EQ(emote_of_word("peer"), look);
     const actor_def &human = actors_defs[qd_actors_test::human_type];
     ASSERT_NE(human.emote_frames, nullptr);
-    EXPECT_NE(hash_get(human.emote_frames, 1), nullptr);
+    ASSERT_NE(hash_get(human.emote_frames, 1), nullptr);
     EXPECT_NE(hash_get(human.emote_frames, 2), nullptr);
     EXPECT_GE(static_cast<cal_anim *>(hash_get(human.emote_frames, 1)->item)->anim_index, 0);
     free_emotes();
@@ -125,10 +125,13 @@ TEST_F(EmoteFiles, FrameListsGoToTheSlotsTheirAttributesName)
 {
     ASSERT_EQ(parse("<emote id=\"10\"><running race=\"elf\"><anim>4</anim></running></emote>"
                     "<emote id=\"11\"><default sex=\"m\" held=\"true\"><anim>5</anim></default></emote>"
-                    "<emote id=\"12\"><sitting sex=\"F\" race=\"Monster\" held=\"0\"><anim>6</anim></sitting></emote>"),
+                    "<emote id=\"12\"><sitting sex=\"F\" race=\"Monster\" held=\"0\"><anim>6</anim></sitting></emote>"
+                    "<emote id=\"13\"><walking sex=\"f\" race=\"dwarf\"><anim>7</anim></walking></emote>"
+                    "<emote id=\"14\"><standing sex=\"f\"><anim>8</anim></standing></emote>"),
               1);
-    emote_data *elf = emote_of(10), *men = emote_of(11), *monster = emote_of(12);
-    ASSERT_TRUE(elf && men && monster);
+    emote_data *elf = emote_of(10), *men = emote_of(11), *monster = emote_of(12), *dwarf_woman = emote_of(13);
+    emote_data *women = emote_of(14);
+    ASSERT_TRUE(elf && men && monster && dwarf_woman && women);
     for (int type = 0; type < EMOTE_ACTOR_TYPES; ++type)
         for (int pose = 0; pose < EMOTE_POSES; ++pose)
             for (int held = 0; held < EMOTE_HELD; ++held) {
@@ -138,6 +141,10 @@ TEST_F(EmoteFiles, FrameListsGoToTheSlotsTheirAttributesName)
                 EXPECT_EQ(men->anims[type][pose][held] != nullptr, man_slot) << type << pose << held;
                 const bool monster_slot = type == 12 && pose == EMOTE_SITTING && held == 0;
                 EXPECT_EQ(monster->anims[type][pose][held] != nullptr, monster_slot) << type << pose << held;
+                const bool dwarf_woman_slot = type == 4 && pose == EMOTE_WALKING;
+                EXPECT_EQ(dwarf_woman->anims[type][pose][held] != nullptr, dwarf_woman_slot) << type << pose << held;
+                const bool women_slot = (type % 2 == 0) && pose == EMOTE_STANDING;
+                EXPECT_EQ(women->anims[type][pose][held] != nullptr, women_slot) << type << pose << held;
             }
 }
 
@@ -171,6 +178,8 @@ TEST_F(EmoteFiles, HandsPosesAndWords)
                     "<emote id=\"31\" barehanded=\"B\"><command>hi</command><timeout>700</timeout></emote>"
                     "<emote id=\"32\" barehanded=\"L\" pose=\"lying\"><name>a name longer than nineteen</name></emote>"),
               1);
+    for (int id : {30, 31, 32})
+        ASSERT_NE(emote_of(id), nullptr) << id;
     EXPECT_EQ(emote_of(30)->barehanded, EMOTE_BARE_NONE);
     EXPECT_EQ(emote_of(30)->pose, EMOTE_SITTING);
     EXPECT_EQ(emote_of(31)->barehanded, EMOTE_BARE_BOTH);
@@ -189,8 +198,11 @@ TEST_F(EmoteFiles, FaultsLowerTheResult)
     ASSERT_NE(emote_of(40), nullptr) << "kept as the new default emote";
     EXPECT_EQ(emote_of(40)->timeout, 2000);
     EXPECT_EQ(parse("<emote id=\"41\"><dance/><name>still read</name></emote>"), 0);
+    ASSERT_NE(emote_of(41), nullptr);
     EXPECT_STREQ(emote_of(41)->name, "still read");
     EXPECT_EQ(parse("<gesture/>"), 0);
+    EXPECT_EQ(parse("<emote id=\"0\"><name>zero</name></emote>"), 1) << "0 is an id";
+    EXPECT_NE(emote_of(0), nullptr);
     EXPECT_EQ(parse("<emote id=\"42\"><default><anim>1</anim><pose>x</pose></default></emote>"), 1)
         << "a stray child of a frame list is only logged";
 }
@@ -209,6 +221,7 @@ TEST_F(EmoteFiles, FramesElementsAddEmoteFramesToActorTypes)
               nullptr);
     EXPECT_EQ(parse("<frames actor_type=\"200\"><CAL_emote index=\"8\">actors/horse_idle.caf 1</CAL_emote></frames>"), 1);
     ASSERT_NE(actors_defs[qd_actors_test::horse_type].emote_frames, nullptr);
+    ASSERT_NE(hash_get(actors_defs[qd_actors_test::horse_type].emote_frames, 8), nullptr);
     EXPECT_GE(static_cast<cal_anim *>(hash_get(actors_defs[qd_actors_test::horse_type].emote_frames, 8)->item)->anim_index, 0);
     EXPECT_EQ(parse("<frames actor_type=\"256\"><CAL_emote index=\"9\">actors/look.caf 1</CAL_emote></frames>"), 0);
     EXPECT_EQ(parse("<frames actor_type=\"1000000\"><CAL_emote index=\"9\">actors/look.caf 1</CAL_emote></frames>"), 0);

@@ -333,7 +333,9 @@ TEST_F(GpuSkinning, ATypesBuffersAreBuiltForItsFirstActor)
             EXPECT_EQ(def.vertex_buffer, vertex_buffer) << c.what;
         }
         model_attach_mesh(&second.a, def.shirt[0].mesh_index);
-        EXPECT_FALSE(model_hardware_meshes(second.a.calmodel)->empty()) << c.what;
+        const auto *meshes = model_hardware_meshes(second.a.calmodel);
+        ASSERT_NE(meshes, nullptr) << c.what;
+        EXPECT_FALSE(meshes->empty()) << c.what;
     }
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }

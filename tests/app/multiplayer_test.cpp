@@ -24,14 +24,17 @@
 #include "items/manufacture.h"
 #include "items/trade.h"
 #include "net/connection.h"
+#include "render/height_map.h"
 #include "session/game_clock.h"
 #include "session/login.h"
+#include "sky/weather.h"
 #include "options/translate.h"
 #include "support/files_env.h"
 #include "support/fuzz_seeds.h"
 #include "support/test_support.h"
 #include "support/log_lines.h"
 #include "support/printed_lines.h"
+#include "support/scoped_override.h"
 #include "ui/qdwindows.h"
 #include "ui/serverpopup.h"
 #include "ui/font.h"
@@ -452,6 +455,43 @@ TEST_F(Dispatcher, SmallStateMessages)
     quenvar_dovri::Achievements_System::get_instance().data.clear();
 }
 
+// START_RAIN makes weather area 0 the whole map's: centred at 1.5 times the map's tile counts, radius
+// 100,000, the kind of its third byte when that is at most 9 (else the map's), fading to 0.1 + strength *
+// 0.0035294 (1 without a strength byte) over its seconds. Nothing changes while weather is not shown.
+TEST_F(Dispatcher, StartRainCoversTheMapWithOneFadingArea)
+{
+    qd_test::scoped_override<int> map_x{tile_map_size_x, 64}, map_y{tile_map_size_y, 48};
+    qd_test::scoped_override<int> map_kind{weather_map_kind, WEATHER_SNOW}, shown{show_weather, 1};
+    struct row {
+        bytes payload;
+        float intensity;
+        int kind;
+    };
+    const row rows[] = {
+        {{4}, 1.0f, WEATHER_SNOW},          {{4, 0}, 0.1f, WEATHER_SNOW},
+        {{4, 255}, 1.0f, WEATHER_SNOW},     {{4, 100}, 0.1f + 100 * 0.0035294119f, WEATHER_SNOW},
+        {{4, 100, 3}, 0.1f + 100 * 0.0035294119f, 3}, {{4, 100, 9}, 0.1f + 100 * 0.0035294119f, 9},
+        {{4, 100, 10}, 0.1f + 100 * 0.0035294119f, WEATHER_SNOW},
+    };
+    for (const row &r : rows) {
+        weather_areas[0] = {};
+        dispatch(frame_of(15, r.payload));
+        const weather_area &a = weather_areas[0];
+        SCOPED_TRACE(testing::Message() << r.payload.size() << " bytes");
+        EXPECT_FLOAT_EQ(a.x, 96.0f);
+        EXPECT_FLOAT_EQ(a.y, 72.0f);
+        EXPECT_FLOAT_EQ(a.radius, 100000.0f);
+        EXPECT_EQ(a.kind, r.kind);
+        EXPECT_EQ(a.fade_left, 4001) << "4 s";
+        EXPECT_NEAR(a.intensity_step * float(a.fade_left), r.intensity, 1e-5f);
+    }
+    weather_areas[0] = {};
+    show_weather = 0;
+    dispatch(frame_of(15, {4, 100, 3}));
+    EXPECT_EQ(weather_areas[0].kind, 0);
+    EXPECT_EQ(weather_areas[0].fade_left, 0);
+}
+
 TEST_F(Dispatcher, NpcResponsesGetThePayloadLength)
 {
     // One answer "Hi" of actor 7 that ends at the last byte of the payload: the length field counts one
@@ -568,7 +608,9 @@ TEST_F(Dispatcher, ServerMapMarkersAreAddedAndReplaced)
     EXPECT_STREQ(mark->text, "hello");
     dispatch(frame_of(90, {5, 0, 1, 0, 2, 0, 0, 'n', 'e', 'w'}));
     EXPECT_EQ(server_marks->count, before + 1) << "the same id replaces the marker";
-    mark = static_cast<server_mark *>(hash_get(server_marks, 5)->item);
+    node = hash_get(server_marks, 5);
+    ASSERT_NE(node, nullptr);
+    mark = static_cast<server_mark *>(node->item);
     EXPECT_STREQ(mark->map_name, "");
     EXPECT_STREQ(mark->text, "new");
     dispatch(frame_of(91, {5, 0}));

@@ -135,6 +135,7 @@ TEST_F(Options, RegistrationCountsPerTabAndTypeMatchTheTable)
     EXPECT_EQ(our_vars.count, 248);
     ASSERT_EQ(read_ini_text(dir, ""), 1);
     EXPECT_EQ(our_vars.count, 249);
+    ASSERT_FALSE(our_vars.list.empty());
     EXPECT_EQ(our_vars.list.back()->name, std::string("autoset_def_server_index"));
 
     std::map<int, int> per_tab, per_type;

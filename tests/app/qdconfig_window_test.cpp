@@ -107,12 +107,8 @@ protected:
         while (SDL_PollEvent(&polled))
             HandleEvent(&polled);
     }
-    static option_var &option(const char *name)
-    {
-        option_var *o = find_option_record(name, INI_FILE_VAR);
-        EXPECT_NE(o, nullptr) << name;
-        return *o;
-    }
+    // The option of a name; null, which the caller asserts, when no such option is registered.
+    static option_var *option(const char *name) { return find_option_record(name, INI_FILE_VAR); }
 
     bool opened_ = false;
     qd_test::DataFolder data_;
@@ -155,16 +151,20 @@ TEST_F(OptionsWindow, EachTabIsDrawnAndACheckBoxClickReachesQdIni)
             << "the tab's labels";
     }
     // Hidden options have no widgets.
-    EXPECT_EQ(widget_find(qdconfig_tab_window(option("password").tab_id), static_cast<uint32_t>(option("password").widget_id)),
-              nullptr);
+    const option_var *password = option("password");
+    ASSERT_NE(password, nullptr);
+    EXPECT_EQ(widget_find(qdconfig_tab_window(password->tab_id), static_cast<uint32_t>(password->widget_id)), nullptr);
 
-    option_var &sit = option("sit_lock");
+    option_var *const sit_option = option("sit_lock");
+    ASSERT_NE(sit_option, nullptr) << "sit_lock";
+    option_var &sit = *sit_option;
     const int tab = qdconfig_tab_window(sit.tab_id);
     ASSERT_EQ(tab_collection_select_tab(id, collection, sit.tab_id), sit.tab_id);
     draw_frame();
     const wl *box = widget_find(tab, static_cast<uint32_t>(sit.widget_id));
     ASSERT_NE(box, nullptr);
     ASSERT_EQ(box->type, &checkbox_type);
+    ASSERT_NE(window_from_id(tab), nullptr);
     const window_info &content = *window_from_id(tab);
     ASSERT_EQ(*static_cast<int *>(sit.var), 0);
     push_click(content.cur_x + box->pos_x + box->len_x / 2, content.cur_y + box->pos_y + box->len_y / 2);
@@ -195,16 +195,22 @@ TEST_F(OptionsWindow, SettersReachTheWidgetsAndAScaleChangeWaitsForTheWindowToCl
 
     // The setters of the option layer bring the shown widgets along.
     EXPECT_EQ(set_var_OPT_INT("mouse_limit", 25), 1);
-    option_var &limit = option("mouse_limit");
+    option_var *const limit_option = option("mouse_limit");
+    ASSERT_NE(limit_option, nullptr) << "mouse_limit";
+    option_var &limit = *limit_option;
     const wl *spin = widget_find(qdconfig_tab_window(limit.tab_id), static_cast<uint32_t>(limit.widget_id));
     ASSERT_NE(spin, nullptr);
     EXPECT_STREQ(static_cast<const spinbutton_data *>(spin->widget_info)->input_buffer, "25");
     set_var_OPT_FLOAT("gamma", 1.25f);
-    option_var &gamma = option("gamma");
+    option_var *const gamma_option = option("gamma");
+    ASSERT_NE(gamma_option, nullptr) << "gamma";
+    option_var &gamma = *gamma_option;
     const wl *gamma_spin = widget_find(qdconfig_tab_window(gamma.tab_id), static_cast<uint32_t>(gamma.widget_id));
     ASSERT_NE(gamma_spin, nullptr);
     EXPECT_STREQ(static_cast<const spinbutton_data *>(gamma_spin->widget_info)->input_buffer, "1.25");
-    option_var &trade_log = option("trade_log_mode");
+    option_var *const trade_log_option = option("trade_log_mode");
+    ASSERT_NE(trade_log_option, nullptr) << "trade_log_mode";
+    option_var &trade_log = *trade_log_option;
     ASSERT_EQ(trade_log.type, OPT_MULTI);
     set_var_OPT_MULTI("trade_log_mode", 2);
     EXPECT_EQ(multiselect_get_selected(qdconfig_tab_window(trade_log.tab_id), static_cast<uint32_t>(trade_log.widget_id)), 2);
@@ -214,7 +220,9 @@ TEST_F(OptionsWindow, SettersReachTheWidgetsAndAScaleChangeWaitsForTheWindowToCl
 
     // A new window scale takes effect only once the window is closed and opened again.
     const float larger = 1.2f;
-    option_var &scale = option("options_win_scale");
+    option_var *const scale_option = option("options_win_scale");
+    ASSERT_NE(scale_option, nullptr) << "options_win_scale";
+    option_var &scale = *scale_option;
     call_option_float_handler(&scale, &larger);
     check_for_config_window_scale();
     EXPECT_EQ(get_id_MW(MW_OPTS), id);
@@ -239,7 +247,9 @@ TEST_F(OptionsWindow, FindAsYouTypeAndTheOptionsMenu)
 {
     qd_gl_test::driver_allocations driver;
     display_qdconfig_win();
-    option_var &font = option("ui_font");
+    option_var *const font_option = option("ui_font");
+    ASSERT_NE(font_option, nullptr) << "ui_font";
+    option_var &font = *font_option;
     ASSERT_GE(font.count(), 5u) << "a list long enough to scroll";
     const int tab = qdconfig_tab_window(font.tab_id);
     wl *list = widget_find(tab, static_cast<uint32_t>(font.widget_id));
@@ -278,7 +288,9 @@ TEST_F(OptionsWindow, FindAsYouTypeAndTheOptionsMenu)
     EXPECT_EQ(widget_handle_keypress(list, 0, 0, SDLK_F1, 0, 0), 0) << "a key that edits nothing is not taken";
 
     // The options menu of a label.
-    option_var &sit = option("sit_lock");
+    option_var *const sit_option = option("sit_lock");
+    ASSERT_NE(sit_option, nullptr) << "sit_lock";
+    option_var &sit = *sit_option;
     wl *label_widget = widget_find(qdconfig_tab_window(sit.tab_id), static_cast<uint32_t>(sit.label_id));
     ASSERT_NE(label_widget, nullptr);
     ASSERT_EQ(tab_collection_select_tab(get_id_MW(MW_OPTS), qdconfig_tab_collection(), sit.tab_id), sit.tab_id);
@@ -301,6 +313,7 @@ TEST_F(OptionsWindow, FromTheLoginScreenItIsOnTopOfTheHiddenGameWindow)
     EXPECT_EQ(window_from_id(id)->pos_id, -1) << "a top-level window";
     EXPECT_EQ(force_qdconfig_win_ontop, 0) << "set only around the showing";
     draw_frame();
+    ASSERT_NE(window_from_id(id), nullptr);
     const window_info &w = *window_from_id(id);
     EXPECT_GT(count_near(w.cur_x, w.cur_y, w.cur_x + w.len_x, w.cur_y + w.len_y, gui_color), 100) << "drawn";
 

@@ -131,6 +131,23 @@ TEST_F(EncyclopediaTab, TheMenuOpensTheIndexAndTheSearchOpensOneTitleOrAMenuOfMa
     EXPECT_EQ(encyclopedia_window.currentpage, page("island"));
 }
 
+// A search lists at most the first 25 titles that match, in the index's order.
+TEST_F(EncyclopediaTab, ASearchListsTheFirst25MatchingTitles)
+{
+    fill_encyclopedia_win(tab_);
+    const int first = static_cast<int>(encyclopedia.page_links.size());
+    for (int i = 0; i < 30; ++i)
+        encyclopedia.page_links.push_back({"island", "Cove " + std::to_string(i), -1});
+    find_page("cove");
+    std::vector<int> expected;
+    for (int i = 0; i < 25; ++i)
+        expected.push_back(first + i);
+    EXPECT_EQ(encyclopedia_window.found_links, expected);
+    EXPECT_TRUE(cm_valid(encyclopedia_window.cm_encycl_res));
+    find_page("Cove 2");   // 2 and 20 to 29
+    EXPECT_EQ(encyclopedia_window.found_links.size(), 11u) << "fewer matches are all listed";
+}
+
 TEST_F(EncyclopediaTab, TheIndexLineKeepsThePageWhenNoPageIsNamedIndex)
 {
     FreeXML();

@@ -232,6 +232,17 @@ TEST_F(Stats, PartialStatsStoreEachKindOfField)
     }
 }
 
+TEST_F(Stats, PickpointsAreTheOverallBaseLessItsCurrentLevel)
+{
+    struct row { int16_t cur, base; int points; } rows[] = {{3, 10, 7}, {10, 10, 0}, {12, 10, -2}};
+    for (const row &r : rows) {
+        player_attribs y{};
+        y.overall_skill = {r.base, r.cur};
+        y.attack_skill = {50, 40};   // another skill's levels count for nothing
+        EXPECT_EQ(stats_pickpoints(y), r.points) << r.cur << " of " << r.base;
+    }
+}
+
 TEST_F(Stats, AnExpThenLevelSequenceShowsItsTextsInOrder)
 {
     your_info.manufacturing_exp = {1000, 2000};

@@ -175,6 +175,7 @@ TEST_F(Channels, TabBarModeRoutesSharedAndSeparateLines)
     print(CHAT_LOCAL, "local while local is separate");
     ASSERT_EQ(buttons().back(), "0:Local");
     const wl *local = widget_find(tab_bar_win, static_cast<uint32_t>(tabs[tabs_in_use - 1].button));
+    ASSERT_NE(local, nullptr);
     EXPECT_FLOAT_EQ(local->r, 1.0f);
     EXPECT_FLOAT_EQ(local->g, 1.0f);
     EXPECT_FLOAT_EQ(local->b, 0.0f);

@@ -78,6 +78,10 @@ protected:
     {
         const window_info *bar = window_from_id(tab_bar_win);
         const wl *w = widget_find(tab_bar_win, static_cast<uint32_t>(tabs[index].button));
+        if (bar == nullptr || w == nullptr) {
+            ADD_FAILURE() << "no tab bar or no button " << index;
+            return -1;
+        }
         int n = 0;
         for (int dy = -1; dy <= 1; ++dy)
             for (int x = w->pos_x + 2; x < w->pos_x + w->len_x - 2; ++x) {
@@ -116,6 +120,8 @@ TEST_F(TabBarFrame, ToolsCurrentAndUnreadButtonsInTheirColours)
     // The buttons stand one after the other from the bar's left edge, one pixel apart.
     const wl *first = widget_find(tab_bar_win, static_cast<uint32_t>(tabs[0].button));
     const wl *second = widget_find(tab_bar_win, static_cast<uint32_t>(tabs[1].button));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
     EXPECT_EQ(first->pos_x, 0);
     EXPECT_EQ(second->pos_x, first->len_x + 1);
 }
@@ -126,6 +132,10 @@ int in_tag(const std::vector<uint8_t> &pixels, int index, rgb want)
 {
     const window_info *win = window_from_id(get_id_MW(23));
     const wl *w = widget_find(get_id_MW(23), 20);
+    if (win == nullptr || w == nullptr) {
+        ADD_FAILURE() << "no chat window or no tab collection";
+        return -1;
+    }
     const auto *tc = static_cast<const tab_collection_data *>(w->widget_info);
     int left = w->pos_x;
     for (int i = 0; i < index; ++i)

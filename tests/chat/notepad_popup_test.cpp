@@ -190,12 +190,15 @@ TEST_F(InputPopup, LayoutAndCentring)
 {
     open(1, 32);
     const window_info *w = win();
+    ASSERT_NE(w, nullptr);
     const int sep = 10;   // scale 1
     const int avg = get_avg_char_width_zoom(w->font_category, 1.0f);
     const wl *label = widget_find(ipu_.popup_win, IPU_LABEL_ID);
     const wl *line = widget_find(ipu_.popup_win, IPU_LINE_ID);
     const wl *ok = widget_find(ipu_.popup_win, IPU_OK_ID);
     const wl *no = widget_find(ipu_.popup_win, IPU_NO_ID);
+    for (const wl *widget : {label, line, ok, no})
+        ASSERT_NE(widget, nullptr);
     EXPECT_EQ(line->len_x, 2 * sep + avg * 20 + 10);
     EXPECT_EQ(line->len_y, w->default_font_len_y + 11);
     const int width = std::max(ok->len_x + no->len_x + 3 * sep, 2 * sep + std::max<int>(label->len_x, line->len_x));
@@ -222,6 +225,7 @@ TEST_F(InputPopup, CentresOverItsParent)
     const int parent = plain(100, 100, 400, 300);
     open(1, 16, parent);
     const window_info *w = win();
+    ASSERT_NE(w, nullptr);
     const int x = w->pos_x, y = w->pos_y;
     centre_popup_window(&ipu_);
     EXPECT_EQ(w->pos_x, x + (400 - w->len_x) / 2);

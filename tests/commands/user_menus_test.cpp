@@ -283,6 +283,7 @@ TEST_F(UserMenuFiles, TheBarOpensOnlyOnceTheHudIsReady)
     EXPECT_TRUE(get_show_window(c.win_id));
     EXPECT_EQ(names(), (std::vector<std::string>{"Mine"}));
     const window_info *win = window_from_id(c.win_id);
+    ASSERT_NE(win, nullptr);
     EXPECT_EQ(win->flags & 0x68b2u, 0x68b2u);
     EXPECT_EQ(win->len_x, c.width);
 

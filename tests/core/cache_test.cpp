@@ -101,6 +101,7 @@ TEST_F(CacheTest, ItemsStaySortedByNameAndADuplicateGoesFirst)
 TEST_F(CacheTest, LookupsMarkTheItemUsedAndRecent)
 {
     cache *c = cache_init("lookups", 4, nullptr);
+    ASSERT_NE(c, nullptr);
     thing x{"x"}, y{"y"};
     cache_item *xi = cache_add_item(c, x.name.c_str(), &x, 10);
     cache_add_item(c, y.name.c_str(), &y, 10);
@@ -257,6 +258,7 @@ TEST_F(CacheTest, IdleItemsAreRemovedOnlyWhileTheGameViewIsShown)
         std::vector<uint32_t> compacted;
         fake_now = cache_system->time + 1;
         cache *c = cache_init("idle", 4, free_thing);
+        ASSERT_NE(c, nullptr);
         cache_set_time_limit(c, 100000);
         cache_set_compact(c, compact_thing);
         thing t{"t", 10, &compacted, &freed};

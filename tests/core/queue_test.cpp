@@ -103,6 +103,8 @@ TEST_F(Queue, WalkingAndDeletingGivenNodes)
     queue_push(q, &b);
     queue_push(q, &c);
     queue_node *first = queue_front_node(q);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->next, nullptr);
     queue_node *last = first->next->next;
     EXPECT_EQ(queue_delete_node(q, last), &c);
     EXPECT_EQ(q->rear, first->next) << "deleting the last node makes its predecessor the rear";

@@ -51,6 +51,7 @@ TEST_F(XmlHelperTest, IsNodeComparesNamesExactly)
     EXPECT_FALSE(quenvar_dovri::is_node(second, "second"));
     EXPECT_FALSE(quenvar_dovri::is_node(nullptr, "Second"));
     // The kind is not looked at: the text child is named "text" by libxml2.
+    ASSERT_NE(second, nullptr);
     EXPECT_TRUE(quenvar_dovri::is_node(second->children, "text"));
 }
 

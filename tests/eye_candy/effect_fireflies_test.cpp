@@ -56,8 +56,11 @@ TEST(EyeCandyFireflies, TheSwarmIsSizedByTheDensity)
     }
     // Densities from a map are taken as they come: none at all, or more than any engine holds.
     Harness none;
-    EXPECT_EQ(swarm(none, -3.0f)->count, 0);
-    EXPECT_EQ(swarm(none, NAN)->count, 0);
+    for (float density : {-3.0f, NAN}) {
+        const auto *empty = swarm(none, density);
+        ASSERT_NE(empty, nullptr) << density;
+        EXPECT_EQ(empty->count, 0) << density;
+    }
     Harness full(20);
     auto *dense = swarm(full, 1e30f);
     EXPECT_EQ(full.count(dense), 20u);

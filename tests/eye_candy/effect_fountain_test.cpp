@@ -108,6 +108,71 @@ TEST(EyeCandyFountain, DropsTakeTheShiftedHueAndTheBaseFlagsBurn)
     EXPECT_NEAR(based.alpha, 3.5f / based.size / 9.0f, 1e-5f);
     EXPECT_EQ(based.get_burn(), 1.0f);
     EXPECT_EQ(h.engine.get_texture(ec::TEXTURE_1), drop.get_texture());   // a jet drop
+    EXPECT_FLOAT_EQ(drop.flare_max, 1.5f);
+    EXPECT_FLOAT_EQ(drop.flare_exp, 0.3f);
+    EXPECT_FLOAT_EQ(drop.flare_frequency, 5.0f);
+}
+
+// A hue above 0.4 is taken 0.4 lower, any other 0.6 higher; a saturation from 3.33 up gives 1, a lower one
+// 0.3 of it.
+TEST(EyeCandyFountain, TheDropsHueAndSaturationAreShifted)
+{
+    const struct {
+        float hue, saturation, h, s;
+    } rows[] = {{0.5f, 1.0f, 0.1f, 0.3f}, {0.2f, 1.0f, 0.8f, 0.3f}, {0.3f, 2.0f, 0.9f, 0.6f}, {0.7f, 4.0f, 0.3f, 1.0f}};
+    Harness h;
+    auto *f = fountain(h);
+    for (const auto &r : rows) {
+        ec::FountainParticle drop(f, f->mover.get(), ec::Vec3(), ec::Vec3(), r.hue, r.saturation, 0.1f, false, 1.0f,
+                                  10.0f, f->size_factor);
+        float red = 0, green = 0, blue = 0;
+        ec::hsv_to_rgb(r.h, r.s, 0.85f, red, green, blue);
+        EXPECT_NEAR(drop.color[0], 2.0f * red, 1e-4f) << r.hue << ", " << r.saturation;
+        EXPECT_NEAR(drop.color[1], 2.0f * green, 1e-4f) << r.hue << ", " << r.saturation;
+        EXPECT_NEAR(drop.color[2], 2.0f * blue, 1e-4f) << r.hue << ", " << r.saturation;
+    }
+}
+
+// At each idle a drop grows by a quarter of its size over the fade factor m (2^(-t 4e-7) for a jet drop,
+// 2^(-t 5e-6) for a splash), never past the largest size.
+TEST(EyeCandyFountain, DropsGrowAsTheyFadeUpToTheLargestSize)
+{
+    Harness h;
+    auto *f = fountain(h);
+    h.random.always(16384);
+    ec::FountainParticle jet(f, f->mover.get(), ec::Vec3(0.0f, 5.0f, 0.0f), ec::Vec3(), 0.5f, 1.0f, 0.1f, false,
+                             1.0f, 100.0f, 0.5f);
+    const float before = jet.size;
+    jet.idle(100000);
+    const float m = std::exp2(-100000.0f * 0.0000004f);
+    EXPECT_NEAR(jet.size, 0.25f * before / m + 0.75f * before, 1e-5f);
+    ec::FountainParticle splash(f, f->mover.get(), ec::Vec3(0.0f, 0.0f, 0.0f), ec::Vec3(), 0.5f, 1.0f, 0.1f, false,
+                                1.0f, 100.0f, 0.5f);
+    splash.idle(10);   // below the splash height: it splashes
+    ASSERT_EQ(splash.state, 1);
+    const float splashed = splash.size;
+    splash.alpha = 1.0f;
+    splash.idle(100000);
+    const float ms = std::exp2(-100000.0f * 0.000005f);
+    EXPECT_NEAR(splash.size, 0.25f * splashed / ms + 0.75f * splashed, 1e-5f);
+    ec::FountainParticle capped(f, f->mover.get(), ec::Vec3(0.0f, 5.0f, 0.0f), ec::Vec3(), 0.5f, 1.0f, 0.1f, false,
+                                1.0f, 0.5f, 0.5f);
+    capped.idle(10000000);
+    EXPECT_FLOAT_EQ(capped.size, 0.5f) << "the largest size";
+}
+
+// The drops splash a tenth above the height the fountain is given.
+TEST(EyeCandyFountain, TheDropsSplashATenthAboveTheGivenHeight)
+{
+    for (float height : {0.0f, 0.7f, -2.0f}) {
+        Harness h;
+        auto *f = h.add<ec::FountainEffect>(ec::Vec3(0.0f, 0.0f, 0.0f), 0.5f, 1.0f, false, height, 1.0f, uint16_t(10));
+        EXPECT_FLOAT_EQ(f->base_height, height + 0.1f);
+        f->idle(10000);
+        ASSERT_GT(h.count(f), 0u);
+        for (const auto *drop : h.particles_of<ec::FountainParticle>(f))
+            EXPECT_FLOAT_EQ(drop->base_height, height + 0.1f) << height;
+    }
 }
 
 // A drop below the splash height becomes a splash at its first idle: at that height, sliding outwards at the

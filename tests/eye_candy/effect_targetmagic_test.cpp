@@ -29,6 +29,13 @@ std::vector<ec::TargetMagicParticle *> flying(Harness &h, const ec::Effect *e)
     return found;
 }
 
+// The first of the effect's particles in flight; null when none flies.
+ec::TargetMagicParticle *first_flying(Harness &h, const ec::Effect *e)
+{
+    const std::vector<ec::TargetMagicParticle *> found = flying(h, e);
+    return found.empty() ? nullptr : found.front();
+}
+
 std::vector<ec::TargetMagicEffect2 *> impacts(Harness &h)
 {
     std::vector<ec::TargetMagicEffect2 *> found;
@@ -318,7 +325,8 @@ TEST(EyeCandyTargetMagic, TheFlightSpeedStaysFiniteAtOneSecond)
     for (const auto &c : cases) {
         spell_setup s(M::POISON, 1);
         s.places[0] = ec::Vec3(6, 0, 0);
-        ec::TargetMagicParticle *p = flying(s.h, s.spell).front();
+        ec::TargetMagicParticle *p = first_flying(s.h, s.spell);
+        ASSERT_NE(p, nullptr);
         p->pos = ec::Vec3(0, 0.5f, 0);   // on the caster's side: not arrived
         p->velocity = ec::Vec3();
         s.h.clock.set(p->born + c.age);
@@ -338,7 +346,8 @@ TEST(EyeCandyTargetMagic, ALateParticleIsPulledToItsAim)
     for (float start : {0.0f, 5.8f}) {
         spell_setup s(M::POISON, 1);
         s.places[0] = ec::Vec3(6, 0, 0);
-        ec::TargetMagicParticle *p = flying(s.h, s.spell).front();
+        ec::TargetMagicParticle *p = first_flying(s.h, s.spell);
+        ASSERT_NE(p, nullptr);
         p->pos = ec::Vec3(start, 0.5f, 0);
         p->velocity = ec::Vec3();
         s.h.clock.set(p->born + 1200001);
@@ -362,10 +371,33 @@ TEST(EyeCandyTargetMagic, ALateParticleIsPulledToItsAim)
 
 // A flying harm particle sits at the height of the first centre in its first half second, but never below
 // the caster.
+// A flying particle's first velocity is the one it is given divided by 6 for harm and smite, and by its own
+// size for every other kind, so a larger one starts slower.
+TEST(EyeCandyTargetMagic, TheFirstVelocityIsDividedBySixForHarmAndSmiteElseByTheSize)
+{
+    const struct {
+        M::TargetMagicType type;
+        bool by_six;
+    } rows[] = {{M::HARM, true}, {M::SMITE_SUMMONED, true}, {M::REMOTE_HEAL, false}, {M::POISON, false},
+                {M::HEAL_SUMMONED, false}};
+    const ec::Vec3 given(6.0f, -12.0f, 3.0f);
+    for (const auto &r : rows) {
+        spell_setup s(r.type, 1);
+        ec::TargetMagicParticle p(s.spell, s.spell->mover.get(), ec::Vec3(), given, 2.0f, 1.0f, 1.0f, 1.0f, 1.0f,
+                                  ec::TEXTURE_1, 10, r.type, nullptr, nullptr, s.targets[0], 0, 0);
+        const float divisor = r.by_six ? 6.0f : p.size;
+        ASSERT_LT(p.size, 3.5f);
+        EXPECT_NEAR(p.velocity.x, given.x / divisor, 1e-5f) << int(r.type);
+        EXPECT_NEAR(p.velocity.y, given.y / divisor, 1e-5f) << int(r.type);
+        EXPECT_NEAR(p.velocity.z, given.z / divisor, 1e-5f) << int(r.type);
+    }
+}
+
 TEST(EyeCandyTargetMagic, AHoveringHarmParticleFollowsItsCentre)
 {
     spell_setup s(M::HARM, 1);
-    ec::TargetMagicParticle *p = flying(s.h, s.spell).front();
+    ec::TargetMagicParticle *p = first_flying(s.h, s.spell);
+    ASSERT_NE(p, nullptr);
     s.spell->gravity_centres[0].y = 3.0f;
     s.h.clock.set(p->born + 100000);
     p->idle(20000);

@@ -153,9 +153,8 @@ TEST(EyeCandyWind, AParticleBelowItsFloorIsLiftedAndSometimesBounces)
     }
 }
 
-// Leaving the area without a neighbour, being older than 50 s or farther than sqrt(1152) from the view centre
-// switches a particle to leaving; leaving, it rises 1.25e-6 per microsecond and ends above twice its highest
-// height.
+// Leaving the area without a neighbour or being older than 50 s switches a particle to leaving; leaving, it
+// rises 1.25e-6 per microsecond and ends above twice its highest height.
 TEST(EyeCandyWind, ParticlesSwitchToLeavingAndRiseAway)
 {
     Harness h;
@@ -178,13 +177,12 @@ TEST(EyeCandyWind, ParticlesSwitchToLeavingAndRiseAway)
     EXPECT_NEAR(outside.pos.y, before - 0.008f - 0.4f + 1.25f, 1e-4f);
     EXPECT_FALSE(outside.idle(1000000));   // 1.35 + 0.85 > 2
 
-    ec::WindParticle far = make(ec::Vec3(34, 0.5f, 0));
-    h.engine.center = ec::Vec3(0, 0, 0);
-    EXPECT_TRUE(far.idle(20000));
-    EXPECT_EQ(far.state, 1);
-
     ec::WindParticle old = make(ec::Vec3(1, 0.5f, 1));
-    h.clock.advance(50000001);
+    ec::WindParticle fifty = make(ec::Vec3(1, 0.5f, 1));
+    h.clock.advance(50000000);
+    EXPECT_TRUE(fifty.idle(20000));
+    EXPECT_EQ(fifty.state, 0) << "50 s old is not more than 50 s";
+    h.clock.advance(1);
     const float old_before = old.pos.y;
     EXPECT_TRUE(old.idle(20000));
     EXPECT_EQ(old.state, 1);
@@ -192,6 +190,28 @@ TEST(EyeCandyWind, ParticlesSwitchToLeavingAndRiseAway)
 
     wind->recall = true;
     EXPECT_FALSE(inside.idle(20000));
+}
+
+// Inside an area far wider than the view, the horizontal squared distance from the view centre (not the
+// effect's) decides: more than 1152 and the particle leaves; its height counts for nothing.
+TEST(EyeCandyWind, AParticleFartherThanTheLeaveDistanceFromTheViewLeaves)
+{
+    Harness h;
+    auto bounds = circle(200.0f);
+    auto *wind = add_wind(h, &bounds, WindEffect::LEAVES);
+    h.engine.center = ec::Vec3(10, 0, -5);
+    struct row {
+        ec::Vec3 offset;   // from the view centre
+        int state;
+    };
+    const row rows[] = {{ec::Vec3(24, 0.5f, 24), 0}, {ec::Vec3(-24, 30.0f, 24), 0}, {ec::Vec3(24, 0.5f, 24.1f), 1},
+                        {ec::Vec3(0, 0.5f, -34), 1}, {ec::Vec3(20, 0.5f, 0), 0}};
+    for (const row &r : rows) {
+        ec::WindParticle p(wind, wind->mover.get(), h.engine.center + r.offset, ec::Vec3(), 0.1f, 0.8f, 1.0f, 0.0f,
+                           40.0f, WindEffect::LEAVES);
+        EXPECT_TRUE(p.idle(1));
+        EXPECT_EQ(p.state, r.state) << r.offset.x << ", " << r.offset.z;
+    }
 }
 
 // Two circles of radius 8 about (10, 0, 0) and (0, 0, 10): 14.1 apart, so each takes the other, at the angle
@@ -258,6 +278,48 @@ TEST(EyeCandyWind, AParticleLeavingTowardsANeighbourIsHandedOver)
     h.steps(5);   // moved by the neighbour's mover: the first effect's is gone
     EXPECT_TRUE(second->particles.contains(p));
     EXPECT_TRUE(std::isfinite(p->pos.x) && std::isfinite(p->pos.y) && std::isfinite(p->pos.z));
+}
+
+// Each kind's particles: leaves 0.08 of the scale, opaque; petals 0.035 to 0.06, alpha 0.9; flakes 0.006 to
+// 0.01, alpha 0.7; the ends of the ranges at the lowest and the highest draw.
+TEST(EyeCandyWind, EachKindsParticlesTakeTheirSizeAndAlpha)
+{
+    const struct {
+        WindEffect::WindType type;
+        float smallest, largest, alpha;
+    } rows[] = {{WindEffect::LEAVES, 0.08f, 0.08f, 1.0f},
+                {WindEffect::FLOWER_PETALS, 0.035f, 0.06f, 0.9f},
+                {WindEffect::SMALL_FLAKES, 0.006f, 0.01f, 0.7f}};
+    for (const auto &r : rows) {
+        Harness h;
+        auto bounds = circle(10.0f);
+        auto *wind = add_wind(h, &bounds, r.type);
+        for (const auto &[draw, size] : {std::pair{0, r.smallest}, std::pair{32767, r.largest}}) {
+            h.random.always(draw);
+            ec::WindParticle p(wind, wind->mover.get(), ec::Vec3(), ec::Vec3(), 0.1f, 0.8f, 2.0f, 0.0f, 4.0f, r.type);
+            EXPECT_NEAR(p.size, 2.0f * size, 1e-6f) << int(r.type) << " at draw " << draw;
+            EXPECT_FLOAT_EQ(p.alpha, r.alpha) << int(r.type);
+        }
+    }
+}
+
+// Above its highest height a particle's vertical velocity loses 5e-7 a microsecond.
+TEST(EyeCandyWind, AboveItsHighestHeightAParticleIsPulledDown)
+{
+    Harness h;
+    auto bounds = circle(10.0f);
+    auto *wind = add_wind(h, &bounds, WindEffect::LEAVES);
+    const auto make = [&](float max_height) {
+        return ec::WindParticle(wind, wind->mover.get(), ec::Vec3(1, 2.0f, 1), ec::Vec3(0, 0.3f, 0), 0.1f, 0.8f, 1.0f,
+                                0.0f, max_height, WindEffect::LEAVES);
+    };
+    const float c = std::exp2(-20000.0f / 100000.0f);   // the leaves' time constant
+    for (const auto &[max_height, pull] : {std::pair{1.0f, 20000 * 5e-7f}, std::pair{40.0f, 0.0f}}) {
+        ec::WindParticle p = make(max_height);
+        const float blended = c * 0.3f + (1.0f - c) * p.get_wind_vec().y;
+        EXPECT_TRUE(p.idle(20000));
+        EXPECT_NEAR(p.velocity.y, blended - pull, 1e-6f) << "highest height " << max_height;
+    }
 }
 
 TEST(EyeCandyWind, ARecallEndsTheEffectWithItsLastParticle)

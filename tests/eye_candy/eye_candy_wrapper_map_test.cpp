@@ -135,10 +135,15 @@ TEST_F(MapCodes, EachKindMakesItsEffectOrNothing)
 TEST_F(MapCodes, AMapLampTakesTheHaloOptionAsItIsMade)
 {
     const std::string lamp = encode(with({{0, 4}, {43, 1}}));
-    use_lamp_halo = 0;
-    const auto *plain = static_cast<ec::LampEffect *>(ec_create_effect_from_map_code(lamp.c_str(), 1, 1, 0, 10)->effect);
-    use_lamp_halo = 1;
-    const auto *halo = static_cast<ec::LampEffect *>(ec_create_effect_from_map_code(lamp.c_str(), 2, 1, 0, 10)->effect);
+    const auto make = [&](int halo_option, float x) -> const ec::LampEffect * {
+        use_lamp_halo = halo_option;
+        const ec_reference_record *r = ec_create_effect_from_map_code(lamp.c_str(), x, 1, 0, 10);
+        return r != nullptr ? dynamic_cast<const ec::LampEffect *>(r->effect) : nullptr;
+    };
+    const ec::LampEffect *plain = make(0, 1);
+    const ec::LampEffect *halo = make(1, 2);
+    ASSERT_NE(plain, nullptr) << "the code makes a lamp";
+    ASSERT_NE(halo, nullptr) << "the code makes a lamp";
     EXPECT_FALSE(plain->halo);
     EXPECT_TRUE(halo->halo);
 }

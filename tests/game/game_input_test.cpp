@@ -4,6 +4,7 @@
 #include "game/gamewin.h"
 
 #include "actors/actor_scripts.h"
+#include "character/spells.h"
 #include "chat/chat.h"
 #include "chat/console_view.h"
 #include "chat/pm_log.h"
@@ -202,6 +203,33 @@ TEST_F(GameInput, RightClicksCycleTheActionMode)
     click_game_handler(nullptr, 10, 10, CLICK_RIGHT);
     EXPECT_EQ(action_mode, ACTION_MODE_WALK) << "nothing under the mouse";
     EXPECT_EQ(use_item, -1) << "the pending use-with item is dropped";
+    EXPECT_TRUE(sent().empty());
+}
+
+// A right click on something takes the next mode from the cursor shown and the kind under the mouse.
+TEST_F(GameInput, ARightClickTakesTheModeOfTheCursorAndTheKindUnderIt)
+{
+    struct row {
+        int cursor, kind, mode;
+    };
+    const row rows[] = {
+        {CURSOR_ATTACK, PICK_CREATURE, ACTION_MODE_LOOK},   {CURSOR_ATTACK, PICK_PLAYER, ACTION_MODE_WALK},
+        {CURSOR_EYE, PICK_PLAYER, ACTION_MODE_TRADE},       {CURSOR_EYE, PICK_3D_OBJECT, ACTION_MODE_USE},
+        {CURSOR_PICK, PICK_3D_OBJECT, ACTION_MODE_LOOK},    {CURSOR_PICK, PICK_PLAYER, ACTION_MODE_WALK},
+        {CURSOR_HARVEST, PICK_PLAYER, ACTION_MODE_LOOK},    {CURSOR_TRADE, PICK_PLAYER, ACTION_MODE_ATTACK},
+        {CURSOR_WAND, PICK_CREATURE, ACTION_MODE_ATTACK},   {CURSOR_WAND, PICK_3D_OBJECT, ACTION_MODE_LOOK},
+        {CURSOR_TALK, PICK_CREATURE, ACTION_MODE_WALK},
+    };
+    include_use_cursor_on_animals = 0;
+    qd_test::scoped_override<int> no_target{spell_result, 0}, no_banner{cm_mouse_over_banner, 0};
+    object_under_mouse = 9;
+    for (const row &r : rows) {
+        action_mode = ACTION_MODE_SPELL_TARGET;
+        current_cursor = r.cursor;
+        thing_under_the_mouse = r.kind;
+        click_game_handler(nullptr, 10, 10, CLICK_RIGHT);
+        EXPECT_EQ(action_mode, r.mode) << "cursor " << r.cursor << " over kind " << r.kind;
+    }
     EXPECT_TRUE(sent().empty());
 }
 

@@ -171,6 +171,7 @@ TEST_F(HudIndicators, WithEveryLetterOffTheRowSaysNoIndicators)
     init_hud_indicators();
     for (const auto &indicator : container.indicators)
         EXPECT_TRUE(indicator->not_active());
+    ASSERT_NE(window_from_id(container.indicators_win), nullptr);
     window_info &w = *window_from_id(container.indicators_win);
     w.display_handler(&w);
     EXPECT_GT(container.no_indicators_width, 0);
@@ -182,6 +183,7 @@ TEST_F(HudIndicators, WithEveryLetterOffTheRowSaysNoIndicators)
 TEST_F(HudIndicators, ARowThatDoesNotFitIsHiddenWithANoticeAndShownAgainWithAnother)
 {
     init_hud_indicators();
+    ASSERT_NE(window_from_id(container.indicators_win), nullptr);
     window_info &w = *window_from_id(container.indicators_win);
     w.display_handler(&w);
     const int full = w.len_x;
@@ -260,6 +262,7 @@ TEST_F(HudIndicators, TheSettingsWordKeepsTheLettersThePlaceAndTheLooks)
 TEST_F(HudIndicators, MenuLinesMoveDressAndResetTheWindow)
 {
     init_hud_indicators();
+    ASSERT_NE(window_from_id(container.indicators_win), nullptr);
     window_info &w = *window_from_id(container.indicators_win);
     w.display_handler(&w);   // the first frame sizes the row
     EXPECT_EQ(cm_indicators_handler(&w, 0, 0, 0, 7), 1);

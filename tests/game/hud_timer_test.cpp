@@ -213,6 +213,7 @@ TEST_F(HudTimer, SetTimeOpensOnePopupThatTheTimerClosesWhenHidden)
     ASSERT_TRUE(my_timer.popup);
     const int first = my_timer.popup->popup_win;
     EXPECT_TRUE(get_show_window(first));
+    ASSERT_NE(window_from_id(first), nullptr);
     const window_info &popup = *window_from_id(first);
     EXPECT_EQ(popup.cur_x, window_width - layout.hud_x - popup.len_x - 10) << "above the HUD's corner";
     EXPECT_EQ(popup.cur_y, window_height - layout.hud_y - popup.len_y - 10);

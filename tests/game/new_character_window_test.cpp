@@ -59,6 +59,7 @@ protected:
 TEST_F(NewCharacterScreen, ThePanelIsAtLeastItsBaseWidthAndNeverWiderThanHalfTheScreen)
 {
     ASSERT_GE(create_newchar_root_window(), 0);
+    ASSERT_NE(window_from_id(layout.newchar_root_win), nullptr);
     window_info root = *window_from_id(layout.newchar_root_win);
     EXPECT_GE(newchar_hud_width(root), int(270.0f * root.current_scale + 0.5f));
     EXPECT_LE(newchar_hud_width(root), root.len_x / 2);

@@ -11,6 +11,7 @@
 #include "support/recorded_messages.h"
 #include "support/scoped_override.h"
 #include "options/translate.h"
+#include "ui/ui_hooks.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,12 @@ TEST_F(Inventory, TheQuantityCommandSetsTheItemQuantityAndItsBox)
         EXPECT_EQ(printed.lines()[0].text, "Invalid command text") << bad;
     }
     EXPECT_EQ(item_quantity, 12000);
+    EXPECT_EQ(quantity(" 2147483647"), 1);
+    EXPECT_EQ(item_quantity, 2147483647) << "the largest 32-bit value is taken";
+    EXPECT_EQ(quantity(" 1.2"), 1);
+    EXPECT_EQ(item_quantity, 1) << "from 1 up a value is taken";
+    EXPECT_EQ(quantity(" 1"), 1);
+    EXPECT_EQ(item_quantity, 1);
 }
 
 TEST_F(Inventory, TheServersItemIdLineSwitchesTheRecordLength)
@@ -213,12 +220,58 @@ TEST_F(Inventory, ANewItemKeepsItsCooldownOnlyWhereTheSameImageStood)
     }
 }
 
+// A new inventory resets a slot's cooldown only where the slot's image changes; a slot the new inventory
+// leaves out keeps its clock too.
+TEST_F(Inventory, ANewInventoryResetsTheCooldownOfASlotWhoseImageChanged)
+{
+    struct row { int old_image, new_image; bool kept; } rows[] = {{5, 5, true}, {5, 6, false}};
+    for (const row &r : rows) {
+        give({{r.old_image, 1, 3, 0, 0}});
+        for (int slot : {3, 4}) {
+            item_list[slot].cooldown_end = 777;
+            item_list[slot].cooldown_length = 888;
+        }
+        dispatch(19, inventory_of({{r.new_image, 2, 3, 0, 0}}, false));
+        EXPECT_EQ(item_list[3].image_id, r.new_image);
+        EXPECT_EQ(item_list[3].cooldown_end, r.kept ? 777u : 0u) << r.old_image << " -> " << r.new_image;
+        EXPECT_EQ(item_list[3].cooldown_length, r.kept ? 888u : 1u) << r.old_image << " -> " << r.new_image;
+        EXPECT_EQ(item_list[4].cooldown_end, 777u) << "not in the new inventory";
+    }
+}
+
+uint32_t item_ticks = 0;
+
 uint32_t used(const char *name)
 {
     for (int k = 0; k < entries[14]; ++k)
         if (std::strcmp(counters[14][k].name, name) == 0)
             return counters[14][k].n_session;
     return 0;
+}
+
+// A use still pending when the frame's check finds it more than 1000 ms old is forgotten: a later drop of the
+// quantity counts nothing. The age is taken modulo 2^32, across the tick counter's wrap.
+TEST_F(Inventory, APendingUseIsForgottenOnceOlderThanASecond)
+{
+    qd_test::DataFolder data;
+    data.write("item_info.txt", "65535|8|1|Herb Tonic\n");
+    set_ui_tick_source([] { return item_ticks; });
+    struct row { uint32_t used_at, checked_after; uint32_t counted; } rows[] = {
+        {10000000u, 1000, 1}, {10000000u, 1001, 0}, {10000000u, 2, 1}, {0xFFFFFF00u, 500, 1}, {0xFFFFFF00u, 1001, 0}};
+    for (const row &r : rows) {
+        give({{8, 10, 3, ITEM_FLAG_USABLE, 0}});
+        item_ticks = r.used_at + 100000;
+        used_item_counter_timer();   // no use left over from another test
+        item_ticks = r.used_at;
+        used_item_counter_action_use(3);
+        item_ticks = r.used_at + r.checked_after;
+        used_item_counter_timer();
+        const uint32_t before = used("Herb Tonic");
+        const bytes dropped = record_of({8, 9, 3, ITEM_FLAG_USABLE, 0}, false);
+        get_new_inventory_item(dropped.data());
+        EXPECT_EQ(used("Herb Tonic") - before, r.counted) << r.used_at << " + " << r.checked_after;
+    }
+    set_ui_tick_source(nullptr);
 }
 
 TEST_F(Inventory, AUseIsCountedWhenTheQuantityDropsWithinASecond)
@@ -255,6 +308,107 @@ TEST_F(Inventory, AUseIsCountedWhenTheQuantityDropsWithinASecond)
                          "Cannot record item use in counters as item is not unique.",
                          "Use #item_uid (set to 1) to enable unique item information.",
                          "Cannot record item use in counters as problem with item:  id=65535 image_id=9"}));
+}
+
+uint32_t harvested(const char *name)
+{
+    for (int k = 0; k < entries[HARVESTS - 1]; ++k)
+        if (std::strcmp(counters[HARVESTS - 1][k].name, name) == 0)
+            return counters[HARVESTS - 1][k].n_session;
+    return 0;
+}
+
+// REMOVE_INVENTORY_ITEM empties the slot and confirms a pending use with all the slot held; a new record
+// confirms one only when the quantity drops (to nothing as well), and the same quantity leaves it pending.
+TEST_F(Inventory, ARemovedOrDroppedSlotConfirmsAPendingUse)
+{
+    qd_test::DataFolder data;
+    data.write("item_info.txt", "65535|9|1|Elixir\n");
+    const auto record = [](int quantity) {
+        const bytes r = record_of({9, quantity, 6, ITEM_FLAG_USABLE, 0}, false);
+        get_new_inventory_item(r.data());
+    };
+    give({{9, 4, 6, ITEM_FLAG_USABLE, 0}});
+    uint32_t before = used("Elixir");
+    remove_item_from_inventory(6);
+    EXPECT_EQ(item_list[6].quantity, 0);
+    EXPECT_EQ(used("Elixir") - before, 0u) << "no use was pending";
+
+    give({{9, 4, 6, ITEM_FLAG_USABLE, 0}});
+    used_item_counter_action_use(6);
+    remove_item_from_inventory(6);
+    EXPECT_EQ(item_list[6].quantity, 0);
+    EXPECT_EQ(used("Elixir") - before, 4u) << "removed: the four it held were used";
+
+    give({{9, 4, 6, ITEM_FLAG_USABLE, 0}});
+    used_item_counter_action_use(6);
+    before = used("Elixir");
+    record(4);
+    EXPECT_EQ(used("Elixir") - before, 0u);
+    record(3);
+    EXPECT_EQ(used("Elixir") - before, 1u) << "the use stayed pending over the same quantity";
+    used_item_counter_action_use(6);
+    record(0);
+    EXPECT_EQ(used("Elixir") - before, 4u) << "dropped to nothing";
+
+    give({{9, 1, 6, ITEM_FLAG_USABLE, 0}});
+    used_item_counter_action_use(6);
+    before = used("Elixir");
+    record(0);
+    EXPECT_EQ(used("Elixir") - before, 1u) << "the last one used";
+}
+
+// A use's sound waits for its slot to change for at most 2000 ms: at 1999 ms it is still due.
+TEST_F(Inventory, AUsesSoundIsDroppedAfter2000Ms)
+{
+    for (const auto &[ms, kept] : {std::pair{1999, true}, std::pair{2000, false}}) {
+        give({{9, 4, 6, ITEM_FLAG_USABLE, 0}});
+        used_item_counter_timer();   // the frame's check ages the sounds by what is waiting
+        item_list[6].sound_action = ITEM_SOUND_USE;
+        item_list[6].sound_age = 0;
+        update_item_sound(ms);
+        used_item_counter_timer();
+        EXPECT_EQ(item_list[6].sound_action, kept ? ITEM_SOUND_USE : ITEM_SOUND_NONE) << ms;
+    }
+    item_list[6].sound_action = ITEM_SOUND_NONE;
+}
+
+TEST_F(Inventory, TheItemActionModeTakesTheFourModesOnly)
+{
+    qd_test::scoped_override<int> mode{item_action_mode, ITEM_ACTION_PICK};
+    qd_test::scoped_override<int> shared{independant_inventory_action_modes, 0};
+    struct row { int asked, mode; } rows[] = {
+        {ITEM_ACTION_USE_WITH, ITEM_ACTION_USE_WITH}, {ITEM_ACTION_LOOK, ITEM_ACTION_LOOK}, {4, ITEM_ACTION_LOOK},
+        {-1, ITEM_ACTION_LOOK}, {ITEM_ACTION_PICK, ITEM_ACTION_PICK}};
+    for (const row &r : rows) {
+        set_items_action_mode(r.asked);
+        EXPECT_EQ(item_action_mode, r.mode) << r.asked;
+    }
+    independant_inventory_action_modes = 1;
+    set_items_action_mode(ITEM_ACTION_USE);
+    EXPECT_EQ(item_action_mode, ITEM_ACTION_PICK) << "the pack keeps its own mode";
+}
+
+// While harvesting, a record that raises a slot's quantity counts the gain under the harvested name, one for
+// an empty slot all it brings; a drop or the same quantity counts nothing, and nothing counts otherwise.
+TEST_F(Inventory, WhileHarvestingARisingQuantityCountsTheGain)
+{
+    set_harvest_name("Test Rose");
+    set_now_harvesting();
+    give({{20, 3, 7, 0, 0}});
+    struct row { wire w; uint32_t gained; } rows[] = {
+        {{20, 5, 7, 0, 0}, 2}, {{20, 5, 7, 0, 0}, 0}, {{20, 4, 7, 0, 0}, 0}, {{21, 2, 8, 0, 0}, 2}};
+    for (const row &r : rows) {
+        const uint32_t before = harvested("Test Rose");
+        const bytes added = record_of(r.w, false);
+        get_new_inventory_item(added.data());
+        EXPECT_EQ(harvested("Test Rose") - before, r.gained) << r.w.quantity << " in slot " << r.w.pos;
+    }
+    clear_now_harvesting();
+    const uint32_t before = harvested("Test Rose");
+    const bytes added = record_of({20, 9, 7, 0, 0}, false);
+    get_new_inventory_item(added.data());
+    EXPECT_EQ(harvested("Test Rose"), before) << "not harvesting";
 }
 
 TEST_F(Inventory, MovesFromTheEquipmentFindAPlace)

@@ -201,6 +201,8 @@ TEST_F(ServerProfiles, LinesEndInAnyRunOfCrAndLfAndTheLongIdIsCut)
     // An id longer than 19 characters is cut there and the scan goes on with the rest: "abcdefghijklmnopqrs",
     // "tuvwxyz", "main", then "h" where the port must be, so no profile.
     ASSERT_EQ(get_num_servers(), 2);
+    ASSERT_NE(get_server(0), nullptr);
+    ASSERT_NE(get_server(1), nullptr);
     EXPECT_EQ(get_server(0)->id, "second");
     EXPECT_EQ(get_server(1)->id, "third");
     EXPECT_EQ(get_server(1)->port, 3u);

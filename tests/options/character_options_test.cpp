@@ -115,8 +115,12 @@ TEST(CharacterOptions, StoredValuesReplaceTheGeneralOnesAndSavesFollowTheMarks)
     }
 
     // Unmark the float, mark the other bool, change the int: the file follows at the next save.
-    find_option_record("co_test_gamma", INI_FILE_VAR)->character_override = 0;
-    find_option_record("co_test_unmarked", INI_FILE_VAR)->character_override = 1;
+    option_var *gamma = find_option_record("co_test_gamma", INI_FILE_VAR);
+    option_var *unmarked = find_option_record("co_test_unmarked", INI_FILE_VAR);
+    ASSERT_NE(gamma, nullptr);
+    ASSERT_NE(unmarked, nullptr);
+    gamma->character_override = 0;
+    unmarked->character_override = 1;
     co_int = 43;
     save_character_options();
     EXPECT_EQ(qd_test::read_file(path),

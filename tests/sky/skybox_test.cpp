@@ -1,6 +1,7 @@
 // The sky's geometry and the colour rules that fill it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "render/lights.h"
@@ -171,6 +172,73 @@ TEST_F(SkyColours, DayAlphaFollowsTheLightLevelAndTheRain)
         skybox_update_cloudy_colors(r.rain, tint);
         EXPECT_FLOAT_EQ(day_alpha, r.alpha) << int(r.level) << " " << r.rain;
         EXPECT_FLOAT_EQ(moon1_color[0], r.moon) << int(r.level) << " " << r.rain;
+    }
+}
+
+// A moon lights a vertex only where its direction is within its bias of the vertex's normal: the first
+// from a cosine of 0.92, the second from 0.98, rising linearly to full at 1. At night (day alpha 1) and with
+// the sun at right angles to the moon, full light adds the moon's colour times a half and the dome's factor
+// (the sky 0.15 and 0.1, the clouds 0.3 and 0.2).
+// The directions of the sun and the moons as a test found them, put back when it ends: the sky's drawing
+// tests read them.
+class kept_directions {
+public:
+    kept_directions()
+    {
+        std::copy(moon1_direction, moon1_direction + 3, moon1_);
+        std::copy(moon2_direction, moon2_direction + 3, moon2_);
+        std::copy(sun_position, sun_position + 4, sun_);
+    }
+    ~kept_directions()
+    {
+        std::copy(moon1_, moon1_ + 3, moon1_direction);
+        std::copy(moon2_, moon2_ + 3, moon2_direction);
+        std::copy(sun_, sun_ + 4, sun_position);
+    }
+    kept_directions(const kept_directions &) = delete;
+    kept_directions &operator=(const kept_directions &) = delete;
+
+private:
+    float moon1_[3], moon2_[3], sun_[4];
+};
+
+TEST_F(SkyColours, EachMoonGlowsFromItsOwnBias)
+{
+    const kept_directions kept;
+    struct row {
+        int moon;
+        float cosine;
+        float glow;   // (cosine - bias) / (1 - bias), 0 below the bias
+    };
+    const row rows[] = {{1, 1.0f, 1.0f},  {1, 0.96f, 0.5f}, {1, 0.93f, 0.125f}, {1, 0.92f, 0.0f},
+                        {1, 0.5f, 0.0f},  {2, 1.0f, 1.0f},  {2, 0.99f, 0.5f},   {2, 0.97f, 0.0f}};
+    skybox_no_sun = 1;
+    light_level = 59;
+    const int top = dome_sky.vertices_count - 1;
+    const float *n = &dome_sky.normals[top * 3];
+    const float *n_clouds = &dome_clouds.normals[(dome_clouds.vertices_count - 1) * 3];
+    ASSERT_NEAR(n[0] * n_clouds[0] + n[1] * n_clouds[1] + n[2] * n_clouds[2], 1.0f, 1e-5f) << "both tops look alike";
+    // p and q complete the normal to a right-handed frame.
+    const float len = std::sqrt(n[0] * n[0] + n[1] * n[1]);
+    const float p[3] = {len > 0.1f ? -n[1] / len : 1.0f, len > 0.1f ? n[0] / len : 0.0f, 0.0f};
+    const float q[3] = {n[1] * p[2] - n[2] * p[1], n[2] * p[0] - n[0] * p[2], n[0] * p[1] - n[1] * p[0]};
+    for (const row &r : rows) {
+        const float sine = std::sqrt(1.0f - r.cosine * r.cosine);
+        float *lit = r.moon == 1 ? moon1_direction : moon2_direction;
+        float *away = r.moon == 1 ? moon2_direction : moon1_direction;
+        for (int i = 0; i < 3; ++i) {
+            lit[i] = r.cosine * n[i] + sine * p[i];
+            away[i] = -n[i];
+            sun_position[i] = q[i];
+        }
+        skybox_update_cloudy_colors(0.0f, tint);
+        const float colour = 0.9f;   // the red of either moon
+        const float sky = r.moon == 1 ? 0.15f : 0.1f, clouds = r.moon == 1 ? 0.3f : 0.2f;
+        EXPECT_NEAR(dome_sky.colors[top * 4 + 0], colour * r.glow * 0.5f * sky, 1e-5f)
+            << "moon " << r.moon << " at " << r.cosine;
+        EXPECT_NEAR(dome_clouds.colors[(dome_clouds.vertices_count - 1) * 4 + 0], 0.1f + colour * r.glow * 0.5f * clouds,
+                    1e-5f)
+            << "moon " << r.moon << " at " << r.cosine;
     }
 }
 

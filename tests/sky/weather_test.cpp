@@ -138,6 +138,93 @@ TEST_F(Weather, ADropLeavingEastReappearsWest)
     EXPECT_GE(d.pos[0], -7.6f - 0.01f);
     EXPECT_LE(d.pos[0], -7.4f + 0.01f);
     EXPECT_FLOAT_EQ(d.pos[2], 5.0f);
+
+    wind_direction = 0;   // towards +y: leaving north, it reappears south
+    d.pos[0] = 0.0f;
+    d.pos[1] = 7.5f;
+    update_weather_type(WEATHER_RAIN, 0.0f, 0.0f, 0.0f, 10);
+    EXPECT_GE(d.pos[1], -7.6f - 0.01f);
+    EXPECT_LE(d.pos[1], -7.4f + 0.01f);
+    EXPECT_NEAR(d.pos[0], 0.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(d.pos[2], 5.0f);
+}
+
+// Each update moves the wind's direction one degree and its speed one unit towards targets drawn within 30
+// degrees of the server's direction (0) and within a tenth of the speed around the server's speed (0); the
+// direction is then taken modulo 360 with the dividend's sign.
+TEST_F(Weather, TheWindMovesOneStepTowardsItsTargets)
+{
+    struct row {
+        int direction, speed;
+        int next_direction, next_speed;
+    };
+    const row rows[] = {{100, 500, 99, 499}, {-200, 0, -199, 0}, {400, 1000, 39, 999}, {-400, 20, -39, 19}};
+    for (const row &r : rows) {
+        wind_direction = r.direction;
+        wind_speed = r.speed;
+        advance(10);
+        EXPECT_EQ(wind_direction, r.next_direction) << r.direction;
+        EXPECT_EQ(wind_speed, r.next_speed) << r.speed;
+    }
+}
+
+// An area given 0 seconds takes its intensity within the next millisecond.
+TEST_F(Weather, AnAreaOfNoSecondsFadesInOneMillisecond)
+{
+    weather_set_area(0, 0.0f, 0.0f, 100000.0f, WEATHER_RAIN, 0.6f, 0);
+    EXPECT_EQ(weather_areas[0].fade_left, 1);
+    advance(1);
+    EXPECT_FLOAT_EQ(weather_areas[0].intensity, 0.6f);
+}
+
+TEST(WeatherKinds, TheSixWordsNameTheirKindsWithoutRegardToCase)
+{
+    struct row {
+        const char *word;
+        int kind;
+    };
+    const row rows[] = {{"rain", 1}, {"Snow", 2}, {"HAIL", 3}, {"sand", 4}, {"dust", 5}, {"lava", 6},
+                        {"", 0},     {"fog", 0},  {"rains", 0}};
+    for (const row &r : rows)
+        EXPECT_EQ(get_weather_type_from_string(r.word), r.kind) << r.word;
+    EXPECT_EQ(get_weather_type_from_string(nullptr), 0);
+}
+
+// A drop's tail trails it by 0.02 of its velocity: a new drop's by the plain fall, a moving one's by the
+// velocity it has just moved with. A drop more than 1 below the box's floor z0 starts again above it; one
+// at that depth falls on.
+TEST_F(Weather, ADropsTailTrailsItsVelocityAndADropBelowTheFloorStartsAgain)
+{
+    area(0, 0.0001f);   // one drop, no wind
+    advance(10);
+    ASSERT_EQ(weather_get_drops_count(WEATHER_RAIN), 1);
+    weather_drop &d = weather_drops[WEATHER_RAIN][0];
+    EXPECT_NEAR(d.tail[2] - d.pos[2], 0.02f * 20.0f, 1e-5f) << "a new drop: the speed of 20 a second";
+    EXPECT_FLOAT_EQ(d.tail[0], d.pos[0]);
+
+    d.pos[2] = 5.0f;
+    update_weather_type(WEATHER_RAIN, 0.0f, 0.0f, 0.0f, 100);
+    const float speed = (5.0f - d.pos[2]) / 0.1f;   // 20 a second give or take its tenth
+    ASSERT_GT(speed, 17.0f);
+    EXPECT_NEAR(d.tail[2] - d.pos[2], 0.02f * speed, 1e-4f);
+
+    struct row {
+        float z;
+        bool restarted;
+    };
+    const float z0 = 3.0f;
+    const row rows[] = {{z0 - 1.01f, true}, {z0 - 1.0f, false}, {z0 - 0.5f, false}, {z0 - 3.0f, true}};
+    for (const row &r : rows) {
+        d.pos[2] = r.z;
+        update_weather_type(WEATHER_RAIN, 0.0f, 0.0f, z0, 10);
+        if (r.restarted) {
+            EXPECT_GE(d.pos[2], z0 + 2.0f) << r.z;
+            EXPECT_LE(d.pos[2], z0 + 12.0f) << r.z;
+        } else {
+            EXPECT_LT(d.pos[2], r.z) << r.z;
+            EXPECT_GT(d.pos[2], r.z - 0.3f) << r.z;
+        }
+    }
 }
 
 TEST_F(Weather, DefinitionsAreReadAndBadOnesRefused)

@@ -46,7 +46,9 @@ protected:
              sound_element("FarForever", "sound/main.ogg", positional + "<loops>0</loops>") +
              sound_element("Map", "sound/main.ogg", "<type>map</type><positional>0</positional>") +
              sound_element("Urgent", "sound/main.ogg", "<priority>1</priority><positional>0</positional>") +
-             sound_element("FireBig", "sound/beep.ogg", "<type>actor</type><distance>40</distance>"));
+             sound_element("FireBig", "sound/beep.ogg", "<type>actor</type><distance>40</distance>") +
+             "<sound name=\"Soft\"><type>client</type><positional>0</positional><variant>"
+             "<main_sound>sound/beep.ogg</main_sound><gain>0.4</gain></variant></sound>");
         init_sound();
         ASSERT_EQ(sound_inited.load(), 1);
     }
@@ -55,6 +57,12 @@ protected:
     {
         const int index = find_sound_source_from_cookie(cookie);
         return index >= 0 ? &sound_source_data[index] : nullptr;
+    }
+    // The gain OpenAL holds for a cookie's source; -1 when the cookie has none.
+    float gain_of(unsigned int cookie)
+    {
+        const sound_source *s = source_of(cookie);
+        return s != nullptr ? source_gain(s->source) : -1.0f;
     }
 };
 
@@ -154,17 +162,19 @@ TEST_F(OpenAlSounds, TheGainRuleAndTheRain)
     sound_gain = 0.8f;
     client_gain = 0.5f;
     const unsigned int beep = add_sound_object(0, 0, 0, 1);
+    const unsigned int soft = add_sound_object(get_index_for_sound_type_name("Soft"), 0, 0, 1);
     sound_list_lock lock;
-    EXPECT_FLOAT_EQ(source_gain(source_of(beep)->source), 0.8f * 1.0f * (1.0f * 0.5f));
+    EXPECT_FLOAT_EQ(gain_of(beep), 0.8f * 1.0f * (1.0f * 0.5f));
+    EXPECT_FLOAT_EQ(gain_of(soft), 0.8f * 0.4f * (1.0f * 0.5f)) << "its variant's own gain";
     sound_gain = 1.0f;
     set_sound_rain(0.5f, 0);
     const unsigned int map = add_sound_object(get_index_for_sound_type_name("Map"), 0, 0, 1);
     const unsigned int environmental = add_sound_object(get_index_for_sound_type_name("Endless"), 0, 0, 1);
-    EXPECT_FLOAT_EQ(source_gain(source_of(map)->source), 0.75f) << "a map sound is lowered by half the rain";
-    EXPECT_FLOAT_EQ(source_gain(source_of(environmental)->source), 1.0f) << "an environmental one is not";
+    EXPECT_FLOAT_EQ(gain_of(map), 0.75f) << "a map sound is lowered by half the rain";
+    EXPECT_FLOAT_EQ(gain_of(environmental), 1.0f) << "an environmental one is not";
     set_sound_rain(0.5f, map);
     sound_source_set_gain(map, 1.0f);
-    EXPECT_FLOAT_EQ(source_gain(source_of(map)->source), 1.0f) << "the rain sound itself is not lowered";
+    EXPECT_FLOAT_EQ(gain_of(map), 1.0f) << "the rain sound itself is not lowered";
 }
 
 TEST_F(OpenAlSounds, TheGainOfOneCookie)
@@ -175,7 +185,7 @@ TEST_F(OpenAlSounds, TheGainOfOneCookie)
     ASSERT_EQ(find_sound_source_from_cookie(first), 0);
     sound_source_set_gain(first, 0.5f);
     EXPECT_FLOAT_EQ(source_gain(sound_source_data[0].source), 0.5f);
-    EXPECT_FLOAT_EQ(source_gain(source_of(second)->source), 1.0f);
+    EXPECT_FLOAT_EQ(gain_of(second), 1.0f);
     stop_sound(first);
     EXPECT_EQ(source_of(first), nullptr);
     EXPECT_EQ(find_sound_from_cookie(first), -1);

@@ -67,6 +67,10 @@ protected:
     static int line_y(int line, int separators_before = 0)
     {
         const window_info *w = menu_window();
+        if (w == nullptr) {
+            ADD_FAILURE() << "no menu is shown";
+            return -1;
+        }
         const float s = w->current_scale * 0.8f;
         const int h = get_line_height(w->font_category, s);
         const int box = int(std::lround(w->current_scale * 0.8f * 15));
@@ -78,6 +82,7 @@ protected:
     static void choose(int line, int separators_before = 0)
     {
         const window_info *w = menu_window();
+        ASSERT_NE(w, nullptr) << "no menu is shown";
         const int x = w->cur_x + w->len_x / 2, y = line_y(line, separators_before);
         motion(x, y, 0, 0, false);
         display_windows(1);
@@ -226,6 +231,7 @@ TEST_F(Menus, MenuSizeFollowsTheRule)
     const size_t m = menu("short\nlonger line");
     cm_show_direct(m, -1, -1);
     const window_info *w = menu_window();
+    ASSERT_NE(w, nullptr);
     const float s = w->current_scale * 0.8f;
     const auto width_of = [s](const char *t) {
         return get_buf_width_zoom(reinterpret_cast<const unsigned char *>(t), std::strlen(t), UI_FONT, s);
@@ -293,6 +299,7 @@ TEST_F(Menus, MoveAndSizeOnlyWhileTheOpeningClickLasts)
     cm_pre_show_check(0);
     EXPECT_EQ(cm_show_direct(m, -1, -1), 1);
     EXPECT_EQ(cm_get_size(&w, &h), 1);
+    ASSERT_NE(menu_window(), nullptr);
     EXPECT_EQ(w, menu_window()->len_x);
     EXPECT_EQ(cm_get_size(&w, nullptr), 0);
     EXPECT_EQ(cm_move(300, 200), 1);
@@ -313,6 +320,7 @@ TEST_F(Menus, DestroyingTheShownMenuHidesIt)
     ASSERT_EQ(cm_window_shown(), m);
     EXPECT_EQ(cm_destroy(m), 1);
     EXPECT_EQ(cm_window_shown(), CM_INIT_VALUE);
+    ASSERT_NE(menu_window(), nullptr) << "the menus' window stays";
     EXPECT_EQ(menu_window()->displayed, 0);
     EXPECT_EQ(menu_window()->data, nullptr);
     display_windows(1);   // nothing left to draw from

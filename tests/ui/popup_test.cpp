@@ -158,6 +158,7 @@ TEST_F(ServerPopups, BadTypeAndDuplicateIdShowNothingNew)
     const int window = popup_find_by_id(9)->window_id;
     receive(popup_message(9, "Other", 0, "", option(1, 2, "text")));
     EXPECT_EQ(popup_list.size(), 1u);
+    ASSERT_NE(popup_find_by_id(9), nullptr);
     EXPECT_EQ(popup_find_by_id(9)->title, "Good");
     EXPECT_EQ(popup_find_by_id(9)->window_id, window);
 
