@@ -55,6 +55,7 @@ TEST(TypedRequests, EachLineBringsItsMessageWithTheLengthTheClientNeeds)
         {"#unbuff", server_msg::REMOVE_ACTIVE_SPELL, 1}, {"#bag_sparks", server_msg::SPAWN_BAG_PARTICLES, 4},
         {"#music", server_msg::PLAY_MUSIC, 2},         {"#knowledge", server_msg::GET_NEW_KNOWLEDGE, 2},
         {"#buddy", server_msg::BUDDY_EVENT, 3},        {"#buddy_off", server_msg::BUDDY_EVENT, 3},
+        {"#buddy_del", server_msg::BUDDY_EVENT, 3},
         {"#book", server_msg::OPEN_BOOK, 2},           {"#close_book", server_msg::CLOSE_BOOK, 2},
         {"#map_flags", server_msg::MAP_FLAGS, 4},      {"#obj", server_msg::GET_3D_OBJ, 14},
         {"#objs", server_msg::GET_3D_OBJ_LIST, 1},     {"#obj_off", server_msg::REMOVE_3D_OBJ, 2},
@@ -76,7 +77,8 @@ TEST(TypedRequests, EachLineBringsItsMessageWithTheLengthTheClientNeeds)
     }
     EXPECT_EQ(answer("#sync")[0].data, (bytes{0x39, 0x30, 0, 0})) << "the server's milliseconds";
     EXPECT_EQ(answer("#buddy")[0].data, (bytes{1, 0, 'W', 'a', 'n', 'd', 'e', 'r', 'e', 'r'}));
-    EXPECT_EQ(answer("#buddy_off")[0].data, (bytes{0, 'W', 'a', 'n', 'd', 'e', 'r', 'e', 'r'}));
+    EXPECT_EQ(answer("#buddy_off")[0].data, (bytes{1, 254, 'W', 'a', 'n', 'd', 'e', 'r', 'e', 'r'})) << "offline";
+    EXPECT_EQ(answer("#buddy_del")[0].data, (bytes{0, 'W', 'a', 'n', 'd', 'e', 'r', 'e', 'r'}));
     EXPECT_EQ(answer("#mine")[0].data, (bytes{25, 0, 24, 0, 9, 1})) << "beside us, id 9, kind 1";
     EXPECT_EQ(answer("#state")[0].data, (bytes{1, 1, 8, 0, 0, 0})) << "the flower bed";
     EXPECT_EQ(answer("#obj_off").size(), 3u) << "each object placed goes";
