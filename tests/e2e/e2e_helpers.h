@@ -61,12 +61,18 @@ inline view_point living_world_view(double wx, double wy, double wz, int width, 
     return {(ex / (view_w / view_h * 4.0) + 1.0) / 2.0 * view_w, view_h - (ey / 4.0 + 1.0) / 2.0 * view_h};
 }
 
-// The X key names that type `text` on a US keyboard: letters, digits, blanks, '#' and '_'.
+// The X key names that type `text` on a US keyboard: lower-case letters, digits, blanks, '#', '_', '.'
+// and '/'.
 inline std::vector<std::string> keys_typing(const std::string &text)
 {
     std::vector<std::string> keys;
     for (char c : text)
-        keys.push_back(c == ' ' ? "space" : c == '#' ? "Shift_L+3" : c == '_' ? "Shift_L+minus" : std::string(1, c));
+        keys.push_back(c == ' '   ? "space"
+                       : c == '#' ? "Shift_L+3"
+                       : c == '_' ? "Shift_L+minus"
+                       : c == '.' ? "period"
+                       : c == '/' ? "slash"
+                                  : std::string(1, c));
     return keys;
 }
 
