@@ -1,10 +1,10 @@
 // Special effects end to end: the client, eye candy on and its low-frame-rate rule off (a loaded machine
 // must not switch eye candy off under the test), logged in to the local server with the living world's
-// camera, walks to a quiet patch of grass. The player types "#sfx CODE" for each code of a row; the server
-// answers SEND_SPECIAL_EFFECT as a game server does (a two-actor code from us at the Storekeeper, a
-// summoning at our cell), and the window, read back where the projection puts our actor, differs from the
-// frame before it. The codes that make no effect leave that place as it was. Frames are kept as
-// test_output/e2e_sfx_<code>.png.
+// camera, walks to a quiet spot on the shore. The player types "#sfx CODE" for each code of a row; the
+// server answers SEND_SPECIAL_EFFECT as a game server does (a two-actor code from us at the Storekeeper, a
+// summoning at our cell), and the window, read back where the projection puts our actor, shows pixels that
+// none of the frames just before it showed. The codes that make no effect leave that place as it was.
+// Frames are kept as test_output/e2e_sfx_<code>.png.
 #include "client_env.h"
 #include "e2e_helpers.h"
 #include "x_capture.h"
@@ -160,7 +160,7 @@ TEST_P(SpecialEffects, EachCodeIsDrawnWhereItsActorStands)
     rgb_picture start, now;
     ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), title, start, why)) << why;
     // Our start lies inside the guard's round, under the archer's arrows and the guard's speech bubble: two
-    // clicks walk us north-west to the grass at cell (24, 11), where nothing passes.
+    // clicks walk us to the shore at cell (24, 11), where nothing passes.
     ASSERT_EQ(walk_to(client, 24, 16, 24, 24), "");
     const auto [half_x, half_y] = last_walk(client.server_log);
     ASSERT_EQ(walk_to(client, 24, 11, half_x, half_y), "");
