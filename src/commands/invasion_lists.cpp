@@ -99,13 +99,19 @@ void Container::add_list_button()
 
 void Container::create_list(const char *name)
 {
-    const std::string path = lists_dir + (name != nullptr ? name : "") + ".txt";
+    const std::string typed = name != nullptr ? name : "";
+    const std::string path = lists_dir + typed + ".txt";
     stop_play();
+    // The name is the player's and becomes part of a path: it must not lead out of the lists' folder.
+    if (typed.find('/') != std::string::npos || typed.find("..") != std::string::npos) {
+        console_error("Invalid list name: " + typed);
+        return;
+    }
     if (path_exists(path)) {
         console_error("Files exists [" + path + "]");
         return;
     }
-    if (replace_file_contents(path, std::string(name != nullptr ? name : "") + '\n') != 0) {
+    if (replace_file_contents(path, typed + '\n') != 0) {
         console_save_error("Write failed [" + path + "]: " + system_error_text());
         return;
     }

@@ -70,6 +70,23 @@ TEST_F(InvasionLists, NewListsNeedAFreshValidName)
     EXPECT_EQ(container.lists.size(), 1u);
 }
 
+// The typed name is joined into a path: one that would write beside or outside the lists' folder is refused
+// before any file is made.
+TEST_F(InvasionLists, ANameThatLeadsOutOfTheFolderIsRefused)
+{
+    reload();
+    for (const char *name : {"../outside", "sub/raid", "..", "a..b", "/tmp/raid"}) {
+        SCOPED_TRACE(name);
+        qd_test::PrintedLines::clear();
+        container.create_list(name);
+        EXPECT_EQ(printed(), std::vector<std::string>{std::string("Invalid list name: ") + name});
+        EXPECT_TRUE(container.lists.empty());
+    }
+    EXPECT_FALSE(fs::exists(base_ + "outside.txt"));
+    EXPECT_FALSE(fs::exists(lists_ + "sub"));
+    EXPECT_FALSE(fs::exists(lists_ + "...txt"));
+}
+
 TEST_F(InvasionLists, AFormWithAnInvalidFieldAddsNothing)
 {
     write_file(lists_ + "raid.txt", "Raid\n");

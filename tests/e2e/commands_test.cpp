@@ -140,3 +140,110 @@ TEST(CommandsInARealRun, AMenuLineRunsThroughTheQueueAndTheInvasionToolPlaysALis
 
     EXPECT_EQ(client.stop(), "");
 }
+
+namespace {
+
+// Where the sample data's fonts put the invasion window's parts with the window at (20, 80).
+struct tool_place {
+    int x, y;
+};
+constexpr tool_place add_list_button{88, 300}, add_command_button{695, 300}, replace_button{748, 300};
+constexpr tool_place x_field{755, 97}, y_field{755, 130}, map_field{755, 162}, name_field{712, 195},
+    count_field{755, 228}, first_command{300, 90}, name_popup{415, 195}, delete_entry{410, 104},
+    edit_entry{405, 130};
+
+bool click(tool_place at, std::string &why, unsigned button = 1)
+{
+    return click_in_window(std::getenv("DISPLAY"), logged_in_title, at.x, at.y, why, button);
+}
+
+// The text typed with the pointer over the input at `at` and Return.
+bool type_at(tool_place at, const std::string &text, std::string &why)
+{
+    std::vector<std::string> typed = keys_typing(text);
+    typed.push_back("Return");
+    return type_into_window_at(std::getenv("DISPLAY"), logged_in_title, at.x, at.y, typed, why);
+}
+
+// The typed text into the field at `at`, after what it holds is rubbed out.
+bool fill(tool_place at, const std::string &text, std::string &why)
+{
+    if (!click(at, why))
+        return false;
+    std::this_thread::sleep_for(300ms);
+    std::vector<std::string> typed(6, "BackSpace");
+    const std::vector<std::string> letters = keys_typing(text);
+    typed.insert(typed.end(), letters.begin(), letters.end());
+    return type_into_window_at(std::getenv("DISPLAY"), logged_in_title, at.x, at.y, typed, why);
+}
+
+} // namespace
+
+// The invasion tool's form and lists in a real run: a list made from a typed name, a command built from the
+// form's fields and added to it, edited from the list's context menu and put back in place, then deleted;
+// each step is read back from the list's file. A name that would lead out of the lists' folder makes no
+// file and is said to be invalid.
+TEST(CommandsInARealRun, TheInvasionToolsFieldsFillAListThatIsEditedAndEmptied)
+{
+    if (!qd_test::ensure_display())
+        GTEST_SKIP() << "no X display can be had";
+    logged_in_client client;
+    client.user_files = write_user_files;
+    ASSERT_EQ(client.start(), "");
+    ASSERT_EQ(client.log_in(), "");
+    std::string why;
+    ASSERT_TRUE(keys(keys_typing("#moderator"), why) && keys({"Return"}, why)) << why;
+    ASSERT_TRUE(wait_for_text(client.server_log, "COMMAND #moderator", 30s));
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(keys(keys_typing("#iwin"), why) && keys({"Return"}, why)) << why;
+    std::this_thread::sleep_for(2s);
+    const std::string lists = client.run.documents + "/Quenvar Dovri/invasion_lists/";
+
+    ASSERT_TRUE(click(add_list_button, why)) << why;
+    std::this_thread::sleep_for(700ms);
+    ASSERT_TRUE(type_at(name_popup, "raid", why)) << why;
+    ASSERT_TRUE(wait_for_text(lists + "raid.txt", "raid\n", 10s)) << "no new list: " << [&] {
+        std::string all;
+        for (const auto &e : std::filesystem::recursive_directory_iterator(client.home.path()))
+            all += e.path().string() + "\n";
+        return all;
+    }();
+
+    for (const auto &[field, text] : {std::pair{x_field, "21"}, {y_field, "31"}, {map_field, "1"},
+                                      {name_field, "goblin"}, {count_field, "3"}})
+        ASSERT_TRUE(fill(field, text, why)) << why;
+    ASSERT_TRUE(click(add_command_button, why)) << why;
+    ASSERT_TRUE(wait_for_text(lists + "raid.txt", "#invasion 21 31 1 goblin 3", 10s)) << qd_test::read_file(lists + "raid.txt");
+
+    // The count changed in the form, then the list's command edited: the form holds the command again, so
+    // with only its X changed it replaces the command as it was but for X.
+    ASSERT_TRUE(fill(count_field, "9", why)) << why;
+    ASSERT_TRUE(click(first_command, why)) << why;
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(click(first_command, why, 3)) << why;
+    std::this_thread::sleep_for(700ms);
+    ASSERT_TRUE(click(edit_entry, why)) << why;
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(fill(x_field, "22", why)) << why;
+    ASSERT_TRUE(click(replace_button, why)) << why;
+    ASSERT_TRUE(wait_for_text(lists + "raid.txt", "#invasion 22 31 1 goblin 3", 10s)) << qd_test::read_file(lists + "raid.txt");
+    EXPECT_EQ(qd_test::read_file(lists + "raid.txt").find("21 31"), std::string::npos);
+
+    std::this_thread::sleep_for(700ms);
+    ASSERT_TRUE(click(first_command, why, 3)) << why;
+    std::this_thread::sleep_for(700ms);
+    ASSERT_TRUE(click(delete_entry, why)) << why;
+    for (int i = 0; i < 100 && qd_test::read_file(lists + "raid.txt") != "raid\n"; ++i)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(qd_test::read_file(lists + "raid.txt"), "raid\n");
+
+    // A name that leads out of the lists' folder is refused: no file beside it.
+    ASSERT_TRUE(click(add_list_button, why)) << why;
+    std::this_thread::sleep_for(700ms);
+    ASSERT_TRUE(type_at(name_popup, "../escape", why)) << why;
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_FALSE(std::filesystem::exists(lists + "../escape.txt"));
+    EXPECT_EQ(client.stop(), "");
+    EXPECT_NE(qd_test::read_file(find_file(client.run.documents, "chat_log.txt")).find("Invalid list name: ../escape"),
+              std::string::npos);
+}

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -40,6 +41,40 @@ inline void write_client_state(const std::string &documents, const std::string &
 // walk, the archer's range and the bag beside the start in view.
 inline constexpr const char *names_shown = R"("overhead": {"view_names": true})";
 inline constexpr const char *living_world_camera = R"("camera": {"zoom": 4, "x": -60, "z": 265})";
+
+// Where that camera puts the world point (wx, wy, wz), in pixels from the window's top left: the isometric
+// view's box of half height 4 over the 3D view (the window less the HUD's strips, 64 pixels at the right
+// and 48 at the bottom), about the focus 0.25 units into our actor's cell (24, 24 at the start, or the
+// cell it walked to) and 1 unit above the flat ground, turned by 265 degrees and tilted by -60.
+struct view_point {
+    double x, y;
+};
+inline view_point living_world_view(double wx, double wy, double wz, int width, int height, int our_x = 24,
+                                    int our_y = 24)
+{
+    const double pi = 3.14159265358979323846;
+    const double dx = wx - (our_x * 0.5 + 0.25), dy = wy - (our_y * 0.5 + 0.25), dz = wz - 1.0;
+    const double z = 265.0 * pi / 180.0, t = -60.0 * pi / 180.0;
+    const double ex = std::cos(z) * dx - std::sin(z) * dy, ey1 = std::sin(z) * dx + std::cos(z) * dy;
+    const double ey = std::cos(t) * ey1 - std::sin(t) * dz;
+    const double view_w = width - 64, view_h = height - 48;
+    return {(ex / (view_w / view_h * 4.0) + 1.0) / 2.0 * view_w, view_h - (ey / 4.0 + 1.0) / 2.0 * view_h};
+}
+
+// The X key names that type `text` on a US keyboard: lower-case letters, digits, blanks, '#', '_', '.'
+// and '/'.
+inline std::vector<std::string> keys_typing(const std::string &text)
+{
+    std::vector<std::string> keys;
+    for (char c : text)
+        keys.push_back(c == ' '   ? "space"
+                       : c == '#' ? "Shift_L+3"
+                       : c == '_' ? "Shift_L+minus"
+                       : c == '.' ? "period"
+                       : c == '/' ? "slash"
+                                  : std::string(1, c));
+    return keys;
+}
 
 inline bool wait_for_text(const std::string &file, const std::string &needle, std::chrono::seconds within)
 {

@@ -130,3 +130,19 @@ TEST(SkyWorld, TheServersRainIsDrawn)
     EXPECT_GT(rain_pixels(wet), rain_pixels(dry) + 1000)
         << "dry " << rain_pixels(dry) << ", see test_output/e2e_sky_dry.png and e2e_sky_rain.png";
 }
+
+// A run that starts at game minute 240 (`--start-minute`) is at night from its first frame: the island
+// lies in the night's dim light, far darker than the morning's a run starts at by default (the first test
+// above sees the morning's view at a mean of well over 200 in the three channels together).
+TEST(SkyWorld, ARunStartedAtNightIsDarkFromItsFirstFrame)
+{
+    if (!qd_test::ensure_display())
+        GTEST_SKIP() << "no X display can be had";
+    sky_client c({"--start-minute", "240", "--showers-every", "0"});
+    ASSERT_TRUE(c.logged_in) << c.why;
+    std::this_thread::sleep_for(1s);
+    rgb_picture night;
+    ASSERT_TRUE(c.capture(night, "night")) << c.why;
+    const mean_colour m = view_colour(night);
+    EXPECT_LT(m.r + m.g + m.b, 150.0) << m.r << "," << m.g << "," << m.b << " (see test_output/e2e_sky_night.png)";
+}

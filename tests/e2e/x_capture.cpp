@@ -230,7 +230,8 @@ bool type_into_window_at(const std::string &display_name, const std::string &tit
     return ok;
 }
 
-bool click_in_window(const std::string &display_name, const std::string &title, int x, int y, std::string &why)
+bool click_in_window(const std::string &display_name, const std::string &title, int x, int y, std::string &why,
+                     unsigned button)
 {
     x_library lib;
     void *xtest = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
@@ -255,10 +256,10 @@ bool click_in_window(const std::string &display_name, const std::string &title, 
         lib.warp_pointer(display, 0, window, 0, 0, 0, 0, x, y);
         lib.sync(display, False);
         usleep(100000);   // the client sees the pointer arrive before the button
-        fake_button(display, 1, True, 0);
+        fake_button(display, button, True, 0);
         lib.sync(display, False);
         usleep(50000);
-        fake_button(display, 1, False, 0);
+        fake_button(display, button, False, 0);
         lib.sync(display, False);
     }
     if (display != nullptr)

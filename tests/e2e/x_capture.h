@@ -39,9 +39,10 @@ bool type_into_window(const std::string &display_name, const std::string &title,
 bool type_into_window_at(const std::string &display_name, const std::string &title, int x, int y,
                          const std::vector<std::string> &keys, std::string &why);
 
-// Moves the pointer to (x, y) of the window and clicks the left button there through the XTest extension.
-// False with `why` set when it cannot be done.
-bool click_in_window(const std::string &display_name, const std::string &title, int x, int y, std::string &why);
+// Moves the pointer to (x, y) of the window and clicks the left button (or the X button `button`, 3 the
+// right one) there through the XTest extension. False with `why` set when it cannot be done.
+bool click_in_window(const std::string &display_name, const std::string &title, int x, int y, std::string &why,
+                     unsigned button = 1);
 
 // Moves the pointer to (x, y) of the window. False with `why` set when it cannot be done.
 bool move_pointer_in_window(const std::string &display_name, const std::string &title, int x, int y, std::string &why);

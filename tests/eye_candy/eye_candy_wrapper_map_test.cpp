@@ -1,6 +1,7 @@
 // The "ec://" codes of map particle entries: decoding and the effects they make.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -10,6 +11,8 @@
 #include "eye_candy/eye_candy_wrapper.h"
 #include "eye_candy/eye_candy_wrapper_state.h"
 #include "support/eye_candy_harness.h"
+
+#include "../../tools/sample_data/world_files.h"
 
 namespace {
 
@@ -146,6 +149,29 @@ TEST_F(MapCodes, AMapLampTakesTheHaloOptionAsItIsMade)
     ASSERT_NE(halo, nullptr) << "the code makes a lamp";
     EXPECT_FALSE(plain->halo);
     EXPECT_TRUE(halo->halo);
+}
+
+// The sample island's ambient effect points decode to the kinds the demo shows: a lamp, a candle and
+// smoke, and the area kinds, a cloud and wind-blown leaves, each inside its eight-point outline.
+TEST(SampleMapCodes, TheIslandHasALampACandleSmokeACloudAndWind)
+{
+    std::vector<ec_map_code> found;
+    for (const sample_world::map_particle &p : sample_world::island_map().particles)
+        if (p.name.rfind("ec://", 0) == 0) {
+            ASSERT_EQ(p.name.size(), 5u + 72u);
+            found.push_back(ec_decode_map_code(p.name.c_str() + 5));
+        }
+    const struct {
+        uint8_t kind;
+        int points;
+    } wanted[] = {{4, 0}, {16, 0}, {9, 0}, {1, 8}, {11, 8}};
+    for (const auto &w : wanted) {
+        SCOPED_TRACE(int(w.kind));
+        const auto it = std::find_if(found.begin(), found.end(), [&](const ec_map_code &d) { return d.kind == w.kind; });
+        ASSERT_NE(it, found.end());
+        EXPECT_EQ(it->point_count, w.points);
+        EXPECT_FLOAT_EQ(it->main, 1.0f);
+    }
 }
 
 } // namespace

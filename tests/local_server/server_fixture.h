@@ -34,6 +34,7 @@ public:
         settings.ping_interval_ms = ping_interval_ms;
         settings.game_second_ms = game_second_ms;
         settings.showers_every = showers_every;
+        settings.start_minute = start_minute;
         settings.accounts_file = folder_.write("accounts.txt", tester_account());
         settings.certificate_file = certificate;
         settings.key_file = key;
@@ -57,6 +58,7 @@ public:
     int rules_at_first_log_in = 0;   // set before start
     int game_second_ms = 1000;
     int showers_every = 10;
+    int start_minute = 60;
 
 private:
     qd_test::TempDir folder_;

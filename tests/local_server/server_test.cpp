@@ -196,6 +196,22 @@ TEST_F(LocalServer, WelcomesAPlayerIntoTheWorld)
     }
 }
 
+// A run started at night: the log-in's NEW_MINUTE and the clock's answer both tell the minute asked for.
+TEST(LocalServerClock, ARunStartsAtTheMinuteAskedFor)
+{
+    running_server server;
+    server.start_minute = 250;
+    ASSERT_TRUE(server.start());
+    client c(server.port());
+    ASSERT_TRUE(c.send(231));
+    const msg time = c.next();
+    ASSERT_GE(time.data.size(), 19u);
+    EXPECT_EQ(std::string(time.data.begin(), time.data.begin() + 19), "\x03\x82Game Time: 04:10:");
+    ASSERT_TRUE(c.send(140, tester_login));
+    EXPECT_EQ(c.next().type, 250);
+    EXPECT_EQ(c.next().data, (bytes{250, 0}));
+}
+
 TEST_F(LocalServer, AnswersTimeAndDateAsTheClientReadsThem)
 {
     client c(server.port());

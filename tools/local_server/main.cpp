@@ -23,7 +23,7 @@ const char usage[] =
     "usage: qd_local_server [--data DIR] [--port N] [--accounts FILE] [--cert FILE --key FILE]\n"
     "                       [--map NAME] [--game-second-ms MS] [--ping-ms MS] [--book-at-log-in 0|1]\n"
     "                       [--rules-at-first-log-in SECONDS]\n"
-    "                       [--showers-every MINUTES]\n"
+    "                       [--showers-every MINUTES] [--start-minute MINUTE]\n"
     "                       [--random SEED [--random-rate N] [--random-disconnect-ms MS]\n"
     "                                      [--random-stream mix|text|actors|commands|quests|books|book-pages|\n"
     "                                                       effects|stats|overflow]]\n"
@@ -41,6 +41,7 @@ struct options {
     long book_at_log_in = 0;
     long rules_at_first_log_in = 0;
     long showers_every = 10;
+    long start_minute = world::start_minute;
 };
 
 bool number(const char *text, long maximum, long &out)
@@ -93,6 +94,9 @@ bool parse(int argc, char **argv, options &o)
                 return false;
         } else if (name == "--showers-every") {
             if (!number(value, 100000, o.showers_every))
+                return false;
+        } else if (name == "--start-minute") {
+            if (!number(value, 359, o.start_minute))
                 return false;
         } else if (name == "--rules-at-first-log-in") {
             if (!number(value, 65535, o.rules_at_first_log_in))
@@ -161,6 +165,7 @@ int main(int argc, char **argv)
         settings.map_name = o.map;
     settings.game_second_ms = int(o.game_second_ms);
     settings.showers_every = int(o.showers_every);
+    settings.start_minute = int(o.start_minute);
     settings.book_at_log_in = o.book_at_log_in == 1;
     settings.rules_at_first_log_in = int(o.rules_at_first_log_in);
     settings.random.on = o.random_seed >= 0;

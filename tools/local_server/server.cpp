@@ -2,6 +2,7 @@
 
 #include "admin.h"
 #include "books.h"
+#include "effects.h"
 #include "harvest.h"
 #include "inventory.h"
 #include "knowledge.h"
@@ -10,6 +11,7 @@
 #include "npc_talk.h"
 #include "spells.h"
 #include "storage.h"
+#include "typed_requests.h"
 
 #include <algorithm>
 #include <cctype>
@@ -34,6 +36,8 @@ constexpr size_t most_pings_out = 30;   // pings a client may leave unanswered b
 constexpr auto longest_wait = std::chrono::milliseconds(100);
 const std::vector<uint32_t> welcome_channels = {1, 2};
 constexpr int16_t bag_drop_sound = 1;   // the sample data's "Teleport_in", as a bag appears
+constexpr int16_t effect_target_id = 5;   // the Storekeeper
+constexpr auto effect_tour_gap = std::chrono::milliseconds(2000);
 
 std::string text_of(const bytes &data)
 {
@@ -76,6 +80,7 @@ struct game_server::session {
     spellbook spells;
     trade_side trade;
     bool harvesting = false;   // from a harvest's start until the player walks
+    std::optional<effect_tour> tour;   // "#sfx all": every special effect in turn
 };
 
 game_server::game_server() = default;
@@ -104,7 +109,7 @@ bool game_server::open(const server_settings &settings, uint16_t port, std::stri
         return false;
     steady::time_point now = steady::now();
     started_ = now;
-    world_ = std::make_unique<world>(now, settings.map_name, settings.game_second_ms);
+    world_ = std::make_unique<world>(now, settings.map_name, settings.game_second_ms, settings.start_minute);
     archery_ = std::make_unique<archery_range>(now);
     random_ = settings.random;
     ping_interval_ = std::chrono::milliseconds(std::max(1, settings.ping_interval_ms));
@@ -172,9 +177,12 @@ void game_server::run()
             std::min({world_->next_move(), next_minute_, archery_->next_event(), ground_.next_drop(), now + longest_wait});
         if (random_.on)
             wake_at = std::min(wake_at, now + std::chrono::milliseconds(10));
-        for (auto &s : sessions_)
+        for (auto &s : sessions_) {
             if (s->logged_in)
                 wake_at = std::min(wake_at, s->next_ping);
+            if (s->tour)
+                wake_at = std::min(wake_at, s->tour->next_at());
+        }
         auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(wake_at - now).count();
         int ready = ::poll(fds.data(), fds.size(), int(std::clamp<long long>(wait + 1, 0, 100)));
         if (ready < 0 && errno != EINTR) {
@@ -254,6 +262,7 @@ void game_server::tick(steady::time_point now)
         log_line("the archer's shot %d, heard with PLAY_SOUND", shot + 1);
     if (archery_->kills() != kills_before)
         log_line("the guard worn down, told as a kill");
+    play_effect_tours(now);
     bytes drops;
     for (const bag_info &bag : ground_.drop_due(now)) {
         new_bag(drops, bag);
@@ -598,6 +607,10 @@ void game_server::handle(session &s, const frame &f, steady::time_point now)
             quest_title(get_u16(&d[0]), out);
         }
         break;
+    case client_msg::POPUP_REPLY:
+        if (s.logged_in)
+            log_line("connection %d: POPUP_REPLY %s", s.id, describe_popup_reply(d).c_str());
+        break;
     case client_msg::DO_EMOTE:
         // The player's actor plays it for everyone.
         if (s.logged_in && d.size() >= 1) {
@@ -639,9 +652,76 @@ void game_server::answer_command(session &s, const std::string &text, bytes &out
         s.storage.send_list(false, out);
         return;
     }
+    request_place place{s.actor, 0, 0, uint32_t(ms)};
+    if (const actor_info *self = world_->find(s.actor))
+        place.x = self->x, place.y = self->y;
+    switch (answer_typed_request(text, place, out)) {
+    case typed_request::resend_actors: send_all_actors(out); return;
+    case typed_request::answered: return;
+    case typed_request::none: break;
+    }
+    if (const std::optional<effect_request> effect = parse_effect_request(text)) {
+        answer_effect_request(s, *effect, out);
+        return;
+    }
     const admin_reply reply = answer_admin_command(text);
     if (!reply.text.empty())
         raw_text(out, reply.channel, reply.text);
+}
+
+// A one-actor effect and a summoning play at the player unless an actor is named; a two-actor one goes from
+// the player to the named actor, by default the Storekeeper, who stands still where a player sees him.
+void game_server::answer_effect_request(session &s, const effect_request &request, bytes &out)
+{
+    const auto refuse = [&out](const std::string &why) {
+        raw_text(out, channel::SERVER, std::string(1, colour::red1) + why);
+    };
+    if (!request.error.empty()) {
+        refuse(request.error);
+        return;
+    }
+    if (request.all) {
+        s.tour.emplace(steady::now(), effect_tour_gap);
+        log_line("connection %d: every special effect in turn", s.id);
+        return;
+    }
+    const int16_t at = request.actor >= 0 ? int16_t(request.actor)
+                       : layout_of_effect(request.code) == effect_layout::actor_and_target ? effect_target_id
+                                                                                            : s.actor;
+    if (!send_effect(s, request.code, at))
+        refuse("No actor " + std::to_string(at) + " here.");
+}
+
+// Everyone sees it, as everyone around sees a spell; false when the actor is nowhere.
+bool game_server::send_effect(const session &s, uint8_t code, int16_t at)
+{
+    uint16_t x = 0, y = 0;
+    if (const actor_info *a = world_->find(at)) {
+        x = a->x, y = a->y;
+    } else if (at == archery_->archer().id) {
+        x = archery_->archer().x, y = archery_->archer().y;
+    } else {
+        return false;
+    }
+    bytes effect;
+    requested_effect(effect, code, s.actor, at, x, y);
+    send_to_players(effect);
+    log_line("connection %d: SEND_SPECIAL_EFFECT %u at actor %d", s.id, code, at);
+    return true;
+}
+
+void game_server::play_effect_tours(steady::time_point now)
+{
+    for (auto &s : sessions_) {
+        if (!s->tour || s->dead || !s->logged_in)
+            continue;
+        if (const std::optional<uint8_t> code = s->tour->due(now)) {
+            const bool two = layout_of_effect(*code) == effect_layout::actor_and_target;
+            send_effect(*s, *code, two ? effect_target_id : s->actor);
+        }
+        if (s->tour->done())
+            s->tour.reset();
+    }
 }
 
 void game_server::answer_action(session &s, uint8_t type, const bytes &d, bytes &out)

@@ -3,6 +3,7 @@
 #pragma once
 #include "accounts.h"
 #include "archery.h"
+#include "effects.h"
 #include "frame.h"
 #include "randomiser.h"
 #include "ground.h"
@@ -13,6 +14,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,7 @@ struct server_settings {
     std::string certificate_file, key_file;          // empty: REQUEST_ENCRYPTION is refused
     std::string map_name = "./maps/sample.qdm";
     int game_second_ms = 1000;                       // real milliseconds of one game second
+    int start_minute = world::start_minute;          // the game minute of the day the run starts at (0-359)
     int ping_interval_ms = 30000;                    // between two PING_REQUESTs to a player
     random_settings random;                          // the randomising mode, off by default
     bool book_at_log_in = false;                     // the library's book opens for each player at log-in
@@ -58,6 +61,9 @@ private:
     void answer_action(session &s, uint8_t type, const bytes &d, bytes &out);
     // A "#" line: logged with the server's milliseconds so that tests see the gaps, and answered.
     void answer_command(session &s, const std::string &text, bytes &out);
+    void answer_effect_request(session &s, const effect_request &request, bytes &out);
+    bool send_effect(const session &s, uint8_t code, int16_t at);
+    void play_effect_tours(steady::time_point now);
     void handle_encryption_request(session &s);
     void ping_echoed(session &s, uint32_t sequence, steady::time_point now);
     void handle_ground(session &s, const frame &f, steady::time_point now);

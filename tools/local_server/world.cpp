@@ -122,8 +122,8 @@ sky_event sky_event_at_minute(long long minutes, int every)
     }
 }
 
-world::world(steady::time_point now, std::string map_name, int game_second_ms)
-    : map_name_(std::move(map_name)), clock_(now, start_minute, game_second_ms)
+world::world(steady::time_point now, std::string map_name, int game_second_ms, int first_minute)
+    : map_name_(std::move(map_name)), clock_(now, first_minute, game_second_ms)
 {
     for (const npc_definition &npc : npc_definitions()) {
         walker w;

@@ -56,7 +56,7 @@ public:
     static constexpr int start_minute = 60;
     static constexpr cell player_start{24, 24};
 
-    world(steady::time_point now, std::string map_name, int game_second_ms = 1000);
+    world(steady::time_point now, std::string map_name, int game_second_ms = 1000, int first_minute = start_minute);
 
     const std::string &map_name() const { return map_name_; }
     const game_clock &clock() const { return clock_; }

@@ -360,6 +360,8 @@ const char *const actor_defs_xml = R"(<?xml version="1.0" encoding="UTF-8"?>
       <cal_attack_up1>actors/attack.caf 1</cal_attack_up1>
       <snd_attack_up1 sound_scale="0.5">sword hit</snd_attack_up1>
     </weapon>
+    <weapon id="10"><mesh>actors/sword.cmf</mesh><skin>actors/sword.dds</skin><glow>magic</glow></weapon>
+    <weapon id="15"><mesh>actors/sword.cmf</mesh><skin>actors/sword.dds</skin><glow>fire</glow></weapon>
     <weapon id="2" turn_horse="1">
       <cal_range_in>actors/aim.caf 1</cal_range_in>
       <cal_range_idle>actors/aim.caf 0</cal_range_idle>

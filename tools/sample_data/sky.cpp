@@ -1,5 +1,6 @@
 // The sky and the weather: skybox/skybox_defs.xml with the day's colour keys (a blue noon, an orange dusk,
-// a dark night), weather.xml with rain, snow and hail and two lightning bolts, and their textures.
+// a dark night), weather.xml with rain, snow, hail, sand, dust and lava and two lightning bolts, and their
+// textures.
 #include "sample_data.h"
 
 #include <cmath>
@@ -73,6 +74,33 @@ const char *const weather_xml = R"(<?xml version="1.0" encoding="UTF-8"?>
     <wind_effect>0.005</wind_effect>
     <texture>textures/snow.dds</texture>
   </effect>
+  <effect id="4">
+    <sprites>yes</sprites>
+    <density>0.8</density>
+    <color r="230" g="190" b="110" a="230"/>
+    <size>0.04</size>
+    <speed>3.0</speed>
+    <wind_effect>0.05</wind_effect>
+    <texture>textures/sand.dds</texture>
+  </effect>
+  <effect id="5">
+    <sprites>yes</sprites>
+    <density>0.8</density>
+    <color r="170" g="150" b="130" a="200"/>
+    <size>0.05</size>
+    <speed>1.0</speed>
+    <wind_effect>0.05</wind_effect>
+    <texture>textures/snow.dds</texture>
+  </effect>
+  <effect id="6">
+    <sprites>yes</sprites>
+    <density>0.6</density>
+    <color r="255" g="110" b="30" a="255"/>
+    <size>0.05</size>
+    <speed>4.0</speed>
+    <wind_effect>0.0</wind_effect>
+    <texture>textures/lava.dds</texture>
+  </effect>
   <lightning texture="textures/lightning.dds" x1="0.0" y1="0.0" x2="0.5" y2="1.0"/>
   <lightning texture="textures/lightning.dds" x1="0.5" y1="0.0" x2="1.0" y2="1.0"/>
 </weather>
@@ -132,5 +160,7 @@ SAMPLE_DATA_PART(sky)
     out.bytes("textures/moonmap.dds", dds_writer::write_dds(Format::RGB8, moon()));
     out.bytes("textures/BrightSun.dds", dds_writer::write_dds(Format::RGBA8, disc(64, 255, 250, 220, true)));
     out.bytes("textures/snow.dds", dds_writer::write_dds(Format::RGBA8, disc(16, 255, 255, 255, true)));
+    out.bytes("textures/sand.dds", dds_writer::write_dds(Format::RGBA8, disc(8, 255, 240, 200, false)));
+    out.bytes("textures/lava.dds", dds_writer::write_dds(Format::RGBA8, disc(16, 255, 200, 120, true)));
     out.bytes("textures/lightning.dds", dds_writer::write_dds(Format::RGBA8, lightning()));
 }

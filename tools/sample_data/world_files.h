@@ -519,6 +519,27 @@ inline std::string fireflies_code(uint8_t radius)
     return effect_code(d);
 }
 
+// Any other kind (1 a cloud, 4 a lamp, 9 smoke, 11 wind-blown leaves, 16 a candle) with the main value
+// `main` in whole units; the area kinds (cloud, wind) inside a circle of `radius` drawn by eight points,
+// and the wind's leaves at scale 1.
+inline std::string map_effect_code(uint8_t kind, uint8_t main, uint8_t radius = 0)
+{
+    std::array<uint8_t, 54> d{};
+    d[0] = kind;
+    if (radius > 0) {
+        d[1] = 8;
+        for (int i = 0; i < 8; ++i) {
+            d[2 + 2 * i] = uint8_t(32 * i);
+            d[3 + 2 * i] = radius;
+        }
+    }
+    d[42] = 16;
+    d[43] = main;
+    d[45] = 1;
+    return effect_code(d);
+}
+constexpr uint8_t cloud_effect = 1, lamp_effect = 4, smoke_effect = 9, wind_leaves_effect = 11, candle_effect = 16;
+
 // The tile numbers and the height byte of the sample maps.
 constexpr uint8_t water_tile = 0, sand_tile = 1, grass_tile = 2, rock_tile = 3;
 constexpr uint8_t ground_height = 11;   // 11 · 0.2 - 2.2 = 0: the ground at z = 0, walkable
@@ -526,8 +547,9 @@ constexpr uint8_t ground_height = 11;   // 11 · 0.2 - 2.2 = 0: the ground at z 
 // The island the local server's world walks on: 16 x 16 tiles, sea around the edge, a sand shore, grass
 // and a patch of rock, a lake of two by two tiles; cubes, trees, a placeholder record, a glowing blended cube,
 // the library, a harvestable flower bed and an enterable hut, a cube on the lake's shore, a path decal and
-// bushes, two lights, a campfire, a fountain and fireflies, a particle system, and a stored cluster grid (the island 1,
-// the sea 0).
+// bushes, two lights, a campfire, a fountain and fireflies, a particle system, a lamp, a candle and smoke by
+// the lantern's cube in the north-east, a cloud over the south-east and wind-blown leaves about the tree there,
+// which stands in their way, and a stored cluster grid (the island 1, the sea 0).
 inline map_description island_map()
 {
     map_description m = flat_map(16, 16, grass_tile, ground_height);
@@ -577,7 +599,12 @@ inline map_description island_map()
     m.particles = {{campfire_code(1), {17.0f, 9.0f, 0.0f}},
                    {fountain_code(1, 0), {12.5f, 9.0f, 0.0f}},
                    {fireflies_code(3), {18.0f, 17.0f, 0.5f}},
-                   {"./particles/fire_small.part", {30.5f, 9.5f, 1.0f}}};
+                   {"./particles/fire_small.part", {30.5f, 9.5f, 1.0f}},
+                   {map_effect_code(lamp_effect, 1), {38.0f, 16.0f, 0.0f}},
+                   {map_effect_code(candle_effect, 1), {40.0f, 17.5f, 1.5f}},
+                   {map_effect_code(smoke_effect, 1), {42.0f, 16.0f, 0.0f}},
+                   {map_effect_code(cloud_effect, 1, 5), {34.0f, 36.0f, 0.0f}},
+                   {map_effect_code(wind_leaves_effect, 1, 4), {38.0f, 38.0f, 0.0f}}};
     return m;
 }
 

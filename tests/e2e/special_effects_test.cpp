@@ -1,0 +1,225 @@
+// Special effects end to end: the client, eye candy on and its low-frame-rate rule off (a loaded machine
+// must not switch eye candy off under the test), logged in to the local server with the living world's
+// camera, walks to a quiet spot on the shore. The player types "#sfx CODE" for each code of a row; the
+// server answers SEND_SPECIAL_EFFECT as a game server does (a two-actor code from us at the Storekeeper, a
+// summoning at our cell), and the window, read back where the projection puts our actor, shows pixels that
+// none of the frames just before it showed. The codes that make no effect leave that place as it was.
+// Frames are kept as test_output/e2e_sfx_<code>.png.
+#include "client_env.h"
+#include "e2e_helpers.h"
+#include "x_capture.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <utility>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace qd_e2e;
+using namespace std::chrono_literals;
+using steady = std::chrono::steady_clock;
+
+constexpr const char *title = logged_in_client::game_title;
+
+struct area {
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+    void take(view_point p)
+    {
+        x0 = std::min(x0, int(p.x)), y0 = std::min(y0, int(p.y));
+        x1 = std::max(x1, int(p.x)), y1 = std::max(y1, int(p.y));
+    }
+};
+
+// The screen rectangle over the column 3 units high and 2 wide around our actor at cell (x, y), drawn 0.25
+// units into its cell, with the camera over it.
+area where_the_effects_play(int x, int y, int width, int height)
+{
+    area a;
+    for (double dx : {-1.0, 1.0})
+        for (double dy : {-1.0, 1.0})
+            for (double z : {0.0, 3.0})
+                a.take(living_world_view(x * 0.5 + 0.25 + dx, y * 0.5 + 0.25 + dy, z, width, height, x, y));
+    return a;
+}
+
+size_t walks_taken(const std::string &server_log)
+{
+    const std::string text = qd_test::read_file(server_log);
+    size_t n = 0;
+    for (size_t at = text.find("MOVE_TO "); at != std::string::npos; at = text.find("MOVE_TO ", at + 1))
+        ++n;
+    return n;
+}
+
+// The cell of the last MOVE_TO the server took, (-1, -1) for none.
+std::pair<int, int> last_walk(const std::string &server_log)
+{
+    static const std::regex line("MOVE_TO ([0-9]+),([0-9]+)\n");
+    const std::string text = qd_test::read_file(server_log);
+    std::pair<int, int> cell{-1, -1};
+    for (std::sregex_iterator it(text.begin(), text.end(), line), end; it != end; ++it)
+        cell = {std::stoi((*it)[1].str()), std::stoi((*it)[2].str())};
+    return cell;
+}
+
+// The pixels of the rectangle that differ clearly from each of the frames before: our actor's idle sway
+// comes back to where a frame of its cycle had it, an effect does not. Where our actor's white body stood
+// in a frame before is left out: on a slow frame its sway reaches poses the frames before did not show.
+int pixels_changed(const std::vector<rgb_picture> &before, const rgb_picture &p, const area &r, int contrast = 60)
+{
+    for (const rgb_picture &b : before)
+        if (b.width != p.width || b.height != p.height)
+            return 1 << 30;
+    int n = 0;
+    for (int y = std::max(0, r.y0); y < std::min(p.height, r.y1); ++y)
+        for (int x = std::max(0, r.x0); x < std::min(p.width, r.x1); ++x) {
+            const rgb q = at(p, x, y);
+            const bool our_body = std::any_of(before.begin(), before.end(), [&](const rgb_picture &b) {
+                const rgb c = at(b, x, y);
+                return c.r > 200 && c.g > 200 && c.b > 200;
+            });
+            n += !our_body && std::all_of(before.begin(), before.end(), [&](const rgb_picture &b) {
+                const rgb c = at(b, x, y);
+                return std::abs(c.r - q.r) + std::abs(c.g - q.g) + std::abs(c.b - q.b) > contrast;
+            }) ? 1 : 0;
+        }
+    return n;
+}
+
+// A click on the ground at cell (x, y), seen from our actor at (from_x, from_y): the server takes the walk
+// and the view, which follows our actor, comes to rest.
+std::string walk_to(logged_in_client &client, int x, int y, int from_x, int from_y)
+{
+    std::string why;
+    rgb_picture a, b;
+    if (!capture_window(std::getenv("DISPLAY"), title, a, why))
+        return why;
+    const size_t walks = walks_taken(client.server_log);
+    const view_point p = living_world_view(x * 0.5 + 0.25, y * 0.5 + 0.25, 0.0, a.width, a.height, from_x, from_y);
+    if (!click_in_window(std::getenv("DISPLAY"), title, int(p.x), int(p.y), why))
+        return why;
+    for (auto until = steady::now() + 20s; walks_taken(client.server_log) == walks;) {
+        if (steady::now() > until)
+            return "no MOVE_TO after a click at " + std::to_string(int(p.x)) + "," + std::to_string(int(p.y));
+        std::this_thread::sleep_for(50ms);
+    }
+    for (auto until = steady::now() + 15s; steady::now() < until;) {
+        std::this_thread::sleep_for(400ms);
+        if (!capture_window(std::getenv("DISPLAY"), title, b, why))
+            return why;
+        if (changed_share(a, b) < 0.05)
+            return "";
+        a = b;
+    }
+    return "the view never came to rest after the walk to " + std::to_string(x) + "," + std::to_string(y);
+}
+
+struct effect_row {
+    const char *kinds;
+    std::vector<int> codes;
+    bool drawn;   // false: the code makes no effect, and nothing changes there
+    int pixels = 200;     // new pixels of a drawn effect, at most (1 less) of no effect
+    int contrast = 60;    // the least difference of a new pixel, summed over its channels
+};
+
+void PrintTo(const effect_row &row, std::ostream *out) { *out << row.kinds; }
+
+class SpecialEffects : public ::testing::TestWithParam<effect_row> {};
+
+// At most this many new pixels in a frame of the quiet place. A drawn effect brings 300 to 15,000, a code
+// without one under 70 (once 181: a spark from afar); the dim bursts of mine kinds 4 and 5, dark red and
+// dark green sparks added at 0.6 over the sand, differ from it by less and are looked for more closely.
+constexpr int quiet_pixels = 60;
+
+TEST_P(SpecialEffects, EachCodeIsDrawnWhereItsActorStands)
+{
+    if (!qd_test::ensure_display())
+        GTEST_SKIP() << "no X display can be had";
+    const effect_row &row = GetParam();
+    logged_in_client client;
+    client.user_files = [](const std::string &documents, const std::string &) {
+        write_client_state(documents, living_world_camera);
+    };
+    // Full detail at any frame rate: the effects' level of detail follows the frame rate between the two
+    // bounds. The floating messages of the archer's hits would rise over our actor.
+    ASSERT_EQ(client.start({"--use_eye_candy=1", "--special_effects=1", "--no_adjust_shadows=1",
+                            "--min_ec_framerate=1", "--max_ec_framerate=2", "--use_floating_messages=0"}),
+              "");
+    ASSERT_EQ(client.log_in(), "");
+    std::string why;
+    rgb_picture start, now;
+    ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), title, start, why)) << why;
+    // Our start lies inside the guard's round, under the archer's arrows and the guard's speech bubble: two
+    // clicks walk us to the shore at cell (24, 11), where nothing passes.
+    ASSERT_EQ(walk_to(client, 24, 16, 24, 24), "");
+    const auto [half_x, half_y] = last_walk(client.server_log);
+    ASSERT_EQ(walk_to(client, 24, 11, half_x, half_y), "");
+    const auto [our_x, our_y] = last_walk(client.server_log);
+    const area place = where_the_effects_play(our_x, our_y, start.width, start.height);
+    ASSERT_TRUE(place.x0 >= 0 && place.y0 >= 0 && place.x1 < start.width - 64 && place.y1 < start.height - 48);
+
+    for (int code : row.codes) {
+        SCOPED_TRACE("code " + std::to_string(code));
+        // The walk and the code before end first: four frames over a second and a half, the last of which
+        // shows nothing that the three before it did not.
+        std::vector<rgb_picture> before;
+        for (auto until = steady::now() + 12s; steady::now() < until;) {
+            if (before.size() == 4)
+                before.erase(before.begin());
+            before.emplace_back();
+            ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), title, before.back(), why)) << why;
+            if (before.size() == 4 &&
+                pixels_changed({before.begin(), before.begin() + 3}, before.back(), place) < quiet_pixels)
+                break;
+            std::this_thread::sleep_for(400ms);
+        }
+        const std::string line = "#sfx " + std::to_string(code);
+        ASSERT_TRUE(logged_in_client::keys(keys_typing(line))) << "typing " << line;
+        ASSERT_TRUE(logged_in_client::keys({"Return"}));
+        ASSERT_TRUE(wait_for_text(client.server_log, "SEND_SPECIAL_EFFECT " + std::to_string(code) + " at actor", 20s))
+            << qd_test::read_file(client.server_log);
+        int most = 0;
+        const bool changed = wait_for_frame(title, now, row.drawn ? 6 : 3, [&](const rgb_picture &p) {
+            most = std::max(most, pixels_changed(before, p, place, row.contrast));
+            return most >= row.pixels;
+        });
+        keep(now, "e2e_sfx_" + std::to_string(code) + ".png");
+        if (row.drawn)
+            EXPECT_TRUE(changed) << "at most " << most << " pixels changed in " << place.x0 << "," << place.y0
+                                 << " - " << place.x1 << "," << place.y1;
+        else
+            EXPECT_FALSE(changed) << most << " pixels changed";
+    }
+    EXPECT_EQ(client.stop(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, SpecialEffects,
+    ::testing::Values(effect_row{"TargetMagic", {0, 1, 2, 10}, true}, effect_row{"Teleports", {8, 11, 20}, true},
+                      effect_row{"SelfMagicAndAlert", {3, 4, 12, 24}, true},
+                      effect_row{"HarvestingOne", {13, 14, 15, 16}, true},
+                      effect_row{"HarvestingTwo", {17, 18, 19, 21}, true},
+                      effect_row{"SummonsOne", {25, 26, 27, 28, 29}, true},
+                      effect_row{"SummonsTwo", {30, 31, 32, 33, 34}, true},
+                      effect_row{"SummonsThree", {35, 36, 37, 38, 39}, true},
+                      effect_row{"SummonsFour", {40, 41, 42, 43, 44}, true},
+                      effect_row{"SummonsFive", {45, 46, 47, 48, 49}, true},
+                      effect_row{"SummonsSix", {50, 51, 52, 53, 54}, true},
+                      effect_row{"SummonsSeven", {55, 56, 57, 58, 59, 60}, true},
+                      effect_row{"MinesOne", {61, 62, 63, 64, 67}, true},
+                      effect_row{"DimMineBursts", {65, 66}, true, 60, 20},
+                      effect_row{"MinesTwo", {68, 69, 70}, true},
+                      effect_row{"NoEffect", {5, 6, 7, 9, 22, 23}, false}),
+    [](const ::testing::TestParamInfo<effect_row> &info) { return std::string(info.param.kinds); });
+
+} // namespace
