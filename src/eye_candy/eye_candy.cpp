@@ -133,11 +133,17 @@ void EyeCandy::refuse_effect(std::unique_ptr<Effect> effect)
         log_error(__FILE__, __LINE__, "Eye candy: %zu effects are live, the most there may be; new effects of kind %d "
                   "are refused while so many are", effects.size(), kind);
     }
-    // The particles its constructor made go with it; they use its movers.
-    if (!effect->particles.empty()) {
-        effects.push_back(std::move(effect));
-        delete_effect(effects.size() - 1);
+    // The particles its constructor made go with it; they use its movers. A particle's idle that made it
+    // runs inside the step over the particle lists, which must not be compacted under it: the effect then
+    // lives on until the step is over.
+    if (effect->particles.empty())
+        return;
+    if (stepping_) {
+        refused_in_step_.push_back(std::move(effect));
+        return;
     }
+    effects.push_back(std::move(effect));
+    delete_effect(effects.size() - 1);
 }
 
 void EyeCandy::clear()
@@ -147,6 +153,7 @@ void EyeCandy::clear()
     particles.clear();
     light_estimate = 0.0f;
     effects.clear();
+    refused_in_step_.clear();
 }
 
 bool EyeCandy::take(ParticleKind &kind, ParticlePtr particle)
@@ -299,12 +306,19 @@ void EyeCandy::update_particles(float L)
     ParticleStep step{this, time_diff, std::exp2(-5.0f / (L * L * framerate)), randfloat()};
     // A particle an idle adds is run in the same pass when its class's list is this one or a later one (a
     // class new to the engine comes last).
+    stepping_ = true;
     for (size_t k = 0; k < particles.kinds.size(); ++k) {
         ParticleKind *kind = particles.kinds[k].get();
         if (kind != nullptr && !kind->items.empty())
             kind->step(*kind, step);
     }
+    stepping_ = false;
     particles.count -= step.released;
+    for (auto &refused : refused_in_step_) {
+        effects.push_back(std::move(refused));
+        delete_effect(effects.size() - 1);
+    }
+    refused_in_step_.clear();
 }
 
 void EyeCandy::draw()

@@ -150,6 +150,8 @@ private:
     Backend *backend_;
     bool buffer_failure_logged_ = false;
     std::vector<int> refused_kinds_;   // the kinds whose refusal was logged
+    bool stepping_ = false;            // inside update_particles' pass over the lists
+    std::vector<std::unique_ptr<Effect>> refused_in_step_;
 };
 
 // A class's own rule, called directly unless the list is the one of virtual calls.

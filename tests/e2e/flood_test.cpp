@@ -154,7 +154,10 @@ TEST_P(Flood, ThePingsAreAnsweredInTimeAndSigtermEndsTheClient)
         << "kB resident, before and after: " << memory_before << " " << memory_after;
 #endif
     EXPECT_LT(ended, sigterm_bound) << "SIGTERM under the flood";
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << qd_test::read_file(run.stderr_file);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << (WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status))
+                                : "exit code " + std::to_string(WEXITSTATUS(status)))
+        << "\n" << qd_test::read_file(run.stderr_file);
 }
 
 // The chat log and the quest log filled up to 100 kB below their cap before the start, then a flood of

@@ -215,6 +215,49 @@ TEST(EyeCandyEngine, PastTheEffectCapANewEffectGoesWithItsParticles)
     EXPECT_EQ(first->particles.size(), 2u);
 }
 
+// A particle whose idle makes an effect (a missile's impact, say) while the cap is reached: the refused
+// effect and its particles go once the pass over the particle lists is over, not under it.
+class MakesAnEffect : public ProbeParticle {
+public:
+    using ProbeParticle::ProbeParticle;
+    bool idle(uint64_t usec) override
+    {
+        if (make_one) {
+            make_one = false;
+            auto made = std::make_unique<ProbeEffect>(effect->base, &made_dead, &made_at);
+            made->spawn(ec::Vec3());
+            refused = effect->base->push_back_effect(std::move(made)) == nullptr;
+        }
+        return ProbeParticle::idle(usec);
+    }
+    bool make_one = false, refused = false, made_dead = false;
+    ec::Vec3 made_at;
+};
+
+TEST(EyeCandyEngine, AnEffectRefusedInsideTheParticleStepGoesAfterIt)
+{
+    qd_test::LogCapture log;
+    Harness h;
+    h.engine.max_effects = 1;
+    auto *e = h.add<ProbeEffect>(ec::Vec3());
+    ASSERT_TRUE(h.engine.add_particle<MakesAnEffect>(e, e->mover.get(), ec::Vec3()));
+    ASSERT_TRUE(h.engine.add_particle<MakesAnEffect>(e, e->mover.get(), ec::Vec3()));
+    ASSERT_EQ(h.engine.particles.size(), 2u);
+    auto *ending = static_cast<MakesAnEffect *>(h.engine.particles[0]);
+    auto *maker = static_cast<MakesAnEffect *>(h.engine.particles[1]);
+    ending->end_now = true;   // leaves an empty slot behind it in the list the step is walking
+    maker->make_one = true;
+    h.random.always(32767);   // the thinning picks nobody
+    h.step();
+    EXPECT_TRUE(maker->refused);
+    EXPECT_TRUE(maker->made_dead) << "the refused effect is gone after the step";
+    EXPECT_EQ(h.engine.effects.size(), 1u);
+    ASSERT_EQ(h.engine.particles.size(), 1u);
+    EXPECT_EQ(h.engine.particles[0], maker);
+    h.step();
+    EXPECT_EQ(h.engine.particles.size(), 1u);
+}
+
 TEST(EyeCandyEngine, RegistrationAndRemovalKeepTheLightEstimate)
 {
     Harness h;
