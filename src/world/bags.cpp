@@ -6,6 +6,7 @@
 #include "core/qdloggingwrapper.h"
 #include "eye_candy/eye_candy_wrapper.h"
 #include "net/connection.h"
+#include "net/protocol.h"
 #include "options/qdconfig.h"
 #include "sky/particles.h"
 #include "sound/sound.h"
@@ -22,7 +23,6 @@ bag bag_list[NUM_BAGS];
 
 namespace {
 
-constexpr uint8_t INSPECT_BAG = 25;
 constexpr size_t bag_entry = 5;      // x u16, y u16, bag id u8
 constexpr float bag_max_distance = 50.0f;
 constexpr const char bag_model[] = "./3dobjects/bag1.q3d";
@@ -220,6 +220,6 @@ int bag_at_cell(int x, int y)
 
 void inspect_bag(int bag_id)
 {
-    const uint8_t message[] = {INSPECT_BAG, static_cast<uint8_t>(bag_id)};
+    const uint8_t message[] = {client_msg::INSPECT_BAG, static_cast<uint8_t>(bag_id)};
     my_tcp_send(message, static_cast<int>(sizeof message));
 }
