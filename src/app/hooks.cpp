@@ -268,9 +268,11 @@ void subscribe_listeners()
     init_poison_count();
     init_item_uids();
     init_death_counter();
+    init_castability();
     init_knowledge();
     init_astrology();
     init_book_reach_text();
+    init_knowledge_books();
     init_move_to_attacked();
     init_hud_statsbar_window();
     init_ranging_lock();

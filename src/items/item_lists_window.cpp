@@ -3,7 +3,6 @@
 // the item with the entry's quantity, ctrl and a left click adds a carried item, typing finds a list.
 #include "items/item_lists.h"
 
-#include "books/questlog.h"
 #include "core/asc.h"
 #include "core/loop_state.h"
 #include "core/print_sink.h"
