@@ -67,7 +67,7 @@
 #include "render/lights.h"
 #include "render/noise.h"
 #include "render/shadows.h"
-#include "sky/cursors.h"
+#include "ui/cursors.h"
 #include "sky/highlight.h"
 #include "sky/select.h"
 #include "sky/skybox.h"

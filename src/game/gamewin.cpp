@@ -25,7 +25,7 @@
 #include "render/lights.h"
 #include "render/shadows.h"
 #include "render/textures.h"
-#include "sky/cursors.h"
+#include "ui/cursors.h"
 #include "sky/highlight.h"
 #include "sky/particles.h"
 #include "sky/select.h"

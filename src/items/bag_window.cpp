@@ -9,7 +9,7 @@
 #include "net/protocol.h"
 #include "options/translate.h"
 #include "render/textures.h"
-#include "sky/cursors.h"
+#include "ui/cursors.h"
 #include "sound/sound.h"
 #include "ui/font.h"
 #include "ui/qdwindows.h"

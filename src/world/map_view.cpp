@@ -9,7 +9,7 @@
 #include "options/translate.h"
 #include "render/gl_init.h"
 #include "render/image.h"
-#include "sky/cursors.h"
+#include "ui/cursors.h"
 #include "sky/weather.h"
 #include "ui/screen_layout.h"
 #include "world/map.h"
