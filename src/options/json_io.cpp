@@ -551,10 +551,12 @@ float Character_Options::get(const char *name, float default_value) const
     return value && as_float(*value, result) ? result : default_value;
 }
 
-void Character_Options::set_value(const char *name, JSON_IO::tree value)
+void Character_Options::set_value(const char *name, JSON_IO::tree given)
 {
     if (!name)
         return;
+    // A plain value from here on: the tree's own type would not read as a value inside the lists below.
+    json value = std::move(static_cast<json &>(given));
     changed = true;
     if (!have_options_list()) {
         if (!(*document).is_object())
