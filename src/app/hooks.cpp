@@ -70,7 +70,9 @@
 #include "ui/cursors.h"
 #include "sky/highlight.h"
 #include "sky/select.h"
+#include "sky/particles.h"
 #include "sky/skybox.h"
+#include "sky/special_effects.h"
 #include "sky/water.h"
 #include "sky/weather.h"
 #include "ui/qdwindows.h"
@@ -242,7 +244,11 @@ const login_hook_table login_owners = {
 void subscribe_listeners()
 {
     init_skybox_timing();
+    init_map_sky();
+    init_map_water();
+    init_map_weather();
     init_scene_picking();
+    init_actor_special_effects();
     init_speech_over_heads();
     init_minimap_actor_dots();
     init_water_ripples();
@@ -277,6 +283,8 @@ void subscribe_listeners()
     init_hud_statsbar_window();
     init_ranging_lock();
     init_item_action_modes();
+    init_particle_places();
+    init_map_particles();   // after the windows that close as a map is left, as the switch did
 }
 
 void install_hooks()

@@ -25,7 +25,8 @@ void ec_add_light(GLenum light);
 // process.
 void init_ec_lights();
 void ec_idle();                  // every frame, before ec_draw
-void ec_draw();
+// The frame's fog and the weather's density (fireflies glow only on clear nights) come from the caller.
+void ec_draw(bool fog_on, float weather_density);
 void ec_destroy_all_effects();   // at shutdown, before the map is freed
 // A half-second task: keeps our harvesting aura while we harvest.
 void check_harvesting_effect(bool now_harvesting);

@@ -254,7 +254,7 @@ void draw_3d_view(bool sky_background)
     if (show_weather)
         weather_render();
     display_particles();
-    ec_draw();
+    ec_draw(use_fog != 0, weather_get_density());
     last_texture = -1;
 }
 
