@@ -11,6 +11,7 @@
 #include "core/qdrand.h"
 #include "eye_candy/eye_candy_wrapper.h"
 #include "net/connection.h"
+#include "net/protocol.h"
 #include "options/qdconfig.h"
 #include "options/translate.h"
 #include "sound/sound.h"
@@ -34,7 +35,6 @@ constexpr int queue_capacity = MAX_CMD_QUEUE - 1;   // the last slot always stay
 constexpr int move_turn_ms = 360;
 constexpr int step_turn_ms = 540;
 constexpr int damage_show_ms = 2000;
-constexpr uint8_t resend_all_actors_message = 8;   // RESEND_ALL_ACTORS, no data
 
 bool is_move(int code) { return code >= MOVE_N && code <= MOVE_NW; }
 bool is_second_move(int code) { return code >= 30 && code <= 37; }
@@ -676,7 +676,7 @@ void update_all_actors(int notify)
     if (notify)
         print_to_player(c_red2, CHAT_SERVER, reinterpret_cast<const unsigned char *>(resync_server), -1);
     destroy_all_actors();
-    const unsigned char message[] = {resend_all_actors_message};
+    const unsigned char message[] = {client_msg::RESEND_ALL_ACTORS};
     my_tcp_send(message, sizeof message);
 }
 

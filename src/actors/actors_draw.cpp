@@ -13,7 +13,7 @@
 #include "render/shadows.h"
 #include "render/actor_textures.h"
 #include "render/textures.h"
-#include "sky/cursors.h"
+#include "ui/cursors.h"
 #include "ui/font.h"
 #include "ui/named_colours.h"
 #include "ui/qdwindows.h"
@@ -139,7 +139,7 @@ void draw_entry(const near_actor &entry, int lighting, int textures)
     const int kind = pick_kind(a);
     release_locked_actors_list(token);
     if (entry.select)
-        anything_under_the_mouse(entry.actor_id, kind);
+        scene_pick_point.emit(entry.actor_id, kind);
 }
 
 bool translucent(const near_actor &entry) { return entry.ghost || (entry.buffs & 0x1); }

@@ -5,7 +5,6 @@
 #include "core/qdloggingwrapper.h"
 #include "eye_candy/eye_candy_wrapper.h"
 #include "options/translate.h"
-#include "sky/special_effects.h"
 
 #include <cstring>
 #include <memory>
@@ -17,6 +16,8 @@ int my_timer_adjust = 0;
 struct locked_list_token {
     quenvar_dovri::LockedActorsList lock;
 };
+
+quenvar_dovri::event_signal<int> actor_record_freed;
 
 namespace quenvar_dovri {
 
@@ -36,7 +37,7 @@ void ActorWrapper::reset()
         return;
     actor *a = actor_;
     actor_ = nullptr;
-    free_actor_special_effect(a->actor_id);
+    actor_record_freed.emit(a->actor_id);
     actor_deleter()(a);
 }
 

@@ -7,6 +7,8 @@
 // lock is taken; because the list's lock is recursive, code that holds it may send to the server, which
 // takes the list's lock again to look at our actor and then the connection's lock.
 #pragma once
+#include "core/signal.h"
+
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -157,3 +159,7 @@ int self_tile_position(int *x, int *y);
 int actor_under_mouse_alive();
 int actor_occupies_tile(int x, int y);
 int get_nearest_actor_id(uint16_t *x, uint16_t *y, float max_distance);
+
+// The record of the actor of this id is being freed (the list dropped it, or all of them); the effects that
+// follow it go with it. Under the list's lock.
+extern quenvar_dovri::event_signal<int> actor_record_freed;

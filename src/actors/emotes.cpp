@@ -12,6 +12,7 @@
 #include "core/qdloggingwrapper.h"
 #include "core/xmlvalues.h"
 #include "net/connection.h"
+#include "net/protocol.h"
 
 #include <libxml/parser.h>
 
@@ -27,7 +28,6 @@ namespace {
 
 constexpr int emote_buckets = 200;
 constexpr uint32_t emote_request_gap_ms = 1000;
-constexpr unsigned char do_emote_message = 70;
 constexpr int emote_command_buckets = 100;
 constexpr int emote_command_chars = 20;
 constexpr int player_actor_types[] = {0, 1, 2, 3, 4, 5, 39, 40, 37, 38, 41, 42};
@@ -528,7 +528,7 @@ void send_emote(int emote_id)
 {
     if (cur_time - last_emote_time <= emote_request_gap_ms)
         return;
-    const unsigned char message[] = {do_emote_message, static_cast<unsigned char>(emote_id & 0xFF)};
+    const unsigned char message[] = {client_msg::DO_EMOTE, static_cast<unsigned char>(emote_id & 0xFF)};
     my_tcp_send(message, sizeof message);
     last_emote_time = cur_time;
 }

@@ -6,7 +6,7 @@
 #include "character/new_character.h"
 #include "chat/console.h"
 #include "game/gamewin.h"
-#include "sky/cursors.h"
+#include "ui/cursors.h"
 #include "session/update.h"
 #include "render/actor_textures.h"
 #include "render/camera.h"

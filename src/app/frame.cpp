@@ -23,7 +23,7 @@
 #include "render/lights.h"
 #include "render/textures.h"
 #include "render/gl_init.h"
-#include "sky/cursors.h"
+#include "ui/cursors.h"
 #include "sky/skybox.h"
 #include "sky/water.h"
 #include "sky/weather.h"

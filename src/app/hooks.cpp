@@ -67,10 +67,12 @@
 #include "render/lights.h"
 #include "render/noise.h"
 #include "render/shadows.h"
-#include "sky/cursors.h"
+#include "ui/cursors.h"
 #include "sky/highlight.h"
 #include "sky/select.h"
+#include "sky/particles.h"
 #include "sky/skybox.h"
+#include "sky/special_effects.h"
 #include "sky/water.h"
 #include "sky/weather.h"
 #include "ui/qdwindows.h"
@@ -242,7 +244,11 @@ const login_hook_table login_owners = {
 void subscribe_listeners()
 {
     init_skybox_timing();
+    init_map_sky();
+    init_map_water();
+    init_map_weather();
     init_scene_picking();
+    init_actor_special_effects();
     init_speech_over_heads();
     init_minimap_actor_dots();
     init_water_ripples();
@@ -268,13 +274,17 @@ void subscribe_listeners()
     init_poison_count();
     init_item_uids();
     init_death_counter();
+    init_castability();
     init_knowledge();
     init_astrology();
     init_book_reach_text();
+    init_knowledge_books();
     init_move_to_attacked();
     init_hud_statsbar_window();
     init_ranging_lock();
     init_item_action_modes();
+    init_particle_places();
+    init_map_particles();   // after the windows that close as a map is left, as the switch did
 }
 
 void install_hooks()

@@ -775,8 +775,8 @@ void send_video_info()
 {
     if (video_info_sent == 1)
         return;
-    unsigned char message[1 + video_info_data_size];
-    if (!make_video_info_message(message))
+    unsigned char message[1 + video_info_data_size] = {client_msg::SEND_VIDEO_INFO};
+    if (!make_video_info_data(message + 1))
         return;
     if (my_tcp_send(message, sizeof(message)) < static_cast<int>(sizeof(message))) {
         log_error(__FILE__, __LINE__, "Error sending video info");

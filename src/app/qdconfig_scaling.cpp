@@ -9,7 +9,7 @@
 #include "chat/text.h"
 #include "game/hud.h"
 #include "render/gl_init.h"
-#include "sky/cursors.h"
+#include "ui/cursors.h"
 #include "ui/font.h"
 #include "ui/qdwindows.h"
 #include "ui/screen_layout.h"

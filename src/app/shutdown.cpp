@@ -45,7 +45,7 @@
 #include "render/shader.h"
 #include "render/shadows.h"
 #include "render/textures.h"
-#include "sky/cursors.h"
+#include "ui/cursors.h"
 #include "sky/particles.h"
 #include "sky/skybox.h"
 #include "sky/water.h"

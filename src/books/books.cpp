@@ -1,6 +1,7 @@
 #include "books/books.h"
 
 #include "books/book_collection.h"
+#include "character/knowledge.h"
 #include "chat/text.h"
 #include "ui/qdwindows.h"
 
@@ -22,6 +23,12 @@ void init_books() { BookCollection::get_instance().initialize(); }
 void init_book_reach_text()
 {
     bind_server_text(ST_BOOK_IN_REACH, [](const char *) { return book_window_is_open(); });
+}
+
+void init_knowledge_books()
+{
+    knowledge_book_asked.subscribe([](void *, int id) { open_book(id); });
+    knowledge_book_raise_asked.subscribe([](void *) { select_book_window(); });
 }
 
 void open_book(int id) { BookCollection::get_instance().open_book(id); }

@@ -6,6 +6,8 @@
 void init_books();
 // The server's "get closer" to read a book is shown only while a book window is open.
 void init_book_reach_text();
+// Opens and raises the book the knowledge tab asks for.
+void init_knowledge_books();
 
 void open_book(int id);    // shown, or asked of the server when the client does not know it
 void close_book(int id);   // hides the book windows when they last showed this book

@@ -90,6 +90,3 @@ void set_next_quest_entry_id(uint16_t id);
 void set_quest_title(const char *data, int len);
 void set_quest_finished(uint16_t id);
 
-// A row highlight: a vertical gradient over the rectangle in one of three schemes (0 the row under the
-// pointer, 1 the selected row, 2 the selected row of something running).
-void draw_highlight(int x, int y, int width, int height, int scheme);

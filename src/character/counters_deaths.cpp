@@ -7,6 +7,7 @@
 #include "actors/actors_list.h"
 #include "character/active_spells.h"
 #include "chat/text.h"
+#include "items/items.h"
 #include "ui/font.h"
 
 #include <SDL.h>
@@ -137,5 +138,12 @@ void init_death_counter()
     actor_died.subscribe([](void *, actor *a, locked_list_token *token) { increment_death_counter(a, token); });
     bind_server_text(ST_DEATH, is_death_message);
     harvest_started.subscribe([](void *) { counters_state.misc_event_time = now(); });
+    inventory_stack_grew.subscribe([](void *, int gained) {
+        if (now_harvesting())
+            increment_harvest_counter(gained);
+    });
+    item_use_confirmed.subscribe([](void *, const char *description, int used) {
+        increment_used_item_counter(description, used);
+    });
 }
 

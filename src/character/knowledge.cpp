@@ -8,6 +8,7 @@
 #include "core/print_sink.h"
 #include "core/qdloggingwrapper.h"
 #include "core/qdpathwrapper.h"
+#include "items/item_info.h"
 #include "options/translate.h"
 
 #include <algorithm>
@@ -120,11 +121,15 @@ void request_true_knowledge_info()
     knowledge.waiting_for_true_knowledge_info = 1;
 }
 
+quenvar_dovri::event_signal<int> knowledge_book_asked;
+quenvar_dovri::event_signal<> knowledge_book_raise_asked;
+
 void init_knowledge()
 {
     bind_server_text(ST_RESEARCH, get_true_knowledge_info);
     add_command(cmd_knowledge_short, knowledge_command);
     add_command(cmd_knowledge, knowledge_command);
+    quenvar_dovri::Item_Info::set_knowledge_tag_source(get_knowledge_state_tag);
 }
 
 int get_true_knowledge_info(const char *text)

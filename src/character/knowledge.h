@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/signal.h"
+
 // One knowledge of the table indexed by knowledge id.
 struct knowledge_entry {
     unsigned char present;      // the character knows it
@@ -48,8 +50,13 @@ void update_research_rate();
 void request_true_knowledge_info();
 // A server text beginning "You are researching ": 1 when it answers our own request (not to be shown).
 int get_true_knowledge_info(const char *text);
-// Takes that text from the chat and binds the console's "#knowledge" and "#know".
+// Takes that text from the chat, binds the console's "#knowledge" and "#know" and gives the item
+// descriptions their knowledge tag.
 void init_knowledge();
+// The knowledge tab's book button: the book of the id asked to open, then, after the tab is drawn, its
+// window raised over the tab. The books subscribe.
+extern quenvar_dovri::event_signal<int> knowledge_book_asked;
+extern quenvar_dovri::event_signal<> knowledge_book_raise_asked;
 // "#knowledge" [-read|-unread|-total] [text]: the knowledge entries whose names hold the text, with the
 // count of those read; always 1.
 int knowledge_command(char *text, int len);

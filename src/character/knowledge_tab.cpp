@@ -2,7 +2,6 @@
 // about with its Read Book control, and the research title and bar.
 #include "character/knowledge.h"
 
-#include "books/books.h"
 #include "character/stats.h"
 #include "chat/notepad_popup.h"
 #include "core/asc.h"
@@ -12,7 +11,7 @@
 #include "net/protocol.h"
 #include "options/translate.h"
 #include "render/textures.h"
-#include "sky/cursors.h"
+#include "ui/cursors.h"
 #include "ui/context_menu.h"
 #include "ui/font.h"
 #include "ui/named_colours.h"
@@ -275,7 +274,7 @@ int post_display_knowledge_handler(window_info *)
 {
     if (ktab.raise_book) {
         ktab.raise_book = 0;
-        select_book_window();
+        knowledge_book_raise_asked.emit();
     }
     return 1;
 }
@@ -356,7 +355,7 @@ int click_knowledge_handler(window_info *win, int mx, int my, uint32_t flags)
 
 int open_knowledge_book(wl *, int, int, uint32_t)
 {
-    open_book(knowledge.knowledge_book_id + 10000);
+    knowledge_book_asked.emit(knowledge.knowledge_book_id + 10000);
     ktab.raise_book = 1;
     return 1;
 }

@@ -12,7 +12,7 @@
 #include "items/items.h"
 #include "options/translate.h"
 #include "render/gl_init.h"
-#include "sky/cursors.h"
+#include "ui/cursors.h"
 #include "ui/font.h"
 #include "ui/named_colours.h"
 #include "ui/qdwindows.h"

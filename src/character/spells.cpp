@@ -449,6 +449,11 @@ bool read_spells_file(const char *path)
     return spells.init_ok != 0;
 }
 
+void init_castability()
+{
+    inventory_changed.subscribe([](void *) { check_castability(); });
+}
+
 void init_spells()
 {
     read_spells_file(SPELLS_FILE);

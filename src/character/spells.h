@@ -93,6 +93,8 @@ extern int buff_icon_size;
 
 // Loads "./spells.xml" and binds the console's "show_spell".
 void init_spells();
+// Subscribes the castability check to the inventory's changes (its reagents).
+void init_castability();
 // Reads a definitions file into the tables (emptied first); false when the fallback sigils were used.
 bool read_spells_file(const char *path);
 // Recomputes every spell's uncastable bits.

@@ -6,6 +6,7 @@
 #include "character/session.h"
 #include "character/spells.h"
 #include "chat/calc.h"
+#include "items/items.h"
 #include "core/asc.h"
 #include "core/qdloggingwrapper.h"
 #include "eye_candy/eye_candy_wrapper.h"
@@ -94,9 +95,11 @@ void init_statsinfo_array()
 
 namespace {
 
-// The calculator reads the skills' experience from its own record, in the same order.
-void publish_experience()
+// The calculator reads the skills' experience from its own record, in the same order; the inventory its
+// label's load.
+void publish_records()
 {
+    inventory_load = {your_info.carry_capacity.cur, your_info.carry_capacity.base};
     for (int i = 0; i < NUM_WATCH_STAT && i < NUM_CALC_SKILLS; ++i)
         if (statsinfo[i].exp != nullptr) {
             calc_xp.skill_exp[i] = *statsinfo[i].exp;
@@ -179,11 +182,11 @@ void get_the_stats(const unsigned char *stats, int len)
     init_attribf();
     if (stats == nullptr || len < stats_length) {
         log_error(__FILE__, __LINE__, "Got incomplete stats data from the server");
-        publish_experience();
+        publish_records();
         return;
     }
     read_full_stats(stats, len);
-    publish_experience();
+    publish_records();
     check_book_known();
     init_session();
     check_castability();
@@ -393,6 +396,6 @@ void get_partial_stat(unsigned char name, int value)
     store(target_of(stat), value);
     if (stat == 47 || stat == 65 || stat == 66)
         check_book_known();
-    publish_experience();
+    publish_records();
     check_castability();
 }

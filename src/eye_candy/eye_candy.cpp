@@ -8,7 +8,6 @@
 #include "eye_candy/obstructions.h"
 #include "render/cluster.h"
 #include "render/lights.h"
-#include "sky/weather.h"
 
 namespace ec {
 
@@ -377,14 +376,14 @@ void EyeCandy::drive_lights()
 void EyeCandy::start_draw()
 {
     Vec3 right, up;
-    backend_->start_draw(texture_atlas, burn_texture, use_fog != 0, right, up);
+    backend_->start_draw(texture_atlas, burn_texture, fog_on, right, up);
     corner_offset1 = (right + up) * billboard_scale;
     corner_offset2 = (right - up) * billboard_scale;
 }
 
 void EyeCandy::end_draw()
 {
-    backend_->end_draw(use_fog != 0);
+    backend_->end_draw(fog_on);
 }
 
 void EyeCandy::set_particle_texture_combiner()

@@ -118,6 +118,7 @@ public:
     float light_scale = 1000.0f;
     float light_estimate = 0.0f;
     bool lights_on = true;
+    bool fog_on = true;                             // the frame's fog, handed down by ec_draw
     std::vector<std::pair<Particle *, float>> light_particles;   // (source, brightness 0..1) per light
     int particle_count_thresholds[particle_count_threshold_count];
     float framerate_thresholds[framerate_threshold_count];

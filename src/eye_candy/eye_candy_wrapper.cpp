@@ -15,7 +15,6 @@
 #include "render/camera.h"
 #include "render/cluster.h"
 #include "render/lights.h"
-#include "sky/weather.h"
 #include "world/map_io.h"
 #include "world/missiles.h"
 #include "world/tiles.h"
@@ -419,10 +418,14 @@ void ec_idle()
     s.idle_semaphore = false;
 }
 
+namespace {
+float frame_weather_density = 0.0f;   // the last frame's, handed down by ec_draw
+} // namespace
+
 void ec_update_fireflies()
 {
     const uint16_t own_cluster = get_actor_cluster();
-    const bool night_outside = is_day == 0 && !dungeon && weather_get_density() <= 0.01f;
+    const bool night_outside = is_day == 0 && !dungeon && frame_weather_density <= 0.01f;
     auto &refs = ec_interface.references;
     for (size_t i = 0; i < refs.size();) {
         ec_reference_record &ref = *refs[i];
@@ -437,10 +440,12 @@ void ec_update_fireflies()
     }
 }
 
-void ec_draw()
+void ec_draw(bool fog_on, float weather_density)
 {
     if (!use_eye_candy)
         return;
+    ec_engine().fog_on = fog_on;
+    frame_weather_density = weather_density;
     ec_update_fireflies();
     glPushMatrix();
     glRotatef(90.0f, 1.0f, 0.0f, 0.0f);

@@ -25,7 +25,8 @@ void ec_add_light(GLenum light);
 // process.
 void init_ec_lights();
 void ec_idle();                  // every frame, before ec_draw
-void ec_draw();
+// The frame's fog and the weather's density (fireflies glow only on clear nights) come from the caller.
+void ec_draw(bool fog_on, float weather_density);
 void ec_destroy_all_effects();   // at shutdown, before the map is freed
 // 0 while the engine holds as many live effects as it takes: a caller with many effects to make skips
 // them cheaply, where each would be built only to be refused. The first such answer is logged.

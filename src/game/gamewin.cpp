@@ -25,7 +25,7 @@
 #include "render/lights.h"
 #include "render/shadows.h"
 #include "render/textures.h"
-#include "sky/cursors.h"
+#include "ui/cursors.h"
 #include "sky/highlight.h"
 #include "sky/particles.h"
 #include "sky/select.h"
@@ -258,7 +258,7 @@ void draw_3d_view(bool sky_background)
     if (show_weather)
         weather_render();
     display_particles();
-    ec_draw();
+    ec_draw(use_fog != 0, weather_get_density());
     last_texture = -1;
 }
 

@@ -8,7 +8,7 @@
 #include "render/camera.h"
 #include "render/gl_init.h"
 #include "render/lights.h"
-#include "sky/cursors.h"
+#include "ui/cursors.h"
 
 #include <GL/gl.h>
 #include <SDL.h>

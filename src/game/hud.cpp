@@ -23,7 +23,7 @@
 #include "options/translate.h"
 #include "render/gl_init.h"
 #include "render/textures.h"
-#include "sky/cursors.h"
+#include "ui/cursors.h"
 #include "ui/qdwindows.h"
 #include "ui/widgets.h"
 #include "world/map_view.h"

@@ -11,7 +11,7 @@
 #include "options/qdconfig.h"
 #include "options/translate.h"
 #include "render/gl_init.h"
-#include "sky/cursors.h"
+#include "ui/cursors.h"
 #include "ui/context_menu.h"
 #include "ui/font.h"
 #include "ui/qdwindows.h"

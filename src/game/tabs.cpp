@@ -5,7 +5,7 @@
 #include "character/counters.h"
 #include "character/knowledge.h"
 #include "character/session.h"
-#include "character/skills.h"
+#include "books/skills.h"
 #include "character/stats.h"
 #include "chat/notepad.h"
 #include "chat/url.h"

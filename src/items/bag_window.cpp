@@ -6,9 +6,10 @@
 #include "items/item_info.h"
 #include "items/items.h"
 #include "net/connection.h"
+#include "net/protocol.h"
 #include "options/translate.h"
 #include "render/textures.h"
-#include "sky/cursors.h"
+#include "ui/cursors.h"
 #include "sound/sound.h"
 #include "ui/font.h"
 #include "ui/qdwindows.h"
@@ -40,10 +41,6 @@ const char *item_desc_str = nullptr;
 
 namespace {
 
-constexpr uint8_t DROP_ITEM = 22;
-constexpr uint8_t PICK_UP_ITEM = 23;
-constexpr uint8_t LOOK_AT_GROUND_ITEM = 24;
-constexpr uint8_t LEAVE_BAG = 26;
 constexpr size_t item_entry = 7;     // image id u16, quantity u32, position u8
 constexpr uint32_t auto_get_window_ms = 1000;
 constexpr uint16_t ctrl_bits = KMOD_LCTRL | KMOD_RCTRL;
@@ -77,7 +74,7 @@ void pick_up_all()
 {
     for (const ground_item &item : ground_item_list)
         if (item.quantity > 0)
-            send_with_quantity(PICK_UP_ITEM, item.pos, static_cast<uint32_t>(item.quantity));
+            send_with_quantity(client_msg::PICK_UP_ITEM, item.pos, static_cast<uint32_t>(item.quantity));
 }
 void play(const char *sound_type)
 {
@@ -284,14 +281,14 @@ int click_ground_items_handler(window_info *win, int mx, int my, uint32_t flags)
     const ground_item &item = ground_item_list[pos];
     if (item.quantity > 0) {
         if (right || action_mode == ACTION_MODE_LOOK) {
-            send({LOOK_AT_GROUND_ITEM, static_cast<uint8_t>(pos)});
+            send({client_msg::LOOK_AT_GROUND_ITEM, static_cast<uint8_t>(pos)});
         } else {
             const int wanted = (flags & ctrl_bits) ? item.quantity : std::min(chosen_quantity(), item.quantity);
-            send_with_quantity(PICK_UP_ITEM, pos, static_cast<uint32_t>(wanted));
+            send_with_quantity(client_msg::PICK_UP_ITEM, pos, static_cast<uint32_t>(wanted));
             play("Get Item");
         }
     } else if (item_dragged != -1) {
-        send_with_quantity(DROP_ITEM, item_dragged, static_cast<uint32_t>(chosen_quantity()));
+        send_with_quantity(client_msg::DROP_ITEM, item_dragged, static_cast<uint32_t>(chosen_quantity()));
         play("Drop Item");
     }
     return 1;
@@ -454,7 +451,7 @@ void server_close_bag() { close_bag_window(); }
 
 void client_close_bag()
 {
-    send({LEAVE_BAG});
+    send({client_msg::LEAVE_BAG});
     close_bag_window();
 }
 

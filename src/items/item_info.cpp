@@ -1,6 +1,5 @@
 #include "items/item_info.h"
 
-#include "character/knowledge.h"
 #include "core/print_sink.h"
 #include "core/qdloggingwrapper.h"
 #include "core/qdpathwrapper.h"
@@ -19,6 +18,16 @@
 namespace quenvar_dovri::Item_Info {
 
 const char List::empty_str[] = "";
+
+namespace {
+const char *no_knowledge_tag(int) { return ""; }
+const char *(*knowledge_tag)(int) = no_knowledge_tag;
+} // namespace
+
+void set_knowledge_tag_source(const char *(*tag_of)(int knowledge_id))
+{
+    knowledge_tag = tag_of ? tag_of : no_knowledge_tag;
+}
 
 namespace {
 
@@ -250,7 +259,7 @@ const char *List::get_description(uint16_t id, int image_id, bool basic)
         return empty_str;
     if (basic || static_cast<unsigned>(item->knowledge_id) >= static_cast<unsigned>(no_knowledge))
         return item->description.c_str();
-    composed = item->description + get_knowledge_state_tag(item->knowledge_id);
+    composed = item->description + knowledge_tag(item->knowledge_id);
     return composed.c_str();
 }
 

@@ -66,6 +66,10 @@ private:
     int count_result = -1;
 };
 
+// The tag a description gets for the state of the knowledge a book item teaches (" (read)"); the
+// knowledge's owner registers it at its init, and without one descriptions have no tag.
+void set_knowledge_tag_source(const char *(*tag_of)(int knowledge_id));
+
 // The line split at every "|"; a single "|" at the very end adds no empty field.
 std::vector<std::string> split_line(const std::string &line);
 

@@ -3,7 +3,6 @@
 // the item with the entry's quantity, ctrl and a left click adds a carried item, typing finds a list.
 #include "items/item_lists.h"
 
-#include "books/questlog.h"
 #include "core/asc.h"
 #include "core/loop_state.h"
 #include "core/print_sink.h"
@@ -15,7 +14,7 @@
 #include "options/keys.h"
 #include "options/translate.h"
 #include "render/gl_init.h"
-#include "sky/cursors.h"
+#include "ui/cursors.h"
 #include "ui/context_menu.h"
 #include "ui/font.h"
 #include "ui/named_colours.h"

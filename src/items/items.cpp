@@ -1,7 +1,5 @@
 #include "items/items.h"
 
-#include "character/counters.h"
-#include "character/spells.h"
 #include "chat/calc.h"
 #include "chat/console.h"
 #include "chat/console_args.h"
@@ -81,6 +79,10 @@ int inventory_item_string_id = 0;
 int item_uid_enabled = 0;
 
 quenvar_dovri::event_signal<> item_window_picks_use_with;
+carried_load inventory_load;
+quenvar_dovri::event_signal<> inventory_changed;
+quenvar_dovri::event_signal<const char *, int> item_use_confirmed;
+quenvar_dovri::event_signal<int> inventory_stack_grew;
 
 void set_shown_string(char colour, const char *text)
 {
@@ -157,7 +159,7 @@ void store_record(inventory_item &item, const unsigned char *record, int pos)
 void record_changed()
 {
     build_manufacture_list();
-    check_castability();
+    inventory_changed.emit();
 }
 
 void print_red(const char *text)
@@ -214,7 +216,7 @@ void confirm_use(int pos, int new_quantity)
         used_counter.queue_time[pos] = 0;
     }
     if (matches == 1) {
-        increment_used_item_counter(get_basic_item_description(item.id, item.image_id), item.quantity - new_quantity);
+        item_use_confirmed.emit(get_basic_item_description(item.id, item.image_id), item.quantity - new_quantity);
     } else if (matches > 1) {
         if (!used_counter.sent_unique_message) {
             print_red(item_use_not_unique_str);
@@ -270,8 +272,8 @@ void get_new_inventory_item(const unsigned char *data)
     const int image_id = u16_at(data);
     if (used_counter.queue[pos] != 0 && item.quantity > std::max(quantity, 0))
         confirm_use(pos, quantity);
-    if (now_harvesting() && quantity >= item.quantity)
-        increment_harvest_counter(item.quantity > 0 ? quantity - item.quantity : quantity);
+    if (quantity >= item.quantity)
+        inventory_stack_grew.emit(item.quantity > 0 ? quantity - item.quantity : quantity);
     if (item.quantity == 0 || item.image_id != image_id)
         reset_cooldown(item);
     store_record(item, data, pos);

@@ -141,6 +141,19 @@ void used_item_counter_timer();             // once a frame
 void set_items_action_mode(int mode);
 // A use-with click in the inventory: the game window's mode becomes use-with as well.
 extern quenvar_dovri::event_signal<> item_window_picks_use_with;
+// What the player carries of what they can, as the stats last told; the inventory's label shows it.
+struct carried_load {
+    int cur = 0;
+    int base = 0;
+};
+extern carried_load inventory_load;
+
+// After any change of the inventory's records (the spells look again at what the reagents allow).
+extern quenvar_dovri::event_signal<> inventory_changed;
+// A use the server confirmed: the item's basic description and how many went.
+extern quenvar_dovri::event_signal<const char *, int> item_use_confirmed;
+// A slot's stack grew (or was filled) by the count given; a harvest counts it.
+extern quenvar_dovri::event_signal<int> inventory_stack_grew;
 
 void do_alert1_sound();
 void do_drag_item_sound();

@@ -3,7 +3,6 @@
 #include "items/items_window.h"
 
 #include "actors/actors_list.h"
-#include "character/stats.h"
 #include "chat/text.h"
 #include "core/asc.h"
 #include "core/loop_state.h"
@@ -15,7 +14,7 @@
 #include "items/storage.h"
 #include "options/translate.h"
 #include "render/gl_init.h"
-#include "sky/cursors.h"
+#include "ui/cursors.h"
 #include "ui/context_menu.h"
 #include "ui/font.h"
 #include "ui/qdwindows.h"
@@ -679,8 +678,8 @@ int display_items_handler(window_info *win)
     }
     {
         char load[64];
-        safe_snprintf(load, sizeof load, "%s: %i/%i", attributes.carry.shortname, your_info.carry_capacity.cur,
-                      your_info.carry_capacity.base);
+        safe_snprintf(load, sizeof load, "%s: %i/%i", attributes.carry.shortname, inventory_load.cur,
+                      inventory_load.base);
         text_at(l.labels_box.x, l.labels_box.y, load, win->current_scale_small);
     }
     draw_message_panel(win);

@@ -14,7 +14,7 @@
 #include "net/protocol.h"
 #include "options/translate.h"
 #include "session/login.h"
-#include "sky/cursors.h"
+#include "ui/cursors.h"
 #include "ui/font.h"
 #include "ui/named_colours.h"
 #include "ui/qdwindows.h"

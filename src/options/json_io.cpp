@@ -21,6 +21,8 @@
 #include <limits>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 using nlohmann::json;
 
 // Every log line of the module reads "<operation signature>:<line> <text>".
@@ -118,8 +120,18 @@ std::string from_utf8(const std::string &text)
     return out;
 }
 
+struct tree : json {
+    using json::json;
+    using json::operator=;
+};
+
+void tree_deleter::operator()(tree *held) const noexcept { delete held; }
+
+held_tree::held_tree() : held(new tree()) {}
+
 enum class read_result { parsed, empty, failed };
 
+// The written form of every file: compact, members sorted, UTF-8, one line end.
 std::string written_form(const json &document)
 {
     // Stored texts are valid UTF-8 already; the replacing handler only guards against a caller's
@@ -386,11 +398,11 @@ int Client_State::load(const char *path)
 {
     if (!path)
         return -1;
-    switch (read_file(path, class_name, load_error, keep_aside, read_document, __PRETTY_FUNCTION__)) {
+    switch (read_file(path, class_name, load_error, keep_aside, (*read_document), __PRETTY_FUNCTION__)) {
     case read_result::parsed:
         // Every section is an object of truth values and numbers: anything else is lost at the next save.
-        keep_aside = keep_aside || !read_document.is_object();
-        for (const auto &section : read_document) {
+        keep_aside = keep_aside || !(*read_document).is_object();
+        for (const auto &section : (*read_document)) {
             keep_aside = keep_aside || !section.is_object();
             for (const auto &value : section.is_object() ? section : json::object())
                 keep_aside = keep_aside || !scalar(value);
@@ -408,73 +420,77 @@ int Client_State::save(const char *path)
 {
     if (!path)
         return -1;
-    return write_file(path, class_name, load_error, keep_aside, write_document, __PRETTY_FUNCTION__);
+    return write_file(path, class_name, load_error, keep_aside, (*write_document), __PRETTY_FUNCTION__);
 }
 
-const json *Client_State::lookup(const char *section, const char *key) const
+namespace {
+
+const json *lookup(const json &document, const char *section, const char *key)
 {
     if (!section || !key)
         return nullptr;
-    const json *found = member(read_document, section);
+    const json *found = member(document, section);
     return found ? member(*found, key) : nullptr;
 }
 
+void set(json &document, const char *section, const char *key, json value)
+{
+    if (!section || !key)
+        return;
+    if (!document.is_object())
+        document = json::object();
+    json &part = document[section];
+    if (!part.is_object())
+        part = json::object();
+    part[key] = std::move(value);
+}
+
+} // namespace
+
 bool Client_State::get_bool(const char *section, const char *key, bool default_value) const
 {
-    const json *value = lookup(section, key);
+    const json *value = lookup(*read_document, section, key);
     return value && value->is_boolean() ? value->get<bool>() : default_value;
 }
 
 int Client_State::get_int(const char *section, const char *key, int default_value) const
 {
-    const json *value = lookup(section, key);
+    const json *value = lookup(*read_document, section, key);
     uint32_t bits = 0;
     return value && low_32_bits(*value, bits) ? int32_t(bits) : default_value;
 }
 
 unsigned int Client_State::get_unsigned_int(const char *section, const char *key, unsigned int default_value) const
 {
-    const json *value = lookup(section, key);
+    const json *value = lookup(*read_document, section, key);
     uint32_t bits = 0;
     return value && low_32_bits(*value, bits) ? bits : default_value;
 }
 
 float Client_State::get_float(const char *section, const char *key, float default_value) const
 {
-    const json *value = lookup(section, key);
+    const json *value = lookup(*read_document, section, key);
     float result = 0.0f;
     return value && as_float(*value, result) ? result : default_value;
 }
 
-void Client_State::set(const char *section, const char *key, json value)
-{
-    if (!section || !key)
-        return;
-    if (!write_document.is_object())
-        write_document = json::object();
-    json &part = write_document[section];
-    if (!part.is_object())
-        part = json::object();
-    part[key] = std::move(value);
-}
-
-void Client_State::set_bool(const char *section, const char *key, bool value) { set(section, key, json(value)); }
-void Client_State::set_int(const char *section, const char *key, int value) { set(section, key, json(int64_t(value))); }
+void Client_State::set_bool(const char *section, const char *key, bool value) { set(*write_document, section, key, json(value)); }
+void Client_State::set_int(const char *section, const char *key, int value) { set(*write_document, section, key, json(int64_t(value))); }
 void Client_State::set_unsigned_int(const char *section, const char *key, unsigned int value)
 {
-    set(section, key, json(uint64_t(value)));
+    set(*write_document, section, key, json(uint64_t(value)));
 }
 void Client_State::set_float(const char *section, const char *key, float value)
 {
-    set(section, key, json(double(value)));
+    set(*write_document, section, key, json(double(value)));
 }
 
 void Client_State::delete_var(const char *section, const char *key)
 {
-    if (!section || !key || !write_document.is_object())
+    if (!section || !key || !(*write_document).is_object())
         return;
-    auto part = write_document.find(section);
-    if (part != write_document.end() && part->is_object())
+    auto part = (*write_document).find(section);
+    if (part != (*write_document).end() && part->is_object())
         part->erase(key);
 }
 
@@ -494,11 +510,8 @@ bool entry_matches(const json &entry, const char *name)
     const json *stored = member(entry, name_key);
     return stored && stored->is_string() && stored->get_ref<const std::string &>() == name;
 }
-} // namespace
 
-bool Character_Options::have_options_list() const { return array_member(document, list_key) != nullptr; }
-
-const json *Character_Options::find_value(const char *name) const
+const json *find_value(const json &document, const char *name)
 {
     const json *list = array_member(document, list_key);
     if (!list || !name)
@@ -509,9 +522,13 @@ const json *Character_Options::find_value(const char *name) const
     return nullptr;
 }
 
+} // namespace
+
+bool Character_Options::have_options_list() const { return array_member((*document), list_key) != nullptr; }
+
 bool Character_Options::exists(const char *name) const
 {
-    const json *list = array_member(document, list_key);
+    const json *list = array_member((*document), list_key);
     if (!list || !name)
         return false;
     for (const auto &entry : *list)
@@ -522,29 +539,31 @@ bool Character_Options::exists(const char *name) const
 
 int Character_Options::get(const char *name, int default_value) const
 {
-    const json *value = find_value(name);
+    const json *value = find_value(*document, name);
     uint32_t bits = 0;
     return value && low_32_bits(*value, bits) ? int32_t(bits) : default_value;
 }
 
 float Character_Options::get(const char *name, float default_value) const
 {
-    const json *value = find_value(name);
+    const json *value = find_value(*document, name);
     float result = 0.0f;
     return value && as_float(*value, result) ? result : default_value;
 }
 
-void Character_Options::set_value(const char *name, json value)
+void Character_Options::set_value(const char *name, JSON_IO::tree given)
 {
     if (!name)
         return;
+    // A plain value from here on: the tree's own type would not read as a value inside the lists below.
+    json value = std::move(static_cast<json &>(given));
     changed = true;
     if (!have_options_list()) {
-        if (!document.is_object())
-            document = json::object();
-        document[list_key] = json::array();
+        if (!(*document).is_object())
+            (*document) = json::object();
+        (*document)[list_key] = json::array();
     }
-    json &list = document[list_key];
+    json &list = (*document)[list_key];
     for (auto &entry : list) {
         if (entry_matches(entry, name)) {
             entry[value_key] = std::move(value);
@@ -554,9 +573,9 @@ void Character_Options::set_value(const char *name, json value)
     list.push_back(json{{name_key, name}, {value_key, std::move(value)}});
 }
 
-void Character_Options::set(const char *name, bool value) { set_value(name, json(value)); }
-void Character_Options::set(const char *name, int value) { set_value(name, json(int64_t(value))); }
-void Character_Options::set(const char *name, float value) { set_value(name, json(double(value))); }
+void Character_Options::set(const char *name, bool value) { set_value(name, JSON_IO::tree(value)); }
+void Character_Options::set(const char *name, int value) { set_value(name, JSON_IO::tree(int64_t(value))); }
+void Character_Options::set(const char *name, float value) { set_value(name, JSON_IO::tree(double(value))); }
 
 void Character_Options::remove(const char *name)
 {
@@ -564,14 +583,14 @@ void Character_Options::remove(const char *name)
         return;
     json kept = json::array();
     bool removed = false;
-    for (const auto &entry : document[list_key]) {
+    for (const auto &entry : (*document)[list_key]) {
         if (entry_matches(entry, name))
             removed = true;
         else
             kept.push_back(entry);
     }
     if (removed) {
-        document[list_key] = std::move(kept);
+        (*document)[list_key] = std::move(kept);
         changed = true;
     }
 }
@@ -580,14 +599,14 @@ int Character_Options::load()
 {
     if (loaded)
         return 0;
-    switch (read_file(file_name.c_str(), class_name, load_error, keep_aside, document, __PRETTY_FUNCTION__)) {
+    switch (read_file(file_name.c_str(), class_name, load_error, keep_aside, (*document), __PRETTY_FUNCTION__)) {
     case read_result::parsed:
         loaded = true;
-        // The first setting would start the document or its list afresh, or write over a value no option
+        // The first setting would start the (*document) or its list afresh, or write over a value no option
         // can take.
-        keep_aside = keep_aside || !document.is_object() ||
-                     (member(document, list_key) != nullptr && !have_options_list());
-        if (const json *list = array_member(document, list_key))
+        keep_aside = keep_aside || !(*document).is_object() ||
+                     (member((*document), list_key) != nullptr && !have_options_list());
+        if (const json *list = array_member((*document), list_key))
             for (const auto &entry : *list)
                 if (const json *value = member(entry, value_key))
                     keep_aside = keep_aside || !scalar(*value);
@@ -605,7 +624,7 @@ int Character_Options::save()
     if (!changed)
         return 0;
     if (const int written =
-            write_file(file_name.c_str(), class_name, load_error, keep_aside, document, __PRETTY_FUNCTION__);
+            write_file(file_name.c_str(), class_name, load_error, keep_aside, (*document), __PRETTY_FUNCTION__);
         written != 0)
         return written;
     changed = false;
@@ -691,7 +710,7 @@ int Recipes::open(const char *path)
         return -1;
     int early = 0;
     const json *recipes =
-        read_top_array(path, class_name, load_error, keep_aside, document, "recipes", __PRETTY_FUNCTION__, early);
+        read_top_array(path, class_name, load_error, keep_aside, (*document), "recipes", __PRETTY_FUNCTION__, early);
     if (!recipes)
         return early;
     opened = true;
@@ -711,7 +730,7 @@ int Recipes::load(recipe_entry *store, int store_size, recipe_item *pipeline)
     }
     int result = 0;
     int refused = 0;
-    if (const json *recipes = array_member(document, "recipes")) {
+    if (const json *recipes = array_member((*document), "recipes")) {
         const size_t n = std::min<size_t>(size_t(std::max(store_size, 0)), recipes->size());
         for (size_t i = 0; i < n; ++i) {
             const json &recipe = (*recipes)[i];
@@ -734,12 +753,12 @@ int Recipes::load(recipe_entry *store, int store_size, recipe_item *pipeline)
     if (pipeline) {
         for (int k = 0; k < recipe_slots; ++k)
             pipeline[k].quantity = 0;
-        if (const json *items = array_member(document, "current_items"))
+        if (const json *items = array_member((*document), "current_items"))
             read_items(*items, pipeline, refused);
     }
     report_refused(class_name, refused);
     keep_aside = keep_aside || refused > 0;
-    document = json();
+    (*document) = json();
     opened = false;
     return result;
 }

@@ -12,9 +12,8 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "core/qdfilewrapper.h"
 #include "options/user_file_records.h"
@@ -79,11 +78,23 @@ namespace JSON_IO {
 std::string to_utf8(const std::string &text);
 std::string from_utf8(const std::string &text);
 
-// The written form of every file: compact, members sorted, UTF-8, one line end.
-std::string written_form(const nlohmann::json &document);
-
 // Also hands every "Problem with ..." line to the observer (tests watch the notices through it).
 void set_console_message_observer(std::function<void(const std::string &line)> observer);
+
+// A parsed document that a file kind keeps between its calls. Only json_io.cpp sees inside, so that the
+// JSON library is compiled there alone.
+struct tree;
+struct tree_deleter {
+    void operator()(tree *held) const noexcept;
+};
+class held_tree {
+public:
+    held_tree();
+    tree &operator*() const { return *held; }
+
+private:
+    std::unique_ptr<tree, tree_deleter> held;
+};
 
 } // namespace JSON_IO
 
@@ -105,14 +116,11 @@ public:
     bool had_load_error() const { return load_error; }
 
 private:
-    const nlohmann::json *lookup(const char *section, const char *key) const;
-    void set(const char *section, const char *key, nlohmann::json value);
-
     bool load_error = false;
     bool keep_aside = false;
     const std::string class_name = "Client State";
-    nlohmann::json read_document;
-    nlohmann::json write_document;
+    JSON_IO::held_tree read_document;
+    JSON_IO::held_tree write_document;
 };
 
 } // namespace JSON_IO_Client_State
@@ -136,14 +144,13 @@ public:
     bool is_changed() const { return changed; }
 
 private:
-    const nlohmann::json *find_value(const char *name) const;
-    void set_value(const char *name, nlohmann::json value);
+    void set_value(const char *name, JSON_IO::tree value);
 
     bool load_error = false;
     bool keep_aside = false;
     bool loaded = false;
     bool changed = false;
-    nlohmann::json document;
+    JSON_IO::held_tree document;
     std::string file_name;
     const std::string class_name = "Character Options";
 };
@@ -164,7 +171,7 @@ private:
     bool opened = false;
     bool load_error = false;
     bool keep_aside = false;
-    nlohmann::json document;
+    JSON_IO::held_tree document;
     const std::string class_name = "Recipes";
 };
 

@@ -23,7 +23,6 @@ int video_info_sent = 0;
 
 namespace {
 
-constexpr unsigned char SEND_VIDEO_INFO = 49;
 constexpr int extension_bits = video_info_extension_bytes * 8;
 constexpr size_t compared_length = 64; // longer than any entry below
 
@@ -147,7 +146,7 @@ namespace {
 constexpr int64_t extentions_file_max_size = int64_t(1) << 20;
 }
 
-bool make_video_info_message(unsigned char message[1 + video_info_data_size])
+bool make_video_info_data(uint8_t data[video_info_data_size])
 {
     uint8_t field[video_info_extension_bytes] = {};
     xmlDoc *doc = xml_read_data_file("extentions.xml", extentions_file_max_size);
@@ -173,8 +172,7 @@ bool make_video_info_message(unsigned char message[1 + video_info_data_size])
     glGetIntegerv(GL_MAX_VERTEX_UNIFORM_COMPONENTS, &in.max_vertex_uniform_components);
     glGetIntegerv(GL_MAX_FRAGMENT_UNIFORM_COMPONENTS, &in.max_fragment_uniform_components);
 
-    message[0] = SEND_VIDEO_INFO;
-    build_video_info_data(in, field, message + 1);
+    build_video_info_data(in, field, data);
     xmlFreeDoc(doc);
     return true;
 }

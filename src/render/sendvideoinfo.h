@@ -8,10 +8,10 @@ extern int video_info_sent; // option variable, kept in qd.ini only
 inline constexpr int video_info_extension_bytes = 12; // 96 bits, least significant bit first
 inline constexpr int video_info_data_size = 32;
 
-// The SEND_VIDEO_INFO message of this client's driver with the bits of the extensions named in
-// "extentions.xml"; false (nothing to send) when the list cannot be read. The session sends it once
-// (send_video_info, app/multiplayer.h).
-bool make_video_info_message(unsigned char message[1 + video_info_data_size]);
+// The data of SEND_VIDEO_INFO for this client's driver with the bits of the extensions named in
+// "extentions.xml"; false (nothing to send) when the list cannot be read. The session puts the message
+// type in front and sends it once (send_video_info, app/multiplayer.h).
+bool make_video_info_data(uint8_t data[video_info_data_size]);
 // Sets the bits of the extensions named in "extentions.xml" that occur in extension_text; throws
 // quenvar_dovri::ExtendedException on a malformed file (the bits found before the fault stay set).
 void parse_extentions(const xmlNode *root, const char *extension_text,

@@ -54,9 +54,10 @@ struct shadow_scene_passes {
     void (*object_kinds)(int first_kind, int last_kind);
 };
 extern shadow_scene_passes scene_passes;
-// The scene reached a point of its picking: the ground and the 2D objects are drawn (kind 4, nothing),
-// or the 3D objects begin (kind 5, what was found stays); the picking (sky/select.h) takes what lies under
-// the mouse so far. Arguments: an object id (0) and the kind.
+// The scene reached a point of its picking: a pickable thing was just drawn (an actor, a 3D object: its
+// id and kind), the ground and the 2D objects are drawn (kind 4, nothing), or the 3D objects begin (kind
+// 5, what was found stays); the picking (sky/select.h) takes what lies under the mouse so far. Arguments:
+// an object id (0 for the points of the scene) and the kind.
 extern quenvar_dovri::event_signal<int, int> scene_pick_point;
 
 // The matrix that flattens geometry onto `plane` along the light (column-major, out[4 * col + row]).

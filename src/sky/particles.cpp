@@ -1,6 +1,7 @@
 // The text-defined particle systems: the ".part" reader and its cache, the table of live systems, the
 // creation of particles and of systems with their light and scene-tree box.
 #include "sky/particles.h"
+#include "world/map.h"
 
 #include <cerrno>
 #include <cmath>
@@ -453,6 +454,11 @@ void destroy_all_particles()
     std::lock_guard<std::recursive_mutex> lock(particles_list_mutex);
     for (int i = 0; i < MAX_PARTICLE_SYSTEMS; ++i)
         remove_particle_sys(i);
+}
+
+void init_map_particles()
+{
+    map_switch_begins.subscribe([](void *) { destroy_all_particles(); });
 }
 
 void init_particles()

@@ -69,6 +69,8 @@ extern texture_handle particle_textures[MAX_PARTICLE_TEXTURES];   // TEXTURE_HAN
 extern std::recursive_mutex particles_list_mutex;
 
 void init_particles();
+// Ends every particle system as a map is left (world/map.h's map_switch_begins).
+void init_map_particles();
 void end_particles();
 void destroy_all_particle_defs();
 void destroy_all_particles();
@@ -121,6 +123,9 @@ void remove_fire_at_tile(uint16_t tx, uint16_t ty);
 void add_teleporters_from_list(const unsigned char *data, int size);
 struct object3d;
 void add_ec_effect_to_q3d(object3d *object);   // fireflies around lanterns and lamp posts
+// Makes the map's particle points, the bags' puffs and the lanterns' fireflies as the world reports them
+// (world/map_io.h, world/bags.h, world/objects.h).
+void init_particle_places();
 void rotate_vector3f(float v[3], float ax, float ay, float az);   // degrees, about x, then y, then z
 
 // Option variables registered by options/qdconfig.

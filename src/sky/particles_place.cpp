@@ -11,6 +11,7 @@
 #include "sky/particles.h"
 #include "sky/particles_internal.h"
 #include "sound/sound.h"
+#include "world/bags.h"
 #include "world/objects.h"
 #include "world/pathfinder.h"
 #include "world/map_io.h"
@@ -264,4 +265,26 @@ void add_ec_effect_to_q3d(object3d *object)
         ec_free_bounds_list(bounds);
         return;
     }
+}
+
+void init_particle_places()
+{
+    map_particle_found.subscribe([](void *, const char *name, float x, float y, float z) {
+        static constexpr char ec_prefix[] = "ec://";
+        if (std::strncmp(name, ec_prefix, sizeof(ec_prefix) - 1) == 0)
+            ec_create_effect_from_map_code(name + sizeof(ec_prefix) - 1, x, y, z, poor_man ? 6 : 10);
+        else
+            add_map_particle_sys(name, x, y, z, 0);
+    });
+    object_3d_added.subscribe([](void *, object3d *object) { add_ec_effect_to_q3d(object); });
+    bag_effect_shown.subscribe([](void *, const bag_effect &bag) {
+        const int lod = poor_man ? 6 : 10;
+        if (!use_eye_candy)
+            add_particle_sys_at_tile(bag.dropped ? bag_in_particles : bag_out_particles, bag.x, bag.y, 1);
+        else if (bag.dropped)
+            ec_create_bag_drop(0.5f * static_cast<float>(bag.x) + 0.25f, 0.5f * static_cast<float>(bag.y) + 0.25f,
+                               bag.z, lod);
+        else if (bag.model != nullptr)
+            ec_create_bag_pickup(bag.model->x_pos, bag.model->y_pos, bag.model->z_pos, lod);
+    });
 }

@@ -1,5 +1,6 @@
 // Picking: what lies under the mouse, by the colour of the pixels the pickable things cover.
 #include "sky/select.h"
+#include "world/map.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -340,6 +341,7 @@ uint32_t finished_looks() { return state.looks; }
 void init_scene_picking()
 {
     scene_pick_point.subscribe([](void *, int object_id, int kind) { anything_under_the_mouse(object_id, kind); });
+    map_switch_begins.subscribe([](void *) { object_under_mouse = -1; });
 }
 
 // Option variable; registration sets it to its default again.

@@ -1,11 +1,13 @@
 // The sky's domes, moons and stars, built once, and their drawing around the camera's focus.
 #include "sky/skybox.h"
+#include "world/map.h"
 
 #include <GL/gl.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/loop_state.h"
 #include "chat/text.h"
@@ -24,11 +26,6 @@ std::vector<float> dome_clouds_colors_bis;
 std::vector<float> dome_clouds_detail_colors;
 std::vector<float> dome_clouds_detail_colors_bis;
 std::vector<float> dome_clouds_tex_coords_bis;
-
-// The cloud shadows' drift is the fast timer's; the sky only offers the scale.
-float texture_scale = 12.0f;
-float clouds_movement_u = 0.0f;
-float clouds_movement_v = 0.0f;
 
 // Option variables; registration sets them to their defaults again.
 int skybox_show_sky = 1;
@@ -593,6 +590,24 @@ void draw_sky_background()
     if (framebuffer)
         end_reflection_background(viewport);
     glColor3f(1.0f, 1.0f, 1.0f);
+}
+
+// A map file read gives the sky its kind: the underworld's, none under ground, else clouds with the
+// map's own colours.
+void init_map_sky()
+{
+    map_file_read.subscribe([](void *, const char *file_name) {
+        if (std::strstr(file_name, "underworld") != nullptr) {
+            skybox_set_type(SKY_UNDERWORLD);
+            skybox_update_colors();
+        } else if (dungeon) {
+            skybox_set_type(SKY_NONE);
+            skybox_update_colors();
+        } else {
+            skybox_set_type(SKY_CLOUDY);
+            skybox_init_defs(file_name);
+        }
+    });
 }
 
 // At each of the sun's steps the sky takes its positions, and its colours too unless they are updated

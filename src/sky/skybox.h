@@ -77,6 +77,8 @@ void skybox_update_requested_colors();
 void skybox_update_positions();
 // The sky follows the sun's steps (render/lights.h) from here on: subscribes once per process.
 void init_skybox_timing();
+// Takes the sky's kind from each map file read (world/map.h's map_file_read).
+void init_map_sky();
 // The cloudy sky's colours for a rain ratio and weather colour (skybox_update_colors passes the weather's).
 void skybox_update_cloudy_colors(float rain, const float weather_colour[4]);
 void draw_sky_background();
@@ -91,10 +93,6 @@ void skybox_display();
 // The point of the sky dome above a ground offset (x, y) from the dome's centre.
 void skybox_coords_from_ground_coords(float out[3], float x, float y);
 
-// The cloud shadows on the ground: world units per cloud texture repeat, and the texture's drift.
-extern float texture_scale;
-extern float clouds_movement_u;
-extern float clouds_movement_v;
 
 // Option variables registered by options/qdconfig.
 extern int skybox_show_sky;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "actors/actors.h"
+#include "actors/actors_list.h"
 #include "core/asc.h"
 #include "core/loop_state.h"
 #include "core/print_sink.h"
@@ -304,6 +305,11 @@ void display_special_effects(int draw)
     glEnable(GL_LIGHTING);
     glDisable(GL_BLEND);
     glEnable(GL_TEXTURE_2D);   // as the text and windows drawn after the frame expect it
+}
+
+void init_actor_special_effects()
+{
+    actor_record_freed.subscribe([](void *, int actor_id) { free_actor_special_effect(actor_id); });
 }
 
 void free_actor_special_effect(int actor_id)

@@ -36,7 +36,8 @@ void parse_special_effect(int code, const unsigned char *data);
 void add_sfx(int code, int actor_id);
 // Ages every marker and, when `draw` is non-zero, draws them in the current 3D view.
 void display_special_effects(int draw);
-// Every active marker of that actor ends. The actors list calls it while it destroys the actor, with its
-// lock held.
+// Every active marker of that actor ends; while the actors list frees the actor, with its lock held.
 void free_actor_special_effect(int actor_id);
+// Ends an actor's markers with its record (actors/actors_list.h's actor_record_freed).
+void init_actor_special_effects();
 void clear_special_effects();   // every marker ends

@@ -1,4 +1,5 @@
 #include "sky/water.h"
+#include "world/map.h"
 
 #include <GL/glext.h>
 
@@ -1001,6 +1002,11 @@ int get_max_supported_water_shader_quality()
     if (!plain)
         return 0;
     return noise && !water.do_disable_water_ripples ? 2 : 1;
+}
+
+void init_map_water()
+{
+    water_tiles_counted.subscribe([](void *, int count) { init_water_buffers(count); });
 }
 
 void init_water_ripples()

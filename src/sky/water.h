@@ -65,6 +65,8 @@ void log_water_shader_version();
 void disable_water_ripples();
 // The water draws without ripples once the noise texture failed (render/noise.h); once per process.
 void init_water_ripples();
+// Sizes the water's buffers by the map's water tiles (world/map.h's water_tiles_counted).
+void init_map_water();
 int get_max_supported_water_shader_quality();
 
 // Option variables registered by options/qdconfig.

@@ -1,4 +1,6 @@
 #include "sky/weather.h"
+#include "world/map.h"
+#include "world/map_view.h"
 
 #include <GL/gl.h>
 #include <libxml/parser.h>
@@ -340,6 +342,14 @@ int weather_init()
     return weather_read_defs("./weather.xml");
 }
 
+void init_map_weather()
+{
+    map_loading_starts.subscribe([](void *) {
+        weather_map_kind = cur_map >= 0 ? continent_maps[static_cast<size_t>(cur_map)].weather : 0;
+    });
+    map_switch_done.subscribe([](void *) { weather_clear(); });
+}
+
 void weather_clear()
 {
     lightning_falling = 0;
@@ -502,17 +512,6 @@ float weather_get_intensity()
 int weather_get_drops_count(int kind)
 {
     return kind >= 0 && kind < MAX_WEATHER_TYPES ? weather_drops_count[kind] : 0;
-}
-
-int get_weather_type_from_string(const char *word)
-{
-    static constexpr const char *kinds[] = {"rain", "snow", "hail", "sand", "dust", "lava"};
-    if (word == nullptr)
-        return 0;
-    for (int i = 0; i < 6; ++i)
-        if (strcasecmp(word, kinds[i]) == 0)
-            return i + 1;
-    return 0;
 }
 
 int get_weather_type_for_map()

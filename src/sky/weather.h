@@ -57,6 +57,8 @@ int weather_init();   // 1 when ./weather.xml was read without an error
 int weather_read_defs(const char *path);
 int weather_parse_defs(const xmlNode *node);
 void weather_clear();   // on a map switch
+// Takes each map's weather kind and starts it clear (world/map.h's map switch).
+void init_map_weather();
 void weather_update();          // every drawn frame
 void weather_render();
 void weather_render_fog();
@@ -71,8 +73,6 @@ void weather_get_color_from_ratios(float colour[4], const float ratios[MAX_WEATH
 // The drops of one kind around (x0, y0, z0), dt milliseconds on.
 void update_weather_type(int kind, float x0, float y0, float z0, uint32_t dt);
 
-// "rain", "snow", "hail", "sand", "dust" or "lava" (any case) as the weather kinds 1 to 6; 0 for others.
-int get_weather_type_from_string(const char *word);
 int get_weather_type_for_map();   // the current map's kind, rain when it gives none
 
 

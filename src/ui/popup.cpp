@@ -9,6 +9,7 @@
 #include "core/loop_state.h"
 #include "core/qdloggingwrapper.h"
 #include "net/connection.h"
+#include "net/protocol.h"
 #include "options/qdconfig.h"
 #include "options/translate.h"
 #include "ui/font.h"
@@ -540,7 +541,7 @@ void popup_click_callback(server_popup *popup, popup_option *option)
 
 std::vector<unsigned char> popup_reply_bytes(const server_popup &popup)
 {
-    std::vector<unsigned char> reply = {POPUP_REPLY_TYPE, static_cast<unsigned char>(popup.popup_id & 0xFF),
+    std::vector<unsigned char> reply = {client_msg::POPUP_REPLY, static_cast<unsigned char>(popup.popup_id & 0xFF),
                                         static_cast<unsigned char>(popup.popup_id >> 8)};
     for (const popup_grouped_option &group : popup.groups) {
         if (group.type == POPUP_TYPE_TEXTENTRY) {

@@ -18,7 +18,6 @@ enum popup_option_type : uint8_t {
     POPUP_TYPE_RADIO = 9,
 };
 
-constexpr uint8_t POPUP_REPLY_TYPE = 50;
 constexpr int POPUP_ENTRY_SIZE = 256;   // a text entry's buffer, its terminator included
 
 // A text with room for the soft breaks that wrapping inserts.

@@ -223,6 +223,9 @@ void do_keypress(const key_def &binding);
 extern int top_SWITCHABLE_OPAQUE_window_drawn;   // this frame's last drawn switchable window, -1 none
 extern int qdwin_mouse;                          // the cursor kind the windows ask for this frame, -1 none
 void display_windows(int level);   // level > 0 includes the ordinary windows
+// A row highlight: a vertical gradient over the rectangle in one of three schemes (0 the row under the
+// pointer, 1 the selected row, 2 the selected row of something running).
+void draw_highlight(int x, int y, int width, int height, int scheme);
 int display_window(int win_id);
 int draw_window(window_info *win);
 // While it lives, what is drawn does not reach the windows shown over the root windows (their title bars

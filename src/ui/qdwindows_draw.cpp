@@ -9,6 +9,7 @@
 #include "render/textures.h"
 #include "ui/alphamap.h"
 #include "ui/context_menu.h"
+#include "ui/named_colours.h"
 #include "ui/widgets.h"
 
 #include <GL/gl.h>
@@ -422,4 +423,28 @@ int draw_window(window_info *win)
         win->post_display_handler(win);
     glPopMatrix();
     return result;
+}
+
+void draw_highlight(int x, int y, int width, int height, int scheme)
+{
+    const float fixed[2][2][3] = {
+        {{0.11f, 0.11f, 0.11f}, {0.33f, 0.42f, 0.70f}},
+        {{0.05f, 0.10f, 0.07f}, {0.40f, 0.70f, 0.50f}},
+    };
+    float top[3] = {gui_invert_color.r, gui_invert_color.g, gui_invert_color.b};
+    float bottom[3] = {gui_color.r, gui_color.g, gui_color.b};
+    if (scheme == 1 || scheme == 2) {
+        std::copy(fixed[scheme - 1][0], fixed[scheme - 1][0] + 3, top);
+        std::copy(fixed[scheme - 1][1], fixed[scheme - 1][1] + 3, bottom);
+    }
+    glDisable(GL_TEXTURE_2D);
+    glBegin(GL_QUADS);
+    glColor3fv(top);
+    glVertex2i(x, y);
+    glVertex2i(x + width, y);
+    glColor3fv(bottom);
+    glVertex2i(x + width, y + height);
+    glVertex2i(x, y + height);
+    glEnd();
+    glEnable(GL_TEXTURE_2D);
 }

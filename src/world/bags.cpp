@@ -6,8 +6,8 @@
 #include "core/qdloggingwrapper.h"
 #include "eye_candy/eye_candy_wrapper.h"
 #include "net/connection.h"
+#include "net/protocol.h"
 #include "options/qdconfig.h"
-#include "sky/particles.h"
 #include "sound/sound.h"
 #include "world/byte_view.h"
 #include "world/map_io.h"
@@ -19,22 +19,19 @@
 #include <cstring>
 
 bag bag_list[NUM_BAGS];
+quenvar_dovri::event_signal<const bag_effect &> bag_effect_shown;
 
 namespace {
 
-constexpr uint8_t INSPECT_BAG = 25;
 constexpr size_t bag_entry = 5;      // x u16, y u16, bag id u8
 constexpr float bag_max_distance = 50.0f;
 constexpr const char bag_model[] = "./3dobjects/bag1.q3d";
-constexpr const char bag_in[] = "./particles/bag_in.part";
-constexpr const char bag_out[] = "./particles/bag_out.part";
 
 struct free_slots {
     free_slots() { remove_all_bags(); }
 } const initially_free;
 
 bool slot_used(int id) { return bag_list[id].obj_3d_id != -1; }
-int effect_lod() { return poor_man ? 6 : 10; }
 
 bool own_actor_on(int x, int y)
 {
@@ -109,11 +106,8 @@ void put_bag_on_ground(int bag_x, int bag_y, int bag_id)
         return;
     }
     const float z = get_tile_height(static_cast<float>(bag_x), static_cast<float>(bag_y));
-    if (use_eye_candy)
-        ec_create_bag_drop(world_of(bag_x), world_of(bag_y), z, effect_lod());
-    else
-        add_particle_sys_at_tile(bag_in, bag_x, bag_y, 1);
-    particle_sound_here(bag_in, bag_x, bag_y);
+    bag_effect_shown.emit({true, bag_x, bag_y, z, nullptr});
+    particle_sound_here(bag_in_particles, bag_x, bag_y);
     // A bag id the server gives again replaces the old bag, whose model would otherwise stay for good.
     if (slot_used(bag_id))
         destroy_3d_object(bag_list[bag_id].obj_3d_id);
@@ -162,13 +156,9 @@ void remove_bag(int bag_id)
         return;
     }
     const bag &b = bag_list[bag_id];
-    if (use_eye_candy) {
-        if (const object3d *model = b.obj_3d_id >= 0 && b.obj_3d_id < MAX_OBJ_3D ? objects_list[b.obj_3d_id] : nullptr)
-            ec_create_bag_pickup(model->x_pos, model->y_pos, model->z_pos, effect_lod());
-    } else {
-        add_particle_sys_at_tile(bag_out, b.x, b.y, 1);
-    }
-    particle_sound_here(bag_out, b.x, b.y);
+    const object3d *model = b.obj_3d_id >= 0 && b.obj_3d_id < MAX_OBJ_3D ? objects_list[b.obj_3d_id] : nullptr;
+    bag_effect_shown.emit({false, b.x, b.y, 0.0f, model});
+    particle_sound_here(bag_out_particles, b.x, b.y);
     if (b.obj_3d_id >= 0)
         destroy_3d_object(b.obj_3d_id);
     bag_list[bag_id].obj_3d_id = -1;
@@ -220,6 +210,6 @@ int bag_at_cell(int x, int y)
 
 void inspect_bag(int bag_id)
 {
-    const uint8_t message[] = {INSPECT_BAG, static_cast<uint8_t>(bag_id)};
+    const uint8_t message[] = {client_msg::INSPECT_BAG, static_cast<uint8_t>(bag_id)};
     my_tcp_send(message, static_cast<int>(sizeof message));
 }

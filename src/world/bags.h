@@ -3,6 +3,10 @@
 #pragma once
 #include <cstdint>
 
+#include "core/signal.h"
+
+struct object3d;
+
 constexpr int NUM_BAGS = 200;
 
 struct bag {
@@ -15,6 +19,18 @@ extern bag bag_list[NUM_BAGS];
 void put_bag_on_ground(int bag_x, int bag_y, int bag_id);            // GET_NEW_BAG
 void add_bags_from_list(const uint8_t *data, int length);            // GET_BAGS_LIST
 void remove_bag(int bag_id);                                         // REMOVE_BAG
+
+// A bag put down (dropped) or taken away: its cell, the ground's height there and its model (null when it
+// has none). The particle places show it, as eye candy or as the particle files below.
+struct bag_effect {
+    bool dropped;
+    int x, y;
+    float z;
+    const object3d *model;
+};
+extern quenvar_dovri::event_signal<const bag_effect &> bag_effect_shown;
+constexpr const char bag_in_particles[] = "./particles/bag_in.part";
+constexpr const char bag_out_particles[] = "./particles/bag_out.part";
 
 void remove_all_bags();   // on a map switch; the bag models go with the map's objects
 // Opens the nearest bag below both 50 cells and `range` from (x, y): 1 when one was asked for.

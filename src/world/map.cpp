@@ -14,11 +14,7 @@
 #include "render/cluster.h"
 #include "render/frustum.h"
 #include "render/lights.h"
-#include "sky/cursors.h"
-#include "sky/particles.h"
-#include "sky/skybox.h"
-#include "sky/water.h"
-#include "sky/weather.h"
+#include "ui/cursors.h"
 #include "sound/sound.h"
 #include "ui/qdwindows.h"
 #include "ui/screen_layout.h"
@@ -44,6 +40,9 @@ quenvar_dovri::event_signal<> map_switch_begins;
 quenvar_dovri::event_signal<> map_loading_starts;
 quenvar_dovri::event_signal<const char *, float> map_loading_progress;
 quenvar_dovri::event_signal<> map_loaded;
+quenvar_dovri::event_signal<const char *> map_file_read;
+quenvar_dovri::event_signal<int> water_tiles_counted;
+quenvar_dovri::event_signal<> map_switch_done;
 
 namespace {
 
@@ -88,7 +87,6 @@ bool load_fallback_map()
 {
     destroy_map();
     cur_map = get_cur_map(NOMAP_FILE_NAME);
-    weather_map_kind = cur_map >= 0 ? continent_maps[static_cast<size_t>(cur_map)].weather : 0;
     map_loading_starts.emit();
     if (load_map(NOMAP_FILE_NAME, updat_func)) {
         qd_load_map(NOMAP_FILE_NAME);
@@ -138,15 +136,12 @@ int change_map(const char *file_name)
     remove_all_bags();
     remove_all_mines();
     set_all_intersect_update_needed(main_bbox_tree);
-    object_under_mouse = -1;
     map_switch_begins.emit();
-    destroy_all_particles();
     ec_delete_all_effects();
     stop_all_sounds();
     missiles_clear();
     destroy_map();
     cur_map = get_cur_map(file_name);
-    weather_map_kind = cur_map >= 0 ? continent_maps[static_cast<size_t>(cur_map)].weather : 0;
     map_loading_starts.emit();
     if (load_requested_map(file_name)) {
         locked_to_console = 0;
@@ -163,7 +158,7 @@ int change_map(const char *file_name)
     setup_map_sounds(file_name, cur_map, dungeon);
     get_map_playlist();
     have_a_map = 1;
-    weather_clear();
+    map_switch_done.emit();
     if (get_show_window(layout.map_root_win)) {
         hide_window(layout.map_root_win);
         show_window(layout.game_root_win);
@@ -173,16 +168,7 @@ int change_map(const char *file_name)
 
 void qd_load_map(const char *file_name)
 {
-    if (std::strstr(file_name, "underworld") != nullptr) {
-        skybox_set_type(SKY_UNDERWORLD);
-        skybox_update_colors();
-    } else if (dungeon) {
-        skybox_set_type(SKY_NONE);
-        skybox_update_colors();
-    } else {
-        skybox_set_type(SKY_CLOUDY);
-        skybox_init_defs(file_name);
-    }
+    map_file_read.emit(file_name);
     fill_path_grid();
     init_buffers();
     new_minute();
@@ -229,14 +215,14 @@ void init_buffers()
         else
             ++ground;
     }
-    init_water_buffers(water);
+    water_tiles_counted.emit(water);
     init_terrain_buffers(ground);
     init_reflection_portals(water);
 }
 
 void free_buffers()
 {
-    init_water_buffers(0);
+    water_tiles_counted.emit(0);
     free_terrain_buffers();
     init_reflection_portals(0);
 }

@@ -20,15 +20,21 @@ extern std::atomic<int> have_a_map;
 extern int cur_map;             // the current map's row in continent_maps, -1 when not listed
 // locked_to_console, 1 while not even the fallback map could be loaded, is the console view's.
 
-// What the map switch tells the windows above the world, in this order: `map_switch_begins` as the old
-// map is left (the NPC dialogue and the storage window close), `map_loading_starts` before a map file is
-// read (again before the fallback map), `map_loading_progress` with a text and its share in percent, and
-// `map_loaded` once a map is in place (the loading window shows all three). Their owners subscribe at
-// their init.
+// What the map switch tells the folders above the world, in this order: `map_switch_begins` as the old
+// map is left (the NPC dialogue and the storage window close, the particles and the picked object go),
+// `map_loading_starts` before a map file is read (again before the fallback map; the weather takes the
+// map's kind), `map_loading_progress` with a text and its share in percent, `map_file_read` with the
+// name of the map file read (the sky takes its kind and colours), `water_tiles_counted` as the map's
+// buffers are made (0 when they are freed), `map_loaded` once a map is in place (the loading window shows
+// the progress from start to end), and `map_switch_done` when the switch is over, whichever map it
+// ended on (the weather starts clear). Their owners subscribe at their init.
 extern quenvar_dovri::event_signal<> map_switch_begins;
 extern quenvar_dovri::event_signal<> map_loading_starts;
 extern quenvar_dovri::event_signal<const char *, float> map_loading_progress;
+extern quenvar_dovri::event_signal<const char *> map_file_read;
+extern quenvar_dovri::event_signal<int> water_tiles_counted;
 extern quenvar_dovri::event_signal<> map_loaded;
+extern quenvar_dovri::event_signal<> map_switch_done;
 
 // Whether a map name from the server may reach the file layer: relative, without "..", ":" or "\".
 bool map_name_is_safe(const char *file_name);

@@ -10,7 +10,6 @@
 #include "render/bbox_tree.h"
 #include "render/cluster.h"
 #include "render/lights.h"
-#include "sky/particles.h"
 #include "world/byte_view.h"
 #include "world/map.h"
 #include "world/model_matrix.h"
@@ -24,6 +23,7 @@
 
 std::vector<uint8_t> tile_map;
 float ambient_r = 0.0f, ambient_g = 0.0f, ambient_b = 0.0f;
+quenvar_dovri::event_signal<const char *, float, float, float> map_particle_found;
 char map_file_name[256] = {};
 float water_tiles_extension = 200.0f;
 
@@ -35,7 +35,6 @@ constexpr float tile_size = 3.0f;
 constexpr float water_height = -0.25f;
 constexpr float light_reach_per_tile = 60.0f;   // lights are accepted this far per tile of the map
 constexpr float light_height_limit = 1000.0f;
-constexpr const char ec_prefix[] = "ec://";
 
 // The 2D objects' running lift: overlapping decals of one map get slightly different heights. It is
 // kept from one load to the next.
@@ -301,10 +300,7 @@ void load_particles(const byte_view &f, const map_header &h)
         const char *name = f.text(at);
         const float x = f.f32(at + 80), y = f.f32(at + 84), z = f.f32(at + 88);
         log_debug(__FILE__, __LINE__, "Adding particle(%d) '%s' at <%f, %f, %f>.", i, name, x, y, z);
-        if (std::strncmp(name, ec_prefix, sizeof(ec_prefix) - 1) == 0)
-            ec_create_effect_from_map_code(name + sizeof(ec_prefix) - 1, x, y, z, poor_man ? 6 : 10);
-        else
-            add_map_particle_sys(name, x, y, z, 0);
+        map_particle_found.emit(name, x, y, z);
     }
     leave_debug_mark(__FILE__, __LINE__, "load particles");
 }

@@ -3,6 +3,7 @@
 // Coordinates: a terrain tile is 3 x 3 world units and holds 6 x 6 cells of the walkable grid.
 #pragma once
 #include "render/height_map.h"   // height_map and the map's size, which the loader fills
+#include "core/signal.h"
 #include "render/lights.h"   // dungeon, which the lights read first
 
 #include <cstddef>
@@ -21,6 +22,9 @@ constexpr uint8_t MAP_BLENDED_PLACEHOLDER = 20;   // a 3D record that only uses 
 extern std::vector<uint8_t> tile_map;     // one byte per tile, row by row
 extern float ambient_r, ambient_g, ambient_b;
 extern char map_file_name[256];
+// A particle point of the map being loaded: its particle file (or "ec://" and an eye-candy effect code)
+// and its place. The particle places make it.
+extern quenvar_dovri::event_signal<const char *, float, float, float> map_particle_found;
 extern float water_tiles_extension;       // how far the water reaches past the map's edge tiles
 
 // The progress of a load: a text and an increment in percent; the increments of one load add up to 100.

@@ -9,8 +9,7 @@
 #include "options/translate.h"
 #include "render/gl_init.h"
 #include "render/image.h"
-#include "sky/cursors.h"
-#include "sky/weather.h"
+#include "ui/cursors.h"
 #include "ui/screen_layout.h"
 #include "world/map.h"
 
@@ -113,6 +112,17 @@ int width_of(int left, int right) { return right - left; }
 void print_no_map() { print_to_player(c_yellow2, CHAT_SERVER, reinterpret_cast<const unsigned char *>(err_nomap_str), -1); }
 
 } // namespace
+
+int get_weather_type_from_string(const char *word)
+{
+    static constexpr const char *kinds[] = {"rain", "snow", "hail", "sand", "dust", "lava"};
+    if (word == nullptr)
+        return 0;
+    for (int i = 0; i < 6; ++i)
+        if (strcasecmp(word, kinds[i]) == 0)
+            return i + 1;
+    return 0;
+}
 
 texture_handle load_map_picture(const char *name)
 {

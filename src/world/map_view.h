@@ -28,6 +28,9 @@ struct continent_map {
     int32_t weather;
 };
 extern std::vector<continent_map> continent_maps;
+// A map's weather word: "rain", "snow", "hail", "sand", "dust" or "lava" (any case) as the weather kinds 1
+// to 6 of sky/weather.h; 0 for others.
+int get_weather_type_from_string(const char *word);
 
 extern texture_handle map_text;           // the current map's picture
 extern texture_handle cont_text;          // the current continent's picture, TEXTURE_HANDLE_NONE until loaded

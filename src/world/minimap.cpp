@@ -5,7 +5,7 @@
 #include "render/camera.h"
 #include "render/gl_init.h"
 #include "render/image.h"
-#include "sky/cursors.h"
+#include "ui/cursors.h"
 #include "ui/context_menu.h"
 #include "ui/font.h"
 #include "ui/named_colours.h"

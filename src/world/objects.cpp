@@ -14,9 +14,8 @@
 #include "render/lights.h"
 #include "render/load_gl_extensions.h"
 #include "render/shadows.h"
-#include "sky/cursors.h"
-#include "sky/particles.h"
-#include "sky/skybox.h"
+#include "ui/cursors.h"
+#include "world/tiles.h"
 #include "world/byte_view.h"
 #include "world/map_io.h"
 #include "world/model_matrix.h"
@@ -30,6 +29,7 @@
 #include <strings.h>
 
 object3d *objects_list[MAX_OBJ_3D] = {};
+quenvar_dovri::event_signal<object3d *> object_3d_added;
 int next_obj_3d = 0;
 cache *cache_q3d = nullptr;
 q3d_object *cur_q3d = nullptr;
@@ -341,7 +341,7 @@ int add_q3d_at_id(int id, const char *file_name, float x, float y, float z, floa
     if (id >= next_obj_3d)
         next_obj_3d = id + 1;
     register_materials(o, dynamic);
-    add_ec_effect_to_q3d(&o);
+    object_3d_added.emit(&o);
     ec_add_object_obstruction(&o, model, obstruction_force);
     return id;
 }
@@ -497,7 +497,7 @@ void draw_3d_objects(int kind)
             continue;
         draw_3d_object_detail(o, id & BBOX_SUB_ID_MASK, 1, 1, 1);
         if (pick)
-            anything_under_the_mouse(o->id, pick_3d_object);
+            scene_pick_point.emit(o->id, pick_3d_object);
     }
     if (cloud_texgen())
         eye_linear_on_detail_unit(false);

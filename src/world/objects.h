@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "core/signal.h"
 #include "world/q3d_io.h"
 
 struct cache;
@@ -37,6 +38,8 @@ struct object3d {
 };
 
 extern object3d *objects_list[MAX_OBJ_3D];   // null for a free slot
+// A 3D object just placed; the particle places give lanterns and lamp posts their fireflies.
+extern quenvar_dovri::event_signal<object3d *> object_3d_added;
 extern int next_obj_3d;                      // one past the highest id given out since the list emptied
 extern cache *cache_q3d;                     // "Q3d cache", made at start-up
 extern q3d_object *cur_q3d;                  // the model whose arrays are bound for drawing

@@ -10,7 +10,7 @@
 #include "render/fsaa.h"
 #include "render/load_gl_extensions.h"
 #include "render/shadows.h"
-#include "sky/skybox.h"
+#include "world/tiles.h"
 #include "world/byte_view.h"
 #include "world/map_io.h"
 #include "world/model_matrix.h"

@@ -3,6 +3,7 @@
 #include "core/loop_state.h"
 #include "core/qdloggingwrapper.h"
 #include "net/connection.h"
+#include "net/protocol.h"
 #include "world/map_io.h"
 #include "world/map_view.h"
 
@@ -38,7 +39,6 @@ constexpr int visited_stop_reach = 4;
 constexpr int periods_per_step = 10;      // the walking timer wakes about every ten steps
 constexpr size_t first_open_room = 256;   // open-list entries of a search's first allocation
 constexpr size_t kept_open_room = 65536;  // a larger open list is freed after its search
-constexpr uint8_t MOVE_TO = 1;
 
 // The noise that makes equal-cost paths vary from search to search: the C standard's sample generator,
 // kept here because the planner runs on the main thread only and asks for it at every offered cell.
@@ -297,7 +297,7 @@ pf_tile *next_target(int x, int y, int (*occupied)(int x, int y))
 
 void send_move_to(const pf_tile *t)
 {
-    const unsigned char message[5] = {MOVE_TO, static_cast<unsigned char>(t->x & 0xFF),
+    const unsigned char message[5] = {client_msg::MOVE_TO, static_cast<unsigned char>(t->x & 0xFF),
                                       static_cast<unsigned char>((t->x >> 8) & 0xFF),
                                       static_cast<unsigned char>(t->y & 0xFF),
                                       static_cast<unsigned char>((t->y >> 8) & 0xFF)};

@@ -5,11 +5,14 @@
 #include "render/fsaa.h"
 #include "render/load_gl_extensions.h"
 #include "render/shadows.h"
-#include "sky/skybox.h"
 #include "world/map_io.h"
 #include "world/world_gl.h"
 
 #include <GL/gl.h>
+
+float texture_scale = 12.0f;
+float clouds_movement_u = 0.0f;
+float clouds_movement_v = 0.0f;
 
 texture_handle tile_list[TILE_LIST_SIZE] = {};
 std::vector<float> terrain_tile_buffer;

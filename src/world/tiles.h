@@ -7,6 +7,12 @@
 #include "render/height_map.h"   // inside the map, walkable, ground height
 #include "render/textures.h"
 
+// The cloud shadows on the ground, the 3D and the 2D objects: world units per cloud texture repeat, and
+// the texture's drift.
+extern float texture_scale;
+extern float clouds_movement_u;
+extern float clouds_movement_v;
+
 // The terrain tile textures by tile number: entry N is "./3dobjects/tile" followed by N; 255 (the hole)
 // has none.
 constexpr int TILE_LIST_SIZE = 256;

@@ -7,7 +7,7 @@
 #include "game/gamewin.h"
 #include "options/qdconfig.h"
 #include "render/gl_init.h"
-#include "sky/cursors.h"
+#include "ui/cursors.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "page_frame.h"
 
 #include "books/encyclopedia.h"
-#include "character/skills.h"
+#include "books/skills.h"
 #include "chat/notepad_popup.h"
 #include "support/printed_lines.h"
 

@@ -4,8 +4,11 @@
 #   check_layers_test.sh <check-layers> <rules> faults   a tree with an upward include, one against the order
 #                                                        of a layer's folders, a folder no layer names and a
 #                                                        tool including beyond its line fails, naming each
-#   check_layers_test.sh <check-layers> <rules> orders   rules whose order names folders of two layers, or more
-#                                                        than one folder a side, cannot be read
+#   check_layers_test.sh <check-layers> <rules> orders   rules whose order names folders of two layers, more
+#                                                        than one folder a side, a folder twice, or that put a
+#                                                        folder above itself, cannot be read
+#   check_layers_test.sh <check-layers> <rules> chain    orders of one layer on two lines hold together: the
+#                                                        lowest may include neither folder above it
 #   check_layers_test.sh <check-layers> <rules> tree <root>   the tree at <root> passes
 set -u
 check=$1 rules=$2 case=$3
@@ -36,9 +39,15 @@ clean)
     file src/core/ticks.cpp '#include "core/ticks.h"' '#include "ticks.h"'
     file src/render/frame.h '#pragma once' '#include "core/ticks.h"' '#include "sound/volume.h"'
     file src/sound/volume.h '// the same layer as the renderer' '#include "render/frame.h"'
-    file src/world/map.h '#pragma once' '#include "sky/sun.h"'
-    file src/sky/sun.h '// beside the map in its layer, either way' '#pragma once' '#include "world/map.h"'
+    file src/world/map.h '#pragma once'
+    file src/sky/sun.h '// drawn over the map' '#pragma once' '#include "world/map.h"'
     file src/actors/walk.cpp '// the actors stand on the map' '#include "world/map.h"'
+    file src/items/item.h '#pragma once'
+    file src/character/sheet.h '#pragma once' '#include "items/item.h"'
+    file src/books/page.cpp '#include "character/sheet.h"' '#include "items/item.h"'
+    file src/commands/menu.cpp '// beside the books in their layer, unordered' '#include "books/page.h"'
+    file src/books/page.h '#include "commands/menu.h"'
+    file src/commands/menu.h '#pragma once'
     file src/app/top.cpp '#include "render/frame.h"' '#include "core/ticks.h"'
     file src/app/top.h '#pragma once'
     file src/main.cpp '#include "app/top.h"'
@@ -59,6 +68,11 @@ faults)
     file src/actors/actor.h '#pragma once' '#include "world/map.h"'
     file src/world/map.h '#pragma once'
     file src/world/bag.cpp '#include "world/map.h"' '#include "actors/actor.h"'
+    file src/books/page.h '#pragma once'
+    file src/character/sheet.h '#pragma once'
+    file src/items/item.cpp '// two steps up the order of its layer' '#include "books/page.h"'
+    file src/character/sheet.cpp '#include "books/page.h"' '#include "items/item.h"'
+    file src/items/item.h '#pragma once' '#include "character/sheet.h"'
     file tools/sample_data/writer.cpp '#include "writer.h"' '#include "render/frame.h"'
     file tools/sample_data/writer.h '#pragma once'
     run "$tree"
@@ -67,6 +81,9 @@ faults)
         'src/core/clock.h:4: "render/frame.h" goes up from core (layer 2) to render (layer 4)'
         'src/gadgets: "gadgets" is in no layer of the rules'
         'src/world/bag.cpp:2: "actors/actor.h" goes up from world to actors, above it in layer 9'
+        'src/items/item.cpp:2: "books/page.h" goes up from items to books, above it in layer 10'
+        'src/character/sheet.cpp:1: "books/page.h" goes up from character to books, above it in layer 10'
+        'src/items/item.h:2: "character/sheet.h" goes up from items to character, above it in layer 10'
         'tools/sample_data/writer.cpp:2: "render/frame.h" is of render; tools/sample_data may include core, platform, tools/dds, tools/local_server, tools/ogg, world/vertex_cache.h'
     )
     for line in "${expected[@]}"; do
@@ -76,13 +93,32 @@ faults)
     ;;
 orders)
     file src/core/ticks.h '#pragma once'
-    for order in 'core < render' 'world < actors sky' 'world < ghosts'; do
-        printf '%s\n' platform core render world 'actors sky' "$order" > "$tree/rules.txt"
+    for order in 'core < render' 'world < actors sky' 'world < ghosts' 'actors < sky < actors' \
+                 'sky < actors < core'; do
+        printf '%s\n' platform core render 'world actors sky' "$order" > "$tree/rules.txt"
         output=$("$check" --root "$tree" --rules "$tree/rules.txt" 2>&1)
         status=$?
         [ "$status" -eq 2 ] || fail "\"$order\": expected status 2, got $status"
-        grep -qF -- 'rules.txt:6:' <<<"$output" || fail "\"$order\": the fault names no line: $output"
+        grep -qF -- 'rules.txt:5:' <<<"$output" || fail "\"$order\": the fault names no line: $output"
     done
+    # Two orders that together put a folder above itself.
+    printf '%s\n' platform core 'world actors sky' 'world < actors < sky' 'sky < world' > "$tree/rules.txt"
+    output=$("$check" --root "$tree" --rules "$tree/rules.txt" 2>&1)
+    status=$?
+    [ "$status" -eq 2 ] || fail "a circle of orders: expected status 2, got $status"
+    grep -qF -- 'rules.txt:5: the orders put' <<<"$output" || fail "a circle of orders is not named: $output"
+    ;;
+chain)
+    printf '%s\n' platform core 'world actors sky' 'world < actors' 'actors < sky' > "$tree/rules.txt"
+    file src/core/ticks.h '#pragma once'
+    file src/world/map.h '#pragma once' '#include "sky/sun.h"'
+    file src/actors/walk.h '#pragma once' '#include "world/map.h"'
+    file src/sky/sun.h '#pragma once' '#include "actors/walk.h"' '#include "world/map.h"'
+    output=$("$check" --root "$tree" --rules "$tree/rules.txt")
+    status=$?
+    [ "$status" -eq 1 ] || fail "expected status 1, got $status: $output"
+    expected='src/world/map.h:2: "sky/sun.h" goes up from world to sky, above it in layer 3'
+    [ "$output" = "$expected" ] || fail "expected only: $expected; got: $output"
     ;;
 tree)
     run "$4"

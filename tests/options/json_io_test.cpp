@@ -11,6 +11,7 @@
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -921,6 +922,9 @@ TEST(JsonTexts, EveryByteSurvivesTheWayThroughUtf8)
     EXPECT_EQ(JSON_IO::from_utf8(utf8), all);
     // Characters above U+00FF (a hand-edited file) keep their bytes.
     EXPECT_EQ(JSON_IO::from_utf8("\xe2\x82\xac" "a\xc3"), "\xe2\x82\xac" "a\xc3");
-    // A caller's stray bytes never make the written form throw.
-    EXPECT_NO_THROW(JSON_IO::written_form(nlohmann::json("\xff")));
+    // A caller's stray bytes never make a save throw.
+    qd_test::TempDir dir;
+    Client_State state;
+    state.set_int("\xff", "width", 1);
+    EXPECT_EQ(state.save(dir.file("stray.json").c_str()), 0);
 }

@@ -19,7 +19,7 @@
 #include "options/keys.h"
 #include "options/translate.h"
 #include "render/gl_init.h"
-#include "sky/cursors.h"
+#include "ui/cursors.h"
 #include "ui/context_menu.h"
 #include "ui/popup.h"
 #include "ui/qdwindows.h"

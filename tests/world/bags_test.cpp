@@ -15,7 +15,7 @@
 #include "core/loop_state.h"
 #include "eye_candy/eye_candy_wrapper.h"
 #include "render/gl_init.h"
-#include "sky/cursors.h"
+#include "ui/cursors.h"
 #include "net/connection.h"
 #include "support/recorded_messages.h"
 #include "support/log_capture.h"

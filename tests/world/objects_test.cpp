@@ -9,6 +9,7 @@
 #include "support/log_capture.h"
 #include "world/model_matrix.h"
 #include "world/objects.h"
+#include "world/tiles.h"
 #include "world_env.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The 13 mouse cursors, cut from one 8-bit bitmap sheet and made system cursors at the chosen scale, and
 // the two lists of model names that make 3D objects harvestable or enterable.
-#include "sky/cursors.h"
+#include "ui/cursors.h"
 
 #include <SDL.h>
 

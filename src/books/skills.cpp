@@ -1,5 +1,5 @@
 // The skills tab: the "newskills" page drawn and followed as in the encyclopedia.
-#include "character/skills.h"
+#include "books/skills.h"
 
 #include <algorithm>
 

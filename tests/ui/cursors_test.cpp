@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "options/translate.h"
-#include "sky/cursors.h"
+#include "ui/cursors.h"
 #include "support/data_folder.h"
 #include "support/log_capture.h"
 

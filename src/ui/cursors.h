@@ -1,4 +1,4 @@
-// sky/cursors.h: the mouse cursors made from the cursor sheet, and the harvestable and enterable object
+// ui/cursors.h: the mouse cursors made from the cursor sheet, and the harvestable and enterable object
 // lists. What lies under the mouse is sky/select.h.
 #pragma once
 #include <cstddef>
@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "sky/select.h"
 #include "ui/qdwindows.h"   // qdwin_mouse, the kind the windows ask for
 
 // The cursor kinds; cursor k is the sheet's cell k.

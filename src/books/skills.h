@@ -1,4 +1,4 @@
-// character/skills.h: the skills tab of the help window, which shows the encyclopedia's page "newskills"
+// books/skills.h: the skills tab of the help window, which shows the encyclopedia's page "newskills"
 // with its links through the encyclopedia's page handlers, with its own page and scroll bar.
 #pragma once
 
