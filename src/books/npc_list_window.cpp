@@ -190,6 +190,13 @@ int font_change_handler(window_info *win, font_cat cat)
     return 1;
 }
 
+// A window made later may take the freed slot: the list would act on that one as its own.
+int destroy_handler(window_info *)
+{
+    list = npc_list_state{};
+    return 1;
+}
+
 } // namespace
 
 npc_grid npc_grid_for(size_t names, float width, float column_width)
@@ -225,6 +232,7 @@ void open_npc_list_window()
             .mouseover = mouseover_handler,
             .resize = resize_handler,
             .keypress = keypress_handler,
+            .destroy = destroy_handler,
             .ui_scale = ui_scale_handler,
             .font_change = font_change_handler,
         });

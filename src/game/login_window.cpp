@@ -336,6 +336,9 @@ int create_login_root_window(int width, int height)
     if (login_root_win >= 0)
         return login_root_win;
     login_root_win = create_window("Login", -1, 0, 0, 0, width, height, WINDOW_ROOT | WINDOW_USE_UI_SCALE);
+    // The pointer was over the buttons of an earlier window, not this one: a click would still log in.
+    log_in_button_selected = new_char_button_selected = settings_button_selected = 0;
+    passmngr_button_mouse_over = passmngr_checkbox_mouse_over = mouseover_version_trigger = 0;
     set_window_handlers(login_root_win, {
         .display = display_login_handler,
         .click = click_login_handler,

@@ -178,6 +178,13 @@ int change_storage_font_handler(window_info *win, font_cat) { return ui_scale_st
 int display_storage_handler(window_info *win);
 int post_display_storage_handler(window_info *win);
 
+// A window made later may take the freed slot: the storage would take that one for its own.
+int destroy_storage_handler(window_info *)
+{
+    sw.win = -1;
+    return 1;
+}
+
 void create_storage_window()
 {
     const int parent = not_on_top_now(MW_STORAGE) ? layout.game_root_win : -1;
@@ -192,6 +199,7 @@ void create_storage_window()
                                  .click = click_storage_handler,
                                  .mouseover = mouseover_storage_handler,
                                  .keypress = keypress_storage_handler,
+                                 .destroy = destroy_storage_handler,
                                  .hide = hide_storage_handler,
                                  .ui_scale = ui_scale_storage_handler,
                                  .font_change = change_storage_font_handler});

@@ -359,6 +359,10 @@ void weather_clear()
     std::fill(weather_drops_count, weather_drops_count + MAX_WEATHER_TYPES, 0);
     for (weather_area &area : weather_areas)
         area.kind = 0;
+    // A screen drawn before the next update (the character creation's sky) would still be dimmed by the old
+    // map's rain.
+    current_weather_density = weather_get_density_from_ratios(weather_ratios);
+    weather_get_color_from_ratios(weather_color, weather_ratios);
 }
 
 void weather_set_area(int area, float x, float y, float radius, int type, float intensity, int seconds)

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../render/gl_test_window.h"
+#include "chat/text.h"
 #include "actors/actor_banner.h"
 #include "actors/actor_hooks.h"
 #include "app/hooks.h"
@@ -617,6 +618,6 @@ TEST(BannerOff, TheNoticeComesOnceEachTimeEveryBannerSwitchGoesOff)
     view_food_bar = 0;
     check_for_banner_now_off();
     EXPECT_EQ(printed().size(), 2u);
-    set_print_sink(nullptr);
+    set_print_sink(put_colored_text_in_buffer);   // the chat's, as the client installs it
     install_hooks();   // the client's sink again
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../ui/window_fixtures.h"
+#include "chat/text.h"
 #include "actors/missiles_range.h"
 #include "core/print_sink.h"
 
@@ -40,7 +41,7 @@ protected:
     }
     void TearDown() override
     {
-        set_print_sink(nullptr);
+        set_print_sink(put_colored_text_in_buffer);   // the chat's, as the client installs it
         Screen::TearDown();
     }
     static std::vector<std::string> statistics(window_info &w)

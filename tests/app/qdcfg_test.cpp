@@ -87,7 +87,8 @@ bin_cfg sample_cfg()
 
 class BinCfg : public ::testing::Test {
 protected:
-    // Each test starts with qd.cfg as the file in use, whatever the tests before it chose.
+    // Each test starts with qd.cfg as the file in use, whatever the tests before it chose, and with no
+    // window open, as when the file is read at start-up: an open window's place is the one written back.
     void SetUp() override
     {
         json_files_before_ = use_json_user_files;
@@ -98,8 +99,10 @@ protected:
         start_mini_spells = 0;
         zoom_level = new_zoom_level = 0.0f;
         std::copy(std::begin(managed_windows), std::end(managed_windows), std::begin(rows_before));
-        for (int i = 0; i < MAX_MANAGED_WINDOWS; ++i)
+        for (int i = 0; i < MAX_MANAGED_WINDOWS; ++i) {
             set_pos_MW(i, -1, -1);
+            set_id_MW(i, -1);
+        }
     }
     // The readers clear the rows' default-place flags; the next test starts from the table as it was.
     void TearDown() override

@@ -55,6 +55,8 @@ protected:
         window_test::destroy_test_windows();
         opaque_window_backgrounds = 0;
         windows_list.display_level = 1;
+        // The clock as at start, whatever an earlier test left: no keep-alive falls due at a click.
+        cur_time = 0;
         safe_strncpy(lang, "en", sizeof lang);
         qd_gl_test::use_interface_projection();
     }

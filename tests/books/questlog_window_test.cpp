@@ -135,4 +135,21 @@ TEST_F(QuestlogWindow, AClickInTheNpcListSwitchesTheNameUnderIt)
     EXPECT_EQ(npc_list_index_at(border + 4, 2 * row_height + 4), -1) << "past the names";
 }
 
+// Once its window is destroyed, the NPC list makes a new one when it opens again rather than taking the
+// window that got the freed slot for its own.
+TEST_F(QuestlogWindow, TheNpcListOpensAWindowOfItsOwnAfterItsOldOneWasDestroyed)
+{
+    display_questlog();
+    open_npc_list_window();
+    const int old_id = npc_list_window_id();
+    ASSERT_NE(window_from_id(old_id), nullptr);
+    destroy_window(old_id);
+    const int other = plain(0, 0, 10, 10);
+    ASSERT_EQ(other, old_id) << "the freed slot is taken again";
+    open_npc_list_window();
+    EXPECT_NE(npc_list_window_id(), other);
+    EXPECT_TRUE(npc_list_window_shown());
+    EXPECT_STREQ(window_from_id(other)->window_name, "plain");
+}
+
 } // namespace

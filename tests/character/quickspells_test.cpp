@@ -1,10 +1,13 @@
 // The quick-spell slots: adding the prepared spell, and the record and JSON files that keep them.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "character/quickspells.h"
 #include "character/spells.h"
@@ -196,13 +199,23 @@ TEST_F(QuickSpells, TheJsonFileHoldsTheIdsAndSkipsWhatIsNoSpell)
     EXPECT_FALSE(std::filesystem::exists(dat_path()));
 }
 
+// A file that does not parse refuses every later save of its kind until the next start: it is read in a
+// child, so that the tests after this one in the same process may still save theirs.
 TEST_F(QuickSpells, ABadJsonFileFallsBackToTheRecordFile)
 {
     use_json_user_files = 1;
     write(json_path(), "{\"quickspells\":");
     write(dat_path(), record_file(2, {record_of(9, "Nine")}));
-    load_quickspells();
-    EXPECT_EQ(slot_ids(), (std::vector<int>{9}));
+    EXPECT_EXIT(
+        {
+            load_quickspells();
+            std::string ids;
+            for (int id : slot_ids())
+                ids += " " + std::to_string(id);
+            std::fprintf(stderr, "slots:%s.\n", ids.c_str());
+            _exit(0);
+        },
+        testing::ExitedWithCode(0), "slots: 9\\.");
 }
 
 TEST_F(QuickSpells, AddingFillsTheFirstFreeSlotRefusesATwinAndReplacesTheLastWhenFull)

@@ -202,6 +202,10 @@ protected:
     const std::vector<std::string> &sent() const { return rec().sent; }
 
     font_test::FontFolder fonts_;
+    // The chat options the test starts from its own defaults go back for the tests that follow.
+    qd_test::scoped_override<int> timestamp_{show_timestamp}, dark_text_{dark_channeltext}, log_chat_{log_chat},
+        overtext_{view_chat_text_as_overtext}, caps_{caps_filter}, emotes_{emote_filter},
+        summoning_{summoning_filter}, global_filters_{use_global_filters}, global_ignores_{use_global_ignores};
     qd_test::scoped_override<std::array<server_text_matcher, SERVER_TEXT_SLOTS>> matchers_{server_text_matchers};
     qd_test::scoped_override<harvest_record> harvest_{harvest};
     qd_test::scoped_override<own_tile_state> own_tile_{own_tile};

@@ -33,6 +33,7 @@ protected:
         if (!IsSkipped()) {
             notepad_free_notes();
             remove_files();
+            set_username("");   // no log-in, as before the test
         }
         ChatTest::TearDown();
     }

@@ -59,6 +59,7 @@ protected:
         notepad_free_notes();
         notepad_loaded = 0;
         fs::remove(notes_);
+        set_username("");   // no log-in, as before the test
         EventScreen::TearDown();
         cleanup_text_buffers();
         free_texture_cache();

@@ -38,6 +38,10 @@ using namespace std::chrono_literals;
 using steady = std::chrono::steady_clock;
 using local_server::cell;
 
+// A loaded machine holds the software renderer to a few frames a second, and below that the game window
+// turns shadows and eye candy off: the frames these tests look at would lose the very effects they check.
+const std::string keep_effects_at_low_frame_rates = "--no_adjust_shadows=1";
+
 // ---------------------------------------------------------------- what the server does when
 
 // The server's world and archery range, replayed from the instant the server made its own; the
@@ -396,7 +400,8 @@ TEST_P(LocalWorld, TheArchersShotsOverTheIslandAsTheClientDrawsThem)
     setenv("MESA_EXTENSION_OVERRIDE", "-GL_EXT_texture_filter_anisotropic", 1);
     client_process run = start_client_on(data, home,
                                          {"-u", "tester", "-p", "sample", "--use_json_user_files_v1=1",
-                                          std::string("--use_animation_program=") + (gpu ? "1" : "0"), "local"},
+                                          std::string("--use_animation_program=") + (gpu ? "1" : "0"),
+                                          keep_effects_at_low_frame_rates, "local"},
                                          std::getenv("DISPLAY"));
     unsetenv("MESA_EXTENSION_OVERRIDE");
     ASSERT_GT(run.pid, 0);
@@ -605,7 +610,8 @@ effect_motion watch_effects(bool eye_candy)
     setenv("MESA_EXTENSION_OVERRIDE", "-GL_EXT_texture_filter_anisotropic", 1);
     client_process run = start_client_on(data, home,
                                          {"-u", "tester", "-p", "sample", "--use_json_user_files_v1=1",
-                                          std::string("--use_eye_candy=") + (eye_candy ? "1" : "0"), "local"},
+                                          std::string("--use_eye_candy=") + (eye_candy ? "1" : "0"),
+                                          keep_effects_at_low_frame_rates, "local"},
                                          std::getenv("DISPLAY"));
     unsetenv("MESA_EXTENSION_OVERRIDE");
     if (run.pid <= 0 || wait_for_main_loop(run) == "") {
@@ -778,7 +784,8 @@ spells_seen watch_spells(bool eye_candy)
     // put, in red.
     const std::vector<std::string> arguments = {"-u", "tester", "-p", "sample", "--use_json_user_files_v1=1",
                                                 std::string("--use_eye_candy=") + (eye_candy ? "1" : "0"),
-                                                "--use_floating_messages=0", "local"};
+                                                "--use_floating_messages=0", keep_effects_at_low_frame_rates,
+                                                "local"};
     setenv("MESA_EXTENSION_OVERRIDE", "-GL_EXT_texture_filter_anisotropic", 1);
     client_process run = start_client_on(data, home, arguments, std::getenv("DISPLAY"));
     unsetenv("MESA_EXTENSION_OVERRIDE");

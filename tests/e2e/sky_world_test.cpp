@@ -32,8 +32,9 @@ struct sky_client : logged_in_client {
     explicit sky_client(const std::vector<std::string> &options)
     {
         environment = {{"MESA_EXTENSION_OVERRIDE", "-GL_EXT_texture_filter_anisotropic"}};
-        // Without eye candy: the teleport and the teleporter's column would be as light as the rain.
-        why = start({"--use_json_user_files_v1=1", "--use_eye_candy=0"}, options);
+        // Without eye candy: the teleport and the teleporter's column would be as light as the rain. The
+        // shadows stay when a loaded machine drops the frame rate, so that the ground keeps its light.
+        why = start({"--use_json_user_files_v1=1", "--use_eye_candy=0", "--no_adjust_shadows=1"}, options);
         if (why.empty())
             why = log_in();
         logged_in = why.empty();

@@ -71,7 +71,7 @@ protected:
             destroy_window(layout.map_root_win);
         layout.map_root_win = -1;
         set_id_MW(21, -1);
-        set_print_sink(nullptr);
+        set_print_sink(put_colored_text_in_buffer);   // the chat's, as the client installs it
         cleanup_mapinfo();
         cur_map = -1;
         showing_continent = 0;

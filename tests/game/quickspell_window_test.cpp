@@ -31,6 +31,7 @@ class QuickSpellWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        get_use_json_user_files();   // the run's first query, which may choose by the files, is behind us
         saved_json = use_json_user_files;
         saved_slots = num_quickspell_slots;
         use_json_user_files = 0;

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -70,13 +71,9 @@ void register_test_options()
     add_var(OPT_FLOAT, "co_test_scale", "cotsc", &co_scale, change_float, 1.0f, "", "", 0, 0.25, 3.0, 0.01);
 }
 
-} // namespace
-
-// The per-character file is read once per run, so one test walks its whole life.
-TEST(CharacterOptions, StoredValuesReplaceTheGeneralOnesAndSavesFollowTheMarks)
+// The whole life of the per-character file in one run: read at the log-in, saved by the marks, not read again.
+void walk_a_run_of_the_character_options()
 {
-    if (qd_test::temp_base_folder().empty())
-        GTEST_SKIP() << "the per-user folder is not a temporary one";
     register_test_options();
     const std::string path = std::string(get_path_config()) + "character_options_.json";
     {
@@ -133,6 +130,24 @@ TEST(CharacterOptions, StoredValuesReplaceTheGeneralOnesAndSavesFollowTheMarks)
     co_int = 1;
     load_character_options();
     EXPECT_EQ(co_int, 1);
+}
+
+} // namespace
+
+// The per-character file is read once per run, and an earlier test may have read it already: the run is
+// walked in a process of its own.
+TEST(CharacterOptions, StoredValuesReplaceTheGeneralOnesAndSavesFollowTheMarks)
+{
+    if (qd_test::temp_base_folder().empty())
+        GTEST_SKIP() << "the per-user folder is not a temporary one";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            walk_a_run_of_the_character_options();
+            std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << "the failures are printed above";
 }
 
 TEST(CharacterOptions, TheFirstSaveAfterTheLogInForcesTheJsonFiles)

@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -144,20 +145,26 @@ TEST_F(WindowTest, ImpossibleUserDefinedSizeOpensTheDefaultModeAndNamesTheOption
 }
 
 // A driver that grants no more than GL 2.1: the ladder's four 3.x entries are refused and the 2.1 entry
-// gives the context, with the GLSL version that belongs to it.
+// gives the context, with the GLSL version that belongs to it. The driver reads MESA_GL_VERSION_OVERRIDE once
+// a process, at its first context, so the window opens in a process of its own.
 TEST_F(WindowTest, ContextLadderFallsBackToTheHighestVersionTheDriverGrants)
 {
-    setenv("MESA_GL_VERSION_OVERRIDE", "2.1", 1);
-    const bool opened = qd_gl_test::open_window(2);
-    unsetenv("MESA_GL_VERSION_OVERRIDE");
-    if (!opened)
+    if (!qd_test::ensure_display())
         GTEST_SKIP() << "no display";
-    ASSERT_EQ(std::strncmp(reinterpret_cast<const char *>(glGetString(GL_VERSION)), "2.1", 3), 0)
-        << "the driver does not follow MESA_GL_VERSION_OVERRIDE";
-    EXPECT_EQ(gl_context_info.profile, 2);
-    EXPECT_EQ(gl_context_version(), 201);
-    EXPECT_STREQ(gl_context_version_string(), "OpenGL Compatibility 2.1");
-    EXPECT_EQ(max_supported_glsl_version(), 120);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("MESA_GL_VERSION_OVERRIDE", "2.1", 1);
+            const bool opened = qd_gl_test::open_window(2);
+            const GLubyte *version = opened ? glGetString(GL_VERSION) : nullptr;
+            std::fprintf(stderr, "driver %.3s; profile %d, version %d, \"%s\", GLSL %d\n",
+                         version != nullptr ? reinterpret_cast<const char *>(version) : "none",
+                         gl_context_info.profile, gl_context_version(), gl_context_version_string(),
+                         max_supported_glsl_version());
+            std::_Exit(opened ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0),
+        "driver 2\\.1; profile 2, version 201, \"OpenGL Compatibility 2\\.1\", GLSL 120");
 }
 
 TEST_F(WindowTest, ModeOutsideTheTableOpens640x480)

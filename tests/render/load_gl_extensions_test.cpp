@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -267,23 +268,28 @@ TEST_F(RealDriverTest, TheSoftwareCapIsLoggedOnce)
     EXPECT_EQ(second.count(line), 0u) << second.text();
 }
 
-// A driver told to offer GL 1.4 still exports every entry point by name; the capability set says 1.4.
+// A driver told to offer GL 1.4 still exports every entry point by name; the capability set says 1.4. The
+// driver reads MESA_GL_VERSION_OVERRIDE once a process, at its first context, so the window opens in a process
+// of its own.
 TEST_F(RealDriverTest, ContextLimitedTo14ReportsGl14)
 {
-    setenv("MESA_GL_VERSION_OVERRIDE", "1.4", 1);
-    const bool opened = qd_gl_test::open_window(2);
-    unsetenv("MESA_GL_VERSION_OVERRIDE");
-    if (!opened)
+    if (!qd_test::ensure_display())
         GTEST_SKIP() << "no display";
-    ASSERT_EQ(std::strncmp(reinterpret_cast<const char *>(glGetString(GL_VERSION)), "1.4", 3), 0)
-        << "the driver does not follow MESA_GL_VERSION_OVERRIDE";
-    init_opengl_extensions();
-    EXPECT_EQ(gl_string_version(), 104);
-    EXPECT_EQ(gl_version, 3);
-    EXPECT_TRUE(supports_gl_version(1, 4));
-    EXPECT_FALSE(supports_gl_version(1, 5));
-    EXPECT_FALSE(supports_gl_version(3, 0));
-    EXPECT_EQ(is_GL_VERSION_2_0, 0);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("MESA_GL_VERSION_OVERRIDE", "1.4", 1);
+            const bool opened = qd_gl_test::open_window(2);
+            const GLubyte *version = opened ? glGetString(GL_VERSION) : nullptr;
+            if (opened)
+                init_opengl_extensions();
+            std::fprintf(stderr, "driver %.3s; version %d, group %d, 1.4 %d, 1.5 %d, 3.0 %d, 2.0 %d\n",
+                         version != nullptr ? reinterpret_cast<const char *>(version) : "none", gl_string_version(),
+                         gl_version, supports_gl_version(1, 4), supports_gl_version(1, 5), supports_gl_version(3, 0),
+                         int(is_GL_VERSION_2_0));
+            std::_Exit(opened ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "driver 1\\.4; version 104, group 3, 1\\.4 1, 1\\.5 0, 3\\.0 0, 2\\.0 0");
 }
 
 TEST_F(RealDriverTest, ExtensionStringJoinsEveryIndexedNameWithSingleBlanks)

@@ -50,8 +50,11 @@ TEST(ShaderTable, DefinesAndFilesOfTheVariants)
 
 TEST(ShaderTable, GetShaderPicksTheVariantOfTheCurrentSet)
 {
-    for (int i = 0; i < water_shader_variant_count; i++)
+    // Every variant built already, whether or not an earlier test left shaders usable.
+    for (int i = 0; i < water_shader_variant_count; i++) {
         shader[i] = static_cast<GLhandleARB>(1000 + i);
+        shader_tried[i] = true;
+    }
     use_150_water_shader = 0;
     EXPECT_EQ(get_shader(1, 0, 1, 5), 1000u + 14) << "noise above 1 counts as 1";
     EXPECT_EQ(get_shader(0, 1, 0, -2), 1000u + 1) << "negative noise counts as 0";
@@ -59,8 +62,10 @@ TEST(ShaderTable, GetShaderPicksTheVariantOfTheCurrentSet)
     EXPECT_EQ(get_shader(1, 0, 1, 5), 1000u + 30);
     EXPECT_EQ(get_shader(1, 1, 1, 1), 1000u + 31);
     use_150_water_shader = 0;
-    for (GLhandleARB &s : shader)
-        s = 0;
+    for (int i = 0; i < water_shader_variant_count; i++) {
+        shader[i] = 0;
+        shader_tried[i] = false;
+    }
 }
 
 TEST(ShaderTable, WithoutVertexProgramsNoVariantIsBuilt)

@@ -117,6 +117,7 @@ protected:
         saved_passes_ = scene_passes;
         scene_passes.solid_objects = draw_red_cube;
         skybox_show_sky = 0;
+        std::fill(skybox_sky_color, skybox_sky_color + 3, 0.0f);   // black behind the water, whatever sky drew last
         use_fog = 0;
         frame_view view;
         view.map_tiles_x = view.map_tiles_y = 5;

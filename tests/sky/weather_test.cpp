@@ -73,6 +73,20 @@ TEST_F(Weather, RainFadesInAndOutOverItsSeconds)
     EXPECT_FLOAT_EQ(weather_get_intensity(), 0.0f);
 }
 
+// A map switch clears the weather at once: what the sky is dimmed and tinted by goes with the rain, not only
+// at the next frame's update.
+TEST_F(Weather, ClearingTakesTheDensityAndTheColourWithTheRain)
+{
+    area(0, 1.0f);
+    advance(20);
+    ASSERT_FLOAT_EQ(weather_get_density(), 1.0f);
+    ASSERT_FLOAT_EQ(weather_color[2], 1.0f);
+    weather_clear();
+    EXPECT_FLOAT_EQ(weather_get_density(), 0.0f);
+    for (float c : weather_color)
+        EXPECT_FLOAT_EQ(c, 0.0f);
+}
+
 TEST_F(Weather, AreasAddUpToTheShareAtTheCamera)
 {
     struct row {

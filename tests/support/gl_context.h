@@ -19,6 +19,7 @@ public:
     {
         if (!ensure_display() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             return false;
+        video_ = true;
         window_ = SDL_CreateWindow("tex", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         if (!window_)
             return false;
@@ -35,12 +36,16 @@ public:
             SDL_GL_DeleteContext(context_);
         if (window_)
             SDL_DestroyWindow(window_);
+        // SDL counts the starts of its video: a test after this one finds it as it was before.
+        if (video_)
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
         extensions = 0;
     }
 
 private:
     SDL_Window *window_ = nullptr;
     SDL_GLContext context_ = nullptr;
+    bool video_ = false;
 };
 
 } // namespace qd_test

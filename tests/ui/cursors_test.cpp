@@ -2,6 +2,8 @@
 // spots at a scale, and the harvestable and enterable lists.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <string>
 #include <vector>
 
@@ -143,8 +145,13 @@ TEST(CursorSheet, ATallOrNarrowSheetIsReadAsFarAsItGoes)
         EXPECT_EQ(m, 0) << "no sheet: an invisible pointer";
 }
 
+// With SDL's video up, as in the client: once an earlier test's window quit it, SDL would make the cursors
+// with the video driver that went.
 TEST(Cursors, HotSpotsScaleAndUnknownKindsChangeNothing)
 {
+    if (!qd_test::ensure_display())
+        GTEST_SKIP() << "no X display can be had";
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     cursor_scale_factor = 2;
     build_cursors();
     EXPECT_EQ(cursors_array[CURSOR_PICK].hot_x, 4);
@@ -160,6 +167,7 @@ TEST(Cursors, HotSpotsScaleAndUnknownKindsChangeNothing)
     cursors_cleanup();
     change_cursor(CURSOR_WALK);
     EXPECT_EQ(current_cursor, before) << "a cursor that was not made is not shown";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 TEST(Cursors, AMissingSheetIsLogged)

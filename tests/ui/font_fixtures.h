@@ -64,14 +64,12 @@ inline std::string block_sheet(const Font &font)
     return dds_writer::write_dds(dds_writer::Format::RGBA8, sheet);
 }
 
-// The options the manager fills in, registered once for the whole test program.
+// The options the manager fills in, registered again whenever the table is empty: tests of the options
+// themselves end with free_vars, as the client's shutdown does.
 inline void register_options()
 {
-    static const bool done = [] {
+    if (our_vars.list.empty())
         init_vars();
-        return true;
-    }();
-    (void)done;
 }
 
 // A data folder with every bitmap sheet and the given DejaVu files in its "fonts" folder; while it lives

@@ -3,6 +3,7 @@
 // handlers and the by-id checks. No GL: what is checked is the table.
 #include "window_fixtures.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 #include <set>
@@ -53,21 +54,34 @@ TEST_F(WindowTable, SlotZeroIsOnlyEverTheFirstWindows)
         testing::ExitedWithCode(0), "");
 }
 
+// In a child with a table of its own: slot 0 is only ever the first window's, so once an earlier test's
+// first window went, this process's table holds one window less.
 TEST_F(WindowTable, HoldsAtMost127Windows)
 {
-    std::vector<int> made;
-    for (int n = 0; n < MAX_WINDOWS + 5; ++n) {
-        const int id = plain(0, 0, 10, 10);
-        if (id < 0)
-            break;
-        made.push_back(id);
-    }
-    EXPECT_EQ(windows_in_use(), 127);
-    EXPECT_EQ(plain(0, 0, 10, 10), -1);
-    EXPECT_EQ(windows_list.num_windows, 127);
-    // A freed slot is taken again.
-    destroy_window(made.back());
-    EXPECT_EQ(plain(0, 0, 10, 10), made.back());
+    EXPECT_EXIT(
+        {
+            destroy_test_windows();
+            for (int i = 0; i < windows_list.num_windows; ++i)
+                destroy_window(i);
+            windows_list = windows_info{};
+            std::vector<int> made;
+            for (int n = 0; n < MAX_WINDOWS + 5; ++n) {
+                const int id = plain(0, 0, 10, 10);
+                if (id < 0)
+                    break;
+                made.push_back(id);
+            }
+            const int in_use = windows_in_use();
+            const int refused = plain(0, 0, 10, 10);
+            const int slots = windows_list.num_windows;
+            // A freed slot is taken again.
+            destroy_window(made.back());
+            const int again = plain(0, 0, 10, 10);
+            std::fprintf(stderr, "%d in use, %d slots, one more: %d; the freed slot %s\n", in_use, slots, refused,
+                         again == made.back() ? "taken again" : "lost");
+            _exit(0);
+        },
+        testing::ExitedWithCode(0), "127 in use, 127 slots, one more: -1; the freed slot taken again");
 }
 
 TEST_F(WindowTable, RaisingRenumbersTheWindowsAbove)

@@ -135,7 +135,7 @@ protected:
 
     qd_test::scoped_override<int> saved_action_mode_{action_mode};
     qd_test::scoped_override<int> saved_dragged_{item_dragged}, saved_auto_get_all_{items_auto_get_all},
-        saved_on_drop_{item_window_on_drop}, saved_desc_text_{show_item_desc_text};
+        saved_on_drop_{item_window_on_drop}, saved_desc_text_{show_item_desc_text}, saved_eye_candy_{use_eye_candy};
     qd_test::scoped_override<quantities_def> saved_quantities_{quantities};
 };
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "chat/console.h"
+#include "chat/text.h"
 #include "core/asc.h"
 #include "core/hash.h"
 #include "core/loop_state.h"
@@ -69,7 +70,7 @@ protected:
     {
         if (!IsSkipped()) {
             clean_files();
-            set_print_sink(nullptr);
+            set_print_sink(put_colored_text_in_buffer);   // the chat's, as the client installs it
             destroy_hash_table(server_marks);
             server_marks = nullptr;
             max_mark = 0;

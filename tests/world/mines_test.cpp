@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/print_sink.h"
+#include "chat/text.h"
 #include "core/xmlcallbacks.h"
 #include "support/log_capture.h"
 #include "world/mines.h"
@@ -49,7 +50,7 @@ protected:
     }
     void TearDown() override
     {
-        set_print_sink(nullptr);
+        set_print_sink(put_colored_text_in_buffer);   // the chat's, as the client installs it
         free_mine_defs();
         remove_all_mines();
         WorldTest::TearDown();
