@@ -90,19 +90,10 @@ TEST(EffectRequests, TheTourHandsOutEveryCodeOnceInOrder)
     EXPECT_EQ(tour.due(start + 1000 * gap), std::nullopt);
 }
 
-const bytes tester_login = text_bytes(std::string("tester password") + '\0');
-
 class EffectsOverAConnection : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(server.start()); }
-    void log_in(client &c)
-    {
-        ASSERT_TRUE(c.ok());
-        ASSERT_TRUE(c.send(140, tester_login));
-        ASSERT_EQ(c.next().type, 250);
-        for (int i = 0; i < 4; ++i)
-            ASSERT_EQ(c.next_of(0).type, 0);
-    }
+    void log_in(client &c) { log_in_as_tester(c); }
     running_server server;
 };
 

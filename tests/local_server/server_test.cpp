@@ -19,17 +19,7 @@ class LocalServer : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(server.start()); }
 
-    // Connects and logs in as the tester; the welcome is read up to the last welcome line.
-    void log_in(client &c)
-    {
-        ASSERT_TRUE(c.ok());
-        ASSERT_TRUE(c.send(140, tester_login));
-        ASSERT_EQ(c.next().type, 250);
-        msg last = c.next_of(0);   // the welcome lines come last; read to the fourth
-        for (int i = 0; i < 3; ++i)
-            last = c.next_of(0);
-        ASSERT_EQ(last.type, 0);
-    }
+    void log_in(client &c) { log_in_as_tester(c); }
 
     running_server server;
 };

@@ -160,4 +160,14 @@ inline std::string hex(const bytes &data)
     return text;
 }
 
+// Logs `c` in as the tester and reads the welcome up to its fourth and last line.
+inline void log_in_as_tester(client &c)
+{
+    ASSERT_TRUE(c.ok());
+    ASSERT_TRUE(c.send(140, text_bytes(std::string("tester password") + '\0')));
+    ASSERT_EQ(c.next().type, 250);
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(c.next_of(0).type, 0);
+}
+
 } // namespace ls_test
