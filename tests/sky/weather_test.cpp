@@ -13,6 +13,7 @@
 #include "sky/weather.h"
 #include "sound/sound.h"
 #include "sound/sound_sources.h"
+#include "world/map_view.h"
 #include "support/file_fixtures.h"
 #include "support/log_capture.h"
 #include "support/test_support.h"
