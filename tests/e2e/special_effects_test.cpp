@@ -137,8 +137,9 @@ void PrintTo(const effect_row &row, std::ostream *out) { *out << row.kinds; }
 class SpecialEffects : public ::testing::TestWithParam<effect_row> {};
 
 // At most this many new pixels in a frame of the quiet place. A drawn effect brings 300 to 15,000, a code
-// without one under 70 (once 181: a spark from afar); the dim bursts of mine kinds 4 and 5, dark red and
-// dark green sparks added at 0.6 over the sand, differ from it by less and are looked for more closely.
+// without one under 70 (once 181: a spark from afar); the dim bursts of mine kinds 3 to 5 (the last two
+// dark red and dark green sparks added at 0.6 over the sand; kind 3's burst brought 148 pixels once) differ
+// from it by less and are looked for more closely.
 constexpr int quiet_pixels = 60;
 
 TEST_P(SpecialEffects, EachCodeIsDrawnWhereItsActorStands)
@@ -216,8 +217,8 @@ INSTANTIATE_TEST_SUITE_P(
                       effect_row{"SummonsFive", {45, 46, 47, 48, 49}, true},
                       effect_row{"SummonsSix", {50, 51, 52, 53, 54}, true},
                       effect_row{"SummonsSeven", {55, 56, 57, 58, 59, 60}, true},
-                      effect_row{"MinesOne", {61, 62, 63, 64, 67}, true},
-                      effect_row{"DimMineBursts", {65, 66}, true, 60, 20},
+                      effect_row{"MinesOne", {61, 62, 63, 67}, true},
+                      effect_row{"DimMineBursts", {64, 65, 66}, true, 60, 20},
                       effect_row{"MinesTwo", {68, 69, 70}, true},
                       effect_row{"NoEffect", {5, 6, 7, 9, 22, 23}, false}),
     [](const ::testing::TestParamInfo<effect_row> &info) { return std::string(info.param.kinds); });
