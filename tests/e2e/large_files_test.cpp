@@ -128,7 +128,10 @@ TEST_P(LargeFile, IsRefusedOrCutAndTheClientPlaysOnAndEndsAtSigterm)
     EXPECT_TRUE(frames_differ(first, second)) << "no new frame in a second";
     const long memory = resident_kb(client.run.pid);
     RecordProperty("resident_kb", std::to_string(memory));
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    // (A sanitizer's shadow memory and the freed blocks it keeps aside make the figure say nothing there.)
     EXPECT_LT(memory, resident_bound_kb);
+#endif
 
     const std::string log = qd_test::read_file(client.main_log);
     size_t told = 0;
