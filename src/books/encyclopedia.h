@@ -89,6 +89,11 @@ int encyc_window_top(const window_info *win, int y, int scroll_pos);
 // What every page window does alike: its minimum size from its font metrics, its scroll bar at its right
 // edge, and its UI-scale and font-change handlers (which set the minimum size).
 void set_page_window_min_size(const window_info *win);
+// Makes `window` a page window with these display, click and resize handlers showing `page`: the help
+// window's scale and the encyclopedia font, the shared mouse-over, UI-scale and font handlers, its minimum
+// size and a scroll bar at its right edge. The scroll bar's id, or -1 for a bad window.
+int set_up_page_window(int window, int page, int (*display)(window_info *),
+                       int (*click)(window_info *, int, int, uint32_t), int (*resize)(window_info *, int, int));
 void place_page_scrollbar(const window_info *win, int scroll_id);
 int ui_scale_page_handler(window_info *win);
 int change_page_font_handler(window_info *win, font_cat cat);

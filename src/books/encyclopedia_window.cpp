@@ -517,26 +517,35 @@ void fill_encyclopedia_win(int window)
     build_encyclopedia_title_index();
 }
 
-void fill_help_win(int window)
+int set_up_page_window(int window, int page, int (*display)(window_info *),
+                       int (*click)(window_info *, int, int, uint32_t), int (*resize)(window_info *, int, int))
 {
-    ew.help_win = window;
-    ew.helppage = find_encyc_page(index_name[ENCYC_HELP_PAGE]);
     set_window_custom_scale(window, MW_HELP);
     set_window_font_category(window, ENCYCLOPEDIA_FONT);
     set_window_handlers(window, {
-        .display = display_help_handler,
-        .click = click_help_handler,
+        .display = display,
+        .click = click,
         .mouseover = common_encyclopedia_mouseover_handler,
-        .resize = resize_help_handler,
+        .resize = resize,
         .ui_scale = ui_scale_page_handler,
         .font_change = change_page_font_handler,
     });
     const window_info *win = window_from_id(window);
     if (win == nullptr)
-        return;
+        return -1;
     set_page_window_min_size(win);
-    ew.help_menu_scroll_id = static_cast<int>(vscrollbar_add_extended(
+    return static_cast<int>(vscrollbar_add_extended(
         window, next_widget_id(), nullptr, static_cast<uint16_t>(std::max(0, win->len_x - win->box_size)), 0,
         static_cast<uint16_t>(win->box_size), static_cast<uint16_t>(std::max(0, win->len_y)), 0, 1.0f, 0, scroll_step,
-        encyc_scroll_length(ew.helppage)));
+        encyc_scroll_length(page)));
+}
+
+void fill_help_win(int window)
+{
+    ew.help_win = window;
+    ew.helppage = find_encyc_page(index_name[ENCYC_HELP_PAGE]);
+    const int scroll_id = set_up_page_window(window, ew.helppage, display_help_handler, click_help_handler,
+                                             resize_help_handler);
+    if (scroll_id >= 0)
+        ew.help_menu_scroll_id = scroll_id;
 }
