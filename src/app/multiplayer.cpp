@@ -614,8 +614,7 @@ table build_table()
             get_actor_heal(m.u16(at), m.u16(at + 2));
     });
     add(t, server_msg::SEND_PARTIAL_STAT, "SEND_PARTIAL_STAT", C::none, 0, [](const message &m) {
-        for (int at = 0; at + 5 <= m.size; at += 5)
-            get_partial_stat(m.u8(at), m.i32(at + 1));
+        get_partial_stats(m.data, m.size);
         update_research_rate();
     });
     add(t, server_msg::SPAWN_BAG_PARTICLES, "SPAWN_BAG_PARTICLES", C::minimum, 4, [](const message &) {});

@@ -377,12 +377,14 @@ void points_change(const attrib_pair &points, int value, float r, float g, float
 
 } // namespace
 
-void get_partial_stat(unsigned char name, int value)
+namespace {
+
+// One record's change, without what depends on all stats together (castability, the calculator's copy).
+void change_stat(unsigned char name, int value)
 {
     const int stat = name;
     if (stat > last_stat_number || stat == no_stat_number) {
         log_error(__FILE__, __LINE__, "Server sent invalid stat number\n");
-        check_castability();
         return;
     }
     if (const skill_records *s = records_with_level(stat))
@@ -396,6 +398,21 @@ void get_partial_stat(unsigned char name, int value)
     store(target_of(stat), value);
     if (stat == 47 || stat == 65 || stat == 66)
         check_book_known();
+}
+
+} // namespace
+
+void get_partial_stat(unsigned char name, int value)
+{
+    change_stat(name, value);
+    publish_records();
+    check_castability();
+}
+
+void get_partial_stats(const unsigned char *records, int size)
+{
+    for (int at = 0; at + 5 <= size; at += 5)
+        change_stat(records[at], static_cast<int>(u32_at(records, at + 1)));
     publish_records();
     check_castability();
 }

@@ -98,6 +98,9 @@ void init_statsinfo_array();
 void get_the_stats(const unsigned char *stats, int len);
 // One record of SEND_PARTIAL_STAT.
 void get_partial_stat(unsigned char name, int value);
+// A SEND_PARTIAL_STAT body of `size` bytes, five a record (a number, a 32-bit little-endian value); what
+// depends on all stats together is worked out once, after the last.
+void get_partial_stats(const unsigned char *records, int size);
 
 // ---- The statistics tab ----
 

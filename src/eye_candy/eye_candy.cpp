@@ -266,7 +266,17 @@ void EyeCandy::idle_effects(uint64_t now)
 void EyeCandy::delete_effect(size_t index)
 {
     Effect *e = effects[index].get();
-    // An effect may end with particles left; they use its movers, so they go first.
+    // An effect may end with particles left; they use its movers, so they go first. The particles an
+    // effect made last, all of a refused one's, are at the ends of the lists: they go without a scan.
+    for (size_t k = 0; k < particles.kinds.size() && !e->particles.empty(); ++k) {
+        if (particles.kinds[k] == nullptr)
+            continue;
+        auto &items = particles.kinds[k]->items;
+        while (!items.empty() && items.back()->effect == e) {
+            release_particle(items.back());
+            items.pop_back();
+        }
+    }
     for (size_t k = 0; k < particles.kinds.size() && !e->particles.empty(); ++k) {
         if (particles.kinds[k] == nullptr)
             continue;

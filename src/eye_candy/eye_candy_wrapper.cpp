@@ -512,8 +512,8 @@ int ec_room_for_effects()
     if (!ec_engine().full())
         return 1;
     if (!refusal_logged)
-        log_error(__FILE__, __LINE__, "Eye candy: %zu effects are live, the most there may be; the server's "
-                  "special effects are not shown while so many are", ec_engine().effects.size());
+        log_error(__FILE__, __LINE__, "Eye candy: %zu effects are live, the most there may be; new effects "
+                  "are not shown while so many are", ec_engine().effects.size());
     refusal_logged = true;
     return 0;
 }

@@ -62,7 +62,7 @@ int bone_of(actor *a, int slot)
 
 template <typename E, typename... A> ec_reference_record *make(ec_reference_record *r, A &&...args)
 {
-    return ec_push_effect(r, std::make_unique<E>(&ec_engine(), &r->dead, &r->position, std::forward<A>(args)...));
+    return ec_build_effect<E>(r, std::forward<A>(args)...);
 }
 
 // A record that follows the caster's bone `slot` from the bone's point.

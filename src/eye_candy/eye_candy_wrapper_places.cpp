@@ -44,7 +44,7 @@ template <typename E, typename... A> ec_reference_record *make_at(const ec::Vec3
 {
     ec_reference_record *r = ec_create_generic();
     r->position = at;
-    return ec_push_effect(r, std::make_unique<E>(&ec_engine(), &r->dead, &r->position, std::forward<A>(args)...));
+    return ec_build_effect<E>(r, std::forward<A>(args)...);
 }
 
 ec::Vec3 at_point(float x, float y, float z)

@@ -97,8 +97,19 @@ void ec_reset_interface(ec::Backend *backend);
 
 // Shared by the interface's source files.
 ec_reference_record *ec_push_effect(ec_reference_record *ref, std::unique_ptr<ec::Effect> effect);
-void ec_free_reference(size_t index);   // destroys and erases references[index]
 void ec_release_reference(ec_reference_record *ref);   // takes it out of the list and frees it
+// The effect E on the record's dead flag and position, taken by the engine; while the engine holds all the
+// effects it may, nothing is built (a flood of them would build each only to throw it away) and the
+// record goes.
+template <typename E, typename... A> ec_reference_record *ec_build_effect(ec_reference_record *r, A &&...args)
+{
+    if (ec_room_for_effects() == 0) {
+        ec_release_reference(r);
+        return nullptr;
+    }
+    return ec_push_effect(r, std::make_unique<E>(&ec_engine(), &r->dead, &r->position, std::forward<A>(args)...));
+}
+void ec_free_reference(size_t index);   // destroys and erases references[index]
 void ec_rebuild_obstructions();   // once a second, from ec_idle
 // The record walk of ec_draw: frees dead records and lets fireflies glow only on clear nights outdoors.
 void ec_update_fireflies();

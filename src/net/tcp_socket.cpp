@@ -138,7 +138,7 @@ void TCPSocket::connect(const std::string &host, uint16_t port, int time_limit_s
         throw ResolutionFailure(host);
     }
     for (const socket_address &candidate : candidates) {
-        int fd = socket_connect(candidate, time_limit_s * 1000);
+        int fd = socket_connect(candidate, time_limit_s * 1000, SERVER_RECEIVE_BUFFER);
         if (fd < 0) {
             log_info(__FILE__, __LINE__, "Connecting to %s failed: %s", host.c_str(),
                      socket_error_text(errno).c_str());

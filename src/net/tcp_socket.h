@@ -16,6 +16,11 @@ typedef struct ssl_ctx_st SSL_CTX;
 
 namespace quenvar_dovri {
 
+// The kernel's receive buffer of the game connection, fixed rather than grown by the kernel (up to tens of
+// megabytes): what a flooding server has sent waits here at most, so an answer the server waits for (a
+// ping) never queues behind seconds of its messages. A game's stream needs far less, even far away.
+constexpr int SERVER_RECEIVE_BUFFER = 128 * 1024;
+
 enum socket_state : int {
     SOCKET_CLOSED = 0,
     SOCKET_TLS_HANDSHAKE = 1,

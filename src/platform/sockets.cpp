@@ -75,11 +75,13 @@ bool socket_resolve(const char *host, uint16_t port, std::vector<socket_address>
     return true;
 }
 
-int socket_connect(const socket_address &to, int timeout_ms)
+int socket_connect(const socket_address &to, int timeout_ms, int receive_buffer)
 {
     int fd = ::socket(to.family, to.type | SOCK_CLOEXEC | SOCK_NONBLOCK, to.protocol);
     if (fd < 0)
         return -1;
+    if (receive_buffer > 0)
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
     int result = ::connect(fd, reinterpret_cast<const sockaddr *>(&to.address), to.length);
     if (result != 0 && errno == EINPROGRESS) {
         int ready = poll_for(fd, POLLOUT, timeout_ms);

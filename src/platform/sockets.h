@@ -27,8 +27,9 @@ void socket_layer_start();
 bool socket_resolve(const char *host, uint16_t port, std::vector<socket_address> &out, std::string &error);
 
 // A socket connected to `to` within `timeout_ms`, left in blocking mode; -1 with errno set on failure
-// (ETIMEDOUT when the time ran out).
-int socket_connect(const socket_address &to, int timeout_ms);
+// (ETIMEDOUT when the time ran out). A `receive_buffer` above 0 fixes the kernel's receive buffer at
+// that many bytes before the connection is made, so the window the peer is offered says so.
+int socket_connect(const socket_address &to, int timeout_ms, int receive_buffer = 0);
 
 int socket_set_blocking(int fd, bool blocking);   // 0, or -1 with errno
 int socket_set_no_delay(int fd);                  // TCP_NODELAY on; 0, or -1 with errno
