@@ -159,8 +159,9 @@ protected:
         if (IsSkipped())
             return;
         set_path_server_profile("writers", "writers");
-        fs::remove_all(get_path_config());
-        fs::create_directories(get_path_config());
+        writers_folder_ = get_path_config();
+        fs::remove_all(writers_folder_);
+        fs::create_directories(writers_folder_);
         set_username("Saver");
         (void)get_use_json_user_files();   // the first query's own choice is made, then overruled
         use_json_user_files = 0;
@@ -184,14 +185,17 @@ protected:
         cleanup_counters();
         quenvar_dovri::ItemLists::Vars::lists() = quenvar_dovri::ItemLists::List_Container{};
         item_list[0] = inventory_item{unset_item_uid, 0, 0, 0, 0, 0, 0, 0, -1, 0, 0, 1};
+        // By the name it had: a row that loads the server list sets the profile anew, and the base folder
+        // the other tests share must stay.
         if (!base_.empty()) {
-            fs::remove_all(get_path_config());
+            fs::remove_all(writers_folder_);
             set_path_server_profile("", "");
         }
         use_json_user_files = 1;
         UserFolderTest::TearDown();
     }
     qd_test::TempDir outside_;
+    std::string writers_folder_;
 };
 
 TEST_F(PlayerFileWriters, ALinkAtTheNameIsReplacedAndNothingIsWrittenOutside)

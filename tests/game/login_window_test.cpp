@@ -176,6 +176,9 @@ protected:
     // Disconnected, as a test is, the keys every root window shares would take any plain key to
     // reconnect; a client locked to the console does not.
     qd_test::scoped_override<int> locked_{locked_to_console, 1};
+    // The loop's clock at its start: a click in a window sends a keep-alive ping once the clock is a
+    // minute past the last one, which a clock left late by another test would make the first message.
+    qd_test::scoped_override<uint32_t> clock_{cur_time, 0};
     box username_bar{}, password_bar{}, log_in{}, new_char{}, settings{}, passmngr_button{};
     int line_height = 0;
     int frames_ = 0;
