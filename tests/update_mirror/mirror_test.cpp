@@ -152,13 +152,19 @@ std::string exchange(uint16_t port, const std::string &request)
     return reply;
 }
 
-TEST_F(MirrorFolder, OverAConnectionAFileComesWholeAndAnOverlongRequestIsRefused)
+TEST_F(MirrorFolder, OverAConnectionFilesComeWholeAndAnOverlongRequestIsRefused)
 {
     update_mirror::mirror_server server;
     std::string error;
     ASSERT_TRUE(server.open(root_.path(), 0, error)) << error;
+    // A file of several of the pieces it is sent in, each byte its own.
+    std::string big(200 * 1024 + 7, '\0');
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>((i * 7 + i / 251) & 0xff);
+    root_.write("updates/big.bin", big);
     std::thread serving([&] { server.run(); });
     const std::string file = exchange(server.port(), head("http://127.0.0.1/updates/list.txt"));
+    const std::string large = exchange(server.port(), head("/updates/big.bin"));
     const std::string overlong =
         exchange(server.port(), "GET /updates/list.txt HTTP/1.1\r\nX: " +
                                     std::string(update_mirror::max_request_size, 'x') + "\r\n\r\n");
@@ -166,6 +172,8 @@ TEST_F(MirrorFolder, OverAConnectionAFileComesWholeAndAnOverlongRequestIsRefused
     serving.join();
     EXPECT_EQ(status_line(file), "HTTP/1.1 200 OK");
     EXPECT_EQ(body(file), "CCCF\n");
+    EXPECT_EQ(header(large, "Content-Length"), std::to_string(big.size()));
+    EXPECT_TRUE(body(large) == big) << body(large).size() << " bytes";
     EXPECT_EQ(status_line(overlong), "HTTP/1.1 413 Content Too Large");
     EXPECT_EQ(overlong.find("CCCF"), std::string::npos);
 }

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include <poll.h>
 #include <strings.h>
@@ -109,18 +110,44 @@ int read_head(int fd, const std::atomic<bool> &stopping, std::string &head)
     return head.size() > max_request_size ? 413 : 0;
 }
 
-void send_all(int fd, const std::string &bytes)
+// False once the peer stopped taking bytes for `answer_time_limit`, went away, or the mirror stops.
+bool send_all(int fd, const char *bytes, size_t count, const std::atomic<bool> &stopping)
 {
     const auto limit = steady::now() + answer_time_limit;
-    for (size_t at = 0; at < bytes.size();) {
-        const ssize_t sent = ::send(fd, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
+    for (size_t at = 0; at < count;) {
+        if (stopping)
+            return false;
+        const ssize_t sent = ::send(fd, bytes + at, count - at, MSG_NOSIGNAL);
         if (sent > 0) {
             at += static_cast<size_t>(sent);
             continue;
         }
-        if (sent < 0 && (errno == EAGAIN || errno == EINTR) && wait_for(fd, POLLOUT, limit))
+        if (sent < 0 && (errno == EAGAIN || errno == EINTR) && steady::now() < limit) {
+            // In short waits, so that a stop is seen while a slow reader holds the connection.
+            wait_for(fd, POLLOUT, std::min(limit, steady::now() + std::chrono::milliseconds(200)));
             continue;
-        return;
+        }
+        return false;
+    }
+    return true;
+}
+
+bool send_all(int fd, const std::string &bytes, const std::atomic<bool> &stopping)
+{
+    return send_all(fd, bytes.data(), bytes.size(), stopping);
+}
+
+// The file in pieces, never more than `size` bytes (what the header announced).
+void send_file(int fd, const std::string &path, uint64_t size, const std::atomic<bool> &stopping)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> piece(64 * 1024);
+    for (uint64_t left = size; left > 0 && in;) {
+        in.read(piece.data(), static_cast<std::streamsize>(std::min<uint64_t>(left, piece.size())));
+        const size_t got = static_cast<size_t>(in.gcount());
+        if (got == 0 || !send_all(fd, piece.data(), got, stopping))
+            return;
+        left -= got;
     }
 }
 
@@ -148,34 +175,41 @@ std::optional<std::string> target_path(const std::string &target)
     return path;
 }
 
-std::string answer(const std::string &root, const std::string &head)
+reply prepare(const std::string &root, const std::string &head)
 {
     const size_t end = head.find("\r\n");
     std::istringstream request_line(head.substr(0, end));
     std::string method, target, version, rest;
     if (!(request_line >> method >> target >> version) || (request_line >> rest) ||
         version.compare(0, 5, "HTTP/") != 0)
-        return status_only(400, "Bad Request");
+        return {status_only(400, "Bad Request"), "", 0};
     if (method != "GET")
-        return status_only(405, "Method Not Allowed", "Allow: GET\r\n");
+        return {status_only(405, "Method Not Allowed", "Allow: GET\r\n"), "", 0};
     const std::optional<std::string> relative = target_path(target);
     if (!relative)
-        return status_only(400, "Bad Request");
+        return {status_only(400, "Bad Request"), "", 0};
     const std::optional<std::string> file = inside(root, *relative);
     struct stat status {};
     if (!file || ::stat(file->c_str(), &status) != 0 || !S_ISREG(status.st_mode))
-        return status_only(404, "Not Found");
-    if (static_cast<unsigned long long>(status.st_size) > max_file_size)
-        return status_only(413, "Content Too Large");
+        return {status_only(404, "Not Found"), "", 0};
     const std::string tag = "\"" + entity_tag(status) + "\"";
     if (header_value(head, "If-None-Match") == tag)
-        return status_only(304, "Not Modified", "ETag: " + tag + "\r\n");
-    std::ifstream in(*file, std::ios::binary);
-    std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.eof() && in.fail())
-        return status_only(404, "Not Found");
-    return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\nETag: " + tag +
-           "\r\nConnection: close\r\n\r\n" + body;
+        return {status_only(304, "Not Modified", "ETag: " + tag + "\r\n"), "", 0};
+    const uint64_t size = static_cast<uint64_t>(status.st_size);
+    return {"HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(size) + "\r\nETag: " + tag +
+                "\r\nConnection: close\r\n\r\n",
+            *file, size};
+}
+
+std::string answer(const std::string &root, const std::string &head)
+{
+    const reply planned = prepare(root, head);
+    std::string whole = planned.head;
+    if (!planned.file.empty()) {
+        std::ifstream in(planned.file, std::ios::binary);
+        whole.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return whole;
 }
 
 mirror_server::~mirror_server()
@@ -207,7 +241,7 @@ void mirror_server::run()
             continue;
         // A bounded number at once: one more is turned away rather than queued behind a slow one.
         if (active_ >= max_connections) {
-            send_all(fd, status_only(503, "Service Unavailable"));
+            send_all(fd, status_only(503, "Service Unavailable"), stopping_);
             ::close(fd);
             continue;
         }
@@ -225,12 +259,15 @@ void mirror_server::serve(int fd)
 {
     std::string head;
     const int read = read_head(fd, stopping_, head);
-    if (read == 0)
-        send_all(fd, answer(root_, head));
-    else if (read == 413)
-        send_all(fd, status_only(413, "Content Too Large"));
-    else if (read == 408)
-        send_all(fd, status_only(408, "Request Timeout"));
+    if (read == 0) {
+        const reply planned = prepare(root_, head);
+        if (send_all(fd, planned.head, stopping_) && !planned.file.empty())
+            send_file(fd, planned.file, planned.size, stopping_);
+    } else if (read == 413) {
+        send_all(fd, status_only(413, "Content Too Large"), stopping_);
+    } else if (read == 408) {
+        send_all(fd, status_only(408, "Request Timeout"), stopping_);
+    }
     ::shutdown(fd, SHUT_WR);
     ::close(fd);
 }

@@ -1,7 +1,8 @@
 // The update mirror: GET of a file below one folder over HTTP/1.1, one answer per connection. A request
 // head is at most `max_request_size` bytes and must come within `request_time_limit`; a target that would
 // leave the folder (a ".." or "." part, an empty part, a backslash, a "%", a "?", or a link that leads
-// out) is refused, and so is anything but a regular file of at most `max_file_size` bytes.
+// out) is refused, and so is anything but a regular file. A file goes out in pieces, so its size costs
+// no memory; a reader that takes nothing for `answer_time_limit` loses the connection.
 #pragma once
 #include "local_server/listener.h"
 
@@ -15,7 +16,6 @@
 namespace update_mirror {
 
 constexpr size_t max_request_size = 8192;
-constexpr size_t max_file_size = 64u << 20;
 constexpr int max_connections = 32;
 constexpr std::chrono::seconds request_time_limit{5};
 constexpr std::chrono::seconds answer_time_limit{30};
@@ -24,8 +24,16 @@ constexpr std::chrono::seconds answer_time_limit{30};
 // the updaters send it) or not ("/path"); none when it is refused.
 std::optional<std::string> target_path(const std::string &target);
 
-// The whole answer to one request head (the request line and the header lines, with or without the blank
-// line): 200 with the file, 304 when If-None-Match names its current tag, 400, 404, 405 or 413.
+// The answer to one request head (the request line and the header lines): its status line and header, and
+// for a 200 the file whose `size` bytes follow them. 304 when If-None-Match names the file's current tag;
+// 400, 404 or 405 otherwise.
+struct reply {
+    std::string head;
+    std::string file;   // empty: nothing follows the head
+    uint64_t size = 0;
+};
+reply prepare(const std::string &root, const std::string &head);
+// The same answer whole, the file read in.
 std::string answer(const std::string &root, const std::string &head);
 
 class mirror_server {
