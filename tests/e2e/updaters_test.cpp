@@ -87,6 +87,19 @@ std::string all_logs(const std::string &documents)
     return text;
 }
 
+// Waits up to `within` for `text` in the client's logs.
+bool wait_in_logs(const std::string &documents, const std::string &text, std::chrono::milliseconds within)
+{
+    const auto until = std::chrono::steady_clock::now() + within;
+    for (;;) {
+        if (all_logs(documents).find(text) != std::string::npos)
+            return true;
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
 std::string real_path(const std::string &path)
 {
     char real[PATH_MAX];
@@ -170,16 +183,9 @@ protected:
         ASSERT_GT(run_.pid, 0);
         ASSERT_FALSE(wait_for_main_loop(run_).empty()) << qd_test::read_file(run_.stderr_file);
     }
-    // Waits up to `within` for `text` in the client's logs.
-    bool logged(const std::string &text, std::chrono::seconds within)
+    bool logged(const std::string &text, std::chrono::milliseconds within)
     {
-        const auto until = std::chrono::steady_clock::now() + within;
-        while (std::chrono::steady_clock::now() < until) {
-            if (all_logs(documents_).find(text) != std::string::npos)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
+        return wait_in_logs(documents_, text, within);
     }
     // SIGTERM: the exit status, -1 when it had ended already, -2 when it outlived a minute.
     int end_client()
@@ -305,6 +311,45 @@ TEST_F(UpdaterRun, AnUnreachableMirrorIsToldAndTheArchiveStays)
     EXPECT_EQ(qd_test::read_file(documents_ + "/Quenvar Dovri/custom_clothes.zip"), old_archive);
     EXPECT_EQ(end_client(), 0);
     EXPECT_TRUE(clients_working_in(data_).empty());
+}
+
+// A player logged in to the local server asks for the custom updates and their state, as the README's demo
+// list says: "#update" starts them again and "#update_status" prints each updater's last line.
+TEST(UpdaterCommands, UpdateAndUpdateStatusRunTheCustomUpdatesAgainAndSayHowTheyEnded)
+{
+    using namespace std::chrono_literals;
+    if (!qd_test::ensure_display())
+        GTEST_SKIP() << "no X display can be had";
+    logged_in_client client;
+    mirror_process mirror;
+    client.user_files = [&](const std::string &documents, const std::string &data) {
+        write_client_state(documents);
+        if (!start_mirror(data + "/update_mirror", client.home, mirror))
+            return;
+        const std::string line = "127.0.0.1:" + std::to_string(mirror.port) + "\n";
+        write(data + "/custom_mirrors.lst", line);
+    };
+    ASSERT_EQ(client.start({"--autoupdate=0", "--customupdate=1"}), "");
+    ASSERT_GT(mirror.port, 0);
+    ASSERT_EQ(client.log_in(), "");
+    const std::string documents = client.run.documents;
+    ASSERT_TRUE(wait_in_logs(documents, "QD custom updates: Update complete", 30s))
+        << all_logs(documents).substr(0, 20000);
+    const std::string chat_log = find_file(documents, "chat_log.txt");
+    ASSERT_NE(chat_log, "");
+
+    ASSERT_TRUE(logged_in_client::keys(keys_typing("#update")));
+    ASSERT_TRUE(logged_in_client::keys({"Return"}));
+    ASSERT_TRUE(wait_for_text(chat_log, "Custom updates started. Use #update_status to check progress", 20s))
+        << qd_test::read_file(chat_log);
+    // The second run finds the archive built from the same list.
+    ASSERT_TRUE(wait_in_logs(documents, "QD custom updates: No update needed", 30s));
+    ASSERT_TRUE(logged_in_client::keys(keys_typing("#update_status")));
+    ASSERT_TRUE(logged_in_client::keys({"Return"}));
+    ASSERT_TRUE(wait_for_text(chat_log, "QD custom updates: No update needed", 20s)) << qd_test::read_file(chat_log);
+    EXPECT_TRUE(wait_for_text(chat_log, "Unofficial custom updates: Can't find server list file '", 5s))
+        << qd_test::read_file(chat_log);
+    EXPECT_EQ(client.stop(), "");
 }
 
 } // namespace
