@@ -296,7 +296,7 @@ TEST_F(UpdaterRun, TheCustomArchiveIsBuiltFromTheMirrorAndADamagedFileLeavesIt)
     EXPECT_EQ(logs.find("QD custom updates: Update complete"), std::string::npos);
 }
 
-TEST_F(UpdaterRun, AnUnreachableMirrorIsToldAndTheArchiveStays)
+TEST_F(UpdaterRun, AnUnreachableMirrorIsToldAndTheOldFilesStay)
 {
     const unsigned short closed = qd_test::closed_port();
     name_mirror(closed);
@@ -309,6 +309,11 @@ TEST_F(UpdaterRun, AnUnreachableMirrorIsToldAndTheArchiveStays)
                        std::chrono::seconds(60)))
         << all_logs(documents_).substr(0, 20000);
     EXPECT_EQ(qd_test::read_file(documents_ + "/Quenvar Dovri/custom_clothes.zip"), old_archive);
+    // The data updater's three tries at the list fail as quietly (its lines are debug ones): nothing is
+    // brought and no restart asked for.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    EXPECT_EQ(find_file(documents_, data_file), "");
+    EXPECT_EQ(all_logs(documents_).find("Restart required because of update"), std::string::npos);
     EXPECT_EQ(end_client(), 0);
     EXPECT_TRUE(clients_working_in(data_).empty());
 }
