@@ -155,10 +155,31 @@ int http_response::result() const
     return failed_ || !finished_ ? HTTP_READ_ERROR : 0;
 }
 
+http_endpoint http_endpoint_of(const char *name)
+{
+    const std::string given = name != nullptr ? name : "";
+    const size_t colon = given.find(':');
+    if (colon == std::string::npos || colon == 0 || given.find(':', colon + 1) != std::string::npos)
+        return {given, http_server_port};
+    const std::string digits = given.substr(colon + 1);
+    unsigned port = 0;
+    if (digits.empty() || digits.size() > 5)
+        return {given, http_server_port};
+    for (char c : digits) {
+        if (c < '0' || c > '9')
+            return {given, http_server_port};
+        port = port * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (port == 0 || port > 65535)
+        return {given, http_server_port};
+    return {given.substr(0, colon), static_cast<uint16_t>(port)};
+}
+
 int http_transfer(const char *host, const std::string &request, http_response &response)
 {
+    const http_endpoint endpoint = http_endpoint_of(host);
     IPaddress address;
-    if (SDLNet_ResolveHost(&address, host, http_server_port) != 0)
+    if (SDLNet_ResolveHost(&address, endpoint.host.c_str(), endpoint.port) != 0)
         return HTTP_NOT_RESOLVED;
     TCPsocket socket = SDLNet_TCP_Open(&address);
     if (socket == nullptr)

@@ -14,7 +14,7 @@ constexpr int HTTP_NOT_CONNECTED = 2;
 constexpr int HTTP_NOT_SENT = 3;
 constexpr int HTTP_READ_ERROR = 5;   // no status line, a read error, or a body cut short
 
-// The port of every update server; tests point it at their own server.
+// The port of an update server named by its host alone; tests point it at their own server.
 extern uint16_t http_server_port;
 // How long a transfer waits for the server's next bytes before it counts as a read error.
 extern unsigned http_silence_limit_ms;
@@ -58,6 +58,15 @@ private:
     int64_t body_size_ = 0;
 };
 
-// Sends `request` to host:http_server_port and reads the answer into `response`; the transfer's result
-// (HTTP_NOT_RESOLVED, HTTP_NOT_CONNECTED, HTTP_NOT_SENT, or response.result()).
+// Where a mirror's name leads: "host:port" with a port of 1 to 65535 in digits only reaches that port
+// (a server that a user without root rights can run); any other name, IPv6 text with its several colons
+// among them, is a host on http_server_port.
+struct http_endpoint {
+    std::string host;
+    uint16_t port;
+};
+http_endpoint http_endpoint_of(const char *name);
+
+// Sends `request` to the mirror `host` names (http_endpoint_of) and reads the answer into `response`; the
+// transfer's result (HTTP_NOT_RESOLVED, HTTP_NOT_CONNECTED, HTTP_NOT_SENT, or response.result()).
 int http_transfer(const char *host, const std::string &request, http_response &response);

@@ -53,7 +53,10 @@ public:
         unsetenv("WAYLAND_DISPLAY");
         unsetenv("QD_LOCAL_PORT");
         const std::string script = source_dir + "/scripts/run";
-        execl("/bin/bash", "bash", script.c_str(), "-u", "tester", "-p", "sample", static_cast<char *>(nullptr));
+        // The updaters off: the data updater's restart of a first run would replace the client this run
+        // follows (the updaters' own runs are tests/e2e/updaters_test.cpp).
+        execl("/bin/bash", "bash", script.c_str(), "--autoupdate=0", "--customupdate=0", "-u", "tester", "-p",
+              "sample", static_cast<char *>(nullptr));
         _exit(127);
     }
     ~script_run()

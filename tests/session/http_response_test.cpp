@@ -8,7 +8,12 @@
 #include <string>
 
 #include "support/fuzz_seeds.h"
+#include "support/held_port.h"
+#include "support/http_test_server.h"
 #include "support/test_support.h"
+
+#include <SDL.h>
+#include <SDL_net.h>
 
 namespace {
 
@@ -137,6 +142,74 @@ TEST(HttpResponse, ASinkThatFailsEndsTheTransfer)
     const std::string text = "HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nabc";
     EXPECT_FALSE(response.feed(text.data(), text.size()));
     EXPECT_EQ(response.result(), HTTP_READ_ERROR);
+}
+
+// A mirror's name carries its port only as one colon and 1 to 65535 in digits; everything else is a host
+// name on the usual port, unchanged.
+TEST(HttpEndpoint, AMirrorNamesItsPortAfterOneColonElseTheUsualPortIsTaken)
+{
+    const uint16_t usual = http_server_port;
+    const struct {
+        const char *name;
+        const char *host;
+        uint16_t port;
+    } cases[] = {
+        {"127.0.0.1", "127.0.0.1", usual},
+        {"updates.example.org", "updates.example.org", usual},
+        {"127.0.0.1:8080", "127.0.0.1", 8080},
+        {"localhost:1", "localhost", 1},
+        {"localhost:65535", "localhost", 65535},
+        {"localhost:08080", "localhost", 8080},
+        {"localhost:0", "localhost:0", usual},
+        {"localhost:65536", "localhost:65536", usual},
+        {"localhost:99999", "localhost:99999", usual},
+        {"localhost:123456", "localhost:123456", usual},
+        {"localhost:", "localhost:", usual},
+        {"localhost:80a", "localhost:80a", usual},
+        {"localhost:+80", "localhost:+80", usual},
+        {"localhost:-80", "localhost:-80", usual},
+        {"localhost: 80", "localhost: 80", usual},
+        {":8080", ":8080", usual},
+        {"::1", "::1", usual},
+        {"fe80::1:8080", "fe80::1:8080", usual},
+        {"[::1]:8080", "[::1]:8080", usual},
+        {"", "", usual},
+    };
+    for (const auto &c : cases) {
+        const http_endpoint endpoint = http_endpoint_of(c.name);
+        EXPECT_EQ(endpoint.host, c.host) << c.name;
+        EXPECT_EQ(endpoint.port, c.port) << c.name;
+    }
+}
+
+// A transfer to "host:port" reaches that port whatever the usual port is, and the request goes out as the
+// caller wrote it, Host line and all.
+TEST(HttpEndpoint, ATransferToHostAndPortReachesThatPortAndSendsTheRequestAsWritten)
+{
+    ASSERT_EQ(SDLNet_Init(), 0);
+    qd_test::HttpTestServer server;
+    ASSERT_NE(server.port(), 0);
+    server.set("/updates/list", qd_test::HttpTestServer::ok("three"));
+    qd_test::held_port closed(false);
+    const uint16_t usual = http_server_port;
+    http_server_port = closed.port();
+    const std::string mirror = "127.0.0.1:" + std::to_string(server.port());
+    const std::string request = "GET http://" + mirror + "/updates/list HTTP/1.1\r\nHost: " + mirror + "\r\n\r\n";
+    std::string body;
+    http_response response([&](const char *bytes, size_t count) {
+        body.append(bytes, count);
+        return true;
+    });
+    const int result = http_transfer(mirror.c_str(), request, response);
+    http_response plain([](const char *, size_t) { return true; });
+    const int without_port = http_transfer("127.0.0.1", request, plain);
+    http_server_port = usual;
+    SDLNet_Quit();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(body, "three");
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0], request);
+    EXPECT_EQ(without_port, HTTP_NOT_CONNECTED);
 }
 
 // Answers of each kind start the response reader's fuzz corpus; the first byte picks the read size and,
