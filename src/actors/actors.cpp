@@ -490,6 +490,22 @@ void get_actor_camera_view(const actor *a, camera_actor_view *out)
     out->moving = a->moving;
 }
 
+void get_actor_effect_view(const actor *a, ec_actor_view *out)
+{
+    if (a == nullptr || out == nullptr)
+        return;
+    out->actor_id = a->actor_id;
+    out->x_pos = float(a->x_pos);
+    out->y_pos = float(a->y_pos);
+    out->x_tile_pos = a->x_tile_pos;
+    out->y_tile_pos = a->y_tile_pos;
+    out->x_rot = a->x_rot;
+    out->y_rot = a->y_rot;
+    out->z_rot = a->z_rot;
+    out->effect_slots = a->buff_effects;
+    out->effect_slot_count = NUM_BUFFS;
+}
+
 bool copy_own_actor_view(camera_actor_view *view, uint16_t *cluster, float head[3])
 {
     actor *me = nullptr;

@@ -198,6 +198,9 @@ extern quenvar_dovri::event_signal<actor *, actor *, uint32_t> actor_buffs_arriv
 uint16_t get_actor_cluster_field(const actor *a);
 struct camera_actor_view;
 void get_actor_camera_view(const actor *a, camera_actor_view *out);
+// What the effects follow of an actor (eye_candy/eye_candy_wrapper.h's ec_hooks), read while the list is locked.
+struct ec_actor_view;
+void get_actor_effect_view(const actor *a, ec_actor_view *out);
 // The own actor's camera view, its cluster and, when `head` is not null, its head (bone slot 0, relative to
 // the actor), copied while the actors list is locked, which is released before returning; false (nothing
 // written) without an own actor.

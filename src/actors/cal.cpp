@@ -692,6 +692,38 @@ void cal_get_actor_bone_absolute_position(actor *a, int bone, const float *shift
     transform_actor_local_position_to_absolute(a, local, matrix, out);
 }
 
+namespace {
+
+CalSkeleton *skeleton_of(actor *a)
+{
+    return a != nullptr && a->calmodel != nullptr ? a->calmodel->getSkeleton() : nullptr;
+}
+
+} // namespace
+
+bool cal_get_actor_bone_world_point(actor *a, int bone, const float shift[3], float world[3])
+{
+    CalSkeleton *skeleton = skeleton_of(a);
+    if (skeleton == nullptr || bone < 0 || size_t(bone) >= skeleton->getVectorBone().size())
+        return false;
+    cal_get_actor_bone_absolute_position(a, bone, shift, world);
+    return true;
+}
+
+// The room is the skeleton's own bone count: cal3d writes a point for every bone it has.
+void cal_get_actor_skeleton_points(actor *a, std::vector<float> &points)
+{
+    points.clear();
+    CalSkeleton *skeleton = skeleton_of(a);
+    if (skeleton == nullptr)
+        return;
+    points.resize(skeleton->getVectorBone().size() * 3);
+    if (points.empty())
+        return;
+    const int count = skeleton->getBonePoints(points.data());
+    points.resize(size_t(std::clamp(count, 0, int(points.size() / 3))) * 3);
+}
+
 void free_actor_data(actor *a)
 {
     if (a == nullptr)

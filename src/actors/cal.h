@@ -3,6 +3,7 @@
 // animations, software skinning, and where an actor's bones are. All with the actors list locked.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "actors/actor_defs.h"
 
@@ -33,5 +34,9 @@ void cal_render_actor(actor *a, int lighting, int textures, int glow);
 void cal_get_actor_bone_local_position(actor *a, int bone, const float *shift, float *out);
 // The same point in the world; a bone outside the skeleton gives the model's origin.
 void cal_get_actor_bone_absolute_position(actor *a, int bone, const float *shift, float *out);
+// The same for the effects: false, `world` untouched, for a bone outside the skeleton.
+bool cal_get_actor_bone_world_point(actor *a, int bone, const float shift[3], float world[3]);
+// The points of every bone of the current pose relative to the actor, three floats a bone.
+void cal_get_actor_skeleton_points(actor *a, std::vector<float> &points);
 
 void free_actor_data(actor *a);

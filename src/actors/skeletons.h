@@ -1,28 +1,12 @@
 // actors/skeletons.h: one row per skeleton file in use, holding the cal3d ids of the bones that effects,
-// missiles and shadows ask for by their place on the body.
+// missiles and shadows ask for by their place on the body (the slots, which the effects below the actors
+// name too, are eye_candy/eye_candy_wrapper.h's).
 #pragma once
+#include "eye_candy/eye_candy_wrapper.h"   // actor_bone_slot
 
 class CalCoreModel;
 class CalCoreSkeleton;
 struct actor;
-
-enum actor_bone_slot {
-    HEAD_BONE = 0,
-    MOUTH_BONE,
-    UPPER_BODY_BONE,
-    LOWER_BODY_BONE,
-    CAPE1_BONE,
-    CAPE2_BONE,
-    CAPE3_BONE,
-    WEAPON_LEFT_BONE,
-    WEAPON_RIGHT_BONE,
-    STAFF_RIGHT_BONE,
-    ARROW_BONE,
-    HAND_LEFT_BONE,
-    HAND_RIGHT_BONE,
-    MAIN_BONE,
-    MAX_BONE_SLOTS
-};
 
 constexpr int MAX_SKELETONS = 20;
 

@@ -6,6 +6,7 @@
 #include "actors/actor_scripts.h"
 #include "actors/actors.h"
 #include "actors/actors_list.h"
+#include "actors/cal.h"
 #include "actors/emotes.h"
 #include "actors/missiles_range.h"
 #include "app/frame.h"
@@ -84,6 +85,7 @@
 #include "world/objects.h"
 #include "world/objects_2d.h"
 #include "world/minimap.h"
+#include "world/missiles.h"
 #include "world/pathfinder.h"
 
 #include <cstdlib>
@@ -140,6 +142,18 @@ const shadow_scene_passes scene_owners = {
     display_objects,         display_ground_objects, display_alpha_objects,
     display_blended_objects, display_actors, draw_3d_object_shadow_material,
     display_3d_objects_of_kinds,
+};
+
+// What the effects follow of the actors, the missiles and the placed objects above them.
+const ec_hook_table effect_owners = {
+    .bones = {get_actor_bone_id, cal_get_actor_bone_world_point, cal_get_actor_skeleton_points},
+    .lock_actors = get_locked_actors_list,
+    .release_actors = release_locked_actors_list,
+    .get_actor = get_actor_from_id,
+    .get_self = get_self,
+    .view_actor = get_actor_effect_view,
+    .view_missile = get_missile_effect_view,
+    .view_object = get_object_effect_view,
 };
 
 const actor_hook_table actor_owners = {
@@ -298,6 +312,7 @@ void install_hooks()
     ui_hooks = toolkit_hooks;
     install_managed_window_functions();
     actor_hooks = actor_owners;
+    ec_hooks = effect_owners;
     connection_hooks = connection_owners;
     listen_to_connection();
     login_hooks = login_owners;

@@ -4,9 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include <cal3d/cal3d.h>
-
-#include "actors/actors.h"
 #include "core/loop_state.h"
 #include "core/qdloggingwrapper.h"
 #include "eye_candy/effect_lamp.h"
@@ -14,12 +11,11 @@
 #include "options/qdconfig.h"
 #include "render/camera.h"
 #include "render/cluster.h"
+#include "render/height_map.h"
 #include "render/lights.h"
-#include "world/map_io.h"
-#include "world/missiles.h"
-#include "world/tiles.h"
 
 ec_interface_state ec_interface;
+ec_hook_table ec_hooks = {};
 ec_reference_record *harvesting_effect_reference = nullptr;
 
 int max_idle_cycles_per_second = 40;
@@ -44,44 +40,12 @@ uint16_t game_lod()
     return poor_man ? 6 : 10;
 }
 
-int default_bone_id(actor *a, int slot)
-{
-    return get_actor_bone_id(a, slot);
-}
+int no_bone_id(actor *, int) { return -1; }
+bool no_bone_world_point(actor *, int, const float *, float *) { return false; }
+void no_skeleton_points(actor *, std::vector<float> &points) { points.clear(); }
+const ec_bone_source no_bones = {no_bone_id, no_bone_world_point, no_skeleton_points};
 
-CalSkeleton *skeleton_of(actor *a)
-{
-    return a != nullptr && a->calmodel != nullptr ? a->calmodel->getSkeleton() : nullptr;
-}
-
-bool default_bone_world_point(actor *a, int bone, const float shift[3], float world[3])
-{
-    CalSkeleton *skeleton = skeleton_of(a);
-    if (skeleton == nullptr || bone < 0 || size_t(bone) >= skeleton->getVectorBone().size())
-        return false;
-    float matrix[9];
-    get_actor_rotation_matrix(a, matrix);
-    float local[3] = {0.0f, 0.0f, 0.0f};
-    cal_get_actor_bone_local_position(a, bone, shift, local);
-    transform_actor_local_position_to_absolute(a, local, matrix, world);
-    return true;
-}
-
-// The room is the skeleton's own bone count: cal3d writes a point for every bone it has.
-void default_skeleton_points(actor *a, std::vector<float> &points)
-{
-    points.clear();
-    CalSkeleton *skeleton = skeleton_of(a);
-    if (skeleton == nullptr)
-        return;
-    points.resize(skeleton->getVectorBone().size() * 3);
-    if (points.empty())
-        return;
-    const int count = skeleton->getBonePoints(points.data());
-    points.resize(size_t(std::clamp(count, 0, int(points.size() / 3))) * 3);
-}
-
-const ec_bone_source *bone_source = &default_bone_source;
+const ec_bone_source *bone_override = nullptr;
 
 ec::Vec3 engine_point(const float game[3])
 {
@@ -144,15 +108,15 @@ void follow_actors(ec_reference_record &ref, locked_list_token *token)
 {
     const ec_bone_source &bones = ec_bones();
     if (ref.caster_id >= 0)
-        if (actor *caster = get_actor_from_id(token, ref.caster_id))
+        if (actor *caster = ec_get_actor(token, ref.caster_id))
             follow_caster(ref, caster);
     if (ref.target_id >= 0)
-        if (actor *target = get_actor_from_id(token, ref.target_id)) {
+        if (actor *target = ec_get_actor(token, ref.target_id)) {
             const int bone = ref.target_bone >= 0 ? ref.target_bone : bones.bone_id(target, LOWER_BODY_BONE);
             ec_place_at_bone(ref.target_position, target, bone);
         }
     for (size_t j = 0; j < ref.target_ids.size() && j < ref.target_positions.size(); ++j) {
-        actor *target = ref.target_ids[j] >= 0 ? get_actor_from_id(token, ref.target_ids[j]) : nullptr;
+        actor *target = ref.target_ids[j] >= 0 ? ec_get_actor(token, ref.target_ids[j]) : nullptr;
         if (target != nullptr)
             ec_place_at_bone(ref.target_positions[j], target, bones.bone_id(target, LOWER_BODY_BONE));
     }
@@ -185,11 +149,12 @@ void follow_by_kind(ec_reference_record &ref)
     case ec::EFFECT_SMOKE:
         ref.effect->LOD = game_lod();
         break;
-    case ec::EFFECT_MISSILE:
-        if (ref.missile_row >= 0 && ref.missile_row < missiles_count &&
-            !(missiles_list[ref.missile_row].remaining_distance < 0.0f))
-            ref.position = engine_point(missiles_list[ref.missile_row].position);
+    case ec::EFFECT_MISSILE: {
+        ec_missile_view m;
+        if (ec_view_missile(ref.missile_row, m) && !(m.remaining_distance < 0.0f))
+            ref.position = engine_point(m.position);
         break;
+    }
     default:
         break;
     }
@@ -219,10 +184,10 @@ void follow_references(uint16_t own_cluster)
             ref.effect->active = false;
             continue;
         }
-        locked_list_token *token = get_locked_actors_list();
+        locked_list_token *token = ec_lock_actors();
         follow_actors(ref, token);
         follow_by_kind(ref);
-        release_locked_actors_list(token);
+        ec_release_actors(token);
     }
 }
 
@@ -278,16 +243,50 @@ void make_viewer_obstruction()
 
 } // namespace
 
-const ec_bone_source default_bone_source = {default_bone_id, default_bone_world_point, default_skeleton_points};
-
 void ec_set_bone_source(const ec_bone_source *source)
 {
-    bone_source = source != nullptr ? source : &default_bone_source;
+    bone_override = source;
 }
 
 const ec_bone_source &ec_bones()
 {
-    return *bone_source;
+    if (bone_override != nullptr)
+        return *bone_override;
+    const ec_bone_source &hooked = ec_hooks.bones;
+    const bool filled = hooked.bone_id != nullptr && hooked.bone_world_point != nullptr &&
+                        hooked.skeleton_points != nullptr;
+    return filled ? hooked : no_bones;
+}
+
+locked_list_token *ec_lock_actors()
+{
+    return ec_hooks.lock_actors != nullptr ? ec_hooks.lock_actors() : nullptr;
+}
+
+void ec_release_actors(locked_list_token *token)
+{
+    if (ec_hooks.release_actors != nullptr)
+        ec_hooks.release_actors(token);
+}
+
+actor *ec_get_actor(locked_list_token *token, int actor_id)
+{
+    return ec_hooks.get_actor != nullptr ? ec_hooks.get_actor(token, actor_id) : nullptr;
+}
+
+bool ec_view_actor(const actor *a, ec_actor_view &out)
+{
+    if (a == nullptr || ec_hooks.view_actor == nullptr)
+        return false;
+    out = {};
+    ec_hooks.view_actor(a, &out);
+    return true;
+}
+
+bool ec_view_missile(int row, ec_missile_view &out)
+{
+    out = {};
+    return ec_hooks.view_missile != nullptr && ec_hooks.view_missile(row, &out);
 }
 
 ec::EyeCandy &ec_engine()
@@ -363,6 +362,9 @@ void get_sword_positions(actor *a, ec::Vec3 &base, ec::Vec3 &tip)
 
 void set_vec3_actor_bone(ec::Vec3 &out, actor *a, int bone, const ec::Vec3 &shift)
 {
+    ec_actor_view v;
+    if (!ec_view_actor(a, v))
+        return;
     std::vector<float> points;
     ec_bones().skeleton_points(a, points);
     if (bone < 0 || size_t(bone) >= points.size() / 3)
@@ -370,12 +372,12 @@ void set_vec3_actor_bone(ec::Vec3 &out, actor *a, int bone, const ec::Vec3 &shif
     const float px = points[size_t(bone) * 3] + shift.x, py = points[size_t(bone) * 3 + 1] + shift.z,
                 pz = points[size_t(bone) * 3 + 2] - shift.y;
     const float rad = ec::PI / 180.0f;
-    const float c = (180.0f - a->z_rot) * rad, ax = a->x_rot * rad, ay = a->y_rot * rad;
+    const float c = (180.0f - v.z_rot) * rad, ax = v.x_rot * rad, ay = v.y_rot * rad;
     const float x1 = px * std::cos(c) - py * std::sin(c), y1 = px * std::sin(c) + py * std::cos(c);
     const float y2 = y1 * std::cos(ax) - pz * std::sin(ax), z1 = y1 * std::sin(ax) + pz * std::cos(ax);
     const float x2 = x1 * std::cos(ay) + z1 * std::sin(ay), z2 = -x1 * std::sin(ay) + z1 * std::cos(ay);
-    const float ground = get_tile_height(float(a->x_tile_pos), float(a->y_tile_pos));
-    out = {x2 + float(a->x_pos) + 0.25f, ground + z2, -(y2 + float(a->y_pos) + 0.25f)};
+    const float ground = get_tile_height(float(v.x_tile_pos), float(v.y_tile_pos));
+    out = {x2 + v.x_pos + 0.25f, ground + z2, -(y2 + v.y_pos + 0.25f)};
 }
 
 void ec_init()
@@ -532,7 +534,8 @@ void ec_destroy_all_effects()
 
 float ec_get_z(actor *a)
 {
-    return a != nullptr ? get_tile_height(float(a->x_tile_pos), float(a->y_tile_pos)) : 0.0f;
+    ec_actor_view v;
+    return ec_view_actor(a, v) ? get_tile_height(float(v.x_tile_pos), float(v.y_tile_pos)) : 0.0f;
 }
 
 float ec_get_z2(int x, int y)
@@ -550,11 +553,10 @@ void check_harvesting_effect(bool now_harvesting)
         return;
     }
     if (now_harvesting && use_eye_candy && use_harvesting_eye_candy && harvesting_effect_reference == nullptr) {
-        actor *self = nullptr;
-        if (locked_list_token *token = lock_and_get_self(&self)) {
+        locked_list_token *token = ec_lock_actors();
+        if (actor *self = ec_hooks.get_self != nullptr ? ec_hooks.get_self(token) : nullptr)
             harvesting_effect_reference = ec_create_ongoing_harvesting2(self, 1.0f, 1.0f, game_lod(), 1.0f);
-            release_locked_actors_list(token);
-        }
+        ec_release_actors(token);
     }
 }
 

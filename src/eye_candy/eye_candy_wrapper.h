@@ -3,18 +3,95 @@
 // forget it. Positions are game coordinates (x, y, height); levels of detail run from 1 to 10 (the game
 // passes 6 with poor_man, else 10). The creators make nothing and return null when the spot is too far
 // from the camera focus for their kind; the actor-bound ones run with the actors list locked by the caller.
+// The engine stands below the map and the actors: what it follows of them it asks through ec_hooks.
 #pragma once
 #include <GL/gl.h>
 #include <cstdint>
+#include <vector>
 
 struct actor;
 struct object3d;
 struct q3d_object;
+struct locked_list_token;
 struct ec_reference_record;
 namespace ec {
 class SmoothPolygonBoundingRange;
 }
 using ec_bounds = ec::SmoothPolygonBoundingRange;   // a bounds list: the outline of an area effect
+
+// ---- what the effects follow of the actors, the missiles and the placed objects ----
+// The places on an actor's body that the effects start from and follow: the slots of a skeleton's row of
+// bones (actors/skeletons.h), which the bone source answers.
+enum actor_bone_slot {
+    HEAD_BONE = 0,
+    MOUTH_BONE,
+    UPPER_BODY_BONE,
+    LOWER_BODY_BONE,
+    CAPE1_BONE,
+    CAPE2_BONE,
+    CAPE3_BONE,
+    WEAPON_LEFT_BONE,
+    WEAPON_RIGHT_BONE,
+    STAFF_RIGHT_BONE,
+    ARROW_BONE,
+    HAND_LEFT_BONE,
+    HAND_RIGHT_BONE,
+    MAIN_BONE,
+    MAX_BONE_SLOTS
+};
+
+// An actor as the effects see it, read while the actors list is locked.
+struct ec_actor_view {
+    int actor_id = -1;
+    float x_pos = 0.0f, y_pos = 0.0f;                  // world units
+    int x_tile_pos = 0, y_tile_pos = 0;                // height-map cells
+    float x_rot = 0.0f, y_rot = 0.0f, z_rot = 0.0f;    // degrees
+    // The actor's own slots that hold records (ec_hold_reference): they go with the actor.
+    ec_reference_record *const *effect_slots = nullptr;
+    int effect_slot_count = 0;
+};
+
+// A row of the missiles table (world/missiles.h) as its trail follows it.
+struct ec_missile_view {
+    float position[3] = {};
+    float direction[3] = {};
+    float remaining_distance = 0.0f;   // negative once the missile is past its end
+    int trail = -1;   // by the definition's effect: -1 none, 0 magic, 1 fire, 2 ice, 3 explosive
+};
+
+// A placed 3D object and its model; an object does not move once placed.
+struct ec_object_view {
+    const char *file_name = nullptr;
+    float position[3] = {};           // x, y, z
+    float rotation[3] = {};           // x, y, z, degrees
+    float min[3] = {}, max[3] = {};   // the model's bounds
+};
+
+// Where an actor's bones are.
+struct ec_bone_source {
+    // The cal3d bone id of a bone slot, -1 when the skeleton lacks it.
+    int (*bone_id)(actor *a, int slot);
+    // The world point (game axes) of a bone of the current pose, the shift turned with the bone; false for
+    // a bone the skeleton does not have.
+    bool (*bone_world_point)(actor *a, int bone, const float shift[3], float world[3]);
+    // The points of every bone of the current pose relative to the actor, three floats a bone.
+    void (*skeleton_points)(actor *a, std::vector<float> &points);
+};
+
+// Filled at start-up by the client's top with the owners' functions (app/hooks.cpp). An empty slot knows
+// nothing: no actor is found or seen, no bone, no missile flies and no object stands in the way.
+struct ec_hook_table {
+    ec_bone_source bones;
+    // The actors list, held while the records follow their actors and while the obstructions are listed.
+    locked_list_token *(*lock_actors)();
+    void (*release_actors)(locked_list_token *token);
+    actor *(*get_actor)(locked_list_token *token, int actor_id);   // null when it is not there
+    actor *(*get_self)(locked_list_token *token);                  // our own actor, null for none
+    void (*view_actor)(const actor *a, ec_actor_view *out);
+    bool (*view_missile)(int row, ec_missile_view *out);   // false for a row outside the table
+    void (*view_object)(const object3d *object, const q3d_object *model, ec_object_view *out);
+};
+extern ec_hook_table ec_hooks;
 
 extern ec_reference_record *harvesting_effect_reference;   // our own harvesting aura, or null
 

@@ -2,7 +2,6 @@
 // glows, spells from a caster to its targets, mine detonations) and of missile trails. They run with the
 // actors list locked by their caller; a record names the actors and bones that ec_idle then keeps the
 // effect on.
-#include "actors/actors.h"
 #include "eye_candy/effect_breath.h"
 #include "eye_candy/effect_glow.h"
 #include "eye_candy/effect_harvesting.h"
@@ -16,8 +15,7 @@
 #include "eye_candy/effect_targetmagic.h"
 #include "eye_candy/eye_candy_wrapper.h"
 #include "eye_candy/eye_candy_wrapper_state.h"
-#include "world/missiles.h"
-#include "world/tiles.h"
+#include "render/height_map.h"
 
 namespace {
 
@@ -26,31 +24,37 @@ constexpr float glow_gate = 552.25f;     // 23.5
 constexpr float self_gate = 400.0f;      // 20: self magic, summons
 constexpr float spell_gate = 484.0f;     // 22
 
-float ground_of(actor *a)
+float ground_of(const ec_actor_view &v)
 {
-    return get_tile_height(float(a->x_tile_pos), float(a->y_tile_pos));
+    return get_tile_height(float(v.x_tile_pos), float(v.y_tile_pos));
 }
 
 // The gate looks at the actor's place on the ground, not at its bones.
-bool near(actor *a, float limit)
+bool near(const ec_actor_view &v, float limit)
 {
-    return ec_focus_distance_squared(float(a->x_pos), float(a->y_pos), ground_of(a)) < limit;
+    return ec_focus_distance_squared(v.x_pos, v.y_pos, ground_of(v)) < limit;
 }
 
-ec::Vec3 tile_centre(actor *a)
+// An actor the effects can see that is near enough for an effect gated at `limit`.
+bool seen_near(actor *a, ec_actor_view &v, float limit)
 {
-    return {float(a->x_pos) + 0.25f, ground_of(a), -(float(a->y_pos) + 0.25f)};
+    return ec_view_actor(a, v) && near(v, limit);
 }
 
-ec::Vec3 ground_point(actor *a)
+ec::Vec3 tile_centre(const ec_actor_view &v)
 {
-    return {float(a->x_pos), ground_of(a), -float(a->y_pos)};
+    return {v.x_pos + 0.25f, ground_of(v), -(v.y_pos + 0.25f)};
+}
+
+ec::Vec3 ground_point(const ec_actor_view &v)
+{
+    return {v.x_pos, ground_of(v), -v.y_pos};
 }
 
 // A bone the skeleton lacks starts the effect at the actor's feet; the next idle moves it to the default bone.
-ec::Vec3 bone_point(actor *a, int bone)
+ec::Vec3 bone_point(actor *a, const ec_actor_view &v, int bone)
 {
-    ec::Vec3 at = tile_centre(a);
+    ec::Vec3 at = tile_centre(v);
     ec_place_at_bone(at, a, bone);
     return at;
 }
@@ -66,79 +70,90 @@ template <typename E, typename... A> ec_reference_record *make(ec_reference_reco
 }
 
 // A record that follows the caster's bone `slot` from the bone's point.
-ec_reference_record *on_bone(actor *a, int slot)
+ec_reference_record *on_bone(actor *a, const ec_actor_view &v, int slot)
 {
     ec_reference_record *r = ec_create_generic();
-    r->caster_id = a->actor_id;
+    r->caster_id = v.actor_id;
     r->caster_bone = bone_of(a, slot);
-    r->position = bone_point(a, r->caster_bone);
+    r->position = bone_point(a, v, r->caster_bone);
     return r;
 }
 
 // A record that stays at the actor's tile centre.
-ec_reference_record *at_tile(actor *a)
+ec_reference_record *at_tile(const ec_actor_view &v)
 {
     ec_reference_record *r = ec_create_generic();
-    r->position = tile_centre(a);
+    r->position = tile_centre(v);
     return r;
 }
 
 ec_reference_record *breath(actor *caster, actor *target, uint16_t lod, float scale, ec::BreathEffect::BreathType type)
 {
-    if (!near(caster, harvest_gate))
+    ec_actor_view c, t;
+    if (!seen_near(caster, c, harvest_gate) || !ec_view_actor(target, t))
         return nullptr;
     const bool lightning = type == ec::BreathEffect::LIGHTNING;
     ec_reference_record *r = ec_create_generic();
-    r->caster_id = caster->actor_id;
-    r->target_id = target->actor_id;
+    r->caster_id = c.actor_id;
+    r->target_id = t.actor_id;
     r->caster_bone = bone_of(caster, lightning ? HAND_RIGHT_BONE : HEAD_BONE);
     r->target_bone = bone_of(target, lightning ? HEAD_BONE : LOWER_BODY_BONE);
-    r->position = bone_point(caster, r->caster_bone);
-    r->target_position = bone_point(target, r->target_bone);
+    r->position = bone_point(caster, c, r->caster_bone);
+    r->target_position = bone_point(target, t, r->target_bone);
     return make<ec::BreathEffect>(r, &r->target_position, &ec_interface.general_obstructions_list, type, lod, scale);
 }
 
 ec_reference_record *harvesting(actor *a, uint16_t lod, ec::HarvestingEffect::HarvestingType type, int slot)
 {
-    if (!near(a, harvest_gate))
+    ec_actor_view v;
+    if (!seen_near(a, v, harvest_gate))
         return nullptr;
-    return make<ec::HarvestingEffect>(slot < 0 ? at_tile(a) : on_bone(a, slot), type, lod);
+    return make<ec::HarvestingEffect>(slot < 0 ? at_tile(v) : on_bone(a, v, slot), type, lod);
 }
 
 ec_reference_record *glow(actor *a, uint16_t lod, ec::GlowEffect::GlowType type, int slot)
 {
-    if (!near(a, glow_gate))
+    ec_actor_view v;
+    if (!seen_near(a, v, glow_gate))
         return nullptr;
-    ec_reference_record *r = on_bone(a, slot);
+    ec_reference_record *r = on_bone(a, v, slot);
     if (type == ec::GlowEffect::LEVEL_UP_HAR)
-        r->position = tile_centre(a);
+        r->position = tile_centre(v);
     return make<ec::GlowEffect>(r, type, lod);
 }
 
 ec_reference_record *ongoing(actor *a, float hue, float saturation, uint16_t lod, float strength,
                              ec::OngoingEffect::OngoingType type, int slot, unsigned code)
 {
-    return make<ec::OngoingEffect>(on_bone(a, slot), hue, saturation, type, lod, strength, code);
+    ec_actor_view v;
+    if (!ec_view_actor(a, v))
+        return nullptr;
+    return make<ec::OngoingEffect>(on_bone(a, v, slot), hue, saturation, type, lod, strength, code);
 }
 
 ec_reference_record *self_magic(actor *a, uint16_t lod, ec::SelfMagicEffect::SelfMagicType type, int slot)
 {
-    if (!near(a, self_gate))
+    ec_actor_view v;
+    if (!seen_near(a, v, self_gate))
         return nullptr;
-    return make<ec::SelfMagicEffect>(slot < 0 ? at_tile(a) : on_bone(a, slot), type, lod);
+    return make<ec::SelfMagicEffect>(slot < 0 ? at_tile(v) : on_bone(a, v, slot), type, lod);
 }
 
 ec_reference_record *summon(actor *a, uint16_t lod, ec::SummonEffect::SummonType type)
 {
-    if (!near(a, self_gate))
+    ec_actor_view v;
+    if (!seen_near(a, v, self_gate))
         return nullptr;
-    return make<ec::SummonEffect>(at_tile(a), type, lod);
+    return make<ec::SummonEffect>(at_tile(v), type, lod);
 }
 
 ec_reference_record *sword(actor *a, uint16_t lod, ec::SwordEffect::SwordType type)
 {
+    ec_actor_view v;
+    if (!ec_view_actor(a, v))
+        return nullptr;
     ec_reference_record *r = ec_create_generic();
-    r->caster_id = a->actor_id;
+    r->caster_id = v.actor_id;
     get_sword_positions(a, r->position, r->target_position);
     return ec_push_effect(r, std::make_unique<ec::SwordEffect>(&ec_engine(), &r->dead, &r->position, &r->target_position,
                                                                type, lod));
@@ -146,9 +161,12 @@ ec_reference_record *sword(actor *a, uint16_t lod, ec::SwordEffect::SwordType ty
 
 ec_reference_record *staff(actor *a, uint16_t lod, ec::StaffEffect::StaffType type)
 {
+    ec_actor_view v;
+    if (!ec_view_actor(a, v))
+        return nullptr;
     ec_reference_record *r = ec_create_generic();
-    r->caster_id = a->actor_id;
-    r->position = tile_centre(a);
+    r->caster_id = v.actor_id;
+    r->position = tile_centre(v);
     ec_place_at_bone(r->position, a, bone_of(a, STAFF_RIGHT_BONE), {0.0f, 0.45f, 0.0f});
     return make<ec::StaffEffect>(r, type, lod);
 }
@@ -159,27 +177,28 @@ ec_reference_record *target_magic(actor *caster, actor *target, uint16_t lod,
                                   ec::TargetMagicEffect::TargetMagicType type, first_points how, int caster_slot,
                                   int target_slot)
 {
-    if (!near(caster, spell_gate))
+    ec_actor_view c, t;
+    if (!seen_near(caster, c, spell_gate) || !ec_view_actor(target, t))
         return nullptr;
     ec_reference_record *r = ec_create_generic();
-    r->caster_id = caster->actor_id;
-    r->target_id = target->actor_id;
+    r->caster_id = c.actor_id;
+    r->target_id = t.actor_id;
     if (caster_slot >= 0)
         r->caster_bone = bone_of(caster, caster_slot);
     if (target_slot >= 0)
         r->target_bone = bone_of(target, target_slot);
     switch (how) {
     case first_points::bones:
-        r->position = bone_point(caster, r->caster_bone);
-        r->target_position = bone_point(target, r->target_bone);
+        r->position = bone_point(caster, c, r->caster_bone);
+        r->target_position = bone_point(target, t, r->target_bone);
         break;
     case first_points::placed_to_ground:
         set_vec3_actor_bone(r->position, caster, r->caster_bone, {});
-        r->target_position = ground_point(target);
+        r->target_position = ground_point(t);
         break;
     case first_points::tile_centres:
-        r->position = tile_centre(caster);
-        r->target_position = tile_centre(target);
+        r->position = tile_centre(c);
+        r->target_position = tile_centre(t);
         break;
     }
     return make<ec::TargetMagicEffect>(r, &r->target_position, type, &ec_interface.general_obstructions_list, lod);
@@ -200,12 +219,6 @@ void launch_on_summoned(ec_reference_record *ref, float x, float y, float z, uin
         targets.push_back(&t);
     ec_push_effect(ref, std::make_unique<ec::TargetMagicEffect>(&ec_engine(), &ref->dead, &ref->position, targets, type,
                                                                 &ec_interface.general_obstructions_list, lod));
-}
-
-ec::MissileEffect::MissileType trail_of(int effect, bool &has_trail)
-{
-    has_trail = effect >= MISSILE_EFFECT_MAGIC && effect <= MISSILE_EFFECT_MAGIC + 3;
-    return ec::MissileEffect::MissileType(has_trail ? effect - MISSILE_EFFECT_MAGIC : 0);
 }
 
 } // namespace
@@ -240,12 +253,13 @@ QD_EC_HARVESTING2(rare_stone2, RARE_STONE, HAND_RIGHT_BONE)
 // Made between the two hands; afterwards only the first point follows the actor.
 ec_reference_record *ec_create_harvesting_tool_break(actor *a, unsigned short LOD)
 {
-    if (!near(a, harvest_gate))
+    ec_actor_view v;
+    if (!seen_near(a, v, harvest_gate))
         return nullptr;
     ec_reference_record *r = ec_create_generic();
-    r->caster_id = a->actor_id;
-    r->position = bone_point(a, bone_of(a, HAND_RIGHT_BONE));
-    r->target_position = bone_point(a, bone_of(a, HAND_LEFT_BONE));
+    r->caster_id = v.actor_id;
+    r->position = bone_point(a, v, bone_of(a, HAND_RIGHT_BONE));
+    r->target_position = bone_point(a, v, bone_of(a, HAND_LEFT_BONE));
     return make<ec::HarvestingEffect>(r, &r->target_position, ec::HarvestingEffect::TOOL_BREAK, LOD);
 }
 
@@ -308,10 +322,11 @@ QD_EC_SELFMAGIC2(selfmagic_magic_immunity2, MAGIC_IMMUNITY, UPPER_BODY_BONE)
 // The alert follows the actor from its tile centre with the default bone.
 ec_reference_record *ec_create_alert2(actor *a, unsigned short LOD)
 {
-    if (!near(a, self_gate))
+    ec_actor_view v;
+    if (!seen_near(a, v, self_gate))
         return nullptr;
-    ec_reference_record *r = at_tile(a);
-    r->caster_id = a->actor_id;
+    ec_reference_record *r = at_tile(v);
+    r->caster_id = v.actor_id;
     return make<ec::SelfMagicEffect>(r, ec::SelfMagicEffect::ALERT, LOD);
 }
 
@@ -391,30 +406,26 @@ void ec_launch_targetmagic_smite_summoned(ec_reference_record *ref, float x, flo
 ec_reference_record *ec_create_mine_detonate2(actor *a, int mine_kind, unsigned short LOD)
 {
     int type = 0;
-    if (!near(a, harvest_gate) || !ec_mine_type(mine_kind, type))
+    ec_actor_view v;
+    if (!seen_near(a, v, harvest_gate) || !ec_mine_type(mine_kind, type))
         return nullptr;
     ec_reference_record *r = ec_create_generic();
-    r->caster_id = a->actor_id;
+    r->caster_id = v.actor_id;
     r->caster_bone = bone_of(a, HEAD_BONE);
-    r->position = bone_point(a, r->caster_bone);
-    r->position.y = ground_of(a);
+    r->position = bone_point(a, v, r->caster_bone);
+    r->position.y = ground_of(v);
     return make<ec::MineEffect>(r, ec::MineEffect::MineType(type), LOD);
 }
 
 // A row whose missile type lies outside the definitions gets no trail.
 ec_reference_record *ec_create_missile_effect(int row, unsigned short LOD, int hit_kind)
 {
-    if (row < 0 || row >= missiles_count)
-        return nullptr;
-    const missile &m = missiles_list[row];
-    if (m.type < 0 || m.type >= MAX_MISSILES_DEFS)
-        return nullptr;
-    bool has_trail = false;
-    const ec::MissileEffect::MissileType type = trail_of(missiles_defs[m.type].effect, has_trail);
-    if (!has_trail)
+    ec_missile_view m;
+    if (!ec_view_missile(row, m) || m.trail < ec::MissileEffect::YELLOW_TRAIL ||
+        m.trail > ec::MissileEffect::GREY_TRAIL)
         return nullptr;
     ec_reference_record *r = ec_create_generic();
     r->missile_row = row;
     r->position = {m.position[0], m.position[2], -m.position[1]};
-    return make<ec::MissileEffect>(r, type, LOD, hit_kind);
+    return make<ec::MissileEffect>(r, ec::MissileEffect::MissileType(m.trail), LOD, hit_kind);
 }

@@ -4,12 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "actors/actors.h"
 #include "eye_candy/eye_candy_wrapper.h"
 #include "eye_candy/eye_candy_wrapper_state.h"
-#include "world/missiles.h"
-#include "world/objects.h"
-#include "world/tiles.h"
+#include "render/height_map.h"
 
 namespace {
 
@@ -25,7 +22,7 @@ void remove_first(ec::Obstructions &list, const ec::Obstruction *o)
 void set_rotation(ec_object_obstruction &r)
 {
     const float rad = ec::PI / 180.0f;
-    const float x = r.object->x_rot * rad, y = r.object->y_rot * rad, z = r.object->z_rot * rad;
+    const float x = r.angles[0] * rad, y = r.angles[1] * rad, z = r.angles[2] * rad;
     const float values[12] = {std::sin(x),  std::cos(x), std::sin(z),  std::cos(z), std::sin(-y), std::cos(y),
                               std::sin(-x), std::cos(x), std::sin(-z), std::cos(z), std::sin(y),  std::cos(y)};
     std::copy(std::begin(values), std::end(values), r.rotation);
@@ -73,9 +70,8 @@ float squared_distance(const float a[3], const float b[3])
 void list_objects(const float focus[3])
 {
     for (auto &record : ec_interface.object_obstructions) {
-        const object3d &o = *record->object;
-        record->centre = {o.x_pos, o.z_pos, -o.y_pos};
-        const float at[3] = {o.x_pos, o.y_pos, o.z_pos};
+        const float *at = record->position;
+        record->centre = {at[0], at[2], -at[1]};
         if (squared_distance(at, focus) > listed_distance_squared)
             continue;
         set_rotation(*record);
@@ -88,12 +84,12 @@ void list_objects(const float focus[3])
 void list_actors(const float focus[3], locked_list_token *token)
 {
     for (auto &record : ec_interface.actor_obstructions) {
-        actor *a = get_actor_from_id(token, record->actor_id);
-        if (a == nullptr)
+        ec_actor_view a;
+        if (!ec_view_actor(ec_get_actor(token, record->actor_id), a))
             continue;
-        const float ground = get_tile_height(float(a->x_tile_pos), float(a->y_tile_pos));
-        record->centre = {float(a->x_pos), ground, -float(a->y_pos)};
-        const float at[3] = {float(a->x_pos), float(a->y_pos), ground};
+        const float ground = get_tile_height(float(a.x_tile_pos), float(a.y_tile_pos));
+        record->centre = {a.x_pos, ground, -a.y_pos};
+        const float at[3] = {a.x_pos, a.y_pos, ground};
         if (squared_distance(at, focus) > listed_distance_squared)
             continue;
         record->centre += ec::Vec3(0.25f, 0.25f, -0.25f);
@@ -117,18 +113,22 @@ bool ec_is_fire_place(const char *name)
 
 void ec_add_object_obstruction(object3d *object, q3d_object *model, float force)
 {
-    if (object == nullptr || model == nullptr)
+    if (object == nullptr || model == nullptr || ec_hooks.view_object == nullptr)
         return;
-    if (model->min_x == model->max_x || model->min_y == model->max_y || model->min_z == model->max_z)
+    ec_object_view o;
+    ec_hooks.view_object(object, model, &o);
+    if (o.min[0] == o.max[0] || o.min[1] == o.max[1] || o.min[2] == o.max[2])
         return;
     auto record = std::make_unique<ec_object_obstruction>();
     record->object = object;
     record->q3d = model;
+    std::copy(std::begin(o.position), std::end(o.position), record->position);
+    std::copy(std::begin(o.rotation), std::end(o.rotation), record->angles);
     set_rotation(*record);
-    record->fire = ec_is_fire_place(object->file_name);
+    record->fire = ec_is_fire_place(o.file_name);
     float *r = record->rotation;
     record->obstruction = std::make_unique<ec::BoxObstruction>(
-        ec::Vec3(model->min_x, model->min_z, -model->max_y), ec::Vec3(model->max_x, model->max_z, -model->min_y),
+        ec::Vec3(o.min[0], o.min[2], -o.max[1]), ec::Vec3(o.max[0], o.max[2], -o.min[1]),
         &record->centre, &r[0], &r[1], &r[2], &r[3], &r[4], &r[5], &r[6], &r[7], &r[8], &r[9], &r[10], &r[11], 1.0f,
         force);
     ec_interface.object_obstructions.push_back(std::move(record));
@@ -146,12 +146,13 @@ void ec_remove_obstruction_by_q3d_object(q3d_object *model)
 
 void ec_add_actor_obstruction(actor *a, float force)
 {
-    if (a == nullptr)
+    ec_actor_view v;
+    if (!ec_view_actor(a, v))
         return;
     auto record = std::make_unique<ec_actor_obstruction>();
-    record->actor_id = a->actor_id;
-    record->centre = {float(a->x_pos) + 0.25f, get_tile_height(float(a->x_tile_pos), float(a->y_tile_pos)),
-                      -(float(a->y_pos) + 0.25f)};
+    record->actor_id = v.actor_id;
+    record->centre = {v.x_pos + 0.25f, get_tile_height(float(v.x_tile_pos), float(v.y_tile_pos)),
+                      -(v.y_pos + 0.25f)};
     record->obstruction = std::make_unique<ec::CappedSimpleCylinderObstruction>(
         &record->centre, 0.55f, force, record->centre.y, record->centre.y + 0.9f);
     ec_interface.actor_obstructions.push_back(std::move(record));
@@ -159,13 +160,14 @@ void ec_add_actor_obstruction(actor *a, float force)
 
 void ec_actor_delete(actor *a)
 {
-    if (a == nullptr)
+    ec_actor_view v;
+    if (!ec_view_actor(a, v))
         return;
-    const int id = a->actor_id;
+    const int id = v.actor_id;
     // The actor's own slots go with it: its records, dead or not, must not empty them later.
     for (const auto &ref : ec_interface.references)
-        for (ec_reference_record *&slot : a->buff_effects)
-            if (ref->holder == &slot)
+        for (int slot = 0; slot < v.effect_slot_count; ++slot)
+            if (ref->holder == v.effect_slots + slot)
                 ref->holder = nullptr;
     walk_live_references([&](ec_reference_record &ref) {
         if (ref.caster_id == id || ref.target_id == id) {
@@ -185,11 +187,12 @@ void ec_actor_delete(actor *a)
 
 void ec_remove_weapon(actor *a)
 {
-    if (a == nullptr)
+    ec_actor_view v;
+    if (!ec_view_actor(a, v))
         return;
     walk_live_references([&](ec_reference_record &ref) {
         const ec::EffectKind kind = ref.effect->get_type();
-        if (ref.caster_id != a->actor_id || (kind != ec::EFFECT_SWORD && kind != ec::EFFECT_STAFF))
+        if (ref.caster_id != v.actor_id || (kind != ec::EFFECT_SWORD && kind != ec::EFFECT_STAFF))
             return;
         ref.effect->recall = true;
         ref.caster_id = ref.target_id = -1;
@@ -201,8 +204,8 @@ void ec_remove_missile(int row)
     walk_live_references([&](ec_reference_record &ref) {
         if (ref.effect->get_type() != ec::EFFECT_MISSILE || ref.missile_row != row)
             return;
-        if (row >= 0 && row < missiles_count) {
-            const missile &m = missiles_list[row];
+        ec_missile_view m;
+        if (ec_view_missile(row, m)) {
             const float end[3] = {m.position[0] + m.direction[0] * m.remaining_distance,
                                   m.position[1] + m.direction[1] * m.remaining_distance,
                                   m.position[2] + m.direction[2] * m.remaining_distance};
@@ -244,11 +247,11 @@ void ec_rebuild_obstructions()
     float focus[3];
     ec_camera_focus(focus);
     list_objects(focus);
-    locked_list_token *token = get_locked_actors_list();
+    locked_list_token *token = ec_lock_actors();
     list_actors(focus, token);
     ec_actor_obstruction &self = ec_interface.self_actor;
     self.centre = {focus[0], focus[2], -focus[1]};
     if (self.obstruction)
         ec_interface.general_obstructions_list.push_back(self.obstruction.get());
-    release_locked_actors_list(token);
+    ec_release_actors(token);
 }

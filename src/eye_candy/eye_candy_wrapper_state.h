@@ -1,6 +1,6 @@
 // eye_candy/eye_candy_wrapper_state.h: the inside of the game interface, shared by its source files and
 // read by its tests: the reference records, the obstruction records, the interface's one state record, the
-// engine instance and the source of actor bones.
+// engine instance and the questions it asks of the actors and missiles above it.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -46,6 +46,8 @@ struct ec_reference_record {
 struct ec_object_obstruction {
     object3d *object = nullptr;
     q3d_object *q3d = nullptr;
+    float position[3] = {};   // the object's place and turn, game axes and degrees
+    float angles[3] = {};
     ec::Vec3 centre;
     float rotation[12] = {};
     bool fire = false;   // a fire place: campfires are handed the fire list
@@ -58,19 +60,15 @@ struct ec_actor_obstruction {
     std::unique_ptr<ec::CappedSimpleCylinderObstruction> obstruction;
 };
 
-// Where the interface reads an actor's bones; tests replace it with a fake skeleton.
-struct ec_bone_source {
-    // The cal3d bone id of a bone slot, -1 when the skeleton lacks it.
-    int (*bone_id)(actor *a, int slot);
-    // The world point (game axes) of a bone of the current pose, the shift turned with the bone; false for
-    // a bone the skeleton does not have.
-    bool (*bone_world_point)(actor *a, int bone, const float shift[3], float world[3]);
-    // The points of every bone of the current pose relative to the actor, three floats a bone.
-    void (*skeleton_points)(actor *a, std::vector<float> &points);
-};
-extern const ec_bone_source default_bone_source;
-void ec_set_bone_source(const ec_bone_source *source);   // nullptr: the default
+// The bones as ec_hooks answers them; tests put a fake skeleton in their place (nullptr: the hooks' again).
+void ec_set_bone_source(const ec_bone_source *source);
 const ec_bone_source &ec_bones();
+// The other hooks, each asked only when it is filled.
+locked_list_token *ec_lock_actors();
+void ec_release_actors(locked_list_token *token);
+actor *ec_get_actor(locked_list_token *token, int actor_id);
+bool ec_view_actor(const actor *a, ec_actor_view &out);   // false for a null actor or none to ask
+bool ec_view_missile(int row, ec_missile_view &out);
 
 struct ec_interface_state {
     std::vector<std::unique_ptr<ec_reference_record>> references;   // in creation order

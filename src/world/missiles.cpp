@@ -340,3 +340,20 @@ void missiles_clear()
     missiles_count = 0;
     begin_lost_missiles = end_lost_missiles = -1;
 }
+
+bool get_missile_effect_view(int row, ec_missile_view *out)
+{
+    if (row < 0 || row >= missiles_count || out == nullptr)
+        return false;
+    const missile &m = missiles_list[row];
+    for (int i = 0; i < 3; ++i) {
+        out->position[i] = m.position[i];
+        out->direction[i] = m.direction[i];
+    }
+    out->remaining_distance = m.remaining_distance;
+    const int effect = m.type >= 0 && m.type < MAX_MISSILES_DEFS ? missiles_defs[m.type].effect : MISSILE_EFFECT_NONE;
+    // The trails come in the order of the effects that leave one.
+    out->trail = effect >= MISSILE_EFFECT_MAGIC && effect <= MISSILE_EFFECT_EXPLOSIVE ? effect - MISSILE_EFFECT_MAGIC
+                                                                                      : -1;
+    return true;
+}

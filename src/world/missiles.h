@@ -54,3 +54,6 @@ void missiles_remove(int index);
 void missiles_update();   // once per frame: flies the missiles and ages the stuck arrows
 void missiles_draw();
 void missiles_clear();    // on a map change: forgets every missile and stuck arrow, destroying nothing
+// What a trail follows of a row (eye_candy/eye_candy_wrapper.h's ec_hooks); false for a row outside the table.
+struct ec_missile_view;
+bool get_missile_effect_view(int row, ec_missile_view *out);

@@ -590,3 +590,20 @@ void draw_3d_object_shadow_material(unsigned int object_id, unsigned int materia
 int use_vertex_buffers = 0;
 int use_compiled_vertex_array = 1;
 int use_draw_range_elements = 1;
+
+void get_object_effect_view(const object3d *object, const q3d_object *model, ec_object_view *out)
+{
+    if (object == nullptr || model == nullptr || out == nullptr)
+        return;
+    out->file_name = object->file_name;
+    const float position[3] = {object->x_pos, object->y_pos, object->z_pos};
+    const float rotation[3] = {object->x_rot, object->y_rot, object->z_rot};
+    const float min[3] = {model->min_x, model->min_y, model->min_z};
+    const float max[3] = {model->max_x, model->max_y, model->max_z};
+    for (int i = 0; i < 3; ++i) {
+        out->position[i] = position[i];
+        out->rotation[i] = rotation[i];
+        out->min[i] = min[i];
+        out->max[i] = max[i];
+    }
+}

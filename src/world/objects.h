@@ -78,6 +78,10 @@ const char *get_3dobject_at_location(float x, float y);   // "" when none
 // Material `material` of object `object_id` as a shadow caster, when the object exists and is shown;
 // leaves no arrays bound or locked behind it.
 void draw_3d_object_shadow_material(unsigned int object_id, unsigned int material);
+// What the effects' obstructions take of a placed object and its model (eye_candy/eye_candy_wrapper.h's
+// ec_hooks).
+struct ec_object_view;
+void get_object_effect_view(const object3d *object, const q3d_object *model, ec_object_view *out);
 
 // Option variables registered by options/qdconfig.
 extern int use_vertex_buffers;

@@ -20,6 +20,7 @@
 #include "options/qdconfig.h"
 #include "render/camera.h"
 #include "support/eye_candy_harness.h"
+#include "support/scoped_override.h"
 #include "world/missiles.h"
 #include "world/objects.h"
 
@@ -575,6 +576,42 @@ TEST_F(GameInterface, ASkeletonOfManyBonesIsReadWhole)
     set_vec3_actor_bone(out, &a, 1100, {});
     EXPECT_EQ(out, unchanged);
     a.calmodel = nullptr;
+}
+
+// ---- the hooks ----
+
+// A program that installs no hooks (a fuzz target) has effects at places only: nothing is made on an actor
+// or a missile, and nothing that follows them breaks.
+TEST_F(GameInterface, WithoutItsHooksTheInterfaceKnowsNoActorMissileOrObject)
+{
+    actor *a = add_actor(1, 1.0f);
+    missiles_defs[1].effect = MISSILE_EFFECT_ICE;
+    missiles_count = 1;
+    missiles_list[0] = missile{1, 2, {1, 2, 3}, {1, 0, 0}, 1, 1, 0, 5};
+    placed_object pot("./misc_objects/cooking_pot.e3d", 1.0f, 1.0f);
+    ec_set_bone_source(nullptr);
+    const qd_test::scoped_override<ec_hook_table> none(ec_hooks, ec_hook_table{});
+    EXPECT_EQ(ec_create_glow_harm(a, 10), nullptr);
+    EXPECT_EQ(ec_create_sword_of_ice(a, 10), nullptr);
+    EXPECT_EQ(ec_create_missile_effect(0, 10, 2), nullptr);
+    const size_t actor_obstructions = ec_interface.actor_obstructions.size();   // its own, from the list
+    ec_add_actor_obstruction(a, 3.0f);
+    ec_add_object_obstruction(&pot.object, &pot.model, 2.0f);
+    EXPECT_EQ(ec_interface.actor_obstructions.size(), actor_obstructions);
+    EXPECT_TRUE(ec_interface.object_obstructions.empty());
+    EXPECT_FLOAT_EQ(ec_get_z(a), 0.0f);
+    ec::Vec3 out(9, 9, 9);
+    set_vec3_actor_bone(out, a, 1, {});
+    EXPECT_EQ(out, ec::Vec3(9, 9, 9));
+    ec_reference_record *follower = ec_create_generic();
+    follower->caster_id = 1;
+    probe(follower);
+    ec_idle();
+    ec_rebuild_obstructions();
+    ec_actor_delete(a);
+    ec_remove_missile(0);
+    EXPECT_NE(ec_create_campfire(1.0f, 0, 0, 0, 1, 10, 1), nullptr) << "an effect at a place needs no hook";
+    missiles_defs[1].effect = MISSILE_EFFECT_NONE;
 }
 
 // ---- the lamps' halo ----

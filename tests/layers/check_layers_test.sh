@@ -9,6 +9,8 @@
 #                                                        folder above itself, cannot be read
 #   check_layers_test.sh <check-layers> <rules> chain    orders of one layer on two lines hold together: the
 #                                                        lowest may include neither folder above it
+#   check_layers_test.sh <check-layers> <rules> effects  the map and the actors make effects, the eye candy
+#                                                        includes neither of them
 #   check_layers_test.sh <check-layers> <rules> tree <root>   the tree at <root> passes
 set -u
 check=$1 rules=$2 case=$3
@@ -119,6 +121,25 @@ chain)
     [ "$status" -eq 1 ] || fail "expected status 1, got $status: $output"
     expected='src/world/map.h:2: "sky/sun.h" goes up from world to sky, above it in layer 3'
     [ "$output" = "$expected" ] || fail "expected only: $expected; got: $output"
+    ;;
+effects)
+    file src/eye_candy/wrapper.h '#pragma once'
+    file src/eye_candy/wrapper.cpp '#include "eye_candy/wrapper.h"' '#include "world/map.h"' '#include "actors/actor.h"'
+    file src/world/map.h '#pragma once'
+    file src/world/map.cpp '#include "world/map.h"' '#include "eye_candy/wrapper.h"'
+    file src/actors/actor.h '#pragma once' '#include "world/map.h"'
+    file src/actors/actor.cpp '#include "actors/actor.h"' '#include "eye_candy/wrapper.h"'
+    file src/sky/sun.cpp '#include "eye_candy/wrapper.h"' '#include "actors/actor.h"'
+    run "$tree"
+    [ "$status" -eq 1 ] || fail "expected status 1, got $status"
+    expected=(
+        'src/eye_candy/wrapper.cpp:2: "world/map.h" goes up from eye_candy to world, above it in layer 9'
+        'src/eye_candy/wrapper.cpp:3: "actors/actor.h" goes up from eye_candy to actors, above it in layer 9'
+    )
+    for line in "${expected[@]}"; do
+        grep -qxF -- "$line" <<<"$output" || fail "missing fault: $line"
+    done
+    [ "$(grep -c . <<<"$output")" -eq "${#expected[@]}" ] || fail "expected exactly ${#expected[@]} faults"
     ;;
 tree)
     run "$4"
