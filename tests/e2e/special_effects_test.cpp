@@ -4,7 +4,9 @@
 // server answers SEND_SPECIAL_EFFECT as a game server does (a two-actor code from us at the Storekeeper, a
 // summoning at our cell), and the window, read back where the projection puts our actor, shows pixels that
 // none of the frames just before it showed. The codes that make no effect leave that place as it was.
-// Frames are kept as test_output/e2e_sfx_<code>.png.
+// Frames are kept as test_output/e2e_sfx_<code>.png. And the eye candy of the armed characters' weapons
+// and of the map's effect points: at each place the player switches the eye candy off and on again, and
+// the frames with it show new pixels where each thing's point projects (test_output/e2e_ec_<place>*.png).
 #include "client_env.h"
 #include "e2e_helpers.h"
 #include "x_capture.h"
@@ -295,19 +297,25 @@ TEST_P(EyeCandyPlaces, EachThingIsDrawnWhereItsPointProjects)
     std::string why;
     rgb_picture start;
     ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), title, start, why)) << why;
-    int our_x = 24, our_y = 24;
     // A click finds the cell it asks for or one beside it: the hops go on from where we stand. Once in a
-    // while a click brings no walk; a second click asks again.
+    // while a click brings no walk; two in a row fail the run. Over the even grass a view still following
+    // our actor can look at rest: each hop also waits the walk's own time, 300 ms a step at most.
+    int our_x = 24, our_y = 24;
+    bool missed = false;
     for (const auto &[x, y] : place.walk)
         for (int hops = 0; our_x != x || our_y != y; ++hops) {
             ASSERT_LT(hops, 20) << qd_test::read_file(client.server_log);
             const int next_x = our_x + std::clamp(x - our_x, -hop_cells, hop_cells);
             const int next_y = our_y + std::clamp(y - our_y, -hop_cells, hop_cells);
-            std::string walked = walk_to(client, next_x, next_y, our_x, our_y);
-            if (!walked.empty())
-                walked = walk_to(client, next_x, next_y, our_x, our_y);
-            ASSERT_EQ(walked, "") << "from " << our_x << "," << our_y << "\n" << qd_test::read_file(client.server_log);
-            std::tie(our_x, our_y) = last_walk(client.server_log);
+            const std::string walked = walk_to(client, next_x, next_y, our_x, our_y);
+            ASSERT_TRUE(walked.empty() || !missed)
+                << walked << " from " << our_x << "," << our_y << "\n" << qd_test::read_file(client.server_log);
+            missed = !walked.empty();
+            if (const std::pair<int, int> cell = last_walk(client.server_log); cell.first >= 0) {
+                const int steps = std::max(std::abs(cell.first - our_x), std::abs(cell.second - our_y));
+                std::this_thread::sleep_for(steps * 300ms);
+                std::tie(our_x, our_y) = cell;
+            }
         }
     if (!place.request.empty()) {
         ASSERT_TRUE(logged_in_client::keys(keys_typing(place.request)));
