@@ -4,7 +4,9 @@
 // server answers SEND_SPECIAL_EFFECT as a game server does (a two-actor code from us at the Storekeeper, a
 // summoning at our cell), and the window, read back where the projection puts our actor, shows pixels that
 // none of the frames just before it showed. The codes that make no effect leave that place as it was.
-// Frames are kept as test_output/e2e_sfx_<code>.png.
+// Frames are kept as test_output/e2e_sfx_<code>.png. And the eye candy of the armed characters' weapons
+// and of the map's effect points: at each place the player switches the eye candy off and on again, and
+// the frames with it show new pixels where each thing's point projects (test_output/e2e_ec_<place>*.png).
 #include "client_env.h"
 #include "e2e_helpers.h"
 #include "x_capture.h"
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <tuple>
 #include <utility>
 
 #include <algorithm>
@@ -40,16 +43,23 @@ struct area {
     }
 };
 
+// The screen rectangle over the box from (wx - r, wy - r, z0) to (wx + r, wy + r, z1) in world units, with
+// the camera over our actor at cell (our_x, our_y).
+area screen_box(double wx, double wy, double r, double z0, double z1, int width, int height, int our_x, int our_y)
+{
+    area a;
+    for (double dx : {-r, r})
+        for (double dy : {-r, r})
+            for (double z : {z0, z1})
+                a.take(living_world_view(wx + dx, wy + dy, z, width, height, our_x, our_y));
+    return a;
+}
+
 // The screen rectangle over the column 3 units high and 2 wide around our actor at cell (x, y), drawn 0.25
 // units into its cell, with the camera over it.
 area where_the_effects_play(int x, int y, int width, int height)
 {
-    area a;
-    for (double dx : {-1.0, 1.0})
-        for (double dy : {-1.0, 1.0})
-            for (double z : {0.0, 3.0})
-                a.take(living_world_view(x * 0.5 + 0.25 + dx, y * 0.5 + 0.25 + dy, z, width, height, x, y));
-    return a;
+    return screen_box(x * 0.5 + 0.25, y * 0.5 + 0.25, 1.0, 0.0, 3.0, width, height, x, y);
 }
 
 size_t walks_taken(const std::string &server_log)
@@ -222,5 +232,163 @@ INSTANTIATE_TEST_SUITE_P(
                       effect_row{"MinesTwo", {68, 69, 70}, true},
                       effect_row{"NoEffect", {5, 6, 7, 9, 22, 23}, false}),
     [](const ::testing::TestParamInfo<effect_row> &info) { return std::string(info.param.kinds); });
+
+// The player switches the eye candy off or on with a typed option line, "%use_eye_candy 0" or "1"; the
+// effects stand still while it is off and are drawn where they were once it is on again.
+bool switch_eye_candy(bool on)
+{
+    std::vector<std::string> keys = {"Shift_L+5"};
+    for (const std::string &k : keys_typing(std::string("use_eye_candy ") + (on ? "1" : "0")))
+        keys.push_back(k);
+    keys.push_back("Return");
+    return logged_in_client::keys(keys);
+}
+
+// A drawn thing brings at least this many new pixels to each of three frames after the eye candy came back
+// on, unless it says otherwise; where nothing is drawn, fewer than the other bound. Nothing there brought
+// none at all.
+constexpr int thing_pixels = 40, nothing_pixels = 20;
+
+// A thing the eye candy draws: the box over it that is read back, in world units (from the centre of our
+// actor's cell when `beside_us`), the least difference of a new pixel there and the fewest new pixels.
+struct drawn_thing {
+    const char *name;
+    double x, y, r, z0, z1;
+    int contrast = 60;
+    bool beside_us = false;
+    int pixels = thing_pixels;
+};
+
+// The longest step of a walk along either axis, in cells: the click that asks for it stays well inside
+// the view.
+constexpr int hop_cells = 6;
+
+struct eye_candy_place {
+    const char *name;
+    std::vector<std::string> server_options;
+    std::vector<std::pair<int, int>> walk;   // the cells walked to in turn from the start at (24, 24), in hops
+    std::string request;                     // typed there before the read-back, "" for none
+    std::vector<drawn_thing> things;
+    bool drawn = true;                       // false: nothing is drawn there, and nothing changes
+};
+
+void PrintTo(const eye_candy_place &place, std::ostream *out) { *out << place.name; }
+
+class EyeCandyPlaces : public ::testing::TestWithParam<eye_candy_place> {};
+
+// The client, eye candy on and its low-frame-rate rule off, walks to the place and the player switches the
+// eye candy off: four frames without it. Switched on again, three frames in a row show, in the box over
+// each thing, pixels that none of the four did; the fewest of the three count, so that an arrow or a bolt
+// passing in one frame does not.
+TEST_P(EyeCandyPlaces, EachThingIsDrawnWhereItsPointProjects)
+{
+    if (!qd_test::ensure_display())
+        GTEST_SKIP() << "no X display can be had";
+    const eye_candy_place &place = GetParam();
+    logged_in_client client;
+    client.user_files = [](const std::string &documents, const std::string &) {
+        write_client_state(documents, living_world_camera);
+    };
+    ASSERT_EQ(client.start({"--use_eye_candy=1", "--special_effects=1", "--no_adjust_shadows=1",
+                            "--min_ec_framerate=1", "--max_ec_framerate=2", "--use_floating_messages=0"},
+                           place.server_options),
+              "");
+    ASSERT_EQ(client.log_in(), "");
+    std::string why;
+    rgb_picture start;
+    ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), title, start, why)) << why;
+    // A click finds the cell it asks for or one beside it: the hops go on from where we stand. Once in a
+    // while a click brings no walk; two in a row fail the run. Over the even grass a view still following
+    // our actor can look at rest: each hop also waits the walk's own time, 300 ms a step at most.
+    int our_x = 24, our_y = 24;
+    bool missed = false;
+    for (const auto &[x, y] : place.walk)
+        for (int hops = 0; our_x != x || our_y != y; ++hops) {
+            ASSERT_LT(hops, 20) << qd_test::read_file(client.server_log);
+            const int next_x = our_x + std::clamp(x - our_x, -hop_cells, hop_cells);
+            const int next_y = our_y + std::clamp(y - our_y, -hop_cells, hop_cells);
+            const std::string walked = walk_to(client, next_x, next_y, our_x, our_y);
+            ASSERT_TRUE(walked.empty() || !missed)
+                << walked << " from " << our_x << "," << our_y << "\n" << qd_test::read_file(client.server_log);
+            missed = !walked.empty();
+            if (const std::pair<int, int> cell = last_walk(client.server_log); cell.first >= 0) {
+                const int steps = std::max(std::abs(cell.first - our_x), std::abs(cell.second - our_y));
+                std::this_thread::sleep_for(steps * 300ms);
+                std::tie(our_x, our_y) = cell;
+            }
+        }
+    if (!place.request.empty()) {
+        ASSERT_TRUE(logged_in_client::keys(keys_typing(place.request)));
+        ASSERT_TRUE(logged_in_client::keys({"Return"}));
+        ASSERT_TRUE(wait_for_text(client.server_log, "COMMAND " + place.request, 20s))
+            << qd_test::read_file(client.server_log);
+        std::this_thread::sleep_for(2s);
+    }
+    std::vector<area> boxes;
+    for (const drawn_thing &t : place.things) {
+        const double x = t.beside_us ? our_x * 0.5 + 0.25 + t.x : t.x, y = t.beside_us ? our_y * 0.5 + 0.25 + t.y : t.y;
+        boxes.push_back(screen_box(x, y, t.r, t.z0, t.z1, start.width, start.height, our_x, our_y));
+        const area &b = boxes.back();
+        ASSERT_TRUE(b.x0 >= 0 && b.y0 >= 0 && b.x1 < start.width - 64 && b.y1 < start.height - 48)
+            << t.name << " at " << b.x0 << "," << b.y0 << " - " << b.x1 << "," << b.y1 << " from " << our_x << ","
+            << our_y;
+    }
+
+    ASSERT_TRUE(switch_eye_candy(false));
+    std::this_thread::sleep_for(1500ms);
+    std::vector<rgb_picture> without(4);
+    for (rgb_picture &p : without) {
+        ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), title, p, why)) << why;
+        std::this_thread::sleep_for(300ms);
+    }
+    keep(without.back(), std::string("e2e_ec_") + place.name + "_without.png");
+    ASSERT_TRUE(switch_eye_candy(true));
+    std::this_thread::sleep_for(1500ms);
+    std::vector<int> fewest(place.things.size(), 1 << 30);
+    rgb_picture with;
+    for (int frame = 0; frame < 3; ++frame) {
+        ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), title, with, why)) << why;
+        for (size_t i = 0; i < place.things.size(); ++i)
+            fewest[i] = std::min(fewest[i], pixels_changed(without, with, boxes[i], place.things[i].contrast));
+        std::this_thread::sleep_for(300ms);
+    }
+    keep(with, std::string("e2e_ec_") + place.name + ".png");
+    for (size_t i = 0; i < place.things.size(); ++i) {
+        const area &b = boxes[i];
+        const std::string where = std::string(place.things[i].name) + ": " + std::to_string(fewest[i]) +
+                                  " new pixels in " + std::to_string(b.x0) + "," + std::to_string(b.y0) + " - " +
+                                  std::to_string(b.x1) + "," + std::to_string(b.y1);
+        if (place.drawn)
+            EXPECT_GE(fewest[i], place.things[i].pixels) << where;
+        else
+            EXPECT_LT(fewest[i], nothing_pixels) << where;
+    }
+    EXPECT_EQ(client.stop(), "");
+}
+
+// The armed characters stand three cells north and south of us on the shore, where the special effects
+// are read too; the map's points are the sample island's (tools/sample_data/world_files.h), each read
+// from a cell a few units off it, reached in hops that stay in view.
+INSTANTIATE_TEST_SUITE_P(
+    Places, EyeCandyPlaces,
+    ::testing::Values(
+        eye_candy_place{"SwordAndStaff", {}, {{24, 16}, {24, 11}}, "#armed",
+                        {{"sword", 0.0, 1.5, 0.6, 0.0, 2.5, 60, true}, {"staff", 0.0, -1.5, 0.6, 0.0, 2.5, 60, true}}},
+        eye_candy_place{"FirefliesAtNight", {"--start-minute", "240"}, {{36, 24}, {38, 30}}, "",
+                        {{"fireflies", 18.0, 17.5, 1.5, 0.0, 1.25}}},
+        eye_candy_place{"FirefliesByDay", {}, {{36, 24}, {38, 30}}, "", {{"fireflies", 18.0, 17.5, 1.5, 0.0, 1.25}},
+                        false},
+        eye_candy_place{"LampCandleAndSmoke",
+                        {},
+                        {{36, 24}, {78, 28}},
+                        "",
+                        {{"lamp", 38.0, 16.0, 0.5, 0.0, 1.5}, {"candle", 40.0, 17.5, 0.4, 1.5, 2.5, 60, false, 20},
+                         {"smoke", 42.0, 16.0, 0.6, 0.0, 2.0}}},
+        eye_candy_place{"CloudAndWind",
+                        {},
+                        {{36, 24}, {60, 48}, {66, 48}, {72, 54}, {72, 72}},
+                        "",
+                        {{"cloud", 34.0, 36.0, 1.5, 0.0, 2.0, 30}, {"wind", 40.5, 38.5, 1.0, 0.0, 1.5}}}),
+    [](const ::testing::TestParamInfo<eye_candy_place> &info) { return std::string(info.param.name); });
 
 } // namespace

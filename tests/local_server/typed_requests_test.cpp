@@ -65,6 +65,7 @@ TEST(TypedRequests, EachLineBringsItsMessageWithTheLengthTheClientNeeds)
         {"#state", server_msg::MAP_STATE_OBJECTS, 6},  {"#bundle", server_msg::ZK_COMPRESSED_PACKET, 2},
         {"#armed", server_msg::ADD_NEW_ENHANCED_ACTOR, 28}, {"#armed_off", server_msg::REMOVE_ACTORS, 4},
         {"#update_client", server_msg::UPDATE_YOUR_CLIENT, 0}, {"#colours", server_msg::REDEFINE_YOUR_COLOURS, 0},
+        {"#thunder", server_msg::THUNDER, 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);

@@ -90,4 +90,23 @@ inline double wave_rms(const wave_data &wave, size_t from, size_t to)
     return std::sqrt(sum / double(to - from));
 }
 
+// The root mean square of the one tone of `hz` in frames [from, to) (clipped to what there is), through a
+// Hann window: other tones a few bins away add next to nothing.
+inline double wave_tone_rms(const wave_data &wave, size_t from, size_t to, double hz)
+{
+    to = std::min(to, wave.frames.size());
+    if (from >= to || wave.rate <= 0)
+        return 0.0;
+    const double pi = 3.14159265358979323846, n = double(to - from);
+    double re = 0.0, im = 0.0, weights = 0.0;
+    for (size_t i = from; i < to; ++i) {
+        const double k = double(i - from), w = 0.5 - 0.5 * std::cos(2.0 * pi * k / n);
+        const double phase = 2.0 * pi * hz * double(i) / wave.rate;
+        re += w * wave.frames[i] * std::cos(phase);
+        im += w * wave.frames[i] * std::sin(phase);
+        weights += w;
+    }
+    return 2.0 * std::sqrt(re * re + im * im) / weights / std::sqrt(2.0);
+}
+
 } // namespace qd_test

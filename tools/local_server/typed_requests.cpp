@@ -110,15 +110,16 @@ bool weather_request(const std::string &line, bytes &out)
 }
 
 // A swordsman with a sword of fire (weapon row 15) and a mage with a staff of protection (row 10), each a
-// player-like character two cells beside the player.
+// player-like character three cells north or south of the player: the demo's camera looks along the east-west
+// line, where the three would stand one before the other.
 void armed_characters(bytes &out, const request_place &p)
 {
-    for (const auto &[id, name, weapon, dx] : {std::tuple<int16_t, const char *, uint8_t, int>{armed_swordsman_id, "Swordsman", 15, 2},
-                                               {armed_mage_id, "Mage", 10, -2}}) {
+    for (const auto &[id, name, weapon, dy] : {std::tuple<int16_t, const char *, uint8_t, int>{armed_swordsman_id, "Swordsman", 15, 3},
+                                               {armed_mage_id, "Mage", 10, -3}}) {
         enhanced_actor_info a;
         a.id = id;
-        a.x = uint16_t(p.x + dx);
-        a.y = p.y;
+        a.x = p.x;
+        a.y = uint16_t(p.y + dy);
         a.facing = 180;
         a.type = 1;
         a.skin = 1;
@@ -176,6 +177,7 @@ typed_request answer_typed_request(const std::string &line, const request_place 
         {"#armed_off", [&] { remove_actors(out, {armed_swordsman_id, armed_mage_id}); }},
         {"#update_client", [&] { frame_of(out, server_msg::UPDATE_YOUR_CLIENT, {}); }},
         {"#colours", [&] { frame_of(out, server_msg::REDEFINE_YOUR_COLOURS, {}); }},
+        {"#thunder", [&] { frame_of(out, server_msg::THUNDER, {0}); }},
     };
     if (weather_request(line, out))
         return typed_request::answered;

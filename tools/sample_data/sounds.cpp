@@ -3,6 +3,8 @@
 // an area of each shape, the tiles' walking sounds and the defaults; the Ogg files as sine tones written
 // with libvorbisenc (mono and stereo, 22.05 and 44.1 kHz, one longer than a sample may be, one with
 // artist and title comments, one broken), and the music playlists of the island and of the server.
+// The thunders are not positional: a strike falls 50 to 150 units from the camera along each axis, and a
+// positional sound is only started within its distance, which for most strikes it would not be.
 #include "ogg_writer.h"
 #include "sample_data.h"
 
@@ -69,16 +71,16 @@ const char *const sound_config = R"(<?xml version="1.0" encoding="UTF-8"?>
     <variant><main_sound>sound/teleport.ogg</main_sound><gain>0.7</gain></variant></sound>
   <sound name="Teleporter"><type>map</type><distance>15</distance><loops>0</loops><priority>6</priority>
     <variant><main_sound>sound/teleporter.ogg</main_sound></variant></sound>
-  <sound name="Thunder1"><type>environmental</type><distance>200</distance><loops>2</loops>
+  <sound name="Thunder1"><type>environmental</type><positional>0</positional><loops>2</loops>
     <variant><intro_sound>sound/thunder_intro.ogg</intro_sound><main_sound>sound/thunder.ogg</main_sound>
       <outro_sound>sound/thunder_outro.ogg</outro_sound></variant></sound>
-  <sound name="Thunder2"><type>environmental</type><distance>200</distance>
+  <sound name="Thunder2"><type>environmental</type><positional>0</positional>
     <variant><main_sound>sound/thunder.ogg</main_sound><gain>0.9</gain></variant></sound>
-  <sound name="Thunder3"><type>environmental</type><distance>200</distance>
+  <sound name="Thunder3"><type>environmental</type><positional>0</positional>
     <variant><main_sound>sound/thunder.ogg</main_sound><gain>0.8</gain></variant></sound>
-  <sound name="Thunder4"><type>environmental</type><distance>200</distance>
+  <sound name="Thunder4"><type>environmental</type><positional>0</positional>
     <variant><main_sound>sound/thunder.ogg</main_sound><gain>0.7</gain></variant></sound>
-  <sound name="Thunder5"><type>environmental</type><distance>200</distance>
+  <sound name="Thunder5"><type>environmental</type><positional>0</positional>
     <variant><main_sound>sound/thunder.ogg</main_sound><gain>0.6</gain></variant>
     <variant><intro_sound>sound/thunder_intro.ogg</intro_sound><main_sound>sound/thunder.ogg</main_sound></variant></sound>
   <sound name="FireBig"><type>actor</type><distance>40</distance><priority>3</priority>
