@@ -194,13 +194,13 @@ TEST(CommandsInARealRun, TheInvasionToolsFieldsFillAListThatIsEditedAndEmptied)
     std::string why;
     ASSERT_TRUE(keys(keys_typing("#moderator"), why) && keys({"Return"}, why)) << why;
     ASSERT_TRUE(wait_for_text(client.server_log, "COMMAND #moderator", 30s));
-    std::this_thread::sleep_for(1s);
+    std::this_thread::sleep_for(1s * sanitizer_slowdown);
     ASSERT_TRUE(keys(keys_typing("#iwin"), why) && keys({"Return"}, why)) << why;
-    std::this_thread::sleep_for(2s);
+    std::this_thread::sleep_for(2s * sanitizer_slowdown);
     const std::string lists = client.run.documents + "/Quenvar Dovri/invasion_lists/";
 
     ASSERT_TRUE(click(add_list_button, why)) << why;
-    std::this_thread::sleep_for(700ms);
+    std::this_thread::sleep_for(700ms * sanitizer_slowdown);
     ASSERT_TRUE(type_at(name_popup, "raid", why)) << why;
     ASSERT_TRUE(wait_for_text(lists + "raid.txt", "raid\n", 10s)) << "no new list: " << [&] {
         std::string all;
@@ -219,19 +219,19 @@ TEST(CommandsInARealRun, TheInvasionToolsFieldsFillAListThatIsEditedAndEmptied)
     // with only its X changed it replaces the command as it was but for X.
     ASSERT_TRUE(fill(count_field, "9", why)) << why;
     ASSERT_TRUE(click(first_command, why)) << why;
-    std::this_thread::sleep_for(500ms);
+    std::this_thread::sleep_for(500ms * sanitizer_slowdown);
     ASSERT_TRUE(click(first_command, why, 3)) << why;
-    std::this_thread::sleep_for(700ms);
+    std::this_thread::sleep_for(700ms * sanitizer_slowdown);
     ASSERT_TRUE(click(edit_entry, why)) << why;
-    std::this_thread::sleep_for(500ms);
+    std::this_thread::sleep_for(500ms * sanitizer_slowdown);
     ASSERT_TRUE(fill(x_field, "22", why)) << why;
     ASSERT_TRUE(click(replace_button, why)) << why;
     ASSERT_TRUE(wait_for_text(lists + "raid.txt", "#invasion 22 31 1 goblin 3", 10s)) << qd_test::read_file(lists + "raid.txt");
     EXPECT_EQ(qd_test::read_file(lists + "raid.txt").find("21 31"), std::string::npos);
 
-    std::this_thread::sleep_for(700ms);
+    std::this_thread::sleep_for(700ms * sanitizer_slowdown);
     ASSERT_TRUE(click(first_command, why, 3)) << why;
-    std::this_thread::sleep_for(700ms);
+    std::this_thread::sleep_for(700ms * sanitizer_slowdown);
     ASSERT_TRUE(click(delete_entry, why)) << why;
     for (int i = 0; i < 100 && qd_test::read_file(lists + "raid.txt") != "raid\n"; ++i)
         std::this_thread::sleep_for(100ms);
@@ -239,9 +239,9 @@ TEST(CommandsInARealRun, TheInvasionToolsFieldsFillAListThatIsEditedAndEmptied)
 
     // A name that leads out of the lists' folder is refused: no file beside it.
     ASSERT_TRUE(click(add_list_button, why)) << why;
-    std::this_thread::sleep_for(700ms);
+    std::this_thread::sleep_for(700ms * sanitizer_slowdown);
     ASSERT_TRUE(type_at(name_popup, "../escape", why)) << why;
-    std::this_thread::sleep_for(1500ms);
+    std::this_thread::sleep_for(1500ms * sanitizer_slowdown);
     EXPECT_FALSE(std::filesystem::exists(lists + "../escape.txt"));
     EXPECT_EQ(client.stop(), "");
     EXPECT_NE(qd_test::read_file(find_file(client.run.documents, "chat_log.txt")).find("Invalid list name: ../escape"),

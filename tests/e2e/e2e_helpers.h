@@ -28,6 +28,14 @@
 
 namespace qd_e2e {
 
+// How many times longer a sanitizer build takes to answer, for the pauses a test makes between steps
+// whose end it cannot see (a menu opened, a form filled).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr int sanitizer_slowdown = 3;
+#else
+inline constexpr int sanitizer_slowdown = 1;
+#endif
+
 // The state of a client that has chosen its language and accepted the rules, in the documents folder, with
 // the further sections `more` gives (as "\"overhead\": {...}, \"camera\": {...}").
 inline void write_client_state(const std::string &documents, const std::string &more = "")

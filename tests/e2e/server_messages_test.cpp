@@ -150,7 +150,7 @@ TEST(ServerMessagesInARealRun, WhatTheyPlaceShowsWhereItStands)
     ASSERT_EQ(type_line(client, "#destroy_all"), "");
     rgb_picture again;
     int seen = 0;
-    EXPECT_TRUE(wait_for_frame(title, again, 10, [&](const rgb_picture &p) {
+    EXPECT_TRUE(wait_for_frame(title, again, 10 * sanitizer_slowdown, [&](const rgb_picture &p) {
         seen = differing(start, p, keeper);
         return seen < 60;
     })) << seen << " pixels differ where the Storekeeper stood";
