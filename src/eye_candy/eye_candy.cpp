@@ -220,10 +220,31 @@ void EyeCandy::idle()
         e->request_LOD(L);
     update_particles(L);
     LOD = uint16_t(std::clamp(std::round(L), 1.0f, float(ec_lod_levels)));
-    for (auto &e : effects)
-        if (e->active)
-            e->build_particle_buffer(time_diff);
+    build_particle_buffers();
     backend_->unbind_buffers();
+}
+
+void EyeCandy::build_particle_buffers()
+{
+    // The effects with trails or a distance filter write their own; the others' quads come from one loop
+    // per particle class over its list, all their buffers mapped at once (each one is bound again to be
+    // unmapped).
+    for (auto &e : effects)
+        if (e->active && !e->quads_in_set_order())
+            e->build_particle_buffer(time_diff);
+    for (auto &e : effects) {
+        if (!e->active || !e->quads_in_set_order() || !e->map_particle_buffer(e->particles.size()))
+            continue;
+        e->particle_buffer_count = int(e->particles.size());
+        written_in_place_.push_back(e.get());
+    }
+    if (!written_in_place_.empty())
+        for (auto &kind : particles.kinds)
+            if (kind != nullptr && !kind->items.empty())
+                kind->draw(*kind, *this);
+    for (Effect *e : written_in_place_)
+        e->unmap_particle_buffer();
+    written_in_place_.clear();
 }
 
 void EyeCandy::idle_effects(uint64_t now)
