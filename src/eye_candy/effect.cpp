@@ -202,6 +202,19 @@ float Particle::get_burn() const
     return 1.0f;
 }
 
+float full_twinkle_below(float flare_max, float flare_exp)
+{
+    // 1 / (wave^e + 0.00001) reaches the top where wave^e = 1 / top - 0.00001; 1 % below that wave the power
+    // is smaller by far more than its rounding, and the check at the limit itself makes sure of it.
+    const float reach = 1.0f / flare_max - 0.00001f;
+    if (!(flare_exp > 0.0f) || !(reach > 0.0f) || !(flare_max > 0.0f))
+        return 0.0f;
+    const float limit = 0.99f * std::pow(reach, 1.0f / flare_exp);
+    if (!(limit > 0.0f) || !(1.0f / (std::pow(limit, flare_exp) + 0.00001f) >= flare_max))
+        return 0.0f;
+    return std::min(limit, 1.0f);
+}
+
 void Particle::draw(uint64_t usec)
 {
     const float burn = get_burn();

@@ -226,6 +226,11 @@ inline uint32_t ParticleSet::index_of(const Particle &p)
     return p.set_slot_;
 }
 
+// The wave below which a twinkle of this top and exponent is its top: there the power need not be worked
+// out. Found once for a run of particles alike, with a margin far wider than the power's rounding, so the
+// result is the same either way; 0 where no such wave exists.
+float full_twinkle_below(float flare_max, float flare_exp);
+
 inline float Particle::twinkle() const
 {
     if (flare_max == 1.0f)
@@ -234,6 +239,14 @@ inline float Particle::twinkle() const
     // An angle rather than a length, so that the sine's argument stays small enough for its quick path.
     const float phase = float((reinterpret_cast<uintptr_t>(this) >> 3) & 0x3ffu) * (6.2831853f / 1024.0f);
     const float wave = std::fabs(std::sin((pos.x + pos.y + pos.z) / flare_frequency + phase));
+    thread_local float for_max = 1.0f, for_exp = 0.0f, below = 0.0f;
+    if (flare_max != for_max || flare_exp != for_exp) {
+        for_max = flare_max;
+        for_exp = flare_exp;
+        below = full_twinkle_below(flare_max, flare_exp);
+    }
+    if (wave < below)
+        return flare_max;
     const float v = 1.0f / (std::pow(wave, flare_exp) + 0.00001f);
     return std::min(flare_max, v);
 }

@@ -156,11 +156,6 @@ bool CampfireParticle::idle(uint64_t usec)
     return true;
 }
 
-unsigned CampfireParticle::get_texture()
-{
-    return base->get_texture(state == CAMPFIRE_FLAME ? TEXTURE_1 : TEXTURE_4);
-}
-
 CampfireBigParticle::CampfireBigParticle(Effect *effect_, ParticleMover *mover_, const Vec3 &pos_, const Vec3 &,
                                          float hue_, float saturation_, float size_factor, uint16_t LOD_)
     : Particle(effect_, mover_, pos_, Vec3(), 1.0f)
@@ -179,11 +174,6 @@ CampfireBigParticle::CampfireBigParticle(Effect *effect_, ParticleMover *mover_,
 bool CampfireBigParticle::idle(uint64_t)
 {
     return !effect->recall;
-}
-
-unsigned CampfireBigParticle::get_texture()
-{
-    return base->get_texture(TEXTURE_1);
 }
 
 } // namespace ec

@@ -143,9 +143,4 @@ bool TeleporterParticle::idle(uint64_t usec)
     return true;
 }
 
-unsigned TeleporterParticle::get_texture()
-{
-    return base->get_texture(TEXTURE_3);
-}
-
 } // namespace ec

@@ -85,8 +85,28 @@ public:
     // The particle atlas and the burn texture through the texture cache.
     void load_textures();
     void set_thresholds(int max_particles, float min_framerate, float max_framerate);
-    // A random cell of the kind; 31 (the whole image) for a value outside the kinds.
-    unsigned get_texture(TextureEnum kind) const;
+    // A random cell of the kind; 31 (the whole image) for a value outside the kinds. Inline: every
+    // particle asks it every frame.
+    unsigned get_texture(TextureEnum kind) const
+    {
+        const auto pick = [](unsigned first, unsigned count) { return first + unsigned(rand15()) % count; };
+        switch (kind) {
+        case TEXTURE_0: return pick(0, 3);
+        case TEXTURE_1: return pick(3, 3);
+        case TEXTURE_2: return pick(6, 4);
+        case TEXTURE_3: return pick(10, 3);
+        case TEXTURE_4: return 13;
+        case TEXTURE_5: return pick(14, 5);
+        case TEXTURE_6: return pick(19, 3);
+        case TEXTURE_7: return pick(22, 4);
+        case TEXTURE_8: return 26;
+        case TEXTURE_9: return 27;
+        case TEXTURE_10: return 28;
+        case TEXTURE_11: return 29;
+        case TEXTURE_12: return 30;
+        }
+        return 31;
+    }
 
     // Takes the effect and returns it for the caller's reference; past `max_effects` live effects deletes
     // it with the particles its constructor made and returns nullptr, logging the first refusal of each
