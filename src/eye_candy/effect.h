@@ -20,8 +20,9 @@
 // Writing a particle kind: derive from ec::Particle (or TexturedParticle, which takes the colour, alpha,
 // picture and twinkle), set colour, alpha, the flare fields and `state` in the constructor, implement idle
 // (false once faded), get_texture (EyeCandy::get_texture of a TextureEnum) and estimate_light_level (the
-// same value at every call). The engine calls a kind's idle and deletable by the kind's own name; a particle
-// handed over as a class other than its own is run through the virtual calls instead.
+// same value at every call). The engine calls a kind's idle, deletable, get_texture, get_burn and flare by the
+// kind's own name; a particle handed over as a class other than its own is run through the virtual calls
+// instead.
 #pragma once
 #include <algorithm>
 #include <cmath>

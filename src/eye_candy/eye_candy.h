@@ -1,7 +1,7 @@
 // eye_candy/eye_candy.h: the particle-effect engine. It owns every live effect and particle, runs them once
 // per idle (movement, aging, removal, level of detail, vertex buffers), draws them once per frame with the
 // two-texture burn blend and drives a few lights from the brightest particles. Its particles are kept class
-// by class (particle_store.h), each class's list stepped by a loop of its own.
+// by class (particle_store.h), each class's list stepped by a loop of its own and drawn by another.
 //
 // Use: construct (GL back-end by default, or a CpuBackend for tests), then per engine step set `camera`,
 // `center`, `time_diff`, `framerate`, `lights_on` and the thresholds and call idle(); call draw() in the
