@@ -22,6 +22,8 @@ void ParticleSet::insert(Particle *p)
 {
     p->set_slot_ = uint32_t(items_.size());
     items_.push_back(p);
+    if (p->motion_blur_count > 0)
+        ++trailed_;
 }
 
 bool ParticleSet::contains(const Particle *p) const
@@ -38,6 +40,8 @@ void ParticleSet::erase(Particle *p)
     last->set_slot_ = p->set_slot_;
     items_.pop_back();
     p->set_slot_ = 0;
+    if (p->motion_blur_count > 0)
+        --trailed_;
 }
 
 Effect::Effect(EyeCandy *base_, bool *dead_, Vec3 *pos_)
@@ -85,21 +89,8 @@ uint64_t Effect::get_expire_time()
 // Flattened: a particle's quads are written without a call per quad or per twinkle.
 [[gnu::flatten]] void Effect::build_particle_buffer(uint64_t usec)
 {
-    particle_buffer_count = 0;
-    const size_t images = size_t(std::max(motion_blur_points, 0) + 1) * particles.size();
-    if (images == 0) {
-        particle_buffer_capacity = 0;
+    if (!map_particle_buffer(size_t(std::max(motion_blur_points, 0) + 1) * particles.size()))
         return;
-    }
-    particle_buffer_capacity = int((images + buffer_quad_step - 1) / buffer_quad_step * buffer_quad_step);
-    const uint64_t bytes = uint64_t(particle_buffer_capacity) * bytes_per_quad;
-    if (particle_buffer->get_size() < bytes)
-        particle_buffer->set_size(bytes);
-    particle_vertices = static_cast<ParticleVertex *>(particle_buffer->map());
-    if (particle_vertices == nullptr) {
-        base->report_buffer_failure("an effect's particle buffer");
-        return;
-    }
     if (bounds != nullptr) {
         for (Particle *p : particles)
             if ((p->pos - base->center).magnitude_squared() < active_distance_squared)
@@ -108,6 +99,35 @@ uint64_t Effect::get_expire_time()
         for (Particle *p : particles)
             p->draw(usec);
     }
+    unmap_particle_buffer();
+}
+
+bool Effect::quads_in_set_order() const
+{
+    return bounds == nullptr && motion_blur_points <= 0 && particles.trailed() == 0;
+}
+
+bool Effect::map_particle_buffer(size_t quads)
+{
+    particle_buffer_count = 0;
+    if (quads == 0) {
+        particle_buffer_capacity = 0;
+        return false;
+    }
+    particle_buffer_capacity = int((quads + buffer_quad_step - 1) / buffer_quad_step * buffer_quad_step);
+    const uint64_t bytes = uint64_t(particle_buffer_capacity) * bytes_per_quad;
+    if (particle_buffer->get_size() < bytes)
+        particle_buffer->set_size(bytes);
+    particle_vertices = static_cast<ParticleVertex *>(particle_buffer->map());
+    if (particle_vertices == nullptr) {
+        base->report_buffer_failure("an effect's particle buffer");
+        return false;
+    }
+    return true;
+}
+
+void Effect::unmap_particle_buffer()
+{
     particle_vertices = nullptr;
     if (!particle_buffer->unmap()) {
         particle_buffer_count = 0;
@@ -126,20 +146,14 @@ float Effect::trail_fade(uint64_t usec)
 }
 
 void Effect::write_quad(float size, unsigned cell, float r, float g, float b, float alpha, const Vec3 &at,
-                               float burn)
+                        float burn)
 {
     // Particles keep the trail length of the moment they were made, so the count is checked here rather
     // than trusted to the capacity rule.
     if (particle_vertices == nullptr || particle_buffer_count >= particle_buffer_capacity)
         return;
-    const AtlasCell &tex = texture_coordinates[cell < unsigned(atlas_cells) ? cell : atlas_cells - 1];
-    const Vec3 c1 = base->corner_offset1 * size;
-    const Vec3 c2 = base->corner_offset2 * size;
-    const Vec3 corners[vertices_per_quad] = {at - c1, at + c2, at + c1, at - c2};
-    const float burn_coordinate = 0.5f * burn + 0.25f;
-    ParticleVertex *v = particle_vertices + size_t(particle_buffer_count) * vertices_per_quad;
-    for (int i = 0; i < vertices_per_quad; ++i)
-        v[i] = {r, g, b, alpha, corners[i].x, corners[i].y, corners[i].z, tex.u[i], tex.v[i], burn_coordinate};
+    write_particle_quad(particle_vertices + size_t(particle_buffer_count) * vertices_per_quad, base->corner_offset1,
+                        base->corner_offset2, size, cell, r, g, b, alpha, at, burn);
     ++particle_buffer_count;
 }
 
@@ -188,16 +202,17 @@ float Particle::get_burn() const
     return 1.0f;
 }
 
-float Particle::flare() const
+float full_twinkle_below(float flare_max, float flare_exp)
 {
-    if (flare_max == 1.0f)
-        return 1.0f;
-    // A phase of its own per particle, so neighbours do not twinkle in step.
-    // An angle rather than a length, so that the sine's argument stays small enough for its quick path.
-    const float phase = float((reinterpret_cast<uintptr_t>(this) >> 3) & 0x3ffu) * (6.2831853f / 1024.0f);
-    const float wave = std::fabs(std::sin((pos.x + pos.y + pos.z) / flare_frequency + phase));
-    const float v = 1.0f / (std::pow(wave, flare_exp) + 0.00001f);
-    return std::min(flare_max, v);
+    // 1 / (wave^e + 0.00001) reaches the top where wave^e = 1 / top - 0.00001; 1 % below that wave the power
+    // is smaller by far more than its rounding, and the check at the limit itself makes sure of it.
+    const float reach = 1.0f / flare_max - 0.00001f;
+    if (!(flare_exp > 0.0f) || !(reach > 0.0f) || !(flare_max > 0.0f))
+        return 0.0f;
+    const float limit = 0.99f * std::pow(reach, 1.0f / flare_exp);
+    if (!(limit > 0.0f) || !(1.0f / (std::pow(limit, flare_exp) + 0.00001f) >= flare_max))
+        return 0.0f;
+    return std::min(limit, 1.0f);
 }
 
 void Particle::draw(uint64_t usec)

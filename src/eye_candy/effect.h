@@ -20,9 +20,12 @@
 // Writing a particle kind: derive from ec::Particle (or TexturedParticle, which takes the colour, alpha,
 // picture and twinkle), set colour, alpha, the flare fields and `state` in the constructor, implement idle
 // (false once faded), get_texture (EyeCandy::get_texture of a TextureEnum) and estimate_light_level (the
-// same value at every call). The engine calls a kind's idle and deletable by the kind's own name; a particle
-// handed over as a class other than its own is run through the virtual calls instead.
+// same value at every call). The engine calls a kind's idle, deletable, get_texture, get_burn and flare by the
+// kind's own name; a particle handed over as a class other than its own is run through the virtual calls
+// instead.
 #pragma once
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -85,13 +88,17 @@ public:
     void insert(Particle *p);   // p must be in no set
     void erase(Particle *p);    // nothing when p is not here
     bool contains(const Particle *p) const;
+    // A member's place in the set (its quad's place in a buffer of one quad per particle).
+    static uint32_t index_of(const Particle &p);
     size_t size() const { return items_.size(); }
+    size_t trailed() const { return trailed_; }   // members that leave trailing copies
     bool empty() const { return items_.empty(); }
     const_iterator begin() const { return items_.begin(); }
     const_iterator end() const { return items_.end(); }
 
 private:
     std::vector<Particle *> items_;
+    size_t trailed_ = 0;
 };
 
 class Effect {
@@ -117,6 +124,14 @@ public:
     // Writes this frame's quads (one per particle and per trailing copy) into `particle_buffer`; draws
     // nothing of the effect this frame when the buffer cannot be mapped.
     void build_particle_buffer(uint64_t usec);
+    // True when this frame's quads are one per particle in the set's order (no trails, no particle left
+    // out by distance): the engine's class loops then write them in place, each at its particle's index,
+    // between map_particle_buffer and unmap_particle_buffer, with no pass of the effect's own.
+    bool quads_in_set_order() const;
+    // Sizes and maps the buffer for `quads` quads; false (nothing drawn this frame) when there are none or
+    // the buffer cannot be mapped.
+    bool map_particle_buffer(size_t quads);
+    void unmap_particle_buffer();
     // Appends one camera-facing quad; only valid inside build_particle_buffer.
     void draw_particle(float size, unsigned cell, float r, float g, float b, float alpha, const Vec3 &pos,
                        float burn);
@@ -174,7 +189,9 @@ public:
     virtual float get_light_level();                    // alpha * size / 1500
     virtual bool deletable();                           // false: spared by the engine's thinning
     virtual float get_burn() const;                     // 1.0: covering; 0.0: additive
-    virtual float flare() const;                        // the twinkle factor of the image size
+    virtual float flare() const { return twinkle(); }   // the twinkle factor of the image size
+    // The base class's twinkle, inline for the engine's class loops.
+    float twinkle() const;
 
     // Writes the particle and its trailing copies into its effect's buffer.
     void draw(uint64_t usec);
@@ -204,5 +221,35 @@ public:
     uint64_t born;
     std::unique_ptr<MotionBlurPoint[]> motion_blur;   // motion_blur_count entries
 };
+
+inline uint32_t ParticleSet::index_of(const Particle &p)
+{
+    return p.set_slot_;
+}
+
+// The wave below which a twinkle of this top and exponent is its top: there the power need not be worked
+// out. Found once for a run of particles alike, with a margin far wider than the power's rounding, so the
+// result is the same either way; 0 where no such wave exists.
+float full_twinkle_below(float flare_max, float flare_exp);
+
+inline float Particle::twinkle() const
+{
+    if (flare_max == 1.0f)
+        return 1.0f;
+    // A phase of its own per particle, so neighbours do not twinkle in step.
+    // An angle rather than a length, so that the sine's argument stays small enough for its quick path.
+    const float phase = float((reinterpret_cast<uintptr_t>(this) >> 3) & 0x3ffu) * (6.2831853f / 1024.0f);
+    const float wave = std::fabs(std::sin((pos.x + pos.y + pos.z) / flare_frequency + phase));
+    thread_local float for_max = 1.0f, for_exp = 0.0f, below = 0.0f;
+    if (flare_max != for_max || flare_exp != for_exp) {
+        for_max = flare_max;
+        for_exp = flare_exp;
+        below = full_twinkle_below(flare_max, flare_exp);
+    }
+    if (wave < below)
+        return flare_max;
+    const float v = 1.0f / (std::pow(wave, flare_exp) + 0.00001f);
+    return std::min(flare_max, v);
+}
 
 } // namespace ec

@@ -12,6 +12,25 @@ namespace {
 constexpr int glow_bed_particles = 20;
 constexpr float rising_rate = 0.0000125f;
 
+// A rising particle's fades for a step hang on the step and its level only: worked out once for the run of
+// particles that share them, rather than twice a particle.
+struct StepFades {
+    uint64_t usec = 0;
+    uint16_t LOD = 0;
+    float m = 1.0f;       // the glow's and the drift's
+    float flame = 1.0f;   // the flame's faster one
+};
+
+const StepFades &step_fades(uint64_t usec, uint16_t LOD)
+{
+    thread_local StepFades f;   // its first values are those of a step of 0
+    if (f.usec != usec || f.LOD != LOD) {
+        const float g = float(usec) / (3000000.0f - 200000.0f * float(LOD));
+        f = {usec, LOD, std::exp2(-2.0f * g), std::exp2(-4.0f * g)};
+    }
+    return f;
+}
+
 } // namespace
 
 CampfireEffect::CampfireEffect(EyeCandy *base_, bool *dead_, Vec3 *pos_, Obstructions *obstructions_, float hue_,
@@ -116,11 +135,11 @@ bool CampfireParticle::idle(uint64_t usec)
 {
     if (effect->recall || alpha < 0.12f - 0.01f * float(LOD))
         return false;
-    const float g = float(usec) / (3000000.0f - 200000.0f * float(LOD));
-    const float m = std::exp2(-2.0f * g);
+    const StepFades &fades = step_fades(usec, LOD);
+    const float m = fades.m;
     switch (state) {
     case CAMPFIRE_FLAME:
-        alpha = 0.4f * alpha + 0.6f * alpha * std::exp2(-4.0f * g);
+        alpha = 0.4f * alpha + 0.6f * alpha * fades.flame;
         velocity.x *= m;
         velocity.z *= m;
         break;
@@ -135,11 +154,6 @@ bool CampfireParticle::idle(uint64_t usec)
     }
     size = std::min(0.3f * size / m + 0.7f * size, max_size);
     return true;
-}
-
-unsigned CampfireParticle::get_texture()
-{
-    return base->get_texture(state == CAMPFIRE_FLAME ? TEXTURE_1 : TEXTURE_4);
 }
 
 CampfireBigParticle::CampfireBigParticle(Effect *effect_, ParticleMover *mover_, const Vec3 &pos_, const Vec3 &,
@@ -160,11 +174,6 @@ CampfireBigParticle::CampfireBigParticle(Effect *effect_, ParticleMover *mover_,
 bool CampfireBigParticle::idle(uint64_t)
 {
     return !effect->recall;
-}
-
-unsigned CampfireBigParticle::get_texture()
-{
-    return base->get_texture(TEXTURE_1);
 }
 
 } // namespace ec

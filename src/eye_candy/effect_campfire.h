@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "eye_candy/effect.h"
+#include "eye_candy/eye_candy.h"
 #include "eye_candy/movers.h"
 #include "eye_candy/spawners.h"
 
@@ -38,7 +39,7 @@ public:
     CampfireParticle(Effect *effect, ParticleMover *mover, const Vec3 &pos, const Vec3 &velocity, float hue,
                      float saturation, float scale, float sqrt_scale, int kind, uint16_t LOD);
     bool idle(uint64_t usec) override;
-    unsigned get_texture() override;
+    unsigned get_texture() override { return base->get_texture(state == CAMPFIRE_FLAME ? TEXTURE_1 : TEXTURE_4); }
     float estimate_light_level() const override { return 0.003f; }
     float get_burn() const override { return state == CAMPFIRE_FLAME ? 1.0f : 0.0f; }
 
@@ -51,7 +52,7 @@ public:
     CampfireBigParticle(Effect *effect, ParticleMover *mover, const Vec3 &pos, const Vec3 &velocity, float hue,
                         float saturation, float size_factor, uint16_t LOD);
     bool idle(uint64_t usec) override;
-    unsigned get_texture() override;
+    unsigned get_texture() override { return base->get_texture(TEXTURE_1); }
     float estimate_light_level() const override { return 0.003f; }
     bool deletable() override { return false; }
 };

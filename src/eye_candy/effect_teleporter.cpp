@@ -9,6 +9,18 @@ namespace {
 
 constexpr float widest_column = 0.377628f;
 
+// A spark's fade for a step, the same for every spark: worked out once a step rather than once a spark.
+float spark_fade(uint64_t usec)
+{
+    thread_local uint64_t for_usec = 0;
+    thread_local float fade = 1.0f;
+    if (usec != for_usec) {
+        for_usec = usec;
+        fade = std::exp2(-1.25e-6f * float(usec));
+    }
+    return fade;
+}
+
 } // namespace
 
 TeleporterEffect::TeleporterEffect(EyeCandy *base_, bool *dead_, Vec3 *pos_, float hue_, float saturation_,
@@ -127,13 +139,8 @@ bool TeleporterParticle::idle(uint64_t usec)
 {
     if (effect->recall || alpha < 0.03f)
         return false;
-    alpha *= std::exp2(-1.25e-6f * float(usec));
+    alpha *= spark_fade(usec);
     return true;
-}
-
-unsigned TeleporterParticle::get_texture()
-{
-    return base->get_texture(TEXTURE_3);
 }
 
 } // namespace ec

@@ -54,7 +54,7 @@ public:
     TeleporterParticle(Effect *effect, ParticleMover *mover, const Vec3 &pos, const Vec3 &velocity, float hue,
                        float saturation, float size);
     bool idle(uint64_t usec) override;
-    unsigned get_texture() override;
+    unsigned get_texture() override { return base->get_texture(TEXTURE_3); }
     float estimate_light_level() const override { return 0.0f; }
     float get_light_level() override { return 0.0f; }
 };

@@ -90,27 +90,6 @@ void EyeCandy::set_thresholds(int max_particles_, float min_framerate, float max
         framerate_thresholds[k] = min_framerate + float(k) * (max_framerate - min_framerate) / 9.0f;
 }
 
-unsigned EyeCandy::get_texture(TextureEnum kind) const
-{
-    const auto pick = [](unsigned first, unsigned count) { return first + unsigned(rand15()) % count; };
-    switch (kind) {
-    case TEXTURE_0: return pick(0, 3);
-    case TEXTURE_1: return pick(3, 3);
-    case TEXTURE_2: return pick(6, 4);
-    case TEXTURE_3: return pick(10, 3);
-    case TEXTURE_4: return 13;
-    case TEXTURE_5: return pick(14, 5);
-    case TEXTURE_6: return pick(19, 3);
-    case TEXTURE_7: return pick(22, 4);
-    case TEXTURE_8: return 26;
-    case TEXTURE_9: return 27;
-    case TEXTURE_10: return 28;
-    case TEXTURE_11: return 29;
-    case TEXTURE_12: return 30;
-    }
-    return 31;
-}
-
 Effect *EyeCandy::push_back_effect(std::unique_ptr<Effect> effect)
 {
     if (effect == nullptr)
@@ -220,10 +199,31 @@ void EyeCandy::idle()
         e->request_LOD(L);
     update_particles(L);
     LOD = uint16_t(std::clamp(std::round(L), 1.0f, float(ec_lod_levels)));
-    for (auto &e : effects)
-        if (e->active)
-            e->build_particle_buffer(time_diff);
+    build_particle_buffers();
     backend_->unbind_buffers();
+}
+
+void EyeCandy::build_particle_buffers()
+{
+    // The effects with trails or a distance filter write their own; the others' quads come from one loop
+    // per particle class over its list, all their buffers mapped at once (each one is bound again to be
+    // unmapped).
+    for (auto &e : effects)
+        if (e->active && !e->quads_in_set_order())
+            e->build_particle_buffer(time_diff);
+    for (auto &e : effects) {
+        if (!e->active || !e->quads_in_set_order() || !e->map_particle_buffer(e->particles.size()))
+            continue;
+        e->particle_buffer_count = int(e->particles.size());
+        written_in_place_.push_back(e.get());
+    }
+    if (!written_in_place_.empty())
+        for (auto &kind : particles.kinds)
+            if (kind != nullptr && !kind->items.empty())
+                kind->draw(*kind, *this);
+    for (Effect *e : written_in_place_)
+        e->unmap_particle_buffer();
+    written_in_place_.clear();
 }
 
 void EyeCandy::idle_effects(uint64_t now)

@@ -1,7 +1,7 @@
 // eye_candy/eye_candy.h: the particle-effect engine. It owns every live effect and particle, runs them once
 // per idle (movement, aging, removal, level of detail, vertex buffers), draws them once per frame with the
 // two-texture burn blend and drives a few lights from the brightest particles. Its particles are kept class
-// by class (particle_store.h), each class's list stepped by a loop of its own.
+// by class (particle_store.h), each class's list stepped by a loop of its own and drawn by another.
 //
 // Use: construct (GL back-end by default, or a CpuBackend for tests), then per engine step set `camera`,
 // `center`, `time_diff`, `framerate`, `lights_on` and the thresholds and call idle(); call draw() in the
@@ -60,6 +60,20 @@ struct AtlasCell {
 };
 extern const AtlasCell texture_coordinates[atlas_cells];
 
+// Writes one camera-facing quad of `size` at `at` into `v` (four vertices); c1 and c2 are the view's corner
+// offsets of a quad of size 1. A cell past the atlas gives its last.
+inline void write_particle_quad(ParticleVertex *v, const Vec3 &c1, const Vec3 &c2, float size, unsigned cell,
+                                float r, float g, float b, float alpha, const Vec3 &at, float burn)
+{
+    const AtlasCell &tex = texture_coordinates[cell < unsigned(atlas_cells) ? cell : atlas_cells - 1];
+    const Vec3 s1 = c1 * size;
+    const Vec3 s2 = c2 * size;
+    const Vec3 corners[vertices_per_quad] = {at - s1, at + s2, at + s1, at - s2};
+    const float burn_coordinate = 0.5f * burn + 0.25f;
+    for (int i = 0; i < vertices_per_quad; ++i)
+        v[i] = {r, g, b, alpha, corners[i].x, corners[i].y, corners[i].z, tex.u[i], tex.v[i], burn_coordinate};
+}
+
 class EyeCandy {
 public:
     EyeCandy() : EyeCandy(default_max_particles) {}
@@ -71,8 +85,28 @@ public:
     // The particle atlas and the burn texture through the texture cache.
     void load_textures();
     void set_thresholds(int max_particles, float min_framerate, float max_framerate);
-    // A random cell of the kind; 31 (the whole image) for a value outside the kinds.
-    unsigned get_texture(TextureEnum kind) const;
+    // A random cell of the kind; 31 (the whole image) for a value outside the kinds. Inline: every
+    // particle asks it every frame.
+    unsigned get_texture(TextureEnum kind) const
+    {
+        const auto pick = [](unsigned first, unsigned count) { return first + unsigned(rand15()) % count; };
+        switch (kind) {
+        case TEXTURE_0: return pick(0, 3);
+        case TEXTURE_1: return pick(3, 3);
+        case TEXTURE_2: return pick(6, 4);
+        case TEXTURE_3: return pick(10, 3);
+        case TEXTURE_4: return 13;
+        case TEXTURE_5: return pick(14, 5);
+        case TEXTURE_6: return pick(19, 3);
+        case TEXTURE_7: return pick(22, 4);
+        case TEXTURE_8: return 26;
+        case TEXTURE_9: return 27;
+        case TEXTURE_10: return 28;
+        case TEXTURE_11: return 29;
+        case TEXTURE_12: return 30;
+        }
+        return 31;
+    }
 
     // Takes the effect and returns it for the caller's reference; past `max_effects` live effects deletes
     // it with the particles its constructor made and returns nullptr, logging the first refusal of each
@@ -137,6 +171,7 @@ public:
 
 private:
     template <typename T> friend void step_particles(ParticleKind &kind, ParticleStep &step);
+    void build_particle_buffers();
     template <typename T> ParticleKind &kind_for(const Particle &p);
     bool take(ParticleKind &kind, ParticlePtr particle);
     void idle_effects(uint64_t now);
@@ -153,6 +188,7 @@ private:
     std::vector<int> refused_kinds_;   // the kinds whose refusal was logged
     bool stepping_ = false;            // inside update_particles' pass over the lists
     std::vector<std::unique_ptr<Effect>> refused_in_step_;
+    std::vector<Effect *> written_in_place_;   // this frame's effects whose quads the class loops write
 };
 
 // A class's own rule, called directly unless the list is the one of virtual calls.
@@ -170,6 +206,51 @@ template <typename T> bool run_deletable(T &p)
         return p.deletable();
     else
         return p.T::deletable();
+}
+
+template <typename T> unsigned run_get_texture(T &p)
+{
+    if constexpr (std::is_same_v<T, Particle>)
+        return p.get_texture();
+    else
+        return p.T::get_texture();
+}
+
+template <typename T> float run_get_burn(const T &p)
+{
+    if constexpr (std::is_same_v<T, Particle>)
+        return p.get_burn();
+    else
+        return p.T::get_burn();
+}
+
+template <typename T> float run_flare(const T &p)
+{
+    if constexpr (std::is_same_v<T, Particle>)
+        return p.flare();
+    else
+        return p.T::flare();
+}
+
+// One class's quads, each at its particle's index in the buffer of its effect, for the effects whose
+// buffers are mapped for it (their vertices set); the other effects' particles are left to their effects.
+template <typename T> void draw_particles(ParticleKind &kind, const EyeCandy &engine)
+{
+    const Vec3 c1 = engine.corner_offset1;
+    const Vec3 c2 = engine.corner_offset2;
+    const float scale = engine.billboard_scale;
+    for (const ParticlePtr &item : kind.items) {
+        T &p = static_cast<T &>(*item);
+        const Effect &e = *p.effect;
+        const uint32_t slot = ParticleSet::index_of(p);
+        if (e.particle_vertices == nullptr || slot >= uint32_t(e.particle_buffer_count))
+            continue;
+        const float burn = run_get_burn(p);
+        const float size = scale * p.size * run_flare(p);
+        const unsigned cell = run_get_texture(p);
+        write_particle_quad(e.particle_vertices + size_t(slot) * vertices_per_quad, c1, c2, size, cell, p.color[0],
+                            p.color[1], p.color[2], p.alpha, p.pos, burn);
+    }
 }
 
 // One engine step over one class's list: the thinning's pick, the mover and the particle's idle; the bound
@@ -205,9 +286,10 @@ template <typename T> ParticleKind &EyeCandy::kind_for(const Particle &p)
 {
     if constexpr (!std::is_abstract_v<T>) {
         if (typeid(p) == typeid(T))
-            return particles.kind(particle_kind_index<T>(), &step_particles<T>, sizeof(T), alignof(T));
+            return particles.kind(particle_kind_index<T>(), &step_particles<T>, &draw_particles<T>, sizeof(T),
+                                  alignof(T));
     }
-    return particles.kind(0, &step_particles<Particle>, 0, 0);
+    return particles.kind(0, &step_particles<Particle>, &draw_particles<Particle>, 0, 0);
 }
 
 template <typename T, typename D> bool EyeCandy::push_back_particle(std::unique_ptr<T, D> particle)
@@ -222,7 +304,8 @@ template <typename T, typename D> bool EyeCandy::push_back_particle(std::unique_
 template <typename T, typename... Args> std::unique_ptr<T, SlotDeleter> EyeCandy::make_particle(Args &&...args)
 {
     static_assert(std::is_base_of_v<Particle, T> && !std::is_abstract_v<T>);
-    ParticleKind &kind = particles.kind(particle_kind_index<T>(), &step_particles<T>, sizeof(T), alignof(T));
+    ParticleKind &kind = particles.kind(particle_kind_index<T>(), &step_particles<T>, &draw_particles<T>, sizeof(T),
+                                        alignof(T));
     void *slot = kind.slab->allocate();
     T *p;
     try {

@@ -127,7 +127,14 @@ public:
         return HardwareBuffer::map(type_, quenvar_dovri::hbat_write_only);
     }
 
-    bool unmap() override { return buffer_ && HardwareBuffer::unmap(type_); }
+    // Bound again: the engine maps several buffers before it unmaps them.
+    bool unmap() override
+    {
+        if (!buffer_)
+            return false;
+        buffer_->bind(type_);
+        return HardwareBuffer::unmap(type_);
+    }
 
     void bind() const
     {

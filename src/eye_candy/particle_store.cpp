@@ -96,13 +96,15 @@ void ParticleStore::clear()
     count = 0;
 }
 
-ParticleKind &ParticleStore::kind(size_t index, ParticleKind::Step step, size_t slot_size, size_t slot_align)
+ParticleKind &ParticleStore::kind(size_t index, ParticleKind::Step step, ParticleKind::Draw draw, size_t slot_size,
+                                  size_t slot_align)
 {
     if (index >= kinds.size())
         kinds.resize(index + 1);
     if (kinds[index] == nullptr) {
         kinds[index] = std::make_unique<ParticleKind>();
         kinds[index]->step = step;
+        kinds[index]->draw = draw;
         if (slot_size > 0)
             kinds[index]->slab = std::make_unique<ParticleSlab>(slot_size, slot_align);
     }

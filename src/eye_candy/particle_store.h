@@ -1,7 +1,8 @@
 // eye_candy/particle_store.h: where the engine keeps its particles. Each particle class has a list of its own,
 // and the particles the effects make are built in place in that class's blocks of slots, so one class's
 // particles lie side by side and an ended particle's slot is used again by the next. A class's list is
-// stepped by one loop made for that class, which calls the class's own rules without a virtual call.
+// stepped by one loop made for that class, which calls the class's own rules without a virtual call, and
+// drawn by another.
 // Particles made elsewhere and handed over (std::make_unique) join their class's list all the same; a
 // particle whose class is not the one it was handed over as goes to a list stepped through virtual calls.
 #pragma once
@@ -55,7 +56,9 @@ struct ParticleStep {
 
 struct ParticleKind {
     using Step = void (*)(ParticleKind &, ParticleStep &);
+    using Draw = void (*)(ParticleKind &, const EyeCandy &);
     Step step = nullptr;
+    Draw draw = nullptr;   // the class's quads, for the effects whose buffers are written in place
     std::unique_ptr<ParticleSlab> slab;   // null for the list stepped through virtual calls
     std::vector<ParticlePtr> items;
 };
@@ -98,7 +101,8 @@ public:
     void clear();
 
     // The list of a class, made on first use.
-    ParticleKind &kind(size_t index, ParticleKind::Step step, size_t slot_size, size_t slot_align);
+    ParticleKind &kind(size_t index, ParticleKind::Step step, ParticleKind::Draw draw, size_t slot_size,
+                       size_t slot_align);
 
     std::vector<std::unique_ptr<ParticleKind>> kinds;   // by class number; null where none came yet
     size_t count = 0;
