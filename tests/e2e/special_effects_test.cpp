@@ -29,9 +29,9 @@ using namespace qd_e2e;
 using namespace std::chrono_literals;
 using steady = std::chrono::steady_clock;
 
-constexpr const char *title = logged_in_client::game_title;
+constexpr const char *special_effects_title = logged_in_client::game_title;
 
-struct area {
+struct special_effects_area {
     int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
     void take(view_point p)
     {
@@ -42,9 +42,9 @@ struct area {
 
 // The screen rectangle over the column 3 units high and 2 wide around our actor at cell (x, y), drawn 0.25
 // units into its cell, with the camera over it.
-area where_the_effects_play(int x, int y, int width, int height)
+special_effects_area where_the_effects_play(int x, int y, int width, int height)
 {
-    area a;
+    special_effects_area a;
     for (double dx : {-1.0, 1.0})
         for (double dy : {-1.0, 1.0})
             for (double z : {0.0, 3.0})
@@ -75,7 +75,7 @@ std::pair<int, int> last_walk(const std::string &server_log)
 // The pixels of the rectangle that differ clearly from each of the frames before: our actor's idle sway
 // comes back to where a frame of its cycle had it, an effect does not. Where our actor's white body stood
 // in a frame before is left out: on a slow frame its sway reaches poses the frames before did not show.
-int pixels_changed(const std::vector<rgb_picture> &before, const rgb_picture &p, const area &r, int contrast = 60)
+int pixels_changed(const std::vector<rgb_picture> &before, const rgb_picture &p, const special_effects_area &r, int contrast = 60)
 {
     for (const rgb_picture &b : before)
         if (b.width != p.width || b.height != p.height)
@@ -102,11 +102,11 @@ std::string walk_to(logged_in_client &client, int x, int y, int from_x, int from
 {
     std::string why;
     rgb_picture a, b;
-    if (!capture_window(std::getenv("DISPLAY"), title, a, why))
+    if (!capture_window(std::getenv("DISPLAY"), special_effects_title, a, why))
         return why;
     const size_t walks = walks_taken(client.server_log);
     const view_point p = living_world_view(x * 0.5 + 0.25, y * 0.5 + 0.25, 0.0, a.width, a.height, from_x, from_y);
-    if (!click_in_window(std::getenv("DISPLAY"), title, int(p.x), int(p.y), why))
+    if (!click_in_window(std::getenv("DISPLAY"), special_effects_title, int(p.x), int(p.y), why))
         return why;
     for (auto until = steady::now() + 20s; walks_taken(client.server_log) == walks;) {
         if (steady::now() > until)
@@ -115,7 +115,7 @@ std::string walk_to(logged_in_client &client, int x, int y, int from_x, int from
     }
     for (auto until = steady::now() + 15s; steady::now() < until;) {
         std::this_thread::sleep_for(400ms);
-        if (!capture_window(std::getenv("DISPLAY"), title, b, why))
+        if (!capture_window(std::getenv("DISPLAY"), special_effects_title, b, why))
             return why;
         if (changed_share(a, b) < 0.05)
             return "";
@@ -159,14 +159,14 @@ TEST_P(SpecialEffects, EachCodeIsDrawnWhereItsActorStands)
     ASSERT_EQ(client.log_in(), "");
     std::string why;
     rgb_picture start, now;
-    ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), title, start, why)) << why;
+    ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), special_effects_title, start, why)) << why;
     // Our start lies inside the guard's round, under the archer's arrows and the guard's speech bubble: two
     // clicks walk us to the shore at cell (24, 11), where nothing passes.
     ASSERT_EQ(walk_to(client, 24, 16, 24, 24), "");
     const auto [half_x, half_y] = last_walk(client.server_log);
     ASSERT_EQ(walk_to(client, 24, 11, half_x, half_y), "");
     const auto [our_x, our_y] = last_walk(client.server_log);
-    const area place = where_the_effects_play(our_x, our_y, start.width, start.height);
+    const special_effects_area place = where_the_effects_play(our_x, our_y, start.width, start.height);
     ASSERT_TRUE(place.x0 >= 0 && place.y0 >= 0 && place.x1 < start.width - 64 && place.y1 < start.height - 48);
 
     for (int code : row.codes) {
@@ -178,7 +178,7 @@ TEST_P(SpecialEffects, EachCodeIsDrawnWhereItsActorStands)
             if (before.size() == 4)
                 before.erase(before.begin());
             before.emplace_back();
-            ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), title, before.back(), why)) << why;
+            ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), special_effects_title, before.back(), why)) << why;
             if (before.size() == 4 &&
                 pixels_changed({before.begin(), before.begin() + 3}, before.back(), place) < quiet_pixels)
                 break;
@@ -190,7 +190,7 @@ TEST_P(SpecialEffects, EachCodeIsDrawnWhereItsActorStands)
         ASSERT_TRUE(wait_for_text(client.server_log, "SEND_SPECIAL_EFFECT " + std::to_string(code) + " at actor", 20s))
             << qd_test::read_file(client.server_log);
         int most = 0;
-        const bool changed = wait_for_frame(title, now, row.drawn ? 6 : 3, [&](const rgb_picture &p) {
+        const bool changed = wait_for_frame(special_effects_title, now, row.drawn ? 6 : 3, [&](const rgb_picture &p) {
             most = std::max(most, pixels_changed(before, p, place, row.contrast));
             return most >= row.pixels;
         });
