@@ -7,9 +7,9 @@
 
 namespace qd_cal3d_fixtures {
 
-struct bytes {
+struct cal3d_bytes {
     std::string data;
-    bytes &i32(int32_t v)
+    cal3d_bytes &i32(int32_t v)
     {
         uint32_t u;
         std::memcpy(&u, &v, 4);
@@ -17,30 +17,30 @@ struct bytes {
             data.push_back(char((u >> (8 * k)) & 0xff));
         return *this;
     }
-    bytes &f32(float v)
+    cal3d_bytes &f32(float v)
     {
         int32_t i;
         std::memcpy(&i, &v, 4);
         return i32(i);
     }
-    bytes &raw(const char *text, size_t n)
+    cal3d_bytes &raw(const char *text, size_t n)
     {
         data.append(text, n);
         return *this;
     }
     // A cal3d string: its length with the terminating zero, then the bytes and the zero.
-    bytes &str(const std::string &text)
+    cal3d_bytes &str(const std::string &text)
     {
         i32(int32_t(text.size() + 1));
         data.append(text);
         data.push_back('\0');
         return *this;
     }
-    bytes &header(const char *magic, int32_t version = 1100) { return raw(magic, 4).i32(version); }
+    cal3d_bytes &header(const char *magic, int32_t version = 1100) { return raw(magic, 4).i32(version); }
 };
 
 // One bone: name, translation, rotation, bone-space translation and rotation, parent, children.
-inline bytes &bone(bytes &b, const std::string &name, int32_t parent, std::initializer_list<int32_t> children,
+inline cal3d_bytes &bone(cal3d_bytes &b, const std::string &name, int32_t parent, std::initializer_list<int32_t> children,
                    float tz = 0.0f)
 {
     b.str(name).f32(0).f32(0).f32(tz).f32(0).f32(0).f32(0).f32(1);
@@ -53,7 +53,7 @@ inline bytes &bone(bytes &b, const std::string &name, int32_t parent, std::initi
 
 inline std::string two_bone_skeleton()
 {
-    bytes b;
+    cal3d_bytes b;
     b.header("CSF\0").i32(2);
     bone(b, "root", -1, {1});
     bone(b, "head", 0, {}, 1.0f);
@@ -73,7 +73,7 @@ struct mesh_spec {
 
 inline std::string mesh(const mesh_spec &m = {})
 {
-    bytes b;
+    cal3d_bytes b;
     b.header("CMF\0").i32(1);
     b.i32(0).i32(m.vertices).i32(m.faces).i32(0).i32(m.springs).i32(m.coords);   // material, counts, lod, springs
     for (int v = 0; v < 3 && v < m.vertices; ++v) {
@@ -95,7 +95,7 @@ inline std::string mesh(const mesh_spec &m = {})
 
 inline std::string animation(int32_t tracks = 1, int32_t bone_id = 1, int32_t keyframes = 2)
 {
-    bytes b;
+    cal3d_bytes b;
     b.header("CAF\0").f32(1.0f).i32(tracks);
     b.i32(bone_id).i32(keyframes);
     for (int k = 0; k < 2; ++k)
@@ -105,7 +105,7 @@ inline std::string animation(int32_t tracks = 1, int32_t bone_id = 1, int32_t ke
 
 inline std::string material(int32_t maps = 1)
 {
-    bytes b;
+    cal3d_bytes b;
     b.header("CRF\0").raw("\x10\x20\x30\x40", 4).raw("\x50\x60\x70\x80", 4).raw("\x01\x02\x03\x04", 4).f32(0.5f);
     b.i32(maps).str("skin.dds");
     return b.data;

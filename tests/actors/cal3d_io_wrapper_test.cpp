@@ -41,7 +41,7 @@ protected:
 
 TEST_F(DataSource, ReadsLittleEndianValuesAndFailsPastTheEnd)
 {
-    bytes b;
+    cal3d_bytes b;
     b.i32(-2).f32(1.5f).raw("\x34\x12\xff\xff", 4).raw("xy", 2);
     QdDataSource source(put("values.bin", b.data).c_str());
     ASSERT_TRUE(source.ok());
@@ -71,11 +71,11 @@ TEST_F(DataSource, StringsStopAtTheirFirstZeroAndRefuseBadLengths)
         bool ok;
         std::string text;
     } rows[] = {
-        {"length with its zero", bytes().i32(5).raw("abc\0\0", 5).data, true, "abc"},
-        {"no zero at all", bytes().i32(3).raw("abc", 3).data, true, "abc"},
-        {"empty", bytes().i32(0).data, true, ""},
-        {"length -1", bytes().i32(-1).raw("abc", 3).data, false, ""},
-        {"length past the end", bytes().i32(100).raw("abc", 3).data, false, ""},
+        {"length with its zero", cal3d_bytes().i32(5).raw("abc\0\0", 5).data, true, "abc"},
+        {"no zero at all", cal3d_bytes().i32(3).raw("abc", 3).data, true, "abc"},
+        {"empty", cal3d_bytes().i32(0).data, true, ""},
+        {"length -1", cal3d_bytes().i32(-1).raw("abc", 3).data, false, ""},
+        {"length past the end", cal3d_bytes().i32(100).raw("abc", 3).data, false, ""},
         {"cut length", std::string("\x05\x00", 2), false, ""},
     };
     for (const row &r : rows) {
@@ -123,7 +123,7 @@ TEST_F(ModelFiles, SoundFilesOfEachKindLoad)
 
 TEST_F(ModelFiles, DamagedFilesFailWithoutHarm)
 {
-    bytes loop, stray_child, mismatched, huge_bones, negative_name, far_grandparent;
+    cal3d_bytes loop, stray_child, mismatched, huge_bones, negative_name, far_grandparent;
     loop.header("CSF\0").i32(2);
     bone(loop, "a", 1, {});
     bone(loop, "b", 0, {});
@@ -152,7 +152,7 @@ TEST_F(ModelFiles, DamagedFilesFailWithoutHarm)
         {"bone count past the file", cal3d_file_kind::skeleton, huge_bones.data},
         {"negative name length", cal3d_file_kind::skeleton, negative_name.data},
         {"skeleton cut short", cal3d_file_kind::skeleton, skeleton.substr(0, skeleton.size() - 5)},
-        {"newer version", cal3d_file_kind::skeleton, bytes().header("CSF\0", 1200).i32(1).data},
+        {"newer version", cal3d_file_kind::skeleton, cal3d_bytes().header("CSF\0", 1200).i32(1).data},
         {"vertex count past the file", cal3d_file_kind::mesh, mesh({.vertices = 0x10000000})},
         {"negative vertex count", cal3d_file_kind::mesh, mesh({.vertices = -3})},
         {"face past the vertices", cal3d_file_kind::mesh, mesh({.last_face_index = 3})},

@@ -284,19 +284,19 @@ protected:
     qd_gl_test::driver_allocations driver_;
 };
 
-constexpr int width = 640, height = 480;
-constexpr float left = -1.2f, right = 1.2f, bottom = -0.1f, top = 1.9f;
+constexpr int view_width = 640, view_height = 480;
+constexpr float view_left = -1.2f, view_right = 1.2f, view_bottom = -0.1f, view_top = 1.9f;
 
 int brightness(const std::vector<uint8_t> &rgb, float x, float z)
 {
-    const int px = int((x - left) / (right - left) * width), py = int((z - bottom) / (top - bottom) * height);
-    const size_t at = (size_t(py) * width + size_t(px)) * 3;
+    const int px = int((x - view_left) / (view_right - view_left) * view_width), py = int((z - view_bottom) / (view_top - view_bottom) * view_height);
+    const size_t at = (size_t(py) * view_width + size_t(px)) * 3;
     return std::max({rgb[at], rgb[at + 1], rgb[at + 2]});
 }
 
 std::vector<uint8_t> draw(actor &a)
 {
-    glViewport(0, 0, width, height);
+    glViewport(0, 0, view_width, view_height);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
@@ -304,7 +304,7 @@ std::vector<uint8_t> draw(actor &a)
     glDisable(GL_TEXTURE_2D);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glOrtho(left, right, bottom, top, -10, 10);
+    glOrtho(view_left, view_right, view_bottom, view_top, -10, 10);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     const GLfloat toward_viewer[4] = {0, 0, 1, 0}, white[4] = {1, 1, 1, 1};
@@ -315,8 +315,8 @@ std::vector<uint8_t> draw(actor &a)
     glRotatef(-90.0f, 1, 0, 0);   // the model's z up the screen
     cal_render_actor(&a, 1, 0, 0);
     glDisable(GL_LIGHTING);
-    std::vector<uint8_t> rgb(size_t(width) * height * 3);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    std::vector<uint8_t> rgb(size_t(view_width) * view_height * 3);
+    glReadPixels(0, 0, view_width, view_height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     return rgb;
 }
@@ -324,9 +324,9 @@ std::vector<uint8_t> draw(actor &a)
 void keep(const std::vector<uint8_t> &rgb, const std::string &name)
 {
     std::ofstream out(qd_test::binary_dir() + "/" + name + ".ppm", std::ios::binary);
-    out << "P6\n" << width << " " << height << "\n255\n";
-    for (int y = height - 1; y >= 0; --y)
-        out.write(reinterpret_cast<const char *>(&rgb[size_t(y) * width * 3]), width * 3);
+    out << "P6\n" << view_width << " " << view_height << "\n255\n";
+    for (int y = view_height - 1; y >= 0; --y)
+        out.write(reinterpret_cast<const char *>(&rgb[size_t(y) * view_width * 3]), view_width * 3);
 }
 
 TEST_F(SoftwareSkinning, ActorIsDrawnInItsPose)

@@ -29,7 +29,7 @@ std::string twelve_emotes()
     return xml;
 }
 
-size_t emote_requests()
+size_t window_emote_requests()
 {
     size_t n = 0;
     for (const auto &frame : get_recorded_client_messages())
@@ -91,7 +91,7 @@ protected:
     }
 };
 
-int width(const window_info &w, const std::string &text)
+int text_width(const window_info &w, const std::string &text)
 {
     return get_buf_width_zoom(reinterpret_cast<const unsigned char *>(text.c_str()), text.size(), w.font_category,
                               w.current_scale_small);
@@ -126,12 +126,12 @@ TEST_F(EmotesWindow, SizedToTheWidestNameDescriptionOrWord)
     const window_info &w = win(get_id_MW(6));
     int box = 0;
     for (const emote_data *e : listed()) {
-        box = std::max(box, width(w, e->name));
-        box = std::max(box, int(0.6f * float(width(w, e->desc))));
+        box = std::max(box, text_width(w, e->name));
+        box = std::max(box, int(0.6f * float(text_width(w, e->desc))));
     }
-    box = std::max(box, int(0.6f * float(width(w, "sit"))));
+    box = std::max(box, int(0.6f * float(text_width(w, "sit"))));
     for (int n = 1; n <= 12; ++n)
-        box = std::max(box, width(w, "Trigger: word" + std::to_string(n)));
+        box = std::max(box, text_width(w, "Trigger: word" + std::to_string(n)));
     const layout l = layout_of(w);
     const int rect_x2 = box + 2 * l.inbox, rect_y2 = 2 * l.inbox + l.h + 8 * l.h;
     EXPECT_EQ(w.len_x, rect_x2 + w.box_size + 2 * l.border);
@@ -146,30 +146,30 @@ TEST_F(EmotesWindow, ADoubleClickAsksForTheEmoteOnceASecond)
     const int x = l.border + 4, line2 = l.top_of_emotes + l.inbox + 2 * l.h + l.h / 2;
     const emote_data *third = listed()[2];
     EXPECT_EQ(w.click_handler(&w, x, line2, CLICK_LEFT), 0);
-    EXPECT_EQ(emote_requests(), 0u) << "one click selects";
+    EXPECT_EQ(window_emote_requests(), 0u) << "one click selects";
     EXPECT_EQ(w.click_handler(&w, x, line2, CLICK_LEFT), 0);
-    ASSERT_EQ(emote_requests(), 1u);
+    ASSERT_EQ(window_emote_requests(), 1u);
     EXPECT_EQ(get_recorded_client_messages().back(), (std::vector<unsigned char>{70, 2, 0, uint8_t(third->id)}));
 
     cur_time += 600;
     w.click_handler(&w, x, line2, CLICK_LEFT);
     w.click_handler(&w, x, line2, CLICK_LEFT);
-    EXPECT_EQ(emote_requests(), 1u) << "within 1,000 ms of the last request";
+    EXPECT_EQ(window_emote_requests(), 1u) << "within 1,000 ms of the last request";
     send_emote(third->id);
-    EXPECT_EQ(emote_requests(), 1u) << "a chat word shares the clock";
+    EXPECT_EQ(window_emote_requests(), 1u) << "a chat word shares the clock";
 
     cur_time += 401;
     const int line3 = line2 + l.h;
     w.click_handler(&w, x, line3, CLICK_LEFT);
     w.click_handler(&w, x, line2, CLICK_LEFT);
-    EXPECT_EQ(emote_requests(), 1u) << "two different lines";
+    EXPECT_EQ(window_emote_requests(), 1u) << "two different lines";
     w.click_handler(&w, x, line2, CLICK_LEFT);
-    EXPECT_EQ(emote_requests(), 2u);
+    EXPECT_EQ(window_emote_requests(), 2u);
 
     // A click beside both boxes forgets the line: the next click is a first one.
     cur_time += 2000;
     w.click_handler(&w, x, line3, CLICK_LEFT);
     w.click_handler(&w, w.len_x - 2, 2, CLICK_LEFT);
     w.click_handler(&w, x, line3, CLICK_LEFT);
-    EXPECT_EQ(emote_requests(), 2u);
+    EXPECT_EQ(window_emote_requests(), 2u);
 }

@@ -196,25 +196,25 @@ protected:
     qd_gl_test::driver_allocations driver;
 };
 
-constexpr int width = 640, height = 480;
-constexpr float left = -1.2f, right = 1.2f, bottom = -0.1f, top = 1.9f;
+constexpr int front_width = 640, front_height = 480;
+constexpr float front_left = -1.2f, front_right = 1.2f, front_bottom = -0.1f, front_top = 1.9f;
 
 // The window pixel of a point of the actor's front view (x across, z up).
-int px(float x) { return int((x - left) / (right - left) * width); }
-int py(float z) { return int((z - bottom) / (top - bottom) * height); }
+int px(float x) { return int((x - front_left) / (front_right - front_left) * front_width); }
+int py(float z) { return int((z - front_bottom) / (front_top - front_bottom) * front_height); }
 
-struct frame {
-    std::vector<uint8_t> rgb = std::vector<uint8_t>(width * height * 3);
+struct skinned_frame {
+    std::vector<uint8_t> rgb = std::vector<uint8_t>(front_width * front_height * 3);
     int brightness(float x, float z) const
     {
-        const size_t at = (size_t(py(z)) * width + size_t(px(x))) * 3;
+        const size_t at = (size_t(py(z)) * front_width + size_t(px(x))) * 3;
         return std::max({rgb[at], rgb[at + 1], rgb[at + 2]});
     }
 };
 
-frame draw(actor &a)
+skinned_frame draw_skinned(actor &a)
 {
-    glViewport(0, 0, width, height);
+    glViewport(0, 0, front_width, front_height);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
@@ -222,7 +222,7 @@ frame draw(actor &a)
     glDisable(GL_TEXTURE_2D);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glOrtho(left, right, bottom, top, -10, 10);
+    glOrtho(front_left, front_right, front_bottom, front_top, -10, 10);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     // A white light from the viewer, set in eye space.
@@ -235,18 +235,18 @@ frame draw(actor &a)
     cal_render_actor_shader(&a, 1, 0, 1);
     disable_actor_animation_program();
     glDisable(GL_LIGHT0);
-    frame f{};
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, f.rgb.data());
+    skinned_frame f{};
+    glReadPixels(0, 0, front_width, front_height, GL_RGB, GL_UNSIGNED_BYTE, f.rgb.data());
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     return f;
 }
 
-void keep(const frame &f, const std::string &name)
+void keep(const skinned_frame &f, const std::string &name)
 {
     std::ofstream out(qd_test::binary_dir() + "/" + name + ".ppm", std::ios::binary);
-    out << "P6\n" << width << " " << height << "\n255\n";
-    for (int y = height - 1; y >= 0; --y)
-        out.write(reinterpret_cast<const char *>(&f.rgb[size_t(y) * width * 3]), width * 3);
+    out << "P6\n" << front_width << " " << front_height << "\n255\n";
+    for (int y = front_height - 1; y >= 0; --y)
+        out.write(reinterpret_cast<const char *>(&f.rgb[size_t(y) * front_width * 3]), front_width * 3);
 }
 
 TEST_F(GpuSkinning, ProgramsLoadAndASkinnedActorIsDrawnInItsPose)
@@ -270,7 +270,7 @@ TEST_F(GpuSkinning, ProgramsLoadAndASkinnedActorIsDrawnInItsPose)
 
     model_attach_mesh(&dummy.a, def.shirt[0].mesh_index);
     set_transformation_buffers(&dummy.a);
-    const frame bind = draw(dummy.a);
+    const skinned_frame bind = draw_skinned(dummy.a);
     EXPECT_EQ(last_actor_type, -1) << "disabling the program forgets the bound buffers";
     // The right arm hangs at x 0.28 from the shoulder (z 1.45) past the wrist (z 0.9).
     EXPECT_GT(bind.brightness(0.28f, 1.0f), 60);
@@ -283,7 +283,7 @@ TEST_F(GpuSkinning, ProgramsLoadAndASkinnedActorIsDrawnInItsPose)
     dummy.a.calmodel->getMixer()->executeAction(raise, 0.0f, 0.0f, 1.0f, true);
     dummy.a.calmodel->update(1.0f);
     set_transformation_buffers(&dummy.a);
-    const frame raised = draw(dummy.a);
+    const skinned_frame raised = draw_skinned(dummy.a);
     if (HasFailure()) {
         keep(bind, "gpu_skinning_bind");
         keep(raised, "gpu_skinning_raised");

@@ -25,7 +25,7 @@ constexpr int archer = 100, mount_id = archer + ATTACHMENT_ID_OFFSET;
 constexpr int bow = 2, quiver = 1;   // the sample human's rows: turn_horse and range frames; missile 0
 constexpr float pi = 3.14159265f;
 
-std::vector<int> queue_of(int id)
+std::vector<int> range_queue_of(int id)
 {
     return with_actor(id, [](actor *a) {
         std::vector<int> q;
@@ -36,7 +36,7 @@ std::vector<int> queue_of(int id)
     });
 }
 
-void next_for(int id)
+void range_next_for(int id)
 {
     actor *a = nullptr, *partner = nullptr;
     locked_list_token *token = lock_and_get_actor_and_attached_from_id(id, &a, &partner);
@@ -191,7 +191,7 @@ TEST_F(RangeMode, SixteenShotsFitTheQueue)
     for (int k = 0; k < MAX_RANGE_ACTION_QUEUE; ++k)
         missiles_aim_at_xyz(archer, point);
     EXPECT_EQ(shots(), std::vector<int>(16, RANGE_ACTION_QUEUED));
-    EXPECT_EQ(queue_of(archer), std::vector<int>(16, ENTER_AIM_MODE));
+    EXPECT_EQ(range_queue_of(archer), std::vector<int>(16, ENTER_AIM_MODE));
     with_actor(archer, [](actor *a) {
         const range_action &last = a->range_actions[15];
         EXPECT_FLOAT_EQ(last.aim[0], 12.0f);
@@ -204,7 +204,7 @@ TEST_F(RangeMode, SixteenShotsFitTheQueue)
     missiles_aim_at_xyz(archer, point);
     EXPECT_TRUE(log.contains("Bob (100): unable to add a new aim action, the queue is full!"));
     EXPECT_EQ(shots().size(), 16u);
-    EXPECT_EQ(queue_of(archer).size(), 16u) << "nothing was queued";
+    EXPECT_EQ(range_queue_of(archer).size(), 16u) << "nothing was queued";
 }
 
 TEST_F(RangeMode, AnAimedShotNeverFiredGoesAtTheNextAim)
@@ -244,7 +244,7 @@ TEST_F(RangeMode, FireOrdersTheLastShotAndMarksTheTarget)
     LogCapture log;
     missiles_fire_a_to_b(archer, 5);
     EXPECT_TRUE(log.contains("Bob (100): unable to add a fire action, the queue is empty!"));
-    EXPECT_TRUE(queue_of(archer).empty());
+    EXPECT_TRUE(range_queue_of(archer).empty());
     EXPECT_EQ(with_actor(5, [](actor *t) { return t->last_range_attacker_id; }), -1);
 
     const float point[3] = {3, 4, 0};
@@ -257,8 +257,8 @@ TEST_F(RangeMode, FireOrdersTheLastShotAndMarksTheTarget)
         EXPECT_EQ(a->range_actions[1].fire_actor, 5);
     });
     EXPECT_EQ(with_actor(5, [](actor *t) { return t->last_range_attacker_id; }), archer);
-    EXPECT_EQ(queue_of(archer), (std::vector<int>{52, 52, 55}));
-    EXPECT_TRUE(queue_of(5).empty()) << "only a target of type 97 feels pain";
+    EXPECT_EQ(range_queue_of(archer), (std::vector<int>{52, 52, 55}));
+    EXPECT_TRUE(range_queue_of(5).empty()) << "only a target of type 97 feels pain";
 
     missiles_aim_at_xyz(archer, point);
     const float at[3] = {7, 8, 9};
@@ -277,7 +277,7 @@ TEST_F(RangeMode, AShotAtTheTrainingTargetHurtsIt)
     add_target(6, 97);
     missiles_aim_at_b(archer, 6);
     missiles_fire_a_to_b(archer, 6);
-    EXPECT_EQ(queue_of(6), std::vector<int>{PAIN1});
+    EXPECT_EQ(range_queue_of(6), std::vector<int>{PAIN1});
 }
 
 // Firing queues a command for the archer; when that overflows its queue, every actor is thrown away and
@@ -325,7 +325,7 @@ TEST_F(RangeMode, EnteringAimsOnTheSecondPass)
     add_archer();
     add_target(5, dummy_type, 26, 20);   // to the east
     missiles_aim_at_b(archer, 5);
-    next_for(archer);
+    range_next_for(archer);
     with_actor(archer, [](actor *a) {
         EXPECT_EQ(a->command_queue[0], ENTER_AIM_MODE) << "the 52 stays for its second pass";
         EXPECT_EQ(a->last_command, MISSILE_MISS);
@@ -334,7 +334,7 @@ TEST_F(RangeMode, EnteringAimsOnTheSecondPass)
         EXPECT_EQ(a->range_actions[0].state, RANGE_ACTION_QUEUED);
         a->busy = 0;   // the range-in animation has played
     });
-    next_for(archer);
+    range_next_for(archer);
     with_actor(archer, [](actor *a) {
         EXPECT_EQ(a->command_queue[0], 0);
         EXPECT_EQ(a->last_command, ENTER_AIM_MODE);
@@ -366,7 +366,7 @@ TEST_F(RangeMode, FiringWithAReloadStaysInRangeMode)
                                    RANGE_ACTION_FIRE_ORDERED};
             a->command_queue[0] = AIM_MODE_FIRE;
         });
-        next_for(archer);
+        range_next_for(archer);
         with_actor(archer, [&](actor *a) {
             EXPECT_EQ(a->in_aim_mode, reload ? 1 : 2);
             EXPECT_EQ(a->range_actions_count, 0) << "the fired shot is cleaned away";
@@ -395,7 +395,7 @@ TEST_F(RangeMode, AMissAtGroundLevelLandsOnTheGround)
         a->range_actions[0] = {{0, 0, 0}, {10.0f, 20.0f, 0.0f}, -1, 5, MISSED, 0, RANGE_ACTION_FIRE_ORDERED};
         a->command_queue[0] = AIM_MODE_FIRE;
     });
-    next_for(archer);
+    range_next_for(archer);
     ASSERT_EQ(missiles_count, 1);
     const missile &m = missiles_list[0];
     const float end[3] = {m.position[0] + m.remaining_distance * m.direction[0],
@@ -457,7 +457,7 @@ TEST_F(RangeMode, LeavingAndFiringOutsideRangeMode)
     add_archer();
     LogCapture log;
     with_actor(archer, [](actor *a) { a->command_queue[0] = LEAVE_AIM_MODE; });
-    next_for(archer);
+    range_next_for(archer);
     with_actor(archer, [](actor *a) {
         EXPECT_EQ(a->command_queue[0], 0) << "removed";
         EXPECT_EQ(a->busy, 0);
@@ -467,7 +467,7 @@ TEST_F(RangeMode, LeavingAndFiringOutsideRangeMode)
         a->range_actions_count = 1;
         a->range_actions[0].state = RANGE_ACTION_FIRE_ORDERED;
     });
-    next_for(archer);
+    range_next_for(archer);
     with_actor(archer, [](actor *a) {
         EXPECT_EQ(a->command_queue[0], 0);
         EXPECT_EQ(a->busy, 0);
@@ -479,7 +479,7 @@ TEST_F(RangeMode, LeavingAndFiringOutsideRangeMode)
         a->command_queue[0] = LEAVE_AIM_MODE;
     });
     EXPECT_EQ(missiles_count, 0);
-    next_for(archer);
+    range_next_for(archer);
     with_actor(archer, [](actor *a) {
         EXPECT_EQ(a->in_aim_mode, 2);
         EXPECT_EQ(a->busy, 1);
@@ -501,7 +501,7 @@ TEST_F(RangeMode, AnotherCommandEndsRangeModeAtOnce)
         a->aim_yaw = a->aim_pitch = 0.4f;
         a->command_queue[0] = MOVE_N;
     });
-    next_for(archer);
+    range_next_for(archer);
     with_actor(archer, [](actor *a) {
         EXPECT_EQ(a->in_aim_mode, 0);
         EXPECT_FLOAT_EQ(a->aim_yaw, 0.0f);
@@ -518,13 +518,13 @@ TEST_F(RangeMode, AnotherCommandEndsRangeModeAtOnce)
         a->command_queue[0] = TURN_E;
         a->command_queue[1] = 57;
     });
-    next_for(archer);
+    range_next_for(archer);
     with_actor(archer, [](actor *a) {
         EXPECT_EQ(a->in_aim_mode, 1);
         EXPECT_EQ(a->rotating, 1);
         a->busy = 0;
     });
-    next_for(archer);
+    range_next_for(archer);
     with_actor(archer, [](actor *a) {
         EXPECT_EQ(a->in_aim_mode, 1);
         EXPECT_EQ(a->last_command, 57);
@@ -585,7 +585,7 @@ TEST_F(RangeMode, ARiderWithABowTurnsWithItsHorseInCombat)
 {
     add_archer(true);
     dispatch(2, commands(archer, {ENTER_COMBAT}));
-    next_for(archer);
+    range_next_for(archer);
     for (int id : {archer, mount_id})
         with_actor(id, [](actor *a) {
             EXPECT_EQ(a->rotating, 1);
@@ -601,7 +601,7 @@ TEST_F(RangeMode, ARiderWithABowTurnsWithItsHorseInCombat)
     });
     with_actor(mount_id, [](actor *m) { m->rotating = 0; });
     dispatch(2, commands(archer, {LEAVE_COMBAT}));
-    next_for(archer);
+    range_next_for(archer);
     for (int id : {archer, mount_id})
         with_actor(id, [](actor *a) {
             EXPECT_FLOAT_EQ(a->rotate_z_speed, 1.0f / 3.0f);
@@ -614,7 +614,7 @@ TEST_F(RangeMode, ARiderWithoutABowNeverTurnsItsHorse)
 {
     add_archer(true, 0);
     dispatch(2, commands(archer, {ENTER_COMBAT}));
-    next_for(archer);
+    range_next_for(archer);
     for (int id : {archer, mount_id})
         with_actor(id, [](actor *a) {
             EXPECT_EQ(a->rotating, 0);
@@ -632,7 +632,7 @@ TEST_F(RangeMode, ATurnInProgressKeepsThePairFromTurningAgain)
         a->rotate_time_left = 100;
     });
     dispatch(2, commands(archer, {ENTER_COMBAT}));
-    next_for(archer);
+    range_next_for(archer);
     with_actor(archer, [](actor *a) {
         EXPECT_EQ(a->horse_rotated, 0) << "combat sets neither the turn nor the flag";
         EXPECT_FLOAT_EQ(a->rotate_z_speed, 0.1f);
@@ -643,11 +643,11 @@ TEST_F(RangeMode, ATurnInProgressKeepsThePairFromTurningAgain)
     // Range mode sets the flag without turning.
     const float point[3] = {10, 30, 1};
     missiles_aim_at_xyz(archer, point);
-    while (queue_of(archer).front() != ENTER_AIM_MODE) {
+    while (range_queue_of(archer).front() != ENTER_AIM_MODE) {
         with_actor(archer, [](actor *a) { a->busy = 0; });
-        next_for(archer);
+        range_next_for(archer);
     }
-    next_for(archer);
+    range_next_for(archer);
     with_actor(archer, [](actor *a) {
         EXPECT_EQ(a->horse_rotated, 1);
         EXPECT_FLOAT_EQ(a->rotate_z_speed, 0.1f);
@@ -664,7 +664,7 @@ TEST_F(RangeMode, AMountedArcherTurnsThePairAsideToAim)
     add_archer(true);
     const float point[3] = {10, 30, 1};
     missiles_aim_at_xyz(archer, point);
-    next_for(archer);
+    range_next_for(archer);
     for (int id : {archer, mount_id})
         with_actor(id, [](actor *a) {
             EXPECT_EQ(a->rotate_time_left, 180);
@@ -678,7 +678,7 @@ TEST_F(RangeMode, AMountedArcherTurnsThePairAsideToAim)
         a->z_rot = 0.0f;
         a->command_queue[0] = TURN_E;
     });
-    next_for(archer);
+    range_next_for(archer);
     with_actor(archer, [](actor *a) {
         EXPECT_NEAR(a->rotate_z_speed * float(a->rotate_time_left), 45.0f, 1e-3f);
         EXPECT_EQ(a->in_idle, 1);
@@ -690,7 +690,7 @@ TEST_F(RangeMode, AMountedArcherTurnsThePairAsideToAim)
         a->in_aim_mode = 1;
         a->command_queue[0] = LEAVE_AIM_MODE;
     });
-    next_for(archer);
+    range_next_for(archer);
     with_actor(archer, [](actor *a) {
         EXPECT_FLOAT_EQ(a->rotate_z_speed, 0.25f);
         EXPECT_EQ(a->horse_rotated, 0);
@@ -702,11 +702,11 @@ TEST_F(RangeMode, ARefusedRangeCommandReleasesTheHorse)
 {
     add_archer(true);
     dispatch(2, commands(archer, {LEAVE_AIM_MODE}));
-    EXPECT_EQ(queue_of(mount_id), std::vector<int>{wait_cmd});
-    next_for(archer);
+    EXPECT_EQ(range_queue_of(mount_id), std::vector<int>{wait_cmd});
+    range_next_for(archer);
     EXPECT_EQ(with_actor(archer, [](actor *a) { return int(a->in_aim_mode); }), 3);
     move_to_next_frame();
-    EXPECT_TRUE(queue_of(mount_id).empty()) << "the frame step frees the horse";
+    EXPECT_TRUE(range_queue_of(mount_id).empty()) << "the frame step frees the horse";
     EXPECT_EQ(with_actor(archer, [](actor *a) { return int(a->in_aim_mode); }), 0);
 }
 
@@ -714,7 +714,7 @@ TEST_F(RangeMode, ARidersAttackTurnsThePairWhenItsWeaponAsks)
 {
     add_archer(true);
     with_actor(archer, [](actor *a) { a->command_queue[0] = ATTACK_UP_1; });
-    next_for(archer);
+    range_next_for(archer);
     with_actor(archer, [](actor *a) {
         EXPECT_EQ(a->horse_rotated, 1);
         EXPECT_FLOAT_EQ(a->rotate_z_speed, -1.0f / 3.0f);
@@ -723,7 +723,7 @@ TEST_F(RangeMode, ARidersAttackTurnsThePairWhenItsWeaponAsks)
         a->cur_weapon = 0;   // an unarmed attack turns back
         a->command_queue[0] = ATTACK_UP_1;
     });
-    next_for(archer);
+    range_next_for(archer);
     with_actor(archer, [](actor *a) {
         EXPECT_EQ(a->horse_rotated, 0);
         EXPECT_FLOAT_EQ(a->rotate_z_speed, 1.0f / 3.0f);

@@ -17,7 +17,7 @@ struct printed_line {
     int channel;
     std::string text;
 };
-std::vector<printed_line> &printed()
+std::vector<printed_line> &range_printed()
 {
     static std::vector<printed_line> lines;
     return lines;
@@ -30,9 +30,9 @@ protected:
         Screen::SetUp();
         if (HasFatalFailure())
             return;
-        printed().clear();
+        range_printed().clear();
         set_print_sink([](uint8_t colour, uint8_t channel, const unsigned char *text, int) {
-            printed().push_back({colour, channel, reinterpret_cast<const char *>(text)});
+            range_printed().push_back({colour, channel, reinterpret_cast<const char *>(text)});
             return 1;
         });
         range_total_shots = range_success_hits = range_critical_hits = 0;
@@ -46,12 +46,12 @@ protected:
     }
     static std::vector<std::string> statistics(window_info &w)
     {
-        printed().clear();
+        range_printed().clear();
         print_to_console = 1;
         w.display_handler(&w);
         EXPECT_EQ(print_to_console, 0) << "printed once";
         std::vector<std::string> lines;
-        for (const printed_line &line : printed())
+        for (const printed_line &line : range_printed())
             lines.push_back(line.text);
         return lines;
     }
@@ -103,14 +103,14 @@ TEST_F(RangingWindow, WithoutShotsEveryFigureIsZero)
                                            "Critical rate   0.00 %",
                                            "Exp/arrows      0.00 exp"};
     EXPECT_EQ(lines, want);
-    ASSERT_FALSE(printed().empty());
-    EXPECT_EQ(printed()[0].colour, c_green2);
-    EXPECT_EQ(printed()[1].colour, c_green1);
-    EXPECT_EQ(printed()[1].channel, CHAT_SERVER);
+    ASSERT_FALSE(range_printed().empty());
+    EXPECT_EQ(range_printed()[0].colour, c_green2);
+    EXPECT_EQ(range_printed()[1].colour, c_green1);
+    EXPECT_EQ(range_printed()[1].channel, CHAT_SERVER);
     EXPECT_TRUE(statistics(w).size() == 7u);
-    printed().clear();
+    range_printed().clear();
     w.display_handler(&w);
-    EXPECT_TRUE(printed().empty()) << "only when asked";
+    EXPECT_TRUE(range_printed().empty()) << "only when asked";
 }
 
 TEST_F(RangingWindow, RatesOfOurShots)

@@ -27,7 +27,7 @@ protected:
 
     CalCoreModel *skeleton(const std::vector<std::string> &names)
     {
-        bytes b;
+        cal3d_bytes b;
         b.header("CSF\0").i32(int32_t(names.size()));
         for (size_t i = 0; i < names.size(); ++i) {
             const int32_t parent = int32_t(i) - 1;

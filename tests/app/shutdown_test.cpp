@@ -11,14 +11,14 @@
 
 namespace {
 
-std::atomic<int> calls{0};
+std::atomic<int> shutdown_calls{0};
 std::atomic<int> running{0};
 
 // Slow on purpose, so that the removal very likely meets a callback in flight.
 uint32_t slow_callback(uint32_t, void *)
 {
     running.fetch_add(1);
-    calls.fetch_add(1);
+    shutdown_calls.fetch_add(1);
     SDL_Delay(15);
     running.fetch_sub(1);
     return 1;
@@ -29,20 +29,20 @@ TEST(Shutdown, RemovedTimersNeverRunAgainNorRunOnAfterRemoval)
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0) << SDL_GetError();
     for (int round = 0; round < 5; ++round) {
         SCOPED_TRACE(round);
-        calls = 0;
+        shutdown_calls = 0;
         draw_scene_timer = SDL_AddTimer(1, slow_callback, nullptr);
         misc_timer = SDL_AddTimer(2, slow_callback, nullptr);
         ASSERT_NE(draw_scene_timer, 0);
         ASSERT_NE(misc_timer, 0);
-        while (calls.load() < 3)
+        while (shutdown_calls.load() < 3)
             SDL_Delay(1);
         remove_timers();
         EXPECT_EQ(running.load(), 0) << "a callback was still running after the removal";
         EXPECT_EQ(draw_scene_timer, 0);
         EXPECT_EQ(misc_timer, 0);
-        int after = calls.load();
+        int after = shutdown_calls.load();
         SDL_Delay(40);
-        EXPECT_EQ(calls.load(), after) << "a removed timer ran again";
+        EXPECT_EQ(shutdown_calls.load(), after) << "a removed timer ran again";
     }
     SDL_QuitSubSystem(SDL_INIT_TIMER);
 }

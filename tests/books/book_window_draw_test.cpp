@@ -28,14 +28,14 @@ const rgb parchment = {236, 222, 186}, leather = {104, 58, 30}, sky = {90, 150, 
 
 bool is_text(rgb c) { return c.r < 170 && c.g < 150 && c.b < 130 && c.r > c.b; }
 
-void put_u16(std::vector<uint8_t> &out, unsigned v)
+void put_frame_u16(std::vector<uint8_t> &out, unsigned v)
 {
     out.push_back(uint8_t(v & 0xff));
     out.push_back(uint8_t(v >> 8));
 }
-void put_text(std::vector<uint8_t> &out, const std::string &text)
+void put_frame_text(std::vector<uint8_t> &out, const std::string &text)
 {
-    put_u16(out, unsigned(text.size()));
+    put_frame_u16(out, unsigned(text.size()));
     out.insert(out.end(), text.begin(), text.end());
 }
 
@@ -79,22 +79,22 @@ TEST_F(BookWindowFrame, TheServersBookOnTheOpenBookAndTheNextArrowAsksForItsNext
     // One page of a three-page server book: a title, the sample picture at (56, 96) of 100 x 64, and text
     // for three pages of 212 x 240 in the fixed font (three words a line, 14 lines a page).
     std::vector<uint8_t> data = {1, 2};
-    put_u16(data, 77);
+    put_frame_u16(data, 77);
     data.push_back(3);
-    put_text(data, "Library");
+    put_frame_text(data, "Library");
     data.push_back(0);
-    put_text(data, "Library");
+    put_frame_text(data, "Library");
     std::vector<uint8_t> record;
-    put_text(record, "textures/book_picture.dds");
-    put_text(record, "");
+    put_frame_text(record, "textures/book_picture.dds");
+    put_frame_text(record, "");
     record.insert(record.end(), {56, 0, 96, 0, 100, 0, 64, 0, 0, 1, 1, 0});
     data.push_back(3);
-    put_text(data, std::string(record.begin(), record.end()));
+    put_frame_text(data, std::string(record.begin(), record.end()));
     std::string text;
     for (int i = 0; i < 100; ++i)
         text += "word ";
     data.push_back(2);
-    put_text(data, text);
+    put_frame_text(data, text);
     read_network_book(data.data(), int(data.size()));
 
     const quenvar_dovri::BookWindow &bw = BookCollection::get_instance().window;

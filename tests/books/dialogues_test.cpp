@@ -9,7 +9,7 @@ namespace {
 
 using namespace quest_test;
 
-void put_u16(bytes &out, unsigned v)
+void put_dialogue_u16(bytes &out, unsigned v)
 {
     out.push_back(uint8_t(v & 0xff));
     out.push_back(uint8_t(v >> 8));
@@ -19,12 +19,12 @@ void put_u16(bytes &out, unsigned v)
 // answer number and the actor.
 void response(bytes &out, const std::string &text, unsigned id, unsigned actor, bool terminated = true)
 {
-    put_u16(out, unsigned(text.size() + (terminated ? 1 : 0)));
+    put_dialogue_u16(out, unsigned(text.size() + (terminated ? 1 : 0)));
     out.insert(out.end(), text.begin(), text.end());
     if (terminated)
         out.push_back(0);
-    put_u16(out, id);
-    put_u16(out, actor);
+    put_dialogue_u16(out, id);
+    put_dialogue_u16(out, actor);
 }
 
 void responses(const bytes &data) { build_response_entries(data.data(), int(data.size())); }
@@ -97,9 +97,9 @@ TEST_F(Dialogue, AnswersAreReadWithinTheMessage)
         std::vector<std::string> texts;
     };
     bytes empty_text;
-    put_u16(empty_text, 0);
-    put_u16(empty_text, 5);
-    put_u16(empty_text, 7);
+    put_dialogue_u16(empty_text, 0);
+    put_dialogue_u16(empty_text, 5);
+    put_dialogue_u16(empty_text, 7);
     response(empty_text, "After", 6, 7);
     bytes inner_zero;
     response(inner_zero, std::string("Cut") + '\0' + "here", 1, 7);

@@ -23,7 +23,7 @@ namespace {
 
 using bytes = std::vector<unsigned char>;
 
-const char *const fixture = R"(<Magic version="1">
+const char *const spells_fixture = R"(<Magic version="1">
 <Spell_list>
   <spell>
     <name>Heal Self</name><desc>Restores some health</desc><id>3</id><icon>35</icon><mana>10</mana>
@@ -93,7 +93,7 @@ protected:
 
 TEST_F(Spells, TheFileFillsSpellsSigilsAndGroupsInFileOrder)
 {
-    ASSERT_TRUE(load(fixture));
+    ASSERT_TRUE(load(spells_fixture));
     EXPECT_EQ(spells.num_spells, 3);
     EXPECT_STREQ(spell(0).name, "Heal Self");
     EXPECT_STREQ(spell(0).desc, "Restores some health");
@@ -140,7 +140,7 @@ TEST_F(Spells, TheFileFillsSpellsSigilsAndGroupsInFileOrder)
 TEST_F(Spells, MissingChildrenAreLoggedAndReadAsZero)
 {
     qd_test::LogCapture log;
-    ASSERT_TRUE(load(fixture));
+    ASSERT_TRUE(load(spells_fixture));
     EXPECT_EQ(spell(2).id, 0);
     EXPECT_EQ(spell(2).mana, 0);
     EXPECT_EQ(spell(2).buff, -1);
@@ -225,7 +225,7 @@ TEST_F(Spells, ExcessEntriesAreIgnoredWithAnError)
 
 TEST_F(Spells, CastabilityBitsFollowSigilsManaLevelsAndReagents)
 {
-    ASSERT_TRUE(load(fixture));   // Heal Self: sigils 23 and 1, mana 10, mag 4 and oa 2, 2 of item 7
+    ASSERT_TRUE(load(spells_fixture));   // Heal Self: sigils 23 and 1, mana 10, mag 4 and oa 2, 2 of item 7
     struct {
         const char *name;
         bool sigils;
@@ -264,7 +264,7 @@ TEST_F(Spells, CastabilityBitsFollowSigilsManaLevelsAndReagents)
 
 TEST_F(Spells, AReagentWithAUniqueIdWantsThatItemOrOneWithout)
 {
-    ASSERT_TRUE(load(fixture));   // Shield: 1 of item 7 with uid 300, 5 of item 9
+    ASSERT_TRUE(load(spells_fixture));   // Shield: 1 of item 7 with uid 300, 5 of item 9
     struct { const char *name; uint16_t uid; bool missing; } cases[] = {
         {"the same unique id", 300, false},
         {"another unique id", 301, true},
@@ -332,7 +332,7 @@ TEST_F(Spells, OneSigilIsRefusedWithTheRedText)
 
 TEST_F(Spells, AChosenSpellNamesThePreparedRecord)
 {
-    ASSERT_TRUE(load(fixture));
+    ASSERT_TRUE(load(spells_fixture));
     for (uint8_t &place : spells.on_cast)
         place = 255;
     spells.on_cast[0] = 23;
@@ -524,7 +524,7 @@ TEST_F(Spells, ASpellNameReachesTheCountersAndTheQuickSlots)
 
 TEST_F(Spells, AQuickSpellRecordIsBuiltFromTheSpellList)
 {
-    ASSERT_TRUE(load(fixture));
+    ASSERT_TRUE(load(spells_fixture));
     qd_test::LogCapture log;
     const std::unique_ptr<mqb_entry> shield = build_quickspell_data(0);
     ASSERT_NE(shield, nullptr);

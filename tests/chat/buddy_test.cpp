@@ -71,7 +71,6 @@ protected:
     int lines_before_ = -1;
 };
 
-const std::string green1 = "\x82";
 
 TEST_F(Buddies, OfflineBuddyLogsOnAndOff)
 {

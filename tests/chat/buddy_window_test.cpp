@@ -34,13 +34,13 @@ struct rgb {
 const rgb white = {255, 255, 255}, red = {255, 0, 0}, blue = {64, 128, 255}, yellow = {255, 255, 0},
           offline = {128, 140, 153}, marker = {77, 255, 77};
 
-struct recorder {
+struct buddy_recorder {
     std::vector<std::string> sent;
     std::vector<std::string> input;   // "clear" or the pasted text
 };
-recorder &rec()
+buddy_recorder &buddy_rec()
 {
-    static recorder r;
+    static buddy_recorder r;
     return r;
 }
 
@@ -57,17 +57,17 @@ protected:
         last_texture = -1;
         EventScreen::SetUp();
         init_text_buffers();
-        rec() = recorder{};
+        buddy_rec() = buddy_recorder{};
         saved_input_ = buddy_input_line;
         // The keep-alive that a click on a window sends is the window manager's, not the buddy window's.
         set_client_message_tap([](const unsigned char *m, int n) {
             if (n == 1 && m[0] == client_msg::PING_RESPONSE)
                 return n;
-            rec().sent.emplace_back(reinterpret_cast<const char *>(m) + 1, static_cast<size_t>(n - 1));
+            buddy_rec().sent.emplace_back(reinterpret_cast<const char *>(m) + 1, static_cast<size_t>(n - 1));
             return n;
         });
-        buddy_input_line.clear = [] { rec().input.emplace_back("clear"); };
-        buddy_input_line.paste = [](const unsigned char *t) { rec().input.emplace_back(reinterpret_cast<const char *>(t)); };
+        buddy_input_line.clear = [] { buddy_rec().input.emplace_back("clear"); };
+        buddy_input_line.paste = [](const unsigned char *t) { buddy_rec().input.emplace_back(reinterpret_cast<const char *>(t)); };
         buddy_log_notice = 0;
         init_buddy();
 
@@ -132,8 +132,8 @@ protected:
     }
     std::vector<std::string> take_sent()
     {
-        std::vector<std::string> s = rec().sent;
-        rec().sent.clear();
+        std::vector<std::string> s = buddy_rec().sent;
+        buddy_rec().sent.clear();
         return s;
     }
 
@@ -208,9 +208,9 @@ TEST_F(BuddyWindow, ClicksStartMessagesAndSendCommands)
     open();
     frame();
     click_row(1, SDL_BUTTON_LEFT);   // offline: nothing
-    EXPECT_TRUE(rec().input.empty());
+    EXPECT_TRUE(buddy_rec().input.empty());
     click_row(0, SDL_BUTTON_LEFT);
-    EXPECT_EQ(rec().input, (lines{"clear", "/Abe "}));
+    EXPECT_EQ(buddy_rec().input, (lines{"clear", "/Abe "}));
     click_row(0, SDL_BUTTON_RIGHT, KMOD_LCTRL);
     EXPECT_EQ(take_sent(), lines{"#del_buddy Abe"}) << "at once, without a dialog";
     EXPECT_LT(buddy_change_window(), 0);

@@ -225,4 +225,9 @@ protected:
     qd_test::message_tap_reset tap_reset_;   // and with it the stand-in's connection
 };
 
+// The colour codes the server and the client put before a text, as the tests write them.
+inline const std::string red1 = "\x7f", orange1 = "\x80", yellow1 = "\x81", green1 = "\x82", blue1 = "\x83",
+                         purple1 = "\x84", grey1 = "\x85", red2 = "\x86", green2 = "\x89", grey2 = "\x8c",
+                         grey4 = "\x9a";
+
 } // namespace chat_test

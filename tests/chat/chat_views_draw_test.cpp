@@ -26,7 +26,7 @@ namespace {
 
 using namespace chat_test;
 
-struct rgb {
+struct view_rgb {
     int r, g, b;
 };
 
@@ -68,13 +68,13 @@ protected:
         glFinish();
         qd_gl_test::read_and_keep_frame(pixels_, "chat_views", ++frames_);
     }
-    rgb at(int x, int y) const
+    view_rgb at(int x, int y) const
     {
         const uint8_t *p = &pixels_[(size_t(window_height - 1 - y) * size_t(window_width) + size_t(x)) * 4];
         return {p[0], p[1], p[2]};
     }
     // Pixels of the colour on the button's top edge (the outline's row, or the one beside it).
-    int on_top_edge(int index, rgb want) const
+    int on_top_edge(int index, view_rgb want) const
     {
         const window_info *bar = window_from_id(tab_bar_win);
         const wl *w = widget_find(tab_bar_win, static_cast<uint32_t>(tabs[index].button));
@@ -85,7 +85,7 @@ protected:
         int n = 0;
         for (int dy = -1; dy <= 1; ++dy)
             for (int x = w->pos_x + 2; x < w->pos_x + w->len_x - 2; ++x) {
-                const rgb got = at(bar->cur_x + x, bar->cur_y + w->pos_y + dy);
+                const view_rgb got = at(bar->cur_x + x, bar->cur_y + w->pos_y + dy);
                 n += std::abs(got.r - want.r) <= 3 && std::abs(got.g - want.g) <= 3 && std::abs(got.b - want.b) <= 3;
             }
         return n;
@@ -108,8 +108,8 @@ TEST_F(TabBarFrame, ToolsCurrentAndUnreadButtonsInTheirColours)
     put_colored_text_in_buffer(c_grey1, CHAT_GUILD, ubytes("guild news"), -1);   // a yellow GMs button
     ASSERT_EQ(buttons().back(), "2:GMs");
     draw_frame();
-    const rgb tool = {128, 191, 255}, current = {145, 255, 150}, unread = {255, 255, 0};
-    const rgb plain = {int(std::lround(gui_color.r * 255)), int(std::lround(gui_color.g * 255)),
+    const view_rgb tool = {128, 191, 255}, current = {145, 255, 150}, unread = {255, 255, 0};
+    const view_rgb plain = {int(std::lround(gui_color.r * 255)), int(std::lround(gui_color.g * 255)),
                        int(std::lround(gui_color.b * 255))};
     EXPECT_GE(on_top_edge(0, tool), edge_width(0)) << "the options tool";
     EXPECT_GE(on_top_edge(1, tool), edge_width(1)) << "the history tool";
@@ -128,7 +128,7 @@ TEST_F(TabBarFrame, ToolsCurrentAndUnreadButtonsInTheirColours)
 
 // Pixels of the colour inside the chat window's tag of collection index `index` (the tag row, with the
 // title bar's height of slack above it).
-int in_tag(const std::vector<uint8_t> &pixels, int index, rgb want)
+int in_tag(const std::vector<uint8_t> &pixels, int index, view_rgb want)
 {
     const window_info *win = window_from_id(get_id_MW(23));
     const wl *w = widget_find(get_id_MW(23), 20);
@@ -162,7 +162,7 @@ TEST_F(TabBarFrame, TheChatWindowsTabsWithAnUnreadLabel)
     EXPECT_EQ(label_yellow(2), 1);
     EXPECT_EQ(label_yellow(1), 0);
     draw_frame();
-    const rgb unread = {255, 255, 0};
+    const view_rgb unread = {255, 255, 0};
     EXPECT_GT(in_tag(pixels_, 2, unread), 10) << "the Server tag's label is yellow";
     EXPECT_EQ(in_tag(pixels_, 0, unread), 0) << "All";
     EXPECT_EQ(in_tag(pixels_, 1, unread), 0) << "GMs";

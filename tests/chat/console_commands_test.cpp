@@ -26,8 +26,6 @@ namespace {
 
 using namespace chat_test;
 
-const std::string red1 = "\x7f", orange1 = "\x80", yellow1 = "\x81", green1 = "\x82", purple1 = "\x84",
-                  grey1 = "\x85", red2 = "\x86", green2 = "\x89", grey2 = "\x8c";
 
 // What the fakes behind the local-data save and a bound command saw.
 struct fakes {

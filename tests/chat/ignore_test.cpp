@@ -13,7 +13,6 @@ namespace {
 using namespace chat_test;
 namespace fs = std::filesystem;
 
-const std::string grey1 = "\x85";
 
 class Ignores : public ChatTest {
 protected:

@@ -26,7 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct rgb {
+struct notepad_rgb {
     int r, g, b;
 };
 
@@ -74,14 +74,14 @@ protected:
         glFinish();
         qd_gl_test::read_and_keep_frame(pixels_, "notepad", ++frames_);
     }
-    rgb at(int x, int y) const
+    notepad_rgb at(int x, int y) const
     {
         const uint8_t *p = &pixels_[(size_t(window_height - 1 - y) * size_t(window_width) + size_t(x)) * 4];
         return {p[0], p[1], p[2]};
     }
-    static bool near(rgb a, rgb b) { return std::abs(a.r - b.r) <= 3 && std::abs(a.g - b.g) <= 3 && std::abs(a.b - b.b) <= 3; }
+    static bool near(notepad_rgb a, notepad_rgb b) { return std::abs(a.r - b.r) <= 3 && std::abs(a.g - b.g) <= 3 && std::abs(a.b - b.b) <= 3; }
     // Pixels of a colour in a box relative to the window's client area.
-    int count(const window_info *w, int x0, int y0, int x1, int y1, rgb want) const
+    int count(const window_info *w, int x0, int y0, int x1, int y1, notepad_rgb want) const
     {
         int n = 0;
         for (int y = std::max(y0, -w->cur_y); y < y1 && w->cur_y + y < window_height; ++y)
@@ -112,7 +112,7 @@ protected:
         }
         return found;
     }
-    int button_pixels(const window_info *w, const wl *b, rgb want) const
+    int button_pixels(const window_info *w, const wl *b, notepad_rgb want) const
     {
         return count(w, b->pos_x, b->pos_y, b->pos_x + b->len_x, b->pos_y + b->len_y, want);
     }
@@ -140,7 +140,7 @@ TEST_F(NotepadWindow, TwoNotesAreDrawnAsButtonsBelowTheTools)
     EXPECT_EQ(first->pos_y, second->pos_y) << "two columns";
     EXPECT_LT(first->pos_x + first->len_x, second->pos_x);
     EXPECT_GT(first->len_x, 50);
-    const rgb text = {int(gui_color.r * 255 + 0.5f), int(gui_color.g * 255 + 0.5f), int(gui_color.b * 255 + 0.5f)};
+    const notepad_rgb text = {int(gui_color.r * 255 + 0.5f), int(gui_color.g * 255 + 0.5f), int(gui_color.b * 255 + 0.5f)};
     EXPECT_GT(button_pixels(w, first, text), 20) << "the first note's button is drawn";
     EXPECT_GT(button_pixels(w, second, text), 20) << "the second note's button is drawn";
     int tools = 0;
@@ -219,7 +219,7 @@ TEST_F(NotepadWindow, ANoteOpensInItsTabAndADoubleClickRemovesIt)
     const wl *field = widget_find(tab->window_id, static_cast<uint32_t>(note_list[0].input));
     ASSERT_NE(field, nullptr) << "the text field";
     frame();
-    const rgb text = {int(gui_color.r * 255 + 0.5f), int(gui_color.g * 255 + 0.5f), int(gui_color.b * 255 + 0.5f)};
+    const notepad_rgb text = {int(gui_color.r * 255 + 0.5f), int(gui_color.g * 255 + 0.5f), int(gui_color.b * 255 + 0.5f)};
     EXPECT_GT(count(tab, field->pos_x + 3, field->pos_y + 3, field->pos_x + field->len_x / 2, field->pos_y + 30, text), 20)
         << "the note's text in its field";
 

@@ -11,7 +11,6 @@ namespace {
 
 using namespace chat_test;
 
-const std::string grey1 = "\x85", green1 = "\x82", green2 = "\x89", blue1 = "\x83";
 const std::string sit_down = std::string("\x07\x01", 2);   // SIT_DOWN, 1: sit
 
 class Away : public ChatTest {

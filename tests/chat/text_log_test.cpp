@@ -20,7 +20,6 @@ namespace {
 using namespace chat_test;
 namespace fs = std::filesystem;
 
-const std::string grey1 = "\x85", red1 = "\x7f";
 const std::string date_time = "\\[[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\\]";
 
 class ChatLog : public ChatTest {

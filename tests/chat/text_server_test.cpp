@@ -22,7 +22,6 @@ namespace {
 
 using namespace chat_test;
 
-const std::string grey1 = "\x85", green1 = "\x82", red2 = "\x86";
 
 class ServerText : public ChatTest {
 protected:

@@ -13,7 +13,6 @@ using namespace chat_test;
 
 class TextBuffer : public ChatTest {};
 
-const std::string grey1 = "\x85", red1 = "\x7f", yellow1 = "\x81", grey2 = "\x8c", grey4 = "\x9a";
 
 TEST_F(TextBuffer, StoresEachLineWithItsColourChannelLabelAndDarkText)
 {

@@ -20,7 +20,6 @@ namespace {
 using namespace chat_test;
 namespace fs = std::filesystem;
 
-const std::string grey1 = "\x85", grey2 = "\x8c", green2 = "\x89", red2 = "\x86";
 
 // The URLs from the newest to the oldest.
 std::vector<std::string> urls()

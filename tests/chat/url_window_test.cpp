@@ -26,12 +26,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct rgb {
+struct url_rgb {
     int r, g, b;
 };
 
-const rgb white = {255, 255, 255}, green = {0, 255, 0};
-const rgb unvisited_mark = {26, 51, 255}, visited_mark = {77, 128, 255}, just_opened_mark = {255, 0, 77};
+const url_rgb url_white = {255, 255, 255}, green = {0, 255, 0};
+const url_rgb unvisited_mark = {26, 51, 255}, visited_mark = {77, 128, 255}, just_opened_mark = {255, 0, 77};
 
 class UrlWindow : public window_test::EventScreen {
 protected:
@@ -91,14 +91,14 @@ protected:
         glFinish();
         qd_gl_test::read_and_keep_frame(pixels_, "url_window", ++frames_);
     }
-    rgb at(int x, int y) const
+    url_rgb at(int x, int y) const
     {
         const uint8_t *p = &pixels_[(size_t(window_height - 1 - y) * size_t(window_width) + size_t(x)) * 4];
         return {p[0], p[1], p[2]};
     }
-    static bool near(rgb a, rgb b) { return std::abs(a.r - b.r) <= 3 && std::abs(a.g - b.g) <= 3 && std::abs(a.b - b.b) <= 3; }
+    static bool near(url_rgb a, url_rgb b) { return std::abs(a.r - b.r) <= 3 && std::abs(a.g - b.g) <= 3 && std::abs(a.b - b.b) <= 3; }
     // Pixels of a colour in a box given relative to the window's client area.
-    int count(int x0, int y0, int x1, int y1, rgb want) const
+    int count(int x0, int y0, int x1, int y1, url_rgb want) const
     {
         int n = 0;
         for (int y = y0; y < y1; ++y)
@@ -107,7 +107,7 @@ protected:
         return n;
     }
     int row_y(int row) const { return start_y_ + row * step_; }
-    int in_row(int row, rgb want) const { return count(sep_, row_y(row), sep_ + 250, row_y(row) + step_ - 3, want); }
+    int in_row(int row, url_rgb want) const { return count(sep_, row_y(row), sep_ + 250, row_y(row) + step_ - 3, want); }
     // The pointer over a row of the list, as a motion event puts it there.
     void hover(int row) { motion(w_->cur_x + sep_ + 20, w_->cur_y + row_y(row) + step_ / 2, 0, 0, false); }
     void click_row(int row, uint16_t mods = KMOD_NONE)
@@ -145,16 +145,16 @@ TEST_F(UrlWindow, ListsNewestFirstAndMarksTheEntryUnderTheMouse)
     frame();
     frame();   // the help line shows what the last frame found under the mouse
     EXPECT_GT(in_row(0, green), 0) << "the active (newest) entry";
-    EXPECT_EQ(in_row(0, white), 0);
-    EXPECT_GT(in_row(1, white), 0) << "the second newest";
-    EXPECT_GT(in_row(2, white), 0);
-    EXPECT_EQ(count(sep_, row_y(3), sep_ + 250, row_y(4), white), 0) << "only three entries";
+    EXPECT_EQ(in_row(0, url_white), 0);
+    EXPECT_GT(in_row(1, url_white), 0) << "the second newest";
+    EXPECT_GT(in_row(2, url_white), 0);
+    EXPECT_EQ(count(sep_, row_y(3), sep_ + 250, row_y(4), url_white), 0) << "only three entries";
     EXPECT_GT(count(sep_, row_y(1) - 3, sep_ + 250, row_y(1) - 1, unvisited_mark), 100) << "the mark above the hovered row";
-    EXPECT_GT(count(sep_, full_y_ + 2, w_->len_x - sep_, w_->len_y, white), 0) << "the full description below";
-    const rgb line = {int(std::lround(gui_color.r * 255)), int(std::lround(gui_color.g * 255)),
+    EXPECT_GT(count(sep_, full_y_ + 2, w_->len_x - sep_, w_->len_y, url_white), 0) << "the full description below";
+    const url_rgb line = {int(std::lround(gui_color.r * 255)), int(std::lround(gui_color.g * 255)),
                       int(std::lround(gui_color.b * 255))};
     EXPECT_GT(count(sep_, full_y_ - 1, w_->len_x - sep_, full_y_ + 1, line), 100) << "the separator";
-    EXPECT_GT(count(80, 0, w_->len_x, start_y_ - sep_, white), 0) << "the help line right of the button";
+    EXPECT_GT(count(80, 0, w_->len_x, start_y_ - sep_, url_white), 0) << "the help line right of the button";
     driver.reset();
 }
 
@@ -195,7 +195,7 @@ TEST_F(UrlWindow, TheWheelScrollsTheMenuMarksAndClearAllEmpties)
     wheel(w_->cur_x + 50, w_->cur_y + row_y(1), -1);   // down one notch
     frame();
     EXPECT_EQ(in_row(0, green), 0) << "the newest scrolled out";
-    EXPECT_GT(in_row(0, white), 0);
+    EXPECT_GT(in_row(0, url_white), 0);
 
     // Right click on row 0 (the second newest now), then "Mark Visited".
     list_node *second = newest_url->next;
@@ -221,8 +221,8 @@ TEST_F(UrlWindow, TheWheelScrollsTheMenuMarksAndClearAllEmpties)
     click(w_->cur_x + sep_ + 5, w_->cur_y + sep_ + 5);
     EXPECT_EQ(have_url_count, 0);
     frame();
-    EXPECT_EQ(in_row(0, white), 0);
-    EXPECT_GT(count(80, 0, w_->len_x, start_y_ - sep_, white), 0) << "the help line: no URL seen";
+    EXPECT_EQ(in_row(0, url_white), 0);
+    EXPECT_GT(count(80, 0, w_->len_x, start_y_ - sep_, url_white), 0) << "the help line: no URL seen";
     driver.reset();
 }
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-using CommandQueue::Command;
+using QueuedCommand = CommandQueue::Command;
 using CommandQueue::Line;
 using CommandQueue::Queue;
 
@@ -43,7 +43,7 @@ TEST_F(QueueLine, CutsAtEverySeparatorKeepingBlanks)
         const Line line(c.text);
         EXPECT_EQ(line.text, c.shown);
         std::vector<std::string> got;
-        for (const Command &command : line.commands)
+        for (const QueuedCommand &command : line.commands)
             got.push_back(command.shown());
         EXPECT_EQ(got, c.commands);
     }
@@ -73,7 +73,7 @@ TEST(QueueCommand, SplitsLiteralsFromPrompts)
     };
     for (const command_case &c : cases) {
         SCOPED_TRACE(c.text);
-        const Command command(c.text);
+        const QueuedCommand command(c.text);
         EXPECT_EQ(command.invalid, c.invalid);
         EXPECT_EQ(command.texts, c.texts);
         EXPECT_EQ(command.prompts, c.prompts);
@@ -98,7 +98,7 @@ TEST(QueueCommand, PutsEachAnswerWhereItsPromptStood)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
-        const Command command(c.text);
+        const QueuedCommand command(c.text);
         EXPECT_EQ(command.joined(c.answers), c.run);
         EXPECT_EQ(command.shown(), c.shown);
     }

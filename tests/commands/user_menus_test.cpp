@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 using UserMenus::Container;
 using UserMenus::Menu;
 
-std::vector<std::string> ran;
+std::vector<std::string> ran_menu_lines;
 
 void write_file(const fs::path &path, const std::string &text)
 {
@@ -47,9 +47,9 @@ protected:
             fs::create_directories(dir);
         }
         std::snprintf(datadir, sizeof datadir, "%s", data_.c_str());
-        ran.clear();
+        ran_menu_lines.clear();
         command_queue_io = {[] { return fake_now; },
-                            [](char *text, int len) { ran.emplace_back(text, static_cast<size_t>(len)); }};
+                            [](char *text, int len) { ran_menu_lines.emplace_back(text, static_cast<size_t>(len)); }};
         fake_now = 50000;
         reset_container();
     }
@@ -309,13 +309,13 @@ TEST_F(UserMenuFiles, ChoosingAnEntryRunsItsCommandsThroughTheQueue)
     c.display(win);
     fake_now += 510;
     c.display(win);
-    EXPECT_EQ(ran, (std::vector<std::string>{"#first", "#second"}));
+    EXPECT_EQ(ran_menu_lines, (std::vector<std::string>{"#first", "#second"}));
 
     qd_test::PrintedLines printed;
     c.show_commands = 1;
     Container::action_handler(win, 0, 0, 0, 1);
     c.display(win);
-    EXPECT_EQ(ran.size(), 2u);
+    EXPECT_EQ(ran_menu_lines.size(), 2u);
     ASSERT_EQ(printed.lines().size(), 1u);
     EXPECT_EQ(printed.lines()[0].text, "#other");
     EXPECT_EQ(printed.lines()[0].colour, c_grey1);

@@ -22,7 +22,7 @@ std::vector<int> values(list_node *list)
 }
 
 int freed_count = 0;
-void count_free(void *data)
+void count_list_free(void *data)
 {
     ++freed_count;
     std::free(data);
@@ -69,15 +69,15 @@ TEST(List, RemoveNodeTable)
         std::vector<list_node *> nodes;
         for (int v : {1, 2, 3})
             nodes.push_back(list_append(&list, heap_int(v)));
-        list_remove_node_and_free_data(&list, nodes[c.remove_index], count_free);
+        list_remove_node_and_free_data(&list, nodes[c.remove_index], count_list_free);
         EXPECT_EQ(freed_count, 1);
         EXPECT_EQ(values(list), c.expected);
-        list_destroy_with_func(list, count_free);
+        list_destroy_with_func(list, count_list_free);
         EXPECT_EQ(freed_count, 3);
     }
     list_node *single = nullptr;
     list_push(&single, heap_int(9));
-    list_remove_node_and_free_data(&single, single, count_free);
+    list_remove_node_and_free_data(&single, single, count_list_free);
     EXPECT_EQ(single, nullptr);
 }
 

@@ -29,7 +29,7 @@ using quenvar_dovri::llt_debug;
 using quenvar_dovri::llt_debug_verbose;
 using quenvar_dovri::log_message;
 
-std::string hex_thread_id()
+std::string logging_thread_id()
 {
     char buffer[32];
     std::snprintf(buffer, sizeof(buffer), "%lx", static_cast<unsigned long>(SDL_ThreadID()));
@@ -101,7 +101,7 @@ protected:
     std::vector<std::string> finish()
     {
         qd::exit_logging();
-        std::vector<std::string> lines = normalised_lines(log_path("main", hex_thread_id()));
+        std::vector<std::string> lines = normalised_lines(log_path("main", logging_thread_id()));
         EXPECT_GE(lines.size(), 2u);
         if (lines.size() < 2)
             return {};
@@ -117,9 +117,9 @@ TEST_F(LoggingTest, OpeningLinesNameTheLogAndTheVersion)
 {
     start(llt_info);
     qd::exit_logging();
-    std::string text = qd_test::read_file(log_path("main", hex_thread_id()));
+    std::string text = qd_test::read_file(log_path("main", logging_thread_id()));
     EXPECT_EQ(stamp_length(text, 1), 19u) << text;
-    Lines lines = normalised_lines(log_path("main", hex_thread_id()));
+    Lines lines = normalised_lines(log_path("main", logging_thread_id()));
     ASSERT_EQ(lines.size(), 2u);
     for (const std::string &line : lines) {
         EXPECT_TRUE(starts_with(line, "[T, ")) << line;
@@ -128,7 +128,7 @@ TEST_F(LoggingTest, OpeningLinesNameTheLogAndTheVersion)
     EXPECT_NE(lines[0].find("] Log started at: "), std::string::npos) << lines[0];
     EXPECT_TRUE(ends_with(lines[1], std::string("] version: ") + qd_version())) << lines[1];
     struct stat st {};
-    ASSERT_EQ(stat(log_path("main", hex_thread_id()).c_str(), &st), 0);
+    ASSERT_EQ(stat(log_path("main", logging_thread_id()).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u) << "a log may hold what the player typed: owner only";
 }
 
@@ -168,7 +168,7 @@ TEST_F(LoggingTest, NewlinesAndMillisecondsInTheLine)
     start(llt_debug_verbose);
     log_message(llt_info, "x", "f.cpp", 3);
     qd::exit_logging();
-    std::istringstream in(qd_test::read_file(log_path("main", hex_thread_id())));
+    std::istringstream in(qd_test::read_file(log_path("main", logging_thread_id())));
     std::string line;
     for (int i = 0; i < 3; ++i)
         std::getline(in, line);
@@ -317,21 +317,21 @@ TEST_F(LoggingTest, MessagesAfterTheEndAreDropped)
     log_message(llt_error, "dropped", "f.cpp", 2);
     qd::init_thread_log("late");
     EXPECT_EQ(finish(), (Lines{"[T, f.cpp:1] Info: kept"}));
-    EXPECT_FALSE(file_exists(log_path("late", hex_thread_id())));
+    EXPECT_FALSE(file_exists(log_path("late", logging_thread_id())));
 }
 
 // ---- floods ----
 
-unsigned long long fake_now = 0;
-unsigned long long fake_clock() { return fake_now; }
+unsigned long long fake_log_now = 0;
+unsigned long long fake_log_clock() { return fake_log_now; }
 
 class LogFloodTest : public LoggingTest {
 protected:
     void SetUp() override
     {
         LoggingTest::SetUp();
-        fake_now = 1000;
-        qd::set_log_clock(fake_clock);
+        fake_log_now = 1000;
+        qd::set_log_clock(fake_log_clock);
     }
     void TearDown() override
     {
@@ -359,7 +359,7 @@ TEST_F(LogFloodTest, ASourceLineWritesItsBurstThenItsRateAndCountsWhatItHeldBack
     start(llt_info);
     flood("a.cpp", 7, 100);
     log_message(llt_warning, "another place", "b.cpp", 1);   // a flood elsewhere holds back nothing here
-    fake_now += 1000;                                          // one second: log_site_rate more lines
+    fake_log_now += 1000;                                          // one second: log_site_rate more lines
     flood("a.cpp", 7, 10, "later");
     const Lines lines = finish();
     const size_t burst = qd::log_site_burst, rate = qd::log_site_rate;
@@ -414,7 +414,7 @@ TEST_F(LogFloodTest, AFullLogSaysSoOnceAndTakesNothingMore)
     for (int i = 0; i < 100; ++i)
         log_message(llt_error, std::string(40, 'x') + " " + std::to_string(i), "s.cpp", unsigned(i));
     qd::exit_logging();
-    const std::string text = qd_test::read_file(log_path("main", hex_thread_id()));
+    const std::string text = qd_test::read_file(log_path("main", logging_thread_id()));
     const std::string said = "] Error: The log reached its size limit of 2000 bytes; what follows is left out\n";
     const size_t note = text.find(said);
     ASSERT_NE(note, std::string::npos) << text;
@@ -440,7 +440,7 @@ void wait_for_both_workers()
 int worker_with_log(void *data)
 {
     auto *result = static_cast<WorkerResult *>(data);
-    result->hex_id = hex_thread_id();
+    result->hex_id = logging_thread_id();
     wait_for_both_workers();
     qd::init_thread_log("server_message");
     qd::init_thread_log("ignored_second_name");
@@ -450,7 +450,7 @@ int worker_with_log(void *data)
 
 int worker_without_log(void *data)
 {
-    static_cast<WorkerResult *>(data)->hex_id = hex_thread_id();
+    static_cast<WorkerResult *>(data)->hex_id = logging_thread_id();
     wait_for_both_workers();
     log_message(llt_error, "lost", "w.cpp", 2);
     return 0;
@@ -493,7 +493,7 @@ std::atomic<int> busy_ready{0};
 int busy_worker(void *data)
 {
     auto *worker = static_cast<BusyWorker *>(data);
-    worker->hex_id = hex_thread_id();
+    worker->hex_id = logging_thread_id();
     ++busy_ready;
     for (int i = 0; i < 10000 && busy_ready.load() < busy_workers; ++i)
         SDL_Delay(1);
@@ -548,7 +548,7 @@ TEST_F(LoggingTest, StartEmptiesTheLogFolderButKeepsSubFolders)
     start(llt_info);
     EXPECT_FALSE(file_exists(dir_.file("log/old_1.log")));
     EXPECT_TRUE(file_exists(dir_.file("log/keep/inner.txt")));
-    EXPECT_TRUE(file_exists(log_path("main", hex_thread_id())));
+    EXPECT_TRUE(file_exists(log_path("main", logging_thread_id())));
 }
 
 TEST_F(LoggingTest, UnusableLogFolderIsReportedAndLoggingCarriesOn)
@@ -569,7 +569,7 @@ TEST_F(LoggingTest, WrapperStartsTheLogInTheConfigurationFolder)
     ::init_logging("log");
     ::log_warning("f.cpp", 1, "hello %d", 42);
     ::exit_logging();
-    Lines lines = normalised_lines(config + "log/main_" + hex_thread_id() + ".log");
+    Lines lines = normalised_lines(config + "log/main_" + logging_thread_id() + ".log");
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[2], "[T, f.cpp:1] Warning: hello 42");
 }

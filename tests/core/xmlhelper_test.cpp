@@ -15,7 +15,7 @@ namespace {
 
 using quenvar_dovri::ExtendedException;
 
-struct doc_deleter {
+struct helper_doc_deleter {
     void operator()(xmlDoc *doc) const { xmlFreeDoc(doc); }
 };
 
@@ -28,7 +28,7 @@ protected:
         ASSERT_NE(doc, nullptr);
         root = xmlDocGetRootElement(doc.get());
     }
-    std::unique_ptr<xmlDoc, doc_deleter> doc;
+    std::unique_ptr<xmlDoc, helper_doc_deleter> doc;
     xmlNode *root = nullptr;
 };
 
@@ -77,7 +77,7 @@ TEST(XmlElementWalk, VisitsElementsInOrderThroughEntitiesAndAnswersWhetherAllWer
 {
     // Read without entity substitution, the reference stays in the tree with the entity's elements below it.
     static const char text[] = "<!DOCTYPE r [<!ENTITY pair \"<b/><c/>\">]><r><a/>&pair; text <!-- note --><d><e/></d></r>";
-    std::unique_ptr<xmlDoc, doc_deleter> doc(xmlReadMemory(text, sizeof text - 1, "entities.xml", nullptr, 0));
+    std::unique_ptr<xmlDoc, helper_doc_deleter> doc(xmlReadMemory(text, sizeof text - 1, "entities.xml", nullptr, 0));
     ASSERT_NE(doc, nullptr);
     const xmlNode *root = xmlDocGetRootElement(doc.get());
     std::string seen;
@@ -98,7 +98,7 @@ TEST(XmlElementWalk, VisitsElementsInOrderThroughEntitiesAndAnswersWhetherAllWer
 TEST(XmlElementWalk, AnAttributesTextIsEmptyWithoutAValue)
 {
     static const char text[] = "<r full=\"yes\" empty=\"\"/>";
-    std::unique_ptr<xmlDoc, doc_deleter> doc(xmlReadMemory(text, sizeof text - 1, "attributes.xml", nullptr, 0));
+    std::unique_ptr<xmlDoc, helper_doc_deleter> doc(xmlReadMemory(text, sizeof text - 1, "attributes.xml", nullptr, 0));
     ASSERT_NE(doc, nullptr);
     const xmlAttr *full = xmlDocGetRootElement(doc.get())->properties;
     ASSERT_NE(full, nullptr);

@@ -11,10 +11,10 @@
 
 namespace {
 
-struct doc_deleter {
+struct values_doc_deleter {
     void operator()(xmlDoc *doc) const { xmlFreeDoc(doc); }
 };
-using doc_ptr = std::unique_ptr<xmlDoc, doc_deleter>;
+using values_doc_ptr = std::unique_ptr<xmlDoc, values_doc_deleter>;
 
 const char *const sample = R"(<actor id="12" Scale="1.5" colour="RED" empty="" word="abc">
 <flag>True</flag><on>on</on><yes>YES</yes><one>1</one><blank/>
@@ -39,7 +39,7 @@ protected:
         ADD_FAILURE() << "no element " << name;
         return nullptr;
     }
-    doc_ptr doc;
+    values_doc_ptr doc;
     xmlNode *root = nullptr;
 };
 

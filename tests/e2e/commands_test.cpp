@@ -31,7 +31,7 @@ using namespace qd_e2e;
 using namespace std::chrono_literals;
 using steady = std::chrono::steady_clock;
 
-const char *const logged_in_title = "(tester on local) Quenvar Dovri";
+const char *const commands_logged_in_title = "(tester on local) Quenvar Dovri";
 
 // The server's milliseconds at which it took each of the menu's "#" commands, in order.
 std::vector<std::pair<std::string, long long>> commands_taken(const std::string &server_log)
@@ -64,7 +64,7 @@ void write_user_files(const std::string &documents, const std::string &data)
 
 bool keys(const std::vector<std::string> &names, std::string &why)
 {
-    return type_into_window(std::getenv("DISPLAY"), logged_in_title, names, why);
+    return type_into_window(std::getenv("DISPLAY"), commands_logged_in_title, names, why);
 }
 
 } // namespace
@@ -82,20 +82,20 @@ TEST(CommandsInARealRun, AMenuLineRunsThroughTheQueueAndTheInvasionToolPlaysALis
     std::this_thread::sleep_for(3s);
 
     rgb_picture world;
-    ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), logged_in_title, world, why)) << why;
+    ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), commands_logged_in_title, world, why)) << why;
     // The bar's bottom edge lies on the HUD's bottom strip (49 pixels at scale 1), beside the icon bar; its
     // first name starts 8 pixels in. Its context menu opens right below the bar, over the strip.
     const int bar_bottom = world.height - 49, bar_left = sample_icon_bar_len;
-    ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), logged_in_title, bar_left + 14, bar_bottom - 7, why)) << why;
+    ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), commands_logged_in_title, bar_left + 14, bar_bottom - 7, why)) << why;
     std::this_thread::sleep_for(700ms);
-    ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), logged_in_title, bar_left + 30, bar_bottom + 9, why)) << why;
+    ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), commands_logged_in_title, bar_left + 30, bar_bottom + 9, why)) << why;
 
     // The second command asks its prompt once the gap after the first has passed; the answer is typed with
     // the pointer over the view's top left, away from the prompt in the middle: the prompt takes it.
     ASSERT_TRUE(wait_for_text(server_log, "COMMAND #menu_one", 30s)) << qd_test::read_file(server_log);
     std::this_thread::sleep_for(1500ms);
     EXPECT_EQ(commands_taken(server_log).size(), 1u) << "the prompt holds the queue";
-    ASSERT_TRUE(type_into_window_at(std::getenv("DISPLAY"), logged_in_title, 60, 60, {"y", "e", "s", "Return"}, why))
+    ASSERT_TRUE(type_into_window_at(std::getenv("DISPLAY"), commands_logged_in_title, 60, 60, {"y", "e", "s", "Return"}, why))
         << why;
     ASSERT_TRUE(wait_for_text(server_log, "COMMAND #menu_three", 30s)) << qd_test::read_file(server_log);
     const auto taken = commands_taken(server_log);
@@ -116,19 +116,19 @@ TEST(CommandsInARealRun, AMenuLineRunsThroughTheQueueAndTheInvasionToolPlaysALis
     ASSERT_TRUE(keys({"Shift_L+3", "i", "w", "i", "n", "Return"}, why)) << why;
     std::this_thread::sleep_for(2s);
     rgb_picture tool;
-    ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), logged_in_title, tool, why)) << why;
+    ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), commands_logged_in_title, tool, why)) << why;
     keep(tool, "e2e_invasion_window.png");
 
     // A double click on the second command of the list runs it once, live.
     const int row_x = 20 + 250, row_y = 80 + 24;
-    ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), logged_in_title, row_x, row_y, why)) << why;
-    ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), logged_in_title, row_x, row_y, why)) << why;
+    ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), commands_logged_in_title, row_x, row_y, why)) << why;
+    ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), commands_logged_in_title, row_x, row_y, why)) << why;
     EXPECT_TRUE(wait_for_text(server_log, "COMMAND #invasion 22 30 1 goblin 5", 30s)) << qd_test::read_file(server_log);
 
     // The play button (">" under the commands list; where the sample data's fonts put it with the window at
     // 20, 80) plays the list from the selected command on, one command a second, once.
     std::this_thread::sleep_for(700ms);   // past the double-click time, so the click is a plain one
-    ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), logged_in_title, 307, 300, why)) << why;
+    ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), commands_logged_in_title, 307, 300, why)) << why;
     EXPECT_TRUE(wait_for_text(server_log, "COMMAND #invasion_cap 25 32 1 goblin_chief 1 20", 30s))
         << qd_test::read_file(server_log);
     const std::string played = qd_test::read_file(server_log);
@@ -154,7 +154,7 @@ constexpr tool_place x_field{755, 97}, y_field{755, 130}, map_field{755, 162}, n
 
 bool click(tool_place at, std::string &why, unsigned button = 1)
 {
-    return click_in_window(std::getenv("DISPLAY"), logged_in_title, at.x, at.y, why, button);
+    return click_in_window(std::getenv("DISPLAY"), commands_logged_in_title, at.x, at.y, why, button);
 }
 
 // The text typed with the pointer over the input at `at` and Return.
@@ -162,7 +162,7 @@ bool type_at(tool_place at, const std::string &text, std::string &why)
 {
     std::vector<std::string> typed = keys_typing(text);
     typed.push_back("Return");
-    return type_into_window_at(std::getenv("DISPLAY"), logged_in_title, at.x, at.y, typed, why);
+    return type_into_window_at(std::getenv("DISPLAY"), commands_logged_in_title, at.x, at.y, typed, why);
 }
 
 // The typed text into the field at `at`, after what it holds is rubbed out.
@@ -174,7 +174,7 @@ bool fill(tool_place at, const std::string &text, std::string &why)
     std::vector<std::string> typed(6, "BackSpace");
     const std::vector<std::string> letters = keys_typing(text);
     typed.insert(typed.end(), letters.begin(), letters.end());
-    return type_into_window_at(std::getenv("DISPLAY"), logged_in_title, at.x, at.y, typed, why);
+    return type_into_window_at(std::getenv("DISPLAY"), commands_logged_in_title, at.x, at.y, typed, why);
 }
 
 } // namespace

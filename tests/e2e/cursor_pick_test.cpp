@@ -28,7 +28,7 @@ using namespace qd_e2e;
 using namespace std::chrono_literals;
 using steady = std::chrono::steady_clock;
 
-const char *const logged_in_title = "(tester on local) Quenvar Dovri";
+const char *const cursor_pick_logged_in_title = "(tester on local) Quenvar Dovri";
 constexpr int flower_bed_id = 8;   // its place among the sample map's 3D objects
 
 struct hot_spot {
@@ -44,7 +44,7 @@ bool cursor_becomes(int x, int y, const hot_spot &wanted, std::string &why)
     const auto until = steady::now() + 10s;
     cursor_shape shape;
     do {
-        if (!move_pointer_in_window(std::getenv("DISPLAY"), logged_in_title, x, y, why))
+        if (!move_pointer_in_window(std::getenv("DISPLAY"), cursor_pick_logged_in_title, x, y, why))
             return false;
         std::this_thread::sleep_for(200ms);
         if (!current_cursor_shape(std::getenv("DISPLAY"), shape, why))
@@ -124,7 +124,7 @@ TEST_P(CursorPick, TheCursorFollowsWhatIsUnderThePointerAndAClickHarvests)
     std::this_thread::sleep_for(3s);   // the map, the actors and a few frames
 
     rgb_picture world;
-    ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), logged_in_title, world, why)) << why;
+    ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), cursor_pick_logged_in_title, world, why)) << why;
     int fx = 0, fy = 0, hx = 0, hy = 0;
     ASSERT_TRUE(find_solid_colour(world, purple, fx, fy)) << "the flower bed is in view";
     ASSERT_TRUE(find_colour(world, teal, hx, hy)) << "the hut is in view";
@@ -138,7 +138,7 @@ TEST_P(CursorPick, TheCursorFollowsWhatIsUnderThePointerAndAClickHarvests)
         if (attempt > 0) {
             EXPECT_TRUE(cursor_becomes(fx, fy, harvest_cursor, why)) << why;
         }
-        ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), logged_in_title, fx, fy, why)) << why;
+        ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), cursor_pick_logged_in_title, fx, fy, why)) << why;
         harvested = wait_for_text(server_log, "HARVEST " + std::to_string(flower_bed_id), 10s);
     }
     EXPECT_TRUE(harvested) << qd_test::read_file(server_log).substr(before);
@@ -180,7 +180,7 @@ TEST_P(CursorPick, AQuickClickOnACharacterTouchesHimWhereverThePointerRestedBefo
     std::this_thread::sleep_for(3s);
 
     rgb_picture world;
-    ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), logged_in_title, world, why)) << why;
+    ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), cursor_pick_logged_in_title, world, why)) << why;
     keep(world, "e2e_quick_click_world_" + std::to_string(GetParam()) + ".png");
     const std::vector<name_label> labels = name_labels(world);
     const auto archer = std::find_if(labels.begin(), labels.end(), [](const name_label &l) {
@@ -208,7 +208,7 @@ TEST_P(CursorPick, AQuickClickOnACharacterTouchesHimWhereverThePointerRestedBefo
         ASSERT_TRUE(cursor_becomes(open_grass_x, open_grass_y, walk_cursor, why)) << why;
         std::this_thread::sleep_for(1s);
         const size_t before = qd_test::read_file(server_log).size();
-        ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), logged_in_title, body_x, body_y, why)) << why;
+        ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), cursor_pick_logged_in_title, body_x, body_y, why)) << why;
         EXPECT_TRUE(wait_for_text(server_log, touched, 10s)) << qd_test::read_file(server_log).substr(before);
         std::this_thread::sleep_for(500ms);
         EXPECT_EQ(qd_test::read_file(server_log).find("MOVE_TO", before), std::string::npos)

@@ -29,7 +29,7 @@ void write(const std::string &path, const std::string &text)
 }
 
 // The processes whose parent is `parent` (the fatal-error box may run in a child of the client's).
-std::vector<pid_t> children_of(pid_t parent)
+std::vector<pid_t> damaged_files_children_of(pid_t parent)
 {
     std::vector<pid_t> found;
     for (const auto &entry : std::filesystem::directory_iterator("/proc")) {
@@ -73,7 +73,7 @@ TEST(DamagedFiles, ARulesFileThatDoesNotParseIsToldWithTheParsersReason)
     }
     // The fatal-error box waits for the player: it and the client are ended here.
     if (!ended) {
-        for (pid_t child : children_of(run.pid))
+        for (pid_t child : damaged_files_children_of(run.pid))
             kill(child, SIGKILL);
         kill(run.pid, SIGKILL);
         waitpid(run.pid, &status, 0);

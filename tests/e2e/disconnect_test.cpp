@@ -24,7 +24,7 @@ namespace {
 using namespace qd_e2e;
 using namespace std::chrono_literals;
 
-const char *const title = logged_in_client::game_title;
+const char *const disconnect_title = logged_in_client::game_title;
 
 // The notice's red (the second red of the text colours) where it is centred, below our actor: the view is
 // the window less the strips (64 pixels at the right, 48 at the bottom), the notice's top at 5/8 of its
@@ -36,7 +36,7 @@ int notice_pixels(const rgb_picture &p)
                         [](rgb c) { return c.r > 190 && c.g > 50 && c.g < 130 && std::abs(c.g - c.b) < 25; });
 }
 
-size_t count_of(const std::string &text, const std::string &needle)
+size_t disconnect_count_of(const std::string &text, const std::string &needle)
 {
     size_t n = 0;
     for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + needle.size()))
@@ -55,7 +55,7 @@ TEST(LostConnection, TheReasonStaysOnScreenAndTheWindowKeysStillWork)
     ASSERT_EQ(client.log_in(), "");
     std::this_thread::sleep_for(2s);
     rgb_picture connected;
-    ASSERT_TRUE(wait_for_frame(title, connected, 10, [](const rgb_picture &) { return true; }));
+    ASSERT_TRUE(wait_for_frame(disconnect_title, connected, 10, [](const rgb_picture &) { return true; }));
     EXPECT_LT(notice_pixels(connected), 40) << "no notice while connected";
     const std::string chat_log = find_file(client.run.documents, "chat_log.txt");
     ASSERT_NE(chat_log, "");
@@ -67,21 +67,21 @@ TEST(LostConnection, TheReasonStaysOnScreenAndTheWindowKeysStillWork)
     ASSERT_TRUE(wait_for_text(chat_log, "Disconnected from server!", 30s)) << qd_test::read_file(chat_log);
     std::this_thread::sleep_for(20s);
     rgb_picture lost;
-    const bool shown = wait_for_frame(title, lost, 10, [](const rgb_picture &p) { return notice_pixels(p) > 400; });
+    const bool shown = wait_for_frame(disconnect_title, lost, 10, [](const rgb_picture &p) { return notice_pixels(p) > 400; });
     keep(lost, "e2e_disconnect_notice.png");
     EXPECT_TRUE(shown) << "the reason 20 s after the server went: " << notice_pixels(lost) << " red pixels";
-    const size_t attempts = count_of(qd_test::read_file(chat_log), "Connecting to Server...");
+    const size_t attempts = disconnect_count_of(qd_test::read_file(chat_log), "Connecting to Server...");
 
     // The console key shows the console (its picture replaces the world) and tries nothing.
     ASSERT_TRUE(logged_in_client::keys({"F1"}));
     rgb_picture console;
-    EXPECT_TRUE(wait_for_frame(title, console, 10, [&lost](const rgb_picture &p) { return changed_share(lost, p) > 0.3; }))
+    EXPECT_TRUE(wait_for_frame(disconnect_title, console, 10, [&lost](const rgb_picture &p) { return changed_share(lost, p) > 0.3; }))
         << "the console shows";
     ASSERT_TRUE(logged_in_client::keys({"F1"}));
     rgb_picture world;
-    EXPECT_TRUE(wait_for_frame(title, world, 10, [](const rgb_picture &p) { return notice_pixels(p) > 400; }))
+    EXPECT_TRUE(wait_for_frame(disconnect_title, world, 10, [](const rgb_picture &p) { return notice_pixels(p) > 400; }))
         << "back in the game view, the notice again";
-    EXPECT_EQ(count_of(qd_test::read_file(chat_log), "Connecting to Server..."), attempts)
+    EXPECT_EQ(disconnect_count_of(qd_test::read_file(chat_log), "Connecting to Server..."), attempts)
         << "the console key is no try again";
 
     // With the server back on its port, a plain key tries again: the client logs in by itself.
@@ -91,7 +91,7 @@ TEST(LostConnection, TheReasonStaysOnScreenAndTheWindowKeysStillWork)
     ASSERT_TRUE(logged_in_client::keys({"x"}));
     EXPECT_TRUE(wait_for_text(client.server_log, "tester logged in as actor", 60s)) << qd_test::read_file(client.server_log);
     rgb_picture back;
-    EXPECT_TRUE(wait_for_frame(title, back, 30, [](const rgb_picture &p) {
+    EXPECT_TRUE(wait_for_frame(disconnect_title, back, 30, [](const rgb_picture &p) {
         return logged_in_client::world_drawn(p) && notice_pixels(p) < 40;
     })) << "the notice goes with the reconnection: " << notice_pixels(back) << " red pixels";
     keep(back, "e2e_disconnect_reconnected.png");

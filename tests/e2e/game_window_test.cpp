@@ -28,7 +28,7 @@ using namespace qd_e2e;
 using namespace std::chrono_literals;
 using steady = std::chrono::steady_clock;
 
-const char *const logged_in_title = "(tester on local) Quenvar Dovri";
+const char *const game_window_logged_in_title = "(tester on local) Quenvar Dovri";
 
 // Bright, nearly grey pixels: drawn text in white.
 int white_pixels(const rgb_picture &p, int x0, int y0, int x1, int y1)
@@ -45,7 +45,7 @@ int white_pixels(const rgb_picture &p, int x0, int y0, int x1, int y1)
 
 bool capture(rgb_picture &p, std::string &why)
 {
-    return capture_window(std::getenv("DISPLAY"), logged_in_title, p, why);
+    return capture_window(std::getenv("DISPLAY"), game_window_logged_in_title, p, why);
 }
 
 // Captures until the picture differs from `reference` by more (or, with `more` false, by less) than
@@ -65,9 +65,9 @@ bool capture_until(const rgb_picture &reference, double share, bool more, rgb_pi
     return false;
 }
 
-bool keys(const std::vector<std::string> &names, std::string &why)
+bool game_window_keys(const std::vector<std::string> &names, std::string &why)
 {
-    return type_into_window(std::getenv("DISPLAY"), logged_in_title, names, why);
+    return type_into_window(std::getenv("DISPLAY"), game_window_logged_in_title, names, why);
 }
 
 } // namespace
@@ -90,12 +90,12 @@ TEST(GameWindow, TypingClickingAndTheViewKeysInARealRun)
         << "the frame-rate readout at the top right";
 
     // A typed line goes to the server, which says it to everyone, us included.
-    ASSERT_TRUE(keys({"h", "e", "l", "l", "o", "Return"}, why)) << why;
+    ASSERT_TRUE(game_window_keys({"h", "e", "l", "l", "o", "Return"}, why)) << why;
     EXPECT_TRUE(wait_for_text(server_log, "SEND_RAW_TEXT hello", 30s)) << qd_test::read_file(server_log);
 
     // A left click on the ground in front of the camera walks there.
     const std::string before_click = qd_test::read_file(server_log);
-    ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), logged_in_title, world.width / 2 + 60,
+    ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), game_window_logged_in_title, world.width / 2 + 60,
                                 world.height * 3 / 4, why))
         << why;
     ASSERT_TRUE(wait_for_text(server_log, "MOVE_TO", 30s)) << qd_test::read_file(server_log);
@@ -111,7 +111,7 @@ TEST(GameWindow, TypingClickingAndTheViewKeysInARealRun)
 
     // Grab mode draws the cursor from the cursor sheet and its markers round the pointer, which the keys
     // leave at the window's centre; the text of the mode comes into the chat.
-    ASSERT_TRUE(keys({"Alt_L+g"}, why)) << why;
+    ASSERT_TRUE(game_window_keys({"Alt_L+g"}, why)) << why;
     rgb_picture grabbed;
     const auto around_pointer = [](const rgb_picture &p) {
         rgb_picture box;
@@ -131,32 +131,32 @@ TEST(GameWindow, TypingClickingAndTheViewKeysInARealRun)
         grabbed = now;
     }
     EXPECT_TRUE(markers) << "the drawn cursor and its markers round the pointer";
-    ASSERT_TRUE(keys({"Alt_L+g"}, why)) << why;
+    ASSERT_TRUE(game_window_keys({"Alt_L+g"}, why)) << why;
     keep(grabbed, "e2e_game_window_grab.png");
 
     // Our own actor stands at the centre of the view, the window less the HUD's strips (64 at the right, 48
     // at the bottom): with the pointer resting on it (a first click brings the pointer there) the cursor
     // becomes the eye, and a click looks at it.
     const int view_x = (walked.width - 64) / 2, view_y = (walked.height - 48) / 2;
-    ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), logged_in_title, view_x, view_y, why)) << why;
+    ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), game_window_logged_in_title, view_x, view_y, why)) << why;
     std::this_thread::sleep_for(1500ms);
     const size_t before_look = qd_test::read_file(server_log).size();
-    ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), logged_in_title, view_x, view_y, why))
+    ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), game_window_logged_in_title, view_x, view_y, why))
         << why;
     EXPECT_TRUE(wait_for_text(server_log, "LOOK_AT_ACTOR 100", 20s))
         << qd_test::read_file(server_log).substr(before_look);
 
     // The console key shows the console in place of the world, and brings the world back.
-    ASSERT_TRUE(keys({"F1"}, why)) << why;
+    ASSERT_TRUE(game_window_keys({"F1"}, why)) << why;
     rgb_picture console;
     EXPECT_TRUE(capture_until(walked, 0.3, true, console, why)) << "the console replaced the world: " << why;
-    ASSERT_TRUE(keys({"F1"}, why)) << why;
+    ASSERT_TRUE(game_window_keys({"F1"}, why)) << why;
     rgb_picture back;
     EXPECT_TRUE(capture_until(console, 0.3, true, back, why)) << "the world again: " << why;
     EXPECT_LT(changed_share(walked, back), 0.3);
 
     // The map key shows the map view.
-    ASSERT_TRUE(keys({"Tab"}, why)) << why;
+    ASSERT_TRUE(game_window_keys({"Tab"}, why)) << why;
     rgb_picture map;
     EXPECT_TRUE(capture_until(back, 0.3, true, map, why)) << "the map replaced the world: " << why;
 

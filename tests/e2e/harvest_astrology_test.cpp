@@ -23,7 +23,7 @@ namespace {
 using namespace qd_e2e;
 using namespace std::chrono_literals;
 
-const char *const logged_in_title = "(tester on local) Quenvar Dovri";
+const char *const harvest_astrology_logged_in_title = "(tester on local) Quenvar Dovri";
 
 using colour_test = bool (*)(rgb);
 bool flower_purple(rgb c) { return c.r > 90 && c.b > 90 && c.g * 2 < c.r && c.g * 2 < c.b; }
@@ -123,7 +123,7 @@ TEST(HarvestAstrologyAchievements, AHarvestIsCountedAStoneIsReadAndALookShowsOur
         fy = y;
         return still;
     };
-    ASSERT_TRUE(wait_for_frame(logged_in_title, world, 30, flower_bed_still)) << "the flower bed is in view";
+    ASSERT_TRUE(wait_for_frame(harvest_astrology_logged_in_title, world, 30, flower_bed_still)) << "the flower bed is in view";
     const int w = world.width, h = world.height, indicators_right = w - 64;
     const int bright_before = count(world, indicators_right - 200, h - 24, indicators_right, h, letter_bright);
 
@@ -132,16 +132,16 @@ TEST(HarvestAstrologyAchievements, AHarvestIsCountedAStoneIsReadAndALookShowsOur
     // build under load) may draw no frame between the press and the release: the bed is clicked again then.
     bool harvested = false;
     for (int attempt = 0; attempt < 4 && !harvested; ++attempt) {
-        ASSERT_TRUE(wait_for_frame(logged_in_title, world, 30, flower_bed_still)) << "the flower bed is in view";
-        ASSERT_TRUE(move_pointer_in_window(std::getenv("DISPLAY"), logged_in_title, fx, fy, why)) << why;
+        ASSERT_TRUE(wait_for_frame(harvest_astrology_logged_in_title, world, 30, flower_bed_still)) << "the flower bed is in view";
+        ASSERT_TRUE(move_pointer_in_window(std::getenv("DISPLAY"), harvest_astrology_logged_in_title, fx, fy, why)) << why;
         std::this_thread::sleep_for(1500ms);
-        ASSERT_TRUE(wait_for_frame(logged_in_title, world, 10, flower_bed_still)) << "the flower bed stays in place";
-        ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), logged_in_title, fx, fy, why)) << why;
+        ASSERT_TRUE(wait_for_frame(harvest_astrology_logged_in_title, world, 10, flower_bed_still)) << "the flower bed stays in place";
+        ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), harvest_astrology_logged_in_title, fx, fy, why)) << why;
         harvested = wait_for_text(server_log, "HARVEST 8, Red Flowers", 15s);
     }
     ASSERT_TRUE(harvested) << qd_test::read_file(server_log);
     rgb_picture harvesting;
-    EXPECT_TRUE(wait_for_frame(logged_in_title, harvesting, 10, [&](const rgb_picture &p) {
+    EXPECT_TRUE(wait_for_frame(harvest_astrology_logged_in_title, harvesting, 10, [&](const rgb_picture &p) {
         return count(p, indicators_right - 200, h - 24, indicators_right, h, letter_bright) > bright_before + 8;
     })) << "the harvesting letter is bright";
     keep(harvesting, "e2e_harvesting.png");
@@ -152,15 +152,15 @@ TEST(HarvestAstrologyAchievements, AHarvestIsCountedAStoneIsReadAndALookShowsOur
                              {w / 2 + 160, h * 4 / 5}};
     bool stopped = false;
     for (const auto &spot : ground) {
-        ASSERT_TRUE(move_pointer_in_window(std::getenv("DISPLAY"), logged_in_title, spot[0], spot[1], why)) << why;
+        ASSERT_TRUE(move_pointer_in_window(std::getenv("DISPLAY"), harvest_astrology_logged_in_title, spot[0], spot[1], why)) << why;
         std::this_thread::sleep_for(1500ms);
-        ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), logged_in_title, spot[0], spot[1], why)) << why;
+        ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), harvest_astrology_logged_in_title, spot[0], spot[1], why)) << why;
         if ((stopped = wait_for_text(server_log, "harvest of tester stopped", 10s)))
             break;
     }
     ASSERT_TRUE(stopped) << qd_test::read_file(server_log);
     rgb_picture walked;
-    EXPECT_TRUE(wait_for_frame(logged_in_title, walked, 10, [&](const rgb_picture &p) {
+    EXPECT_TRUE(wait_for_frame(harvest_astrology_logged_in_title, walked, 10, [&](const rgb_picture &p) {
         return count(p, indicators_right - 200, h - 24, indicators_right, h, letter_bright) <= bright_before + 2;
     })) << "the letter is dull again";
 
@@ -168,14 +168,14 @@ TEST(HarvestAstrologyAchievements, AHarvestIsCountedAStoneIsReadAndALookShowsOur
     // are read back there only, where no grass shows through, and the attack bar lies right of the
     // defense bar.
     const int ax0 = (w - 64) / 2 - 190, ay0 = 0, ax1 = (w - 64) / 2 + 190, ay1 = 200;
-    ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), logged_in_title,
+    ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), harvest_astrology_logged_in_title,
                                  {"Shift_L+3", "a", "s", "t", "r", "o", "Return"}, why))
         << why;
     ASSERT_TRUE(wait_for_text(server_log, "COMMAND #astro", 20s));
     rgb_picture astrology;
     int gx = 0, gy = 0, ox = 0, oy = 0;
     // Each bar fills a quarter of the window's width, well over what a row of a glow or a text holds.
-    EXPECT_TRUE(wait_for_frame(logged_in_title, astrology, 10, [&](const rgb_picture &p) {
+    EXPECT_TRUE(wait_for_frame(harvest_astrology_logged_in_title, astrology, 10, [&](const rgb_picture &p) {
         return bar_in(p, ax0, ay0, ax1, ay1, bar_green, gx, gy) && bar_in(p, ax0, ay0, ax1, ay1, bar_orange, ox, oy);
     })) << "both bars of the reading";
     keep(astrology, "e2e_astrology.png");
@@ -186,16 +186,16 @@ TEST(HarvestAstrologyAchievements, AHarvestIsCountedAStoneIsReadAndALookShowsOur
     // it a click looks at it, and the server's achievements of ours open their window at the pointer:
     // the sample's first five and the one the name's length picks (tester: 11), none of the others.
     const int view_x = (w - 64) / 2, view_y = (h - 48) / 2;
-    ASSERT_TRUE(move_pointer_in_window(std::getenv("DISPLAY"), logged_in_title, view_x, view_y, why)) << why;
+    ASSERT_TRUE(move_pointer_in_window(std::getenv("DISPLAY"), harvest_astrology_logged_in_title, view_x, view_y, why)) << why;
     std::this_thread::sleep_for(1500ms);
-    ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), logged_in_title, view_x, view_y, why)) << why;
+    ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), harvest_astrology_logged_in_title, view_x, view_y, why)) << why;
     ASSERT_TRUE(wait_for_text(server_log, "LOOK_AT_ACTOR 100", 20s)) << qd_test::read_file(server_log);
     // The icons' rows: 5 of 32 pixels each past a border of 2, two rows for six achievements.
     const auto in_window = [&](const rgb_picture &p, int medal) {
         return count_medal(p, view_x, view_y, view_x + 170, view_y + 70, medal);
     };
     rgb_picture looked;
-    EXPECT_TRUE(wait_for_frame(logged_in_title, looked, 10, [&](const rgb_picture &p) {
+    EXPECT_TRUE(wait_for_frame(harvest_astrology_logged_in_title, looked, 10, [&](const rgb_picture &p) {
         return in_window(p, 1) > 300 && in_window(p, 4) > 300 && in_window(p, 11) > 300;
     })) << "the medals of achievements 1, 4 and 11";
     keep(looked, "e2e_achievements.png");

@@ -24,15 +24,15 @@ namespace {
 using namespace qd_e2e;
 using namespace std::chrono_literals;
 
-const char *const logged_in_title = "(tester on local) Quenvar Dovri";
+const char *const hud_misc_logged_in_title = "(tester on local) Quenvar Dovri";
 
 using colour_test = bool (*)(rgb);
 bool stopped_red(rgb c) { return c.r > 200 && c.g > 90 && c.g < 170 && c.b > 90 && c.b < 170; }
 bool running_green(rgb c) { return c.g > 200 && c.r > 90 && c.r < 170 && c.b > 90 && c.b < 170; }
 bool gauge_blue(rgb c) { return c.b > 180 && c.r > 60 && c.r < 140 && c.g > 60 && c.g < 140; }
-bool white(rgb c) { return c.r > 225 && c.g > 225 && c.b > 225; }
+bool hud_misc_white(rgb c) { return c.r > 225 && c.g > 225 && c.b > 225; }
 
-int count(const rgb_picture &p, int x0, int y0, int x1, int y1, colour_test is)
+int hud_misc_count(const rgb_picture &p, int x0, int y0, int x1, int y1, colour_test is)
 {
     int n = 0;
     for (int y = std::max(0, y0); y < std::min(p.height, y1); ++y)
@@ -49,7 +49,7 @@ rows_found rows_of(const rgb_picture &p, int x0, int x1, int y0, int y1, colour_
 {
     rows_found r;
     for (int y = std::max(0, y0); y < std::min(p.height, y1); ++y)
-        if (count(p, x0, y, x1, y + 1, is) > 0) {
+        if (hud_misc_count(p, x0, y, x1, y + 1, is) > 0) {
             if (r.first < 0)
                 r.first = y;
             r.last = y;
@@ -65,7 +65,7 @@ std::vector<int> frame_lines(const rgb_picture &p, int x0, int x1, int y0, int y
 {
     std::vector<int> found;
     for (int y = std::max(0, y0); y < std::min(p.height, y1); ++y)
-        if (count(p, x0, y, x1, y + 1, interface_colour) > (x1 - x0) * 2 / 3)
+        if (hud_misc_count(p, x0, y, x1, y + 1, interface_colour) > (x1 - x0) * 2 / 3)
             found.push_back(y);
     return found;
 }
@@ -73,7 +73,7 @@ std::vector<int> frame_lines(const rgb_picture &p, int x0, int x1, int y0, int y
 bool click(int x, int y)
 {
     std::string why;
-    return click_in_window(std::getenv("DISPLAY"), logged_in_title, x, y, why);
+    return click_in_window(std::getenv("DISPLAY"), hud_misc_logged_in_title, x, y, why);
 }
 
 } // namespace
@@ -134,26 +134,26 @@ TEST_F(HudMisc, ClocksCompassResearchTimerAndIndicatorsInARealRun)
     rgb_picture shot;
     int w = 0, h = 0;
     rows_found bar;
-    ASSERT_TRUE(wait_for_frame(logged_in_title, shot, 30, [&](const rgb_picture &p) {
+    ASSERT_TRUE(wait_for_frame(hud_misc_logged_in_title, shot, 30, [&](const rgb_picture &p) {
         w = p.width;
         h = p.height;
         bar = rows_of(p, p.width - 64, p.width, p.height - 260, p.height - 128, gauge_blue);
-        return bar.first >= 0 && count(p, p.width - 64, bar.first, p.width, bar.last + 1, gauge_blue) > 30;
+        return bar.first >= 0 && hud_misc_count(p, p.width - 64, bar.first, p.width, bar.last + 1, gauge_blue) > 30;
     })) << "the research bar's fill";
     keep(shot, "e2e_hud_misc.png");
     int fill = 0;   // the widest row: the text covers some of the others
     for (int y = bar.first; y <= bar.last; ++y)
-        fill = std::max(fill, count(shot, w - 64, y, w, y + 1, gauge_blue));
+        fill = std::max(fill, hud_misc_count(shot, w - 64, y, w, y + 1, gauge_blue));
     EXPECT_NEAR(fill, 0.3 * (64 - 3 - 1), 4.0) << "30 % of the gauge's inner width";
 
     // The timer's line above the bar: stopped (red) until a click starts it (green).
     const rows_found timer = rows_of(shot, w - 64, w, h - 300, bar.first, stopped_red);
     ASSERT_GE(timer.first, 0) << "the stopped timer's text";
-    EXPECT_EQ(count(shot, w - 64, h - 300, w, bar.first, running_green), 0);
+    EXPECT_EQ(hud_misc_count(shot, w - 64, h - 300, w, bar.first, running_green), 0);
     ASSERT_TRUE(click(w - 32, (timer.first + timer.last) / 2));
-    EXPECT_TRUE(wait_for_frame(logged_in_title, shot, 10, [&](const rgb_picture &p) {
-        return count(p, w - 64, timer.first - 2, w, timer.last + 3, running_green) > 10 &&
-               count(p, w - 64, timer.first - 2, w, timer.last + 3, stopped_red) == 0;
+    EXPECT_TRUE(wait_for_frame(hud_misc_logged_in_title, shot, 10, [&](const rgb_picture &p) {
+        return hud_misc_count(p, w - 64, timer.first - 2, w, timer.last + 3, running_green) > 10 &&
+               hud_misc_count(p, w - 64, timer.first - 2, w, timer.last + 3, stopped_red) == 0;
     })) << "the running timer";
     keep(shot, "e2e_hud_misc_timer.png");
 
@@ -169,11 +169,11 @@ TEST_F(HudMisc, ClocksCompassResearchTimerAndIndicatorsInARealRun)
 
     // The indicators end at the right strip; the letter under the pointer turns white, its tooltip shows.
     const int row_top = h - 24, right = w - 64;
-    const int white_before = count(shot, right - 200, row_top, right, h, white);
+    const int white_before = hud_misc_count(shot, right - 200, row_top, right, h, hud_misc_white);
     std::string moved;
-    ASSERT_TRUE(move_pointer_in_window(std::getenv("DISPLAY"), logged_in_title, right - 9, h - 8, moved)) << moved;
-    EXPECT_TRUE(wait_for_frame(logged_in_title, shot, 10, [&](const rgb_picture &p) {
-        return count(p, right - 200, row_top, right, h, white) > white_before + 20;
+    ASSERT_TRUE(move_pointer_in_window(std::getenv("DISPLAY"), hud_misc_logged_in_title, right - 9, h - 8, moved)) << moved;
+    EXPECT_TRUE(wait_for_frame(hud_misc_logged_in_title, shot, 10, [&](const rgb_picture &p) {
+        return hud_misc_count(p, right - 200, row_top, right, h, hud_misc_white) > white_before + 20;
     })) << "the hovered letter and its tooltip";
     keep(shot, "e2e_hud_indicators.png");
     ASSERT_TRUE(click(right - 9, h - 8));
@@ -207,30 +207,30 @@ TEST_F(HudMisc, TheSkillListShowsItsRowsAndAClickWatchesASkill)
                 return false;
         return true;
     };
-    const bool listed = wait_for_frame(logged_in_title, shot, 30, framed_rows);
+    const bool listed = wait_for_frame(hud_misc_logged_in_title, shot, 30, framed_rows);
     keep(shot, "e2e_hud_skills.png");
     ASSERT_TRUE(listed) << lines.size() << " frame lines, the first at " << (lines.empty() ? -1 : lines[0]);
     const int w = shot.width, x0 = w - 64, rows = int(lines.size() / 2);
     EXPECT_LE(rows, 13) << "a row per skill at most";
     const auto inside = [&](const rgb_picture &p, int row, colour_test is) {
-        return count(p, x0, lines[2 * row] + 1, w, lines[2 * row + 1], is);
+        return hud_misc_count(p, x0, lines[2 * row] + 1, w, lines[2 * row + 1], is);
     };
     for (int row = 0; row < rows; ++row)
-        EXPECT_GT(inside(shot, row, white), 20) << "the name and level of row " << row;
+        EXPECT_GT(inside(shot, row, hud_misc_white), 20) << "the name and level of row " << row;
     // The first skill, attack, is 1200 of its 1470 on the way to the next level: its gauge is mostly filled.
     const auto gauge_green = [](rgb c) { return c.g - c.r >= 20 && c.g - c.b >= 30; };
-    EXPECT_GT(count(shot, x0, lines[0] + 1, w, lines[0] + 2, gauge_green), 20) << "the attack gauge's fill";
+    EXPECT_GT(hud_misc_count(shot, x0, lines[0] + 1, w, lines[0] + 2, gauge_green), 20) << "the attack gauge's fill";
 
     // A click on the attack row watches it: its text takes the interface colour, the others stay white.
     ASSERT_TRUE(click(w - 32, (lines[0] + lines[1]) / 2));
-    const bool watched = wait_for_frame(logged_in_title, shot, 20, [&](const rgb_picture &p) {
-        return framed_rows(p) && inside(p, 0, white) == 0 && inside(p, 0, interface_colour) > 20;
+    const bool watched = wait_for_frame(hud_misc_logged_in_title, shot, 20, [&](const rgb_picture &p) {
+        return framed_rows(p) && inside(p, 0, hud_misc_white) == 0 && inside(p, 0, interface_colour) > 20;
     });
     // The pointer left over the row tells, left of the strip, the 270 points still to go.
-    EXPECT_GT(count(shot, x0 - 60, lines[0], x0, lines[1], white), 20) << "the experience to go";
+    EXPECT_GT(hud_misc_count(shot, x0 - 60, lines[0], x0, lines[1], hud_misc_white), 20) << "the experience to go";
     keep(shot, "e2e_hud_skills_watched.png");
-    EXPECT_TRUE(watched) << "white " << inside(shot, 0, white) << ", interface colour " << inside(shot, 0, interface_colour);
+    EXPECT_TRUE(watched) << "white " << inside(shot, 0, hud_misc_white) << ", interface colour " << inside(shot, 0, interface_colour);
     for (int row = 1; watched && row < int(lines.size() / 2); ++row)
-        EXPECT_GT(inside(shot, row, white), 20) << "row " << row << " unwatched";
+        EXPECT_GT(inside(shot, row, hud_misc_white), 20) << "row " << row << " unwatched";
     end_run();
 }

@@ -28,7 +28,7 @@ using namespace qd_e2e;
 using namespace std::chrono_literals;
 using steady = std::chrono::steady_clock;
 
-const char *const logged_in_title = "(tester on local) Quenvar Dovri";
+const char *const hud_logged_in_title = "(tester on local) Quenvar Dovri";
 
 using colour_test = bool (*)(rgb);
 bool reddish(rgb c) { return c.r > 140 && c.g < 90 && c.b < 90; }
@@ -62,7 +62,7 @@ pixel_run first_run(const rgb_picture &p, int y, colour_test is)
     return r;
 }
 
-bool capture(rgb_picture &p, std::string &why) { return capture_window(std::getenv("DISPLAY"), logged_in_title, p, why); }
+bool hud_capture(rgb_picture &p, std::string &why) { return capture_window(std::getenv("DISPLAY"), hud_logged_in_title, p, why); }
 
 } // namespace
 
@@ -77,7 +77,7 @@ TEST(Hud, StripsStatsBarAndStatisticsTabInARealRun)
     std::this_thread::sleep_for(3s);
 
     rgb_picture world;
-    ASSERT_TRUE(capture(world, why)) << why;
+    ASSERT_TRUE(hud_capture(world, why)) << why;
     keep(world, "e2e_hud_world.png");
     const int w = world.width, h = world.height;
     // The strips: 64 pixels at the right, 48 at the bottom; the logo in the top right corner.
@@ -115,12 +115,12 @@ TEST(Hud, StripsStatsBarAndStatisticsTabInARealRun)
     // skills in orange.
     const int yellow_before = count_pixels(world, 0, 0, w - 64, h - 48, text_yellow);
     const int orange_before = count_pixels(world, 0, 0, w - 64, h - 48, text_orange);
-    ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), logged_in_title, {"Control_L+a"}, why)) << why;
+    ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), hud_logged_in_title, {"Control_L+a"}, why)) << why;
     rgb_picture stats;
     int yellow_after = 0, orange_after = 0;
     for (const auto until = steady::now() + 10s; steady::now() < until;) {
         std::this_thread::sleep_for(300ms);
-        ASSERT_TRUE(capture(stats, why)) << why;
+        ASSERT_TRUE(hud_capture(stats, why)) << why;
         yellow_after = count_pixels(stats, 0, 0, w - 64, h - 48, text_yellow);
         orange_after = count_pixels(stats, 0, 0, w - 64, h - 48, text_orange);
         if (yellow_after > yellow_before + 100 && orange_after > orange_before + 100)

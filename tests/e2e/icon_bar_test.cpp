@@ -23,7 +23,7 @@ namespace {
 using namespace qd_e2e;
 using namespace std::chrono_literals;
 
-const char *const logged_in_title = "(tester on local) Quenvar Dovri";
+const char *const icon_bar_logged_in_title = "(tester on local) Quenvar Dovri";
 
 // The bar of the sample main_icon_window.xml, left to right: each icon's name, normal and lit cell.
 struct bar_icon {
@@ -76,12 +76,12 @@ public:
     bool click(int i)
     {
         std::string why;
-        const bool ok = click_in_window(std::getenv("DISPLAY"), logged_in_title, i * 32 + 16, height_ - 12, why) &&
-                        move_pointer_in_window(std::getenv("DISPLAY"), logged_in_title, 400, 120, why);
+        const bool ok = click_in_window(std::getenv("DISPLAY"), icon_bar_logged_in_title, i * 32 + 16, height_ - 12, why) &&
+                        move_pointer_in_window(std::getenv("DISPLAY"), icon_bar_logged_in_title, 400, 120, why);
         EXPECT_TRUE(ok) << why;
         return ok;
     }
-    template <typename F> bool frame(F done, int seconds = 20) { return wait_for_frame(logged_in_title, shot, seconds, done); }
+    template <typename F> bool frame(F done, int seconds = 20) { return wait_for_frame(icon_bar_logged_in_title, shot, seconds, done); }
     bool server_said(const std::string &line) { return wait_for_text(server_log_, line, 30s); }
 
     rgb_picture shot;
@@ -192,7 +192,7 @@ TEST(IconBarEndToEnd, EachIconShowsItsCellAndOpensItsWindowOrMode)
         EXPECT_TRUE(opened) << describe(bar.shot, i) << ", title pixels " << title_pixels(bar.shot) << " from " << before;
         // The quest log brings its quest list over the bar's middle: its key closes both.
         if (i == quest_icon)
-            ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), logged_in_title, {"Control_L+g"}, why)) << why;
+            ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), icon_bar_logged_in_title, {"Control_L+g"}, why)) << why;
         else
             ASSERT_TRUE(bar.click(i));
         EXPECT_TRUE(bar.frame([&](const rgb_picture &p) { return shows(p, i, sample_bar[i].image); }))

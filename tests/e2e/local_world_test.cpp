@@ -161,7 +161,7 @@ screen_point project(double wx, double wy, double wz, int width, int height)
     return {(ex / (aspect * zoom) + 1.0) / 2.0 * view_w, view_h - (ey / zoom + 1.0) / 2.0 * view_h};
 }
 
-struct box {
+struct local_world_box {
     int x0 = 0, y0 = 0, x1 = -1, y1 = -1;   // inclusive
     bool empty() const { return x1 < x0 || y1 < y0; }
     void take(const screen_point &p)
@@ -174,7 +174,7 @@ struct box {
         }
         x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
     }
-    box widened(int dx, int dy) const { return {x0 - dx, y0 - dy, x1 + dx, y1 + dy}; }
+    local_world_box widened(int dx, int dy) const { return {x0 - dx, y0 - dy, x1 + dx, y1 + dy}; }
     bool inside(int width, int height) const { return !empty() && x0 >= 0 && y0 >= 0 && x1 < width && y1 < height; }
 };
 
@@ -186,9 +186,9 @@ spot spot_of(cell c) { return {double(c.x), double(c.y)}; }
 
 // The screen box of the column of half-width `r` world units from height `low` to `high` over the spot; an
 // actor is drawn 0.25 units into its cell.
-box column_over(spot s, double r, double low, double high, int width, int height)
+local_world_box column_over(spot s, double r, double low, double high, int width, int height)
 {
-    box b;
+    local_world_box b;
     for (double dx : {-r, r})
         for (double dy : {-r, r})
             for (double z : {low, high})
@@ -198,7 +198,7 @@ box column_over(spot s, double r, double low, double high, int width, int height
 
 // ---------------------------------------------------------------- what a capture shows there
 
-template <typename F> int count_in(const rgb_picture &p, const box &b, F want)
+template <typename F> int count_in(const rgb_picture &p, const local_world_box &b, F want)
 {
     int n = 0;
     for (int y = std::max(0, b.y0); y <= std::min(p.height - 1, b.y1); ++y)
@@ -210,10 +210,10 @@ template <typename F> int count_in(const rgb_picture &p, const box &b, F want)
 // The colours: the island's grass is green above all; the names of non-player characters a light blue,
 // our own name white; the health bar's fill green (paler under a bubble); the speech bubble half white over
 // the grass; a critical hit's trail a broad blue.
-bool grass(rgb c) { return c.g > c.r + 15 && c.g > c.b + 15; }
+bool local_world_grass(rgb c) { return c.g > c.r + 15 && c.g > c.b + 15; }
 bool npc_name_blue(rgb c) { return c.b > 200 && c.g > 150 && c.r < 120; }
-bool white(rgb c) { return c.r > 245 && c.g > 245 && c.b > 245; }
-bool bar_green(rgb c) { return c.g > 200 && c.r < 160 && c.g > c.b + 60; }
+bool local_world_white(rgb c) { return c.r > 245 && c.g > 245 && c.b > 245; }
+bool local_world_bar_green(rgb c) { return c.g > 200 && c.r < 160 && c.g > c.b + 60; }
 bool bubble(rgb c) { return c.r > 110 && c.g > 130 && c.b > 110 && std::abs(c.r - c.b) < 30 && c.r < 235; }
 bool critical_trail(rgb c) { return c.r < 90 && c.b > c.g + 15 && c.b > 100 && c.g > 80 && c.g < 170; }
 // The bodies, told from the grass and from the sand beyond the island: our own untextured body white, the
@@ -222,16 +222,16 @@ bool sand(rgb c) { return c.r > c.g && c.g > c.b + 15 && c.r < c.g + 30 && c.b <
 bool our_body(rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; }
 bool archer_body(rgb c)
 {
-    return !grass(c) && !sand(c) && std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) > 40;
+    return !local_world_grass(c) && !sand(c) && std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) > 40;
 }
 bool dummy_body(rgb c)
 {
-    return !grass(c) && std::max({c.r, c.g, c.b}) < 110 && std::abs(c.r - c.g) < 25 && std::abs(c.g - c.b) < 25;
+    return !local_world_grass(c) && std::max({c.r, c.g, c.b}) < 110 && std::abs(c.r - c.g) < 25 && std::abs(c.g - c.b) < 25;
 }
 
 struct check {
     std::string what;
-    box where;
+    local_world_box where;
     bool seen;
     std::string detail;
 };
@@ -250,18 +250,18 @@ public:
 
     std::vector<check> run()
     {
-        const box all{0, 0, p_.width - 1, p_.height - 1};
-        expect("the island's grass", all, count_in(p_, all, grass), p_.width * p_.height / 2);
-        actor("our own", spot_of(our_cell), our_body, white, true);
+        const local_world_box all{0, 0, p_.width - 1, p_.height - 1};
+        expect("the island's grass", all, count_in(p_, all, local_world_grass), p_.width * p_.height / 2);
+        actor("our own", spot_of(our_cell), our_body, local_world_white, true);
         // The health bar: the row under our name.
-        const box bar = column_over(spot_of(our_cell), 0.05, 1.75, 2.35, p_.width, p_.height).widened(45, 0);
-        expect("our health bar", bar, count_in(p_, bar, bar_green), 80);
+        const local_world_box bar = column_over(spot_of(our_cell), 0.05, 1.75, 2.35, p_.width, p_.height).widened(45, 0);
+        expect("our health bar", bar, count_in(p_, bar, local_world_bar_green), 80);
         actor("the archer's", spot_of(server_.archer()), archer_body, npc_name_blue, true);
         const spot guard = walker(guard_id);
         actor("the guard's", guard, dummy_body, npc_name_blue, true);
         actor("the merchant's", walker(merchant_id), dummy_body, npc_name_blue, false);
         // The bubble sits over the guard's name.
-        const box said = column_over(guard, 0.1, 2.7, 4.3, p_.width, p_.height).widened(60, 0);
+        const local_world_box said = column_over(guard, 0.1, 2.7, 4.3, p_.width, p_.height).widened(60, 0);
         expect("the guard's speech bubble", said, count_in(p_, said, bubble), 2000);
         if (with_trail_)
             trail(guard);
@@ -269,7 +269,7 @@ public:
     }
 
 private:
-    void expect(const std::string &what, const box &where, int count, int least, bool required = true)
+    void expect(const std::string &what, const local_world_box &where, int count, int least, bool required = true)
     {
         if (!where.inside(p_.width, p_.height)) {
             if (required)
@@ -278,8 +278,8 @@ private:
         }
         checks_.push_back({what, where, count >= least, std::to_string(count) + " pixels, at least " + std::to_string(least)});
     }
-    static box body_over(spot s, int width, int height) { return column_over(s, 0.25, 0.6, 1.5, width, height); }
-    static box name_over(spot s, int width, int height)
+    static local_world_box body_over(spot s, int width, int height) { return column_over(s, 0.25, 0.6, 1.5, width, height); }
+    static local_world_box name_over(spot s, int width, int height)
     {
         return column_over(s, 0.05, 1.95, 2.9, width, height).widened(50, 0);
     }
@@ -306,9 +306,9 @@ private:
     // floats a little above the head.
     template <typename B, typename N> void actor(const std::string &whose, spot s, B body_colour, N name_colour, bool required)
     {
-        const box body = body_over(s, p_.width, p_.height);
+        const local_world_box body = body_over(s, p_.width, p_.height);
         expect(whose + " body", body, count_in(p_, body, body_colour), 400, required);
-        const box name = name_over(s, p_.width, p_.height);
+        const local_world_box name = name_over(s, p_.width, p_.height);
         expect(whose + " name", name, count_in(p_, name, name_colour), 100, required);
     }
     // The arrow flies from the archer's hand toward the guard's upper body.
@@ -317,7 +317,7 @@ private:
         const cell archer = server_.archer();
         const screen_point from = project(archer.x * 0.5 + 0.25, archer.y * 0.5 + 0.25, 1.3, p_.width, p_.height);
         const screen_point to = project(guard.x * 0.5 + 0.25, guard.y * 0.5 + 0.25, 1.2, p_.width, p_.height);
-        box corridor;
+        local_world_box corridor;
         corridor.take(from);
         corridor.take(to);
         corridor = corridor.widened(20, 20);
@@ -471,7 +471,7 @@ TEST_P(LocalWorld, TheArchersShotsOverTheIslandAsTheClientDrawsThem)
 namespace {
 
 // Pixels of the box that differ between two captures.
-int changed_in(const rgb_picture &a, const rgb_picture &b, const box &where)
+int changed_in(const rgb_picture &a, const rgb_picture &b, const local_world_box &where)
 {
     int n = 0;
     for (int y = std::max(0, where.y0); y <= std::min(a.height - 1, where.y1); ++y)
@@ -483,9 +483,9 @@ int changed_in(const rgb_picture &a, const rgb_picture &b, const box &where)
 }
 
 // A column over the ground at the world point (x, y): where a fire's flames or a teleporter's glow rise.
-box column_box(double x, double y, int width, int height)
+local_world_box column_box(double x, double y, int width, int height)
 {
-    box b;
+    local_world_box b;
     for (double dx : {-0.3, 0.3})
         for (double dy : {-0.3, 0.3})
             for (double z : {0.1, 0.9})
@@ -503,7 +503,7 @@ constexpr double server_fire_x = 14 * 0.5 + 0.25, server_fire_y = 15 * 0.5 + 0.2
 
 // Pixels of the portal stone's violet in the box, in any light of the day: blue over red over green,
 // unlike the grass, the sand and the sea around it.
-int portal_pixels(const rgb_picture &p, const box &where)
+int portal_pixels(const rgb_picture &p, const local_world_box &where)
 {
     int n = 0;
     for (int y = std::max(0, where.y0); y <= std::min(p.height - 1, where.y1); ++y)
@@ -533,7 +533,7 @@ bool two_frames(const char *display, rgb_picture &first, rgb_picture &second, st
 {
     if (!capture_window(display, world_title, first, why))
         return false;
-    const box everything{0, 0, first.width - 1, first.height - 1};
+    const local_world_box everything{0, 0, first.width - 1, first.height - 1};
     for (int i = 0; i < 20; ++i) {
         std::this_thread::sleep_for(250ms);
         if (!capture_window(display, world_title, second, why))
@@ -636,7 +636,7 @@ effect_motion watch_effects(bool eye_candy)
             most(m.fountain, changed_in(first, second, column_box(fountain_x, fountain_y, w, h)));
             most(m.server_fire, changed_in(first, second, column_box(server_fire_x, server_fire_y, w, h)));
             most(m.teleporter, changed_in(first, second, column_box(teleporter_x, teleporter_y, w, h)));
-            box stone;
+            local_world_box stone;
             for (double d : {-0.6, 0.6})
                 for (double e : {-0.6, 0.6})
                     stone.take(project(teleporter_x + d, teleporter_y + e, 0.0, w, h));
@@ -734,12 +734,12 @@ bool heal_green(rgb c) { return c.g >= 120 && c.g < 200 && c.r < 100 && c.g > c.
 bool glow_red(rgb c) { return c.r >= 150 && c.r >= c.g + 100 && c.r >= c.b + 100; }
 
 // The pixels in `b` that are not in any of the boxes left out.
-template <typename F> int count_in_leaving_out(const rgb_picture &p, const box &b, const std::vector<box> &out, F want)
+template <typename F> int count_in_leaving_out(const rgb_picture &p, const local_world_box &b, const std::vector<local_world_box> &out, F want)
 {
     int n = 0;
     for (int y = std::max(0, b.y0); y <= std::min(p.height - 1, b.y1); ++y)
         for (int x = std::max(0, b.x0); x <= std::min(p.width - 1, b.x1); ++x) {
-            const bool left_out = std::any_of(out.begin(), out.end(), [&](const box &o) {
+            const bool left_out = std::any_of(out.begin(), out.end(), [&](const local_world_box &o) {
                 return x >= o.x0 && x <= o.x1 && y >= o.y0 && y <= o.y1;
             });
             n += !left_out && want(at(p, x, y)) ? 1 : 0;
@@ -826,7 +826,7 @@ spells_seen watch_spells(bool eye_candy)
         // A frame is before an effect when it was read back before the server sent it; one read back in
         // the first tenth of a second after may show it or not.
         const steady::time_point read_back = steady::now();
-        const box archer_place = column_over(spot_of(archer), 0.9, 0.0, 2.4, p.width, p.height);
+        const local_world_box archer_place = column_over(spot_of(archer), 0.9, 0.0, 2.4, p.width, p.height);
         const int red = count_in(p, archer_place, glow_red);
         const bool glowing = captured > *harm + 100ms;
         int &glow = glowing ? h.glow_during : h.glow_before;
@@ -837,18 +837,18 @@ spells_seen watch_spells(bool eye_candy)
         }
         if (captured < *heal - 1500ms)
             continue;
-        box around;
+        local_world_box around;
         for (auto lag = 0ms; lag <= 2000ms; lag += 100ms) {
             double x = 0, y = 0;
             if (replay.position(guard_id, captured - lag, x, y)) {
-                const box b = column_over({x, y}, 0.6, 0.0, eye_candy ? 1.5 : 2.2, p.width, p.height);
+                const local_world_box b = column_over({x, y}, 0.6, 0.0, eye_candy ? 1.5 : 2.2, p.width, p.height);
                 around.take({double(b.x0), double(b.y0)});
                 around.take({double(b.x1), double(b.y1)});
             }
         }
         // Our own untextured body is as white, the archer's clothes have that green: their places are left
         // out.
-        const std::vector<box> others = {column_over(spot_of(our_cell), 0.4, 0.0, 2.2, p.width, p.height).widened(4, 4),
+        const std::vector<local_world_box> others = {column_over(spot_of(our_cell), 0.4, 0.0, 2.2, p.width, p.height).widened(4, 4),
                                          column_over(spot_of(archer), 0.5, 0.0, 2.2, p.width, p.height).widened(4, 4)};
         const int n = count_in_leaving_out(p, around, others, eye_candy ? heal_green : sparkle_white);
         const bool after = captured > *heal + 100ms;

@@ -19,7 +19,7 @@ namespace {
 using namespace qd_e2e;
 using namespace std::chrono_literals;
 
-const char *const title = logged_in_client::game_title;
+const char *const minimap_title = logged_in_client::game_title;
 
 // The black pixels of the view's top right quarter, left of the right strip.
 int black_in_top_right(const rgb_picture &p)
@@ -36,7 +36,7 @@ std::string press_and_expect(const std::string &key, bool shown, const std::stri
     if (!logged_in_client::keys({key}))
         return "the key could not be pressed";
     rgb_picture frame;
-    const bool seen = wait_for_frame(title, frame, 10, [shown](const rgb_picture &p) {
+    const bool seen = wait_for_frame(minimap_title, frame, 10, [shown](const rgb_picture &p) {
         return (black_in_top_right(p) > minimap_black) == shown;
     });
     keep(frame, picture);
@@ -55,7 +55,7 @@ TEST(Minimap, EachPressOfItsKeyOpensOrClosesItAfterTheMapViewAndInFirstPerson)
     std::this_thread::sleep_for(2s);
     rgb_picture before;
     std::string why;
-    ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), title, before, why)) << why;
+    ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), minimap_title, before, why)) << why;
     ASSERT_LT(black_in_top_right(before), minimap_black / 3) << "black in the scene where the minimap opens";
 
     EXPECT_EQ(press_and_expect("Alt_L+m", true, "e2e_minimap_opened.png"), "") << "alt+m opens it";
@@ -72,7 +72,7 @@ TEST(Minimap, EachPressOfItsKeyOpensOrClosesItAfterTheMapViewAndInFirstPerson)
     std::this_thread::sleep_for(1500ms);
     ASSERT_TRUE(logged_in_client::keys({"Tab"}));
     rgb_picture back;
-    EXPECT_TRUE(wait_for_frame(title, back, 10, [](const rgb_picture &p) { return black_in_top_right(p) > minimap_black; }))
+    EXPECT_TRUE(wait_for_frame(minimap_title, back, 10, [](const rgb_picture &p) { return black_in_top_right(p) > minimap_black; }))
         << "the open minimap did not come back after the map view";
     keep(back, "e2e_minimap_back_from_map.png");
 

@@ -31,7 +31,7 @@ const char *const login_title = "Quenvar Dovri";
 
 std::string tail(const std::string &log) { return log.size() > 6000 ? log.substr(log.size() - 6000) : log; }
 
-struct box {
+struct new_character_box {
     int x0 = 0, y0 = 0, x1 = -1, y1 = -1;   // inclusive; empty while x1 < x0
     bool empty() const { return x1 < x0; }
     int cx() const { return (x0 + x1) / 2; }
@@ -50,9 +50,9 @@ struct box {
 };
 
 // The login window's "New Character" cell in its normal blue.
-box new_character_button(const rgb_picture &p)
+new_character_box new_character_button(const rgb_picture &p)
 {
-    box found;
+    new_character_box found;
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x)
             if (near(at(p, x, y), 0, 65, 165, 12))
@@ -140,9 +140,9 @@ std::vector<int> box_bottoms(const rgb_picture &p, int left)
 
 // The lowest thing drawn in the left and right halves of the panel, above the HUD's strip along the
 // window's bottom and the panel's border: the Done and Back buttons.
-box lowest_in(const rgb_picture &p, int x0, int x1)
+new_character_box lowest_in(const rgb_picture &p, int x0, int x1)
 {
-    box found;
+    new_character_box found;
     int strip_top = p.height - 1;
     const int mid = (x0 + x1) / 2;
     while (strip_top > p.height / 2 && at(p, mid, strip_top).r + at(p, mid, strip_top).g + at(p, mid, strip_top).b > 30)
@@ -226,7 +226,7 @@ void open_creation_screen(creation_run &c, const std::string &keep_as)
     ASSERT_NE(wait_for_main_loop(c.run), "") << qd_test::read_file(c.run.stderr_file);
     c.main_log = wait_until_connected(c.run);
     ASSERT_NE(c.main_log, "");
-    box button;
+    new_character_box button;
     ASSERT_TRUE(wait_for_frame(login_title, c.shot, 30, [&](const rgb_picture &p) {
         button = new_character_button(p);
         return !button.empty() && button.x1 - button.x0 > 40;
@@ -279,7 +279,7 @@ void name_and_create(creation_run &c, const std::string &name)
         keys.push_back(part);
     ASSERT_TRUE(c.keys(field_x, field_y, keys)) << c.why;
     ASSERT_TRUE(c.capture()) << c.why;
-    const box done = lowest_in(c.shot, c.panel + 2, c.panel + W / 2);
+    const new_character_box done = lowest_in(c.shot, c.panel + 2, c.panel + W / 2);
     ASSERT_FALSE(done.empty()) << "no Done button on the name and password page";
     ASSERT_TRUE(c.click(done.cx(), done.cy())) << c.why;
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
@@ -328,7 +328,7 @@ TEST(NewCharacterEndToEnd, ADesignedCharacterIsCreatedAndLogsInAndItsNameIsThenT
     EXPECT_TRUE(turning) << "Insert turns the preview actor";
 
     // The design page's Done leads to the name and password page.
-    const box done = lowest_in(c.shot, c.panel + 2, c.panel + (c.shot.width - c.panel) / 2);
+    const new_character_box done = lowest_in(c.shot, c.panel + 2, c.panel + (c.shot.width - c.panel) / 2);
     ASSERT_FALSE(done.empty());
     ASSERT_TRUE(c.click(done.cx(), done.cy())) << c.why;
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -373,7 +373,7 @@ TEST(NewCharacterEndToEnd, ADesignedCharacterIsCreatedAndLogsInAndItsNameIsThenT
     open_creation_screen(second, "e2e_new_character_second_screen.png");
     if (HasFatalFailure())
         return;
-    const box done2 = lowest_in(second.shot, second.panel + 2, second.panel + (second.shot.width - second.panel) / 2);
+    const new_character_box done2 = lowest_in(second.shot, second.panel + 2, second.panel + (second.shot.width - second.panel) / 2);
     ASSERT_TRUE(second.click(done2.cx(), done2.cy())) << second.why;
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ASSERT_TRUE(second.capture()) << second.why;

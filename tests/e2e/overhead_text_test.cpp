@@ -25,10 +25,10 @@ namespace {
 using namespace qd_e2e;
 using namespace std::chrono_literals;
 
-const char *const logged_in_title = "(tester on local) Quenvar Dovri";
+const char *const overhead_text_logged_in_title = "(tester on local) Quenvar Dovri";
 
 // Half white over the grass, as the bubble is drawn.
-bool bubble(rgb c) { return c.r > 110 && c.g > 130 && c.b > 110 && std::abs(c.r - c.b) < 30 && c.r < 235; }
+bool overhead_text_bubble(rgb c) { return c.r > 110 && c.g > 130 && c.b > 110 && std::abs(c.r - c.b) < 30 && c.r < 235; }
 
 // A pixel that turned lighter and greyer than it was: what a white bubble makes of the darkened scene behind
 // a window's background.
@@ -55,13 +55,13 @@ TEST(OverheadTextEndToEnd, ASpeechBubbleLiesUnderTheWindowsNotOverThem)
     std::string why;
     std::this_thread::sleep_for(3s);
     rgb_picture world, before, shot;
-    ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), logged_in_title, world, why)) << why;
+    ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), overhead_text_logged_in_title, world, why)) << why;
 
-    ASSERT_TRUE(type_into_window_at(std::getenv("DISPLAY"), logged_in_title, 600, 500, {"Alt_L+o"}, why)) << why;
+    ASSERT_TRUE(type_into_window_at(std::getenv("DISPLAY"), overhead_text_logged_in_title, 600, 500, {"Alt_L+o"}, why)) << why;
     pack_grid grid;
-    ASSERT_TRUE(open_inventory(logged_in_title, grid, before, why)) << why;
+    ASSERT_TRUE(open_inventory(overhead_text_logged_in_title, grid, before, why)) << why;
     std::this_thread::sleep_for(1s);
-    ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), logged_in_title, before, why)) << why;
+    ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), overhead_text_logged_in_title, before, why)) << why;
     const std::vector<opened_window> opened = opened_windows(world, before);
     ASSERT_EQ(opened.size(), 1u) << "the inventory";
     const window_span inventory = opened[0].span;
@@ -74,14 +74,14 @@ TEST(OverheadTextEndToEnd, ASpeechBubbleLiesUnderTheWindowsNotOverThem)
     for (char c : std::string("a good morning to everyone on the island"))
         keys.push_back(c == ' ' ? "space" : std::string(1, c));
     keys.push_back("Return");
-    ASSERT_TRUE(type_into_window_at(std::getenv("DISPLAY"), logged_in_title, 600, 500, keys, why)) << why;
+    ASSERT_TRUE(type_into_window_at(std::getenv("DISPLAY"), overhead_text_logged_in_title, 600, 500, keys, why)) << why;
     ASSERT_TRUE(wait_for_text(client.server_log, "SEND_RAW_TEXT a good morning", 20s)) << qd_test::read_file(client.server_log);
 
     // The bubble's part right of the inventory: over our actor's head, which is a little above the middle of
     // the view, reaching 150 pixels and more right of him (the guard's shorter words walk by higher up), in a
     // frame without an effect's glow there.
     found_box seen;
-    const bool shown = wait_for_frame(logged_in_title, shot, 10, [&](const rgb_picture &p) {
+    const bool shown = wait_for_frame(overhead_text_logged_in_title, shot, 10, [&](const rgb_picture &p) {
         seen = {};
         int glow = 0;
         for (int y = view_h / 2 - 220; y < view_h / 2 - 20; ++y)
@@ -89,7 +89,7 @@ TEST(OverheadTextEndToEnd, ASpeechBubbleLiesUnderTheWindowsNotOverThem)
                 const rgb now = at(p, x, y), was = at(before, x, y);
                 glow += x > inventory.right ? (effect_light(now) && !effect_light(was) ? 1 : 0)
                                             : (dimmed_effect_light(now, was) ? 1 : 0);
-                if (x > inventory.right + 1 && bubble(now) && !bubble(was))
+                if (x > inventory.right + 1 && overhead_text_bubble(now) && !overhead_text_bubble(was))
                     seen.take(x, y);
             }
         return glow < 300 && seen.n > 10000 && seen.x0 <= inventory.right + 12 && seen.x1 > middle + 150;

@@ -28,7 +28,7 @@ namespace {
 using namespace qd_e2e;
 using namespace std::chrono_literals;
 
-const char *const logged_in_title = "(tester on local) Quenvar Dovri";
+const char *const quest_dialogue_logged_in_title = "(tester on local) Quenvar Dovri";
 
 bool answer_yellow(rgb c) { return c.r > 230 && c.g > 230 && c.b < 40; }
 
@@ -97,7 +97,7 @@ void log_in(merchant_run &m)
 // After a click on the merchant: the frame with his portrait cell and the yellow answers below it.
 void wait_for_dialogue(rgb_picture &shot, found_box &cell, found_box &answers)
 {
-    ASSERT_TRUE(wait_for_frame(logged_in_title, shot, 30, [&](const rgb_picture &p) {
+    ASSERT_TRUE(wait_for_frame(quest_dialogue_logged_in_title, shot, 30, [&](const rgb_picture &p) {
         cell = portrait_cell(p);
         return cell.n > 1500;   // most of a 64-pixel square
     })) << "the merchant's portrait cell never showed";
@@ -125,7 +125,7 @@ TEST(QuestDialogueEndToEnd, TheMerchantsDialogueShowsHisPortraitAndItsAnswerGive
     // touch of the storekeeper beside him would open the storage and the inventory over him; his name is
     // 137 pixels wide and is never clicked.
     const npc_wanted merchant{local_server::storage_keeper_id, 100, 279, 296};
-    ASSERT_TRUE(click_npc(logged_in_title, server_log, merchant, "e2e_quest_world.png", why))
+    ASSERT_TRUE(click_npc(quest_dialogue_logged_in_title, server_log, merchant, "e2e_quest_world.png", why))
         << why << "\n" << qd_test::read_file(server_log);
     rgb_picture shot;
     found_box cell, answers;
@@ -136,7 +136,7 @@ TEST(QuestDialogueEndToEnd, TheMerchantsDialogueShowsHisPortraitAndItsAnswerGive
 
     // The answers stand in yellow below the portrait, the second to the right of the first.
     const size_t before = qd_test::read_file(server_log).size();
-    ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), logged_in_title, answers.x1 - 4, (answers.y0 + answers.y1) / 2, why))
+    ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), quest_dialogue_logged_in_title, answers.x1 - 4, (answers.y0 + answers.y1) / 2, why))
         << why;
     EXPECT_TRUE(wait_for_text(server_log, "RESPOND_TO_NPC 2 to actor 2", 20s)) << qd_test::read_file(server_log).substr(before);
     EXPECT_TRUE(wait_for_text(server_log, "GET_QUEST_TITLE 1", 20s)) << qd_test::read_file(server_log).substr(before);
@@ -150,13 +150,13 @@ TEST(QuestDialogueEndToEnd, TheMerchantsDialogueShowsHisPortraitAndItsAnswerGive
     // outside the dialogue window, which stands where it was.
     std::this_thread::sleep_for(1s);
     rgb_picture before_log;
-    ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), logged_in_title, before_log, why)) << why;
+    ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), quest_dialogue_logged_in_title, before_log, why)) << why;
     const auto in_dialogue = [&](int x, int y) {
         return x >= cell.x0 - 8 && x < cell.x0 + 660 && y >= cell.y0 - 30 && y < cell.y0 + 260;
     };
     const size_t main_log_before = qd_test::read_file(main_log).size();
-    ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), logged_in_title, {"Control_L+g"}, why)) << why;
-    EXPECT_TRUE(wait_for_frame(logged_in_title, shot, 20, [&](const rgb_picture &p) {
+    ASSERT_TRUE(type_into_window(std::getenv("DISPLAY"), quest_dialogue_logged_in_title, {"Control_L+g"}, why)) << why;
+    EXPECT_TRUE(wait_for_frame(quest_dialogue_logged_in_title, shot, 20, [&](const rgb_picture &p) {
         int fresh_white = 0;
         for (int y = 0; y < p.height; ++y)
             for (int x = 0; x < p.width; ++x)
@@ -168,7 +168,7 @@ TEST(QuestDialogueEndToEnd, TheMerchantsDialogueShowsHisPortraitAndItsAnswerGive
     keep(shot, "e2e_quest_log.png");
     // The quest list opens below the quest log: the two keep clear of each other and of the HUD's icon bar.
     std::vector<opened_window> opened;
-    EXPECT_TRUE(wait_for_frame(logged_in_title, shot, 10, [&](const rgb_picture &p) {
+    EXPECT_TRUE(wait_for_frame(quest_dialogue_logged_in_title, shot, 10, [&](const rgb_picture &p) {
         opened = opened_windows(before_log, p);
         return opened.size() == 2;
     })) << "the quest log and the quest list, " << opened.size() << " windows found";

@@ -59,7 +59,7 @@ int pinkish_pixels(const rgb_picture &p, int x0, int y0, int size)
     return n;
 }
 
-size_t count_of(const std::string &text, const std::string &needle)
+size_t quick_spell_count_of(const std::string &text, const std::string &needle)
 {
     size_t n = 0;
     for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
@@ -120,7 +120,7 @@ TEST(QuickSpellEndToEnd, TheQuickSpellKeyCastsAndTheActiveSpellShowsAndSounds)
     const bool clicked = click_in_window(std::getenv("DISPLAY"), title, 750, 79, why);
     bool cast_again = false;
     for (int i = 0; i < 200 && clicked && !cast_again; ++i) {
-        cast_again = count_of(qd_test::read_file(server_log), "CAST_SPELL of 3 bytes") >= 2;
+        cast_again = quick_spell_count_of(qd_test::read_file(server_log), "CAST_SPELL of 3 bytes") >= 2;
         if (!cast_again)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }

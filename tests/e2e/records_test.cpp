@@ -25,14 +25,14 @@ using namespace qd_e2e;
 using namespace std::chrono_literals;
 using steady = std::chrono::steady_clock;
 
-const char *const logged_in_title = "(tester on local) Quenvar Dovri";
+const char *const records_logged_in_title = "(tester on local) Quenvar Dovri";
 
 using colour_test = bool (*)(rgb);
 // The research bar's fill runs from (0.4, 0.4, 1.0) at its top to (0.1, 0.1, 0.8) at its bottom.
 bool bar_blue(rgb c) { return c.b > 150 && c.r < 110 && c.g < 110 && c.r + 40 < c.b; }
 // A kill the server told of: (0.8, 0.2, 0.2).
 bool kill_red(rgb c) { return c.r > 150 && c.g < 90 && c.b < 90; }
-bool white(rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; }
+bool records_white(rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; }
 
 // The longest run of the colour on any row of the area, in pixels that were not of it before.
 int longest_new_run(const rgb_picture &before, const rgb_picture &after, int x0, int y0, int x1, int y1, colour_test is)
@@ -57,11 +57,11 @@ int count_new(const rgb_picture &before, const rgb_picture &after, int x0, int y
     return n;
 }
 
-bool capture(rgb_picture &p, std::string &why) { return capture_window(std::getenv("DISPLAY"), logged_in_title, p, why); }
+bool records_capture(rgb_picture &p, std::string &why) { return capture_window(std::getenv("DISPLAY"), records_logged_in_title, p, why); }
 
 bool press(const std::string &keys, std::string &why)
 {
-    return type_into_window(std::getenv("DISPLAY"), logged_in_title, {keys}, why);
+    return type_into_window(std::getenv("DISPLAY"), records_logged_in_title, {keys}, why);
 }
 
 } // namespace
@@ -83,7 +83,7 @@ TEST(Records, KnowledgeCountersAndSessionTabsShowWhatTheServerSent)
     std::this_thread::sleep_for(2s);
 
     rgb_picture world;
-    ASSERT_TRUE(capture(world, why)) << why;
+    ASSERT_TRUE(records_capture(world, why)) << why;
     const int w = world.width, h = world.height;
     const int right = w - 64, bottom = h - 48;   // the 3D view, where the windows are
 
@@ -93,7 +93,7 @@ TEST(Records, KnowledgeCountersAndSessionTabsShowWhatTheServerSent)
     int fill = 0;
     for (const auto until = steady::now() + 15s; steady::now() < until && (fill < 30 || fill > 45);) {
         std::this_thread::sleep_for(300ms);
-        ASSERT_TRUE(capture(knowledge, why)) << why;
+        ASSERT_TRUE(records_capture(knowledge, why)) << why;
         // Below the window's title bar, which is blue as well.
         fill = longest_new_run(world, knowledge, 0, h / 2, right, bottom, bar_blue);
     }
@@ -108,7 +108,7 @@ TEST(Records, KnowledgeCountersAndSessionTabsShowWhatTheServerSent)
     int red = 0;
     for (const auto until = steady::now() + 15s; steady::now() < until && red < 20;) {
         std::this_thread::sleep_for(300ms);
-        ASSERT_TRUE(capture(counters, why)) << why;
+        ASSERT_TRUE(records_capture(counters, why)) << why;
         red = count_new(knowledge, counters, 0, 0, right, bottom, kill_red);
     }
     keep(counters, "e2e_records_counters.png");
@@ -120,8 +120,8 @@ TEST(Records, KnowledgeCountersAndSessionTabsShowWhatTheServerSent)
     int text = 0;
     for (const auto until = steady::now() + 15s; steady::now() < until && text < 300;) {
         std::this_thread::sleep_for(300ms);
-        ASSERT_TRUE(capture(session, why)) << why;
-        text = count_new(counters, session, 0, 0, right, bottom, white);
+        ASSERT_TRUE(records_capture(session, why)) << why;
+        text = count_new(counters, session, 0, 0, right, bottom, records_white);
     }
     keep(session, "e2e_records_session.png");
     EXPECT_GE(text, 300) << "the session tab's rows";

@@ -16,7 +16,7 @@ namespace {
 using namespace qd_e2e;
 using namespace std::chrono_literals;
 
-size_t count_of(const std::string &text, const std::string &needle)
+size_t resync_count_of(const std::string &text, const std::string &needle)
 {
     size_t n = 0;
     for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
@@ -35,7 +35,7 @@ TEST(Resync, AfterTheQueueRanFullOurActorAndTheWorldAreDrawnAgain)
     size_t resyncs = 0;
     for (int i = 0; i < 600 && resyncs == 0; ++i) {
         std::this_thread::sleep_for(100ms);
-        resyncs = count_of(qd_test::read_file(client.main_log), resynced);
+        resyncs = resync_count_of(qd_test::read_file(client.main_log), resynced);
     }
     ASSERT_GT(resyncs, 0u) << "the queue ran full";
     // Past the first resynchronisation: the list is full of the flood's actors, and the world is drawn
@@ -43,7 +43,7 @@ TEST(Resync, AfterTheQueueRanFullOurActorAndTheWorldAreDrawnAgain)
     std::this_thread::sleep_for(2s);
     rgb_picture shot;
     EXPECT_TRUE(wait_for_frame(logged_in_client::game_title, shot, 20, logged_in_client::world_drawn))
-        << "the world is drawn again after " << count_of(qd_test::read_file(client.main_log), resynced)
+        << "the world is drawn again after " << resync_count_of(qd_test::read_file(client.main_log), resynced)
         << " resyncs";
     keep(shot, "e2e_resync.png");
     EXPECT_NE(qd_test::read_file(client.main_log).find("the most it takes"), std::string::npos)

@@ -25,14 +25,14 @@ namespace {
 using namespace qd_e2e;
 
 // The title's colour (1.0, 0.6, 0.0), over the console picture.
-bool is_title(rgb c) { return c.r > 220 && c.g > 120 && c.g < 185 && c.b < 50; }
+bool rules_window_is_title(rgb c) { return c.r > 220 && c.g > 120 && c.g < 185 && c.b < 50; }
 
-int title_pixels(const rgb_picture &p)
+int rules_window_title_pixels(const rgb_picture &p)
 {
     int n = 0;
     for (int y = 0; y < p.height / 3; ++y)
         for (int x = 0; x < p.width; ++x)
-            n += is_title(at(p, x, y)) ? 1 : 0;
+            n += rules_window_is_title(at(p, x, y)) ? 1 : 0;
     return n;
 }
 
@@ -50,7 +50,7 @@ TEST(RulesWindowEndToEnd, TheServerForcesTheRulesWhichAcceptOnlyAfterTheCountdow
 
     const std::string title = logged_in_client::game_title;
     rgb_picture shot;
-    const bool shown = wait_for_frame(title, shot, 60, [](const rgb_picture &p) { return title_pixels(p) > 40; });
+    const bool shown = wait_for_frame(title, shot, 60, [](const rgb_picture &p) { return rules_window_title_pixels(p) > 40; });
     if (shot.width > 0)
         keep(shot, "e2e_rules_shown.png");
     ASSERT_TRUE(shown) << "the rules window never showed\n"
@@ -64,7 +64,7 @@ TEST(RulesWindowEndToEnd, TheServerForcesTheRulesWhichAcceptOnlyAfterTheCountdow
     ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), title, early, why)) << why;
     ASSERT_LT(std::chrono::steady_clock::now() - shown_at, std::chrono::milliseconds(2500))
         << "too slow a machine to look within the countdown";
-    EXPECT_GT(title_pixels(early), 40) << "Return before the countdown's end does nothing";
+    EXPECT_GT(rules_window_title_pixels(early), 40) << "Return before the countdown's end does nothing";
     EXPECT_EQ(qd_test::read_file(main_log).find("The rules were accepted"), std::string::npos);
 
     std::this_thread::sleep_until(shown_at + std::chrono::milliseconds(3600));
@@ -81,7 +81,7 @@ TEST(RulesWindowEndToEnd, TheServerForcesTheRulesWhichAcceptOnlyAfterTheCountdow
     if (shot.width > 0)
         keep(shot, "e2e_rules_accepted.png");
     EXPECT_TRUE(gone) << "Return after the countdown accepts";
-    EXPECT_LT(title_pixels(shot), 40) << "and the game window follows";
+    EXPECT_LT(rules_window_title_pixels(shot), 40) << "and the game window follows";
 
     EXPECT_EQ(client.stop(), "");
 }

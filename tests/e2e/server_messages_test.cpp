@@ -23,7 +23,7 @@ namespace {
 using namespace qd_e2e;
 using namespace std::chrono_literals;
 
-constexpr const char *title = logged_in_client::game_title;
+constexpr const char *server_messages_title = logged_in_client::game_title;
 
 // A typed line, taken by the server before the next one is typed.
 std::string type_line(logged_in_client &client, const std::string &line)
@@ -115,7 +115,7 @@ TEST(ServerMessagesInARealRun, WhatTheyPlaceShowsWhereItStands)
     std::this_thread::sleep_for(2s);   // the arrival's flash fades
     std::string why;
     rgb_picture start;
-    ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), title, start, why)) << why;
+    ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), server_messages_title, start, why)) << why;
     const int w = start.width, h = start.height;
     // The tree two cells east of us, the mine one cell east, the flower bed of the map (object 8), the
     // Storekeeper at (22, 26).
@@ -134,10 +134,10 @@ TEST(ServerMessagesInARealRun, WhatTheyPlaceShowsWhereItStands)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
         rgb_picture before, after;
-        ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), title, before, why)) << why;
+        ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), server_messages_title, before, why)) << why;
         ASSERT_EQ(type_line(client, c.line), "");
         int seen = 0;
-        const bool shown = wait_for_frame(title, after, 10, [&](const rgb_picture &p) {
+        const bool shown = wait_for_frame(server_messages_title, after, 10, [&](const rgb_picture &p) {
             seen = differing(before, p, c.where);
             return seen > c.pixels;
         });
@@ -150,7 +150,7 @@ TEST(ServerMessagesInARealRun, WhatTheyPlaceShowsWhereItStands)
     ASSERT_EQ(type_line(client, "#destroy_all"), "");
     rgb_picture again;
     int seen = 0;
-    EXPECT_TRUE(wait_for_frame(title, again, 10 * sanitizer_slowdown, [&](const rgb_picture &p) {
+    EXPECT_TRUE(wait_for_frame(server_messages_title, again, 10 * sanitizer_slowdown, [&](const rgb_picture &p) {
         seen = differing(start, p, keeper);
         return seen < 60;
     })) << seen << " pixels differ where the Storekeeper stood";
@@ -169,15 +169,15 @@ TEST(ServerMessagesInARealRun, APopupsChoiceIsTheAnswer)
     ASSERT_EQ(client.log_in(), "");
     std::string why;
     rgb_picture before, popup;
-    ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), title, before, why)) << why;
+    ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), server_messages_title, before, why)) << why;
     ASSERT_EQ(type_line(client, "#popup"), "");
-    ASSERT_TRUE(wait_for_frame(title, popup, 10, [&](const rgb_picture &p) {
+    ASSERT_TRUE(wait_for_frame(server_messages_title, popup, 10, [&](const rgb_picture &p) {
         return differing(before, p, {250, 120, 450, 160}) > 1000;
     })) << "no popup at 250, 120";
     keep(popup, "e2e_server_messages_popup.png");
     for (int y = 124; y < 240 && qd_test::read_file(client.server_log).find("POPUP_REPLY") == std::string::npos;
          y += 3) {
-        ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), title, 280, y, why)) << why;
+        ASSERT_TRUE(click_in_window(std::getenv("DISPLAY"), server_messages_title, 280, y, why)) << why;
         std::this_thread::sleep_for(150ms);
     }
     ASSERT_TRUE(wait_for_text(client.server_log, "POPUP_REPLY", 5s)) << qd_test::read_file(client.server_log);

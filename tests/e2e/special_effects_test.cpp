@@ -32,9 +32,9 @@ using namespace qd_e2e;
 using namespace std::chrono_literals;
 using steady = std::chrono::steady_clock;
 
-constexpr const char *title = logged_in_client::game_title;
+constexpr const char *special_effects_title = logged_in_client::game_title;
 
-struct area {
+struct special_effects_area {
     int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
     void take(view_point p)
     {
@@ -45,9 +45,9 @@ struct area {
 
 // The screen rectangle over the box from (wx - r, wy - r, z0) to (wx + r, wy + r, z1) in world units, with
 // the camera over our actor at cell (our_x, our_y).
-area screen_box(double wx, double wy, double r, double z0, double z1, int width, int height, int our_x, int our_y)
+special_effects_area screen_box(double wx, double wy, double r, double z0, double z1, int width, int height, int our_x, int our_y)
 {
-    area a;
+    special_effects_area a;
     for (double dx : {-r, r})
         for (double dy : {-r, r})
             for (double z : {z0, z1})
@@ -57,7 +57,7 @@ area screen_box(double wx, double wy, double r, double z0, double z1, int width,
 
 // The screen rectangle over the column 3 units high and 2 wide around our actor at cell (x, y), drawn 0.25
 // units into its cell, with the camera over it.
-area where_the_effects_play(int x, int y, int width, int height)
+special_effects_area where_the_effects_play(int x, int y, int width, int height)
 {
     return screen_box(x * 0.5 + 0.25, y * 0.5 + 0.25, 1.0, 0.0, 3.0, width, height, x, y);
 }
@@ -85,7 +85,7 @@ std::pair<int, int> last_walk(const std::string &server_log)
 // The pixels of the rectangle that differ clearly from each of the frames before: our actor's idle sway
 // comes back to where a frame of its cycle had it, an effect does not. Where our actor's white body stood
 // in a frame before is left out: on a slow frame its sway reaches poses the frames before did not show.
-int pixels_changed(const std::vector<rgb_picture> &before, const rgb_picture &p, const area &r, int contrast = 60)
+int pixels_changed(const std::vector<rgb_picture> &before, const rgb_picture &p, const special_effects_area &r, int contrast = 60)
 {
     for (const rgb_picture &b : before)
         if (b.width != p.width || b.height != p.height)
@@ -112,11 +112,11 @@ std::string walk_to(logged_in_client &client, int x, int y, int from_x, int from
 {
     std::string why;
     rgb_picture a, b;
-    if (!capture_window(std::getenv("DISPLAY"), title, a, why))
+    if (!capture_window(std::getenv("DISPLAY"), special_effects_title, a, why))
         return why;
     const size_t walks = walks_taken(client.server_log);
     const view_point p = living_world_view(x * 0.5 + 0.25, y * 0.5 + 0.25, 0.0, a.width, a.height, from_x, from_y);
-    if (!click_in_window(std::getenv("DISPLAY"), title, int(p.x), int(p.y), why))
+    if (!click_in_window(std::getenv("DISPLAY"), special_effects_title, int(p.x), int(p.y), why))
         return why;
     for (auto until = steady::now() + 20s; walks_taken(client.server_log) == walks;) {
         if (steady::now() > until)
@@ -125,7 +125,7 @@ std::string walk_to(logged_in_client &client, int x, int y, int from_x, int from
     }
     for (auto until = steady::now() + 15s; steady::now() < until;) {
         std::this_thread::sleep_for(400ms);
-        if (!capture_window(std::getenv("DISPLAY"), title, b, why))
+        if (!capture_window(std::getenv("DISPLAY"), special_effects_title, b, why))
             return why;
         if (changed_share(a, b) < 0.05)
             return "";
@@ -169,14 +169,14 @@ TEST_P(SpecialEffects, EachCodeIsDrawnWhereItsActorStands)
     ASSERT_EQ(client.log_in(), "");
     std::string why;
     rgb_picture start, now;
-    ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), title, start, why)) << why;
+    ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), special_effects_title, start, why)) << why;
     // Our start lies inside the guard's round, under the archer's arrows and the guard's speech bubble: two
     // clicks walk us to the shore at cell (24, 11), where nothing passes.
     ASSERT_EQ(walk_to(client, 24, 16, 24, 24), "");
     const auto [half_x, half_y] = last_walk(client.server_log);
     ASSERT_EQ(walk_to(client, 24, 11, half_x, half_y), "");
     const auto [our_x, our_y] = last_walk(client.server_log);
-    const area place = where_the_effects_play(our_x, our_y, start.width, start.height);
+    const special_effects_area place = where_the_effects_play(our_x, our_y, start.width, start.height);
     ASSERT_TRUE(place.x0 >= 0 && place.y0 >= 0 && place.x1 < start.width - 64 && place.y1 < start.height - 48);
 
     for (int code : row.codes) {
@@ -188,7 +188,7 @@ TEST_P(SpecialEffects, EachCodeIsDrawnWhereItsActorStands)
             if (before.size() == 4)
                 before.erase(before.begin());
             before.emplace_back();
-            ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), title, before.back(), why)) << why;
+            ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), special_effects_title, before.back(), why)) << why;
             if (before.size() == 4 &&
                 pixels_changed({before.begin(), before.begin() + 3}, before.back(), place) < quiet_pixels)
                 break;
@@ -200,7 +200,7 @@ TEST_P(SpecialEffects, EachCodeIsDrawnWhereItsActorStands)
         ASSERT_TRUE(wait_for_text(client.server_log, "SEND_SPECIAL_EFFECT " + std::to_string(code) + " at actor", 20s))
             << qd_test::read_file(client.server_log);
         int most = 0;
-        const bool changed = wait_for_frame(title, now, row.drawn ? 6 : 3, [&](const rgb_picture &p) {
+        const bool changed = wait_for_frame(special_effects_title, now, row.drawn ? 6 : 3, [&](const rgb_picture &p) {
             most = std::max(most, pixels_changed(before, p, place, row.contrast));
             return most >= row.pixels;
         });
@@ -324,11 +324,11 @@ TEST_P(EyeCandyPlaces, EachThingIsDrawnWhereItsPointProjects)
             << qd_test::read_file(client.server_log);
         std::this_thread::sleep_for(2s);
     }
-    std::vector<area> boxes;
+    std::vector<special_effects_area> boxes;
     for (const drawn_thing &t : place.things) {
         const double x = t.beside_us ? our_x * 0.5 + 0.25 + t.x : t.x, y = t.beside_us ? our_y * 0.5 + 0.25 + t.y : t.y;
         boxes.push_back(screen_box(x, y, t.r, t.z0, t.z1, start.width, start.height, our_x, our_y));
-        const area &b = boxes.back();
+        const special_effects_area &b = boxes.back();
         ASSERT_TRUE(b.x0 >= 0 && b.y0 >= 0 && b.x1 < start.width - 64 && b.y1 < start.height - 48)
             << t.name << " at " << b.x0 << "," << b.y0 << " - " << b.x1 << "," << b.y1 << " from " << our_x << ","
             << our_y;
@@ -354,7 +354,7 @@ TEST_P(EyeCandyPlaces, EachThingIsDrawnWhereItsPointProjects)
     }
     keep(with, std::string("e2e_ec_") + place.name + ".png");
     for (size_t i = 0; i < place.things.size(); ++i) {
-        const area &b = boxes[i];
+        const special_effects_area &b = boxes[i];
         const std::string where = std::string(place.things[i].name) + ": " + std::to_string(fewest[i]) +
                                   " new pixels in " + std::to_string(b.x0) + "," + std::to_string(b.y0) + " - " +
                                   std::to_string(b.x1) + "," + std::to_string(b.y1);

@@ -31,7 +31,7 @@ using namespace qd_e2e;
 
 constexpr int ring_image = 11;   // the sample pack's silver ring, slot 30
 
-int count_of(const std::string &file, const std::string &needle)
+int trade_count_of(const std::string &file, const std::string &needle)
 {
     const std::string text = qd_test::read_file(file);
     int n = 0;
@@ -44,7 +44,7 @@ bool wait_for_count(const std::string &file, const std::string &needle, int coun
 {
     const auto until = std::chrono::steady_clock::now() + within;
     while (std::chrono::steady_clock::now() < until) {
-        if (count_of(file, needle) >= count)
+        if (trade_count_of(file, needle) >= count)
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -142,7 +142,7 @@ TEST(TradeEndToEnd, ASecondPlayersOfferIsAcceptedTwiceOnBothSidesAndTheTradeIsLo
     rgb_picture pack_shot;
     ASSERT_TRUE(wait_for_frame(title, pack_shot, 20, [&](const rgb_picture &p) { return find_pack(p, pack_cells); }))
         << "the pack's cells";
-    const int puts_before = count_of(server_log, "PUT_ITEM_ON_TRADE");
+    const int puts_before = trade_count_of(server_log, "PUT_ITEM_ON_TRADE");
     ASSERT_TRUE(click_pack_slot(title, pack_cells, bread_slot, why)) << why;
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const int own_left = partner_left - 5 * grid;
@@ -176,7 +176,7 @@ TEST(TradeEndToEnd, ASecondPlayersOfferIsAcceptedTwiceOnBothSidesAndTheTradeIsLo
             << qd_test::read_file(server_log);
     }
     ASSERT_TRUE(wait_for_text(server_log, "trade with tester done", std::chrono::seconds(10))) << qd_test::read_file(server_log);
-    EXPECT_EQ(count_of(server_log, "PUT_ITEM_ON_TRADE"), puts_before + 1) << "the Accept clicks offered more";
+    EXPECT_EQ(trade_count_of(server_log, "PUT_ITEM_ON_TRADE"), puts_before + 1) << "the Accept clicks offered more";
 
     // The trade window closes and the ring joins the pack: two rings now, the player's and the trader's.
     const int ring_x = (ring.x0 + ring.x1) / 2, ring_y = (ring.y0 + ring.y1) / 2;

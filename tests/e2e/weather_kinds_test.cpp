@@ -26,7 +26,7 @@ namespace {
 using namespace qd_e2e;
 using namespace std::chrono_literals;
 
-constexpr const char *title = logged_in_client::game_title;
+constexpr const char *weather_kinds_title = logged_in_client::game_title;
 
 // The pixels of the 3D view (the window less the HUD's strips) that are clearly lighter in `after` than in
 // `before`, and their mean colour in `after`. The weather dims the island's light, so what turns lighter
@@ -81,9 +81,9 @@ TEST_P(WeatherKinds, TheServersWeatherFallsInItsColour)
     std::string why;
     std::this_thread::sleep_for(1500ms);
     rgb_picture first, dry, wet;
-    ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), title, first, why)) << why;
+    ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), weather_kinds_title, first, why)) << why;
     std::this_thread::sleep_for(500ms);
-    ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), title, dry, why)) << why;
+    ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), weather_kinds_title, dry, why)) << why;
     const int calm = lighter_pixels(first, dry).pixels;
 
     const std::string line = std::string("#weather ") + kind.name;
@@ -91,7 +91,7 @@ TEST_P(WeatherKinds, TheServersWeatherFallsInItsColour)
     ASSERT_TRUE(logged_in_client::keys({"Return"}));
     ASSERT_TRUE(wait_for_text(client.server_log, "COMMAND " + line, 20s)) << qd_test::read_file(client.server_log);
     lighter seen;
-    const bool falls = wait_for_frame(title, wet, 15, [&](const rgb_picture &p) {
+    const bool falls = wait_for_frame(weather_kinds_title, wet, 15, [&](const rgb_picture &p) {
         seen = lighter_pixels(dry, p);
         return seen.pixels > 2 * calm + falling_pixels && kind.looks_right(seen);
     });

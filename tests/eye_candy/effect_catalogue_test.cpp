@@ -27,7 +27,7 @@ namespace {
 using qd_ec_test::Harness;
 
 constexpr size_t any_count = size_t(-1);   // the count is the kind's own file's business
-constexpr uint64_t never = ec::never_expires;
+constexpr uint64_t effect_catalogue_never = ec::never_expires;
 
 // What the callers keep and the effects follow: a breath's target, a tool's second point, an area's outline.
 ec::Vec3 breath_target(1.0f, 1.0f, 0.0f);
@@ -57,9 +57,9 @@ std::vector<kind_case> kinds()
     using namespace ec;
     return {
         {"campfire", [at](Harness &h) { return h.add<CampfireEffect>(at, &null_obstructions, 0.0f, 1.0f, 1.0f, uint16_t(10)); },
-         EFFECT_CAMPFIRE, 20, 20, never, true},
+         EFFECT_CAMPFIRE, 20, 20, effect_catalogue_never, true},
         {"fountain", [at](Harness &h) { return h.add<FountainEffect>(at, 0.5f, 1.0f, false, 0.0f, 1.0f, uint16_t(10)); },
-         EFFECT_FOUNTAIN, 0, 0, never, true},
+         EFFECT_FOUNTAIN, 0, 0, effect_catalogue_never, true},
         {"bag drop", [at](Harness &h) { return h.add<BagEffect>(at, false, uint16_t(10)); }, EFFECT_BAG, 30, 300,
          2000000, true},
         {"bag pickup", [at](Harness &h) { return h.add<BagEffect>(at, true, uint16_t(10)); }, EFFECT_BAG, 60, 600,
@@ -68,10 +68,10 @@ std::vector<kind_case> kinds()
          [at](Harness &h) { return h.add<BreathEffect>(at, &breath_target, &null_obstructions, BreathEffect::FIRE, uint16_t(10), 1.0f); },
          EFFECT_BREATH, 64, 640, 5000000, true},
         {"cloud", [at](Harness &h) { return h.add<CloudEffect>(at, 0.5f, 1.0f, 1.0f, &circle(), uint16_t(10)); },
-         EFFECT_CLOUD, 108, 597, never, true},
+         EFFECT_CLOUD, 108, 597, effect_catalogue_never, true},
         {"fireflies",
          [at](Harness &h) { return h.add<FireflyEffect>(at, &null_obstructions, 0.2f, 1.0f, 0.1f, 1.0f, &circle()); },
-         EFFECT_FIREFLY, any_count, any_count, never, true},
+         EFFECT_FIREFLY, any_count, any_count, effect_catalogue_never, true},
         {"heal glow", [at](Harness &h) { return h.add<GlowEffect>(at, GlowEffect::REMOTE_HEAL, uint16_t(10)); },
          EFFECT_GLOW, 64 + 2, 640 + 2, 7500000, true},
         {"ranging glow", [at](Harness &h) { return h.add<GlowEffect>(at, GlowEffect::LEVEL_UP_RAN, uint16_t(10)); },
@@ -93,10 +93,10 @@ std::vector<kind_case> kinds()
         {"mine kind 6", [at](Harness &h) { return h.add<MineEffect>(at, MineEffect::MINE_KIND_6, uint16_t(10)); },
          EFFECT_MINE, 50, 500, 5000000, true},
         {"missile", [at](Harness &h) { return h.add<MissileEffect>(at, MissileEffect::RED_TRAIL, uint16_t(10), 2); },
-         EFFECT_MISSILE, 1, 1, never, true},
+         EFFECT_MISSILE, 1, 1, effect_catalogue_never, true},
         {"shield aura",
          [at](Harness &h) { return h.add<OngoingEffect>(at, 0.5f, 1.0f, OngoingEffect::SHIELD, uint16_t(10), 1.0f, 64u); },
-         EFFECT_ONGOING, 0, 0, never, false},
+         EFFECT_ONGOING, 0, 0, effect_catalogue_never, false},
         {"self heal", [at](Harness &h) { return h.add<SelfMagicEffect>(at, SelfMagicEffect::HEAL, uint16_t(10)); },
          EFFECT_SELFMAGIC, 96, 960, 4000000, true},
     };
@@ -128,7 +128,7 @@ TEST(EyeCandyCatalogue, TimedKindsAreRecalledOnceTheirTimeHasPassed)
         Harness h;
         h.engine.framerate = 1e9f;
         ec::Effect *e = c.make(h);
-        if (c.lifetime == never) {
+        if (c.lifetime == effect_catalogue_never) {
             EXPECT_EQ(e->get_expire_time(), ec::never_expires) << c.name;
             h.steps(10);
             if (!h.dead(e)) {

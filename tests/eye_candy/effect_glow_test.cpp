@@ -15,7 +15,7 @@ namespace {
 using qd_ec_test::Harness;
 using Glow = ec::GlowEffect;
 
-const ec::Vec3 actor(1.0f, 2.0f, 3.0f);
+const ec::Vec3 effect_glow_actor(1.0f, 2.0f, 3.0f);
 
 size_t cores(Harness &h, const ec::Effect *e)
 {
@@ -36,16 +36,16 @@ TEST(EyeCandyGlow, TheSpellGlowsCoresFollowTheHalo)
     for (Glow::GlowType type : {Glow::REMOTE_HEAL, Glow::HARM, Glow::POISON}) {
         for (const auto &c : cases) {
             Harness h(c.limit);
-            auto *glow = h.add<Glow>(actor, type, uint16_t(10));
+            auto *glow = h.add<Glow>(effect_glow_actor, type, uint16_t(10));
             EXPECT_EQ(h.count(glow), c.particles) << "type " << type << " limit " << c.limit;
             EXPECT_EQ(cores(h, glow), c.cores) << "type " << type << " limit " << c.limit;
         }
     }
     // The halo spreads over the ellipsoid (2, 1, 0.1) and drifts outwards at a twelfth of its offset.
     Harness h;
-    auto *heal = h.add<Glow>(actor, Glow::REMOTE_HEAL, uint16_t(10));
+    auto *heal = h.add<Glow>(effect_glow_actor, Glow::REMOTE_HEAL, uint16_t(10));
     for (auto *p : h.particles_of<ec::GlowParticle>(heal)) {
-        const ec::Vec3 c = p->pos - actor;
+        const ec::Vec3 c = p->pos - effect_glow_actor;
         if (p->alpha == 0.05f) {
             EXPECT_LE(c.x * c.x / 4 + c.y * c.y + c.z * c.z / 0.01f, 1.0f + 1e-3f);
             EXPECT_NEAR((p->velocity - c * (1.0f / 12)).magnitude(), 0.0f, 1e-5f);
@@ -61,18 +61,18 @@ TEST(EyeCandyGlow, TheRangingGlowDrawsItsFigure)
     for (uint16_t lod : {uint16_t(1), uint16_t(10)}) {
         Harness h;
         h.engine.LOD = lod;
-        auto *glow = h.add<Glow>(actor, Glow::LEVEL_UP_RAN, uint16_t(10));
+        auto *glow = h.add<Glow>(effect_glow_actor, Glow::LEVEL_UP_RAN, uint16_t(10));
         auto figure = h.particles_of<ec::GlowParticle>(glow);
         ASSERT_EQ(figure.size(), 92u);
         bool first_found = false, arc_end_found = false;
         for (auto *p : figure) {
-            EXPECT_EQ(p->pos.y, actor.y);
+            EXPECT_EQ(p->pos.y, effect_glow_actor.y);
             EXPECT_EQ(p->color[0], 1.0f);
             EXPECT_EQ(p->color[1], 0.0f);
-            first_found |= (p->pos - ec::Vec3(actor.x + 0.55f, actor.y, actor.z - 0.45f)).magnitude() < 1e-5f;
+            first_found |= (p->pos - ec::Vec3(effect_glow_actor.x + 0.55f, effect_glow_actor.y, effect_glow_actor.z - 0.45f)).magnitude() < 1e-5f;
             const double theta = (10.0 + 3.28125 * 33) * 0.017444444444444446;
-            arc_end_found |= (p->pos - ec::Vec3(actor.x - 0.35f + float(std::cos(theta)), actor.y,
-                                                actor.z - 0.75f + float(std::sin(theta))))
+            arc_end_found |= (p->pos - ec::Vec3(effect_glow_actor.x - 0.35f + float(std::cos(theta)), effect_glow_actor.y,
+                                                effect_glow_actor.z - 0.75f + float(std::sin(theta))))
                                  .magnitude() < 1e-5f;
         }
         EXPECT_TRUE(first_found);
@@ -80,7 +80,7 @@ TEST(EyeCandyGlow, TheRangingGlowDrawsItsFigure)
     }
     Harness h(50);
     const size_t before = qd_ec_test::ScriptedRandom::draws();
-    auto *glow = h.add<Glow>(actor, Glow::LEVEL_UP_RAN, uint16_t(10));
+    auto *glow = h.add<Glow>(effect_glow_actor, Glow::LEVEL_UP_RAN, uint16_t(10));
     EXPECT_EQ(h.count(glow), 50u);
     EXPECT_EQ(qd_ec_test::ScriptedRandom::draws() - before, 92u) << "one size draw for every particle of the figure";
 }
@@ -88,7 +88,7 @@ TEST(EyeCandyGlow, TheRangingGlowDrawsItsFigure)
 TEST(EyeCandyGlow, AKindPastTheTableMakesNothingAndEnds)
 {
     Harness h;
-    auto *glow = h.add<Glow>(actor, Glow::GlowType(23), uint16_t(10));
+    auto *glow = h.add<Glow>(effect_glow_actor, Glow::GlowType(23), uint16_t(10));
     EXPECT_EQ(h.count(glow), 0u);
     EXPECT_FALSE(glow->idle(20000));
     h.step();
@@ -107,21 +107,21 @@ TEST(EyeCandyGlow, TheCentreFollowsByKindAndCarriesTheParticles)
     for (const auto &c : cases) {
         Harness h;
         h.engine.framerate = 1e9f;
-        auto *glow = h.add<Glow>(actor, c.type, uint16_t(10));
-        h.slot_of(glow).position = actor + ec::Vec3(1.0f, 1.0f, 0.0f);
+        auto *glow = h.add<Glow>(effect_glow_actor, c.type, uint16_t(10));
+        h.slot_of(glow).position = effect_glow_actor + ec::Vec3(1.0f, 1.0f, 0.0f);
         glow->idle(100000);
-        EXPECT_NEAR(glow->effect_center.x, actor.x + 1.0f, 1e-5f) << "type " << c.type;
-        EXPECT_NEAR(glow->effect_center.y, actor.y + c.centre_dy, 1e-5f) << "type " << c.type;
+        EXPECT_NEAR(glow->effect_center.x, effect_glow_actor.x + 1.0f, 1e-5f) << "type " << c.type;
+        EXPECT_NEAR(glow->effect_center.y, effect_glow_actor.y + c.centre_dy, 1e-5f) << "type " << c.type;
         EXPECT_NEAR(glow->shift.x, 1.0f, 1e-5f);
         EXPECT_NEAR(glow->shift.y, c.centre_dy, 1e-5f);
     }
     // A harm glow's halo does not move by itself: its particles move by the centre's step alone.
     Harness h;
     h.engine.framerate = 1e9f;
-    auto *glow = h.add<Glow>(actor, Glow::HARM, uint16_t(10));
+    auto *glow = h.add<Glow>(effect_glow_actor, Glow::HARM, uint16_t(10));
     auto *p = h.particles_of<ec::GlowParticle>(glow)[0];
     const ec::Vec3 before = p->pos + p->velocity * 0.02f;
-    h.slot_of(glow).position = actor + ec::Vec3(0.5f, 0.0f, -0.25f);
+    h.slot_of(glow).position = effect_glow_actor + ec::Vec3(0.5f, 0.0f, -0.25f);
     h.step();
     EXPECT_NEAR((p->pos - (before + ec::Vec3(0.5f, 0.0f, -0.25f))).magnitude(), 0.0f, 1e-5f);
     h.step();
@@ -133,14 +133,14 @@ TEST(EyeCandyGlow, TheSummoningGlowGrowsItsSpiral)
 {
     Harness h;
     h.engine.framerate = 1e9f;
-    auto *glow = h.add<Glow>(actor, Glow::LEVEL_UP_SUM, uint16_t(10));
+    auto *glow = h.add<Glow>(effect_glow_actor, Glow::LEVEL_UP_SUM, uint16_t(10));
     EXPECT_EQ(h.count(glow), 1u);
     glow->idle(1000000);
     EXPECT_EQ(h.count(glow), 1u) << "the age is 0";
     h.step(25000);   // t = 0 and 0.0125 below 0.025
     ASSERT_EQ(h.count(glow), 9u);
     for (auto *p : h.particles_of<ec::GlowParticle>(glow)) {
-        const float r = std::hypot(p->pos.x - actor.x, p->pos.z - actor.z);
+        const float r = std::hypot(p->pos.x - effect_glow_actor.x, p->pos.z - effect_glow_actor.z);
         EXPECT_TRUE(r < 1e-5f || std::fabs(r - 1.025f * 0.25f) < 1e-4f) << r;
     }
     h.clock.advance(4000000);
@@ -153,7 +153,7 @@ TEST(EyeCandyGlow, TheSummoningGlowGrowsItsSpiral)
 TEST(EyeCandyGlow, SparklesKeepComingForFourSeconds)
 {
     Harness h;
-    auto *glow = h.add<Glow>(actor, Glow::LEVEL_UP_ENG_RIGHT, uint16_t(10));
+    auto *glow = h.add<Glow>(effect_glow_actor, Glow::LEVEL_UP_ENG_RIGHT, uint16_t(10));
     EXPECT_EQ(h.count(glow), 40u);
     EXPECT_FLOAT_EQ(glow->base_color[0], 0.75f);
     EXPECT_FLOAT_EQ(glow->base_color[2], 1.0f);
@@ -175,7 +175,7 @@ TEST(EyeCandyGlow, MagicParticlesStartUpwardsWithinTheirSpeed)
     Harness h;
     h.engine.framerate = 1e9f;
     h.random.seed(4);
-    auto *glow = h.add<Glow>(actor, Glow::LEVEL_UP_MAG, uint16_t(10));
+    auto *glow = h.add<Glow>(effect_glow_actor, Glow::LEVEL_UP_MAG, uint16_t(10));
     EXPECT_EQ(h.count(glow), 800u);
     for (auto *p : h.particles_of<ec::GlowParticle>(glow)) {
         EXPECT_GE(p->velocity.y, 0.0f);
@@ -194,18 +194,18 @@ TEST(EyeCandyGlow, MagicParticlesStartUpwardsWithinTheirSpeed)
 TEST(EyeCandyGlow, TheRecallAndTheExpiryEndTheGlow)
 {
     Harness h;
-    auto *glow = h.add<Glow>(actor, Glow::LEVEL_UP_ALC_LEFT, uint16_t(10));
+    auto *glow = h.add<Glow>(effect_glow_actor, Glow::LEVEL_UP_ALC_LEFT, uint16_t(10));
     glow->recall = true;
-    h.slot_of(glow).position = actor + ec::Vec3(3.0f, 0.0f, 0.0f);
+    h.slot_of(glow).position = effect_glow_actor + ec::Vec3(3.0f, 0.0f, 0.0f);
     EXPECT_TRUE(glow->idle(20000));
-    EXPECT_EQ(glow->effect_center, actor);
+    EXPECT_EQ(glow->effect_center, effect_glow_actor);
     EXPECT_EQ(h.count(glow), 40u);
     auto *p = h.particles_of<ec::GlowParticle>(glow)[0];
     EXPECT_FALSE(p->idle(20000));
 
     Harness e;
     e.engine.framerate = 1e9f;
-    auto *heal = e.add<Glow>(actor, Glow::REMOTE_HEAL, uint16_t(10));
+    auto *heal = e.add<Glow>(effect_glow_actor, Glow::REMOTE_HEAL, uint16_t(10));
     for (int i = 0; i < 75; ++i)
         e.step(100000);   // 7.5 s: the clock at the expiry
     EXPECT_FALSE(heal->recall);

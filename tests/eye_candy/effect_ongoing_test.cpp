@@ -13,14 +13,14 @@ namespace {
 using qd_ec_test::Harness;
 using Ongoing = ec::OngoingEffect;
 
-const ec::Vec3 actor(0.0f, 5.0f, 0.0f);
+const ec::Vec3 effect_ongoing_actor(0.0f, 5.0f, 0.0f);
 
 // Particles the aura makes in `ticks` idles of 20 ms, its particles left alone.
 size_t spawned(Ongoing::OngoingType type, float strength, int ticks, unsigned seed = 1)
 {
     Harness h;
     h.random.seed(seed);
-    auto *aura = h.add<Ongoing>(actor, 0.5f, 1.0f, type, uint16_t(10), strength, 0u);
+    auto *aura = h.add<Ongoing>(effect_ongoing_actor, 0.5f, 1.0f, type, uint16_t(10), strength, 0u);
     for (int i = 0; i < ticks; ++i)
         aura->idle(20000);
     return h.count(aura);
@@ -65,7 +65,7 @@ TEST(EyeCandyOngoing, TheRingAndTheHaloTakeTheirHues)
         Harness h;
         h.random.always(0);   // every draw continues the spawning: the tick fills to the engine's limit
         h.engine.max_particles = 5;
-        auto *aura = h.add<Ongoing>(actor, 0.9f, 1.0f, c.type, uint16_t(10), 1.0f, 4u);
+        auto *aura = h.add<Ongoing>(effect_ongoing_actor, 0.9f, 1.0f, c.type, uint16_t(10), 1.0f, 4u);
         aura->idle(20000);
         ASSERT_EQ(h.count(aura), 5u);
         float r, g, b;
@@ -87,7 +87,7 @@ TEST(EyeCandyOngoing, PoisonBubblesRiseFromLowDown)
 {
     Harness h;
     h.random.seed(21);
-    auto *aura = h.add<Ongoing>(actor, 0.0f, 1.0f, Ongoing::POISON, uint16_t(10), 5.0f, 2u);
+    auto *aura = h.add<Ongoing>(effect_ongoing_actor, 0.0f, 1.0f, Ongoing::POISON, uint16_t(10), 5.0f, 2u);
     for (int i = 0; i < 200; ++i)
         aura->idle(20000);
     size_t droplets = 0, specks = 0;
@@ -112,9 +112,9 @@ TEST(EyeCandyOngoing, PoisonBubblesRiseFromLowDown)
 TEST(EyeCandyOngoing, HarvestingSparksSpiralOutAndSettle)
 {
     Harness h;
-    auto *aura = h.add<Ongoing>(actor, 0.1f, 1.0f, Ongoing::HARVESTING, uint16_t(10), 1.0f, 0u);
+    auto *aura = h.add<Ongoing>(effect_ongoing_actor, 0.1f, 1.0f, Ongoing::HARVESTING, uint16_t(10), 1.0f, 0u);
     h.random.always(16384);
-    ec::OngoingParticle spark(aura, aura->mover.get(), actor, ec::Vec3(), 0.1f, 1.0f, 0.5f, 1.0f, 0.8f, 0.5f, 0.05f,
+    ec::OngoingParticle spark(aura, aura->mover.get(), effect_ongoing_actor, ec::Vec3(), 0.1f, 1.0f, 0.5f, 1.0f, 0.8f, 0.5f, 0.05f,
                               ec::TEXTURE_1, 10, Ongoing::HARVESTING, 0.0f);
     EXPECT_NEAR(spark.color[0], 0.9f, 1e-6f);
     EXPECT_NEAR(spark.color[1], 0.5f, 1e-6f);
@@ -122,12 +122,12 @@ TEST(EyeCandyOngoing, HarvestingSparksSpiralOutAndSettle)
     h.clock.advance(250000);
     ASSERT_TRUE(spark.idle(10));
     const float R = 2.5f * 0.25f * std::exp(-1.0f);
-    EXPECT_NEAR(spark.pos.x, actor.x + std::cos(ec::PI * 0.25f) * R, 1e-5f);
-    EXPECT_NEAR(spark.pos.z, actor.z + std::sin(ec::PI * 0.25f) * R, 1e-5f);
-    EXPECT_NEAR(spark.pos.y, actor.y - 0.0625f + 0.25f * 0.0625f, 1e-5f);
+    EXPECT_NEAR(spark.pos.x, effect_ongoing_actor.x + std::cos(ec::PI * 0.25f) * R, 1e-5f);
+    EXPECT_NEAR(spark.pos.z, effect_ongoing_actor.z + std::sin(ec::PI * 0.25f) * R, 1e-5f);
+    EXPECT_NEAR(spark.pos.y, effect_ongoing_actor.y - 0.0625f + 0.25f * 0.0625f, 1e-5f);
     h.clock.advance(750000);
     spark.idle(10);
-    EXPECT_NEAR(std::hypot(spark.pos.x - actor.x, spark.pos.z - actor.z), 0.0625f, 1e-5f);
+    EXPECT_NEAR(std::hypot(spark.pos.x - effect_ongoing_actor.x, spark.pos.z - effect_ongoing_actor.z), 0.0625f, 1e-5f);
 
     // Hue 0.1: red from 0.85 to 1.0, or past 1 round to 0 to 0.1.
     h.random.seed(5);
@@ -143,7 +143,7 @@ TEST(EyeCandyOngoing, HarvestingSparksSpiralOutAndSettle)
 TEST(EyeCandyOngoing, AKindOutsideTheTableLivesEmptyUntilRecalled)
 {
     Harness h;
-    auto *aura = h.add<Ongoing>(actor, 0.0f, 1.0f, Ongoing::OngoingType(7), uint16_t(10), 1.0f, 0u);
+    auto *aura = h.add<Ongoing>(effect_ongoing_actor, 0.0f, 1.0f, Ongoing::OngoingType(7), uint16_t(10), 1.0f, 0u);
     h.steps(20);
     EXPECT_EQ(h.count(aura), 0u);
     EXPECT_FALSE(h.dead(aura));

@@ -15,7 +15,7 @@ namespace {
 using qd_ec_test::Harness;
 using SelfMagic = ec::SelfMagicEffect;
 
-const ec::Vec3 actor(1.0f, 2.0f, 3.0f);
+const ec::Vec3 effect_selfmagic_actor(1.0f, 2.0f, 3.0f);
 
 size_t moved_by(Harness &h, const ec::Effect *e, const ec::ParticleMover *m)
 {
@@ -35,7 +35,7 @@ TEST(EyeCandySelfMagic, TheShieldsFillTheirTwoGroups)
                  {SelfMagic::SHIELD_VARIANT_3, 320}, {SelfMagic::RESTORATION, 480}};
     for (const auto &c : cases) {
         Harness h;
-        auto *magic = h.add<SelfMagic>(actor, c.type, uint16_t(10));
+        auto *magic = h.add<SelfMagic>(effect_selfmagic_actor, c.type, uint16_t(10));
         EXPECT_EQ(moved_by(h, magic, magic->mover.get()), c.first) << "type " << c.type;
         EXPECT_EQ(moved_by(h, magic, magic->mover2.get()), 960 - c.first) << "type " << c.type;
     }
@@ -43,12 +43,12 @@ TEST(EyeCandySelfMagic, TheShieldsFillTheirTwoGroups)
     // size); a refusal there ends the construction.
     Harness h(10);
     const size_t before = qd_ec_test::ScriptedRandom::draws();
-    auto *magic = h.add<SelfMagic>(actor, SelfMagic::SHIELD_VARIANT_1, uint16_t(10));
+    auto *magic = h.add<SelfMagic>(effect_selfmagic_actor, SelfMagic::SHIELD_VARIANT_1, uint16_t(10));
     EXPECT_EQ(h.count(magic), 10u);
     EXPECT_EQ(qd_ec_test::ScriptedRandom::draws() - before, (11u + 1u) * 4u);
     // A heal stops at its first refusal and lives with what it has.
     Harness small(100);
-    auto *heal = small.add<SelfMagic>(actor, SelfMagic::HEAL, uint16_t(10));
+    auto *heal = small.add<SelfMagic>(effect_selfmagic_actor, SelfMagic::HEAL, uint16_t(10));
     EXPECT_EQ(small.count(heal), 100u);
 }
 
@@ -63,7 +63,7 @@ TEST(EyeCandySelfMagic, BonesToGoldStreamsAndBursts)
     } cases[] = {{10, 10000, 2}, {1, 100000, 0}, {0, 100000, 0}};   // a level of 0 is taken as 1, not divided by
     for (const auto &c : cases) {
         Harness h;
-        auto *gold = h.add<SelfMagic>(actor, SelfMagic::BONES_TO_GOLD, c.lod);
+        auto *gold = h.add<SelfMagic>(effect_selfmagic_actor, SelfMagic::BONES_TO_GOLD, c.lod);
         EXPECT_EQ(gold->spawn_interval, c.interval);
         EXPECT_EQ(h.count(gold), 1u);
         if (c.per_tick == 0)
@@ -79,7 +79,7 @@ TEST(EyeCandySelfMagic, BonesToGoldStreamsAndBursts)
     }
     Harness h;
     h.random.always(32767);   // no early burst
-    auto *gold = h.add<SelfMagic>(actor, SelfMagic::BONES_TO_GOLD, uint16_t(10));
+    auto *gold = h.add<SelfMagic>(effect_selfmagic_actor, SelfMagic::BONES_TO_GOLD, uint16_t(10));
     auto *p = h.particles_of<ec::SelfMagicParticle>(gold)[0];
     h.clock.advance(500000);
     EXPECT_TRUE(p->idle(10));
@@ -105,11 +105,11 @@ TEST(EyeCandySelfMagic, TheTeleportRaisesLightColumnsThatFade)
 {
     Harness h;
     h.engine.LOD = 1;
-    auto *teleport = h.add<SelfMagic>(actor, SelfMagic::TELEPORT_TO_THE_PORTALS_ROOM, uint16_t(10));
+    auto *teleport = h.add<SelfMagic>(effect_selfmagic_actor, SelfMagic::TELEPORT_TO_THE_PORTALS_ROOM, uint16_t(10));
     EXPECT_EQ(h.count(teleport), 96u);
     for (auto *p : h.particles_of<ec::SelfMagicParticle>(teleport)) {
-        EXPECT_GE(p->pos.y, actor.y);
-        EXPECT_LE(p->pos.y, actor.y + 8.0f);
+        EXPECT_GE(p->pos.y, effect_selfmagic_actor.y);
+        EXPECT_LE(p->pos.y, effect_selfmagic_actor.y + 8.0f);
     }
     ASSERT_NE(teleport->capless_cylinders, nullptr);
     const ec::CaplessCylinders &columns = *teleport->capless_cylinders;
@@ -125,10 +125,10 @@ TEST(EyeCandySelfMagic, TheTeleportRaisesLightColumnsThatFade)
         const float t = float(i + 1) / 4.0f;
         const int n = (sides[i] - 1) / 2 + 1;
         const ec::ShapeGroupVertex &top = data[first];
-        EXPECT_NEAR(top.y, actor.y + 10.0f / t, 1e-4f) << "column " << i;
-        EXPECT_NEAR(std::hypot(top.x - actor.x, top.z - actor.z), 0.377628f * t, 1e-5f) << "column " << i;
+        EXPECT_NEAR(top.y, effect_selfmagic_actor.y + 10.0f / t, 1e-4f) << "column " << i;
+        EXPECT_NEAR(std::hypot(top.x - effect_selfmagic_actor.x, top.z - effect_selfmagic_actor.z), 0.377628f * t, 1e-5f) << "column " << i;
         EXPECT_EQ(top.a, uint8_t((0.1f + 0.05f * (1.0f - t)) / 3.0f * 255.0f + 0.5f)) << "column " << i;
-        EXPECT_NEAR(data[first + n].y, actor.y, 1e-5f);
+        EXPECT_NEAR(data[first + n].y, effect_selfmagic_actor.y, 1e-5f);
         first += 2 * n;
     }
     h.draw();
@@ -154,8 +154,8 @@ TEST(EyeCandySelfMagic, TheTeleportRaisesLightColumnsThatFade)
 TEST(EyeCandySelfMagic, TheAlertFlashesOutwardsAndFadesLinearly)
 {
     Harness h;
-    auto *alert = h.add<SelfMagic>(actor, SelfMagic::ALERT, uint16_t(10));
-    EXPECT_EQ(alert->effect_center, actor + ec::Vec3(0.0f, 0.5f, 0.0f));
+    auto *alert = h.add<SelfMagic>(effect_selfmagic_actor, SelfMagic::ALERT, uint16_t(10));
+    EXPECT_EQ(alert->effect_center, effect_selfmagic_actor + ec::Vec3(0.0f, 0.5f, 0.0f));
     ASSERT_EQ(h.count(alert), 320u);
     for (auto *p : h.particles_of<ec::SelfMagicParticle>(alert)) {
         const ec::Vec3 c = p->pos - alert->effect_center;
@@ -174,13 +174,13 @@ TEST(EyeCandySelfMagic, TheCentreCarriesTheParticlesSideways)
 {
     Harness h;
     h.engine.framerate = 1e9f;
-    auto *alert = h.add<SelfMagic>(actor, SelfMagic::ALERT, uint16_t(10));
+    auto *alert = h.add<SelfMagic>(effect_selfmagic_actor, SelfMagic::ALERT, uint16_t(10));
     auto *p = h.particles_of<ec::SelfMagicParticle>(alert)[0];
     const ec::Vec3 before = p->pos;
-    h.slot_of(alert).position = actor + ec::Vec3(1.0f, 4.0f, 2.0f);
+    h.slot_of(alert).position = effect_selfmagic_actor + ec::Vec3(1.0f, 4.0f, 2.0f);
     h.step(30000);
     EXPECT_NEAR((p->pos - (before + p->velocity * 0.03f + ec::Vec3(1.0f, 0.0f, 2.0f))).magnitude(), 0.0f, 1e-4f);
-    EXPECT_NEAR(alert->effect_center.y, actor.y + 0.5f + 0.02f, 1e-5f);
+    EXPECT_NEAR(alert->effect_center.y, effect_selfmagic_actor.y + 0.5f + 0.02f, 1e-5f);
     EXPECT_EQ(alert->shift, ec::Vec3(1.0f, 0.0f, 2.0f));
 }
 
@@ -189,9 +189,9 @@ TEST(EyeCandySelfMagic, TheCentreCarriesTheParticlesSideways)
 TEST(EyeCandySelfMagic, ParticlesSwitchToFadingThenFade)
 {
     Harness h;
-    auto *heal = h.add<SelfMagic>(actor, SelfMagic::HEAL, uint16_t(10));
+    auto *heal = h.add<SelfMagic>(effect_selfmagic_actor, SelfMagic::HEAL, uint16_t(10));
     h.random.always(32767);
-    ec::SelfMagicParticle p(heal, heal->mover.get(), actor, ec::Vec3(), 0.7f, 0.5f, 0.4f, 0.7f, 0.2f, ec::TEXTURE_1, 10,
+    ec::SelfMagicParticle p(heal, heal->mover.get(), effect_selfmagic_actor, ec::Vec3(), 0.7f, 0.5f, 0.4f, 0.7f, 0.2f, ec::TEXTURE_1, 10,
                             SelfMagic::HEAL);
     EXPECT_NEAR(p.size, 1.5 * 13.0 * 0.7 / 13.0, 1e-5);
     h.clock.advance(500000);

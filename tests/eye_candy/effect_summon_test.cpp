@@ -25,7 +25,7 @@ struct kind_row {
 };
 
 // The creature kinds as the design lists them.
-const kind_row kinds[] = {
+const kind_row summon_kinds[] = {
     {S::RABBIT, 0.7f, 0.3f, 0.7f, ec::TEXTURE_6, 113.1, 17, 5e7, 3},
     {S::RAT, 0.65f, 0.3f, 0.8f, ec::TEXTURE_1, 117.0, 11, 5e7, 4},
     {S::BEAVER, 0.65f, 0.3f, 0.85f, ec::TEXTURE_6, 124.8, 11, 5e7, 4},
@@ -69,8 +69,8 @@ const kind_row kinds[] = {
 // and texture, and 3000 / L microseconds per outer particle.
 TEST(EyeCandySummon, EveryKindTakesItsConstantsAtEachLevel)
 {
-    static_assert(sizeof(kinds) / sizeof(kinds[0]) == S::kind_count);
-    for (const kind_row &k : kinds) {
+    static_assert(sizeof(summon_kinds) / sizeof(summon_kinds[0]) == S::kind_count);
+    for (const kind_row &k : summon_kinds) {
         for (uint16_t L : {uint16_t(1), uint16_t(3), uint16_t(10)}) {
             Harness h;
             h.engine.LOD = L;
@@ -108,7 +108,7 @@ TEST(EyeCandySummon, EveryKindTakesItsConstantsAtEachLevel)
 // Every outer element lies in the horizontal plane: the swarm is flat at 0.05 above the position.
 TEST(EyeCandySummon, TheOuterSwarmOfEveryKindIsFlat)
 {
-    for (const kind_row &k : kinds) {
+    for (const kind_row &k : summon_kinds) {
         Harness h;
         auto *s = h.add<S>(ec::Vec3(), k.type, uint16_t(10));
         for (int i = 0; i < 500; ++i) {

@@ -17,7 +17,7 @@ using ec::WindEffect;
 
 constexpr float two_pi = 6.2831853f;
 
-ec::SmoothPolygonBoundingRange circle(float radius)
+ec::SmoothPolygonBoundingRange effect_wind_circle(float radius)
 {
     ec::SmoothPolygonBoundingRange r;
     r.elements.push_back({0.0f, radius});
@@ -47,7 +47,7 @@ TEST(EyeCandyWind, ThePopulationFollowsDensityKindAndLevel)
     for (const auto &c : cases) {
         Harness h;
         h.engine.framerate = 1e9f;
-        auto bounds = circle(100.0f);
+        auto bounds = effect_wind_circle(100.0f);
         auto *wind = add_wind(h, &bounds, c.type, c.density);
         EXPECT_EQ(wind->get_type(), ec::EFFECT_WIND);
         EXPECT_EQ(wind->particles_per_LOD, c.per_lod);
@@ -71,7 +71,7 @@ TEST(EyeCandyWind, ThePopulationFollowsDensityKindAndLevel)
 TEST(EyeCandyWind, TheGustIsClampedAndItsHeightDecays)
 {
     Harness h;
-    auto bounds = circle(10.0f);
+    auto bounds = effect_wind_circle(10.0f);
     auto *wind = add_wind(h, &bounds, WindEffect::LEAVES);
     EXPECT_FLOAT_EQ(wind->max_adjust, 0.7f);
     EXPECT_EQ(wind->overall_wind, ec::Vec3(1, 0, 0));
@@ -96,7 +96,7 @@ TEST(EyeCandyWind, TheGustIsClampedAndItsHeightDecays)
 TEST(EyeCandyWind, TheLocalWindIsTheParticlesOwnAndLeavesTheGeneratorAlone)
 {
     Harness h;
-    auto bounds = circle(10.0f);
+    auto bounds = effect_wind_circle(10.0f);
     auto *wind = add_wind(h, &bounds, WindEffect::LEAVES);
     ec::WindParticle p(wind, wind->mover.get(), ec::Vec3(1.3f, 0.0f, -2.1f), ec::Vec3(), 0.1f, 0.8f, 1.0f, 0.05f, 4.0f,
                        WindEffect::LEAVES);
@@ -129,7 +129,7 @@ TEST(EyeCandyWind, AParticleBelowItsFloorIsLiftedAndSometimesBounces)
 {
     for (int draw : {1, 0}) {
         Harness h;
-        auto bounds = circle(10.0f);
+        auto bounds = effect_wind_circle(10.0f);
         auto *wind = add_wind(h, &bounds, WindEffect::FLOWER_PETALS);
         h.random.always(draw);
         ec::WindParticle p(wind, wind->mover.get(), ec::Vec3(0, -1.0f, 0), ec::Vec3(0, -2.0f, 0), 0.1f, 0.8f, 1.0f,
@@ -158,7 +158,7 @@ TEST(EyeCandyWind, AParticleBelowItsFloorIsLiftedAndSometimesBounces)
 TEST(EyeCandyWind, ParticlesSwitchToLeavingAndRiseAway)
 {
     Harness h;
-    auto bounds = circle(5.0f);
+    auto bounds = effect_wind_circle(5.0f);
     auto *wind = add_wind(h, &bounds, WindEffect::LEAVES);
     const auto make = [&](const ec::Vec3 &at) {
         return ec::WindParticle(wind, wind->mover.get(), at, ec::Vec3(), 0.1f, 0.8f, 1.0f, 0.0f, 1.0f,
@@ -197,7 +197,7 @@ TEST(EyeCandyWind, ParticlesSwitchToLeavingAndRiseAway)
 TEST(EyeCandyWind, AParticleFartherThanTheLeaveDistanceFromTheViewLeaves)
 {
     Harness h;
-    auto bounds = circle(200.0f);
+    auto bounds = effect_wind_circle(200.0f);
     auto *wind = add_wind(h, &bounds, WindEffect::LEAVES);
     h.engine.center = ec::Vec3(10, 0, -5);
     struct row {
@@ -223,11 +223,11 @@ TEST(EyeCandyWind, ThePassOffBetweenTwoAdjacentAreasFollowsItsRule)
     Harness h;
     h.engine.framerate = 1e9f;
     h.engine.center = ec::Vec3(10, 0, 0);
-    auto bounds1 = circle(8.0f);
-    auto bounds2 = circle(8.0f);
+    auto bounds1 = effect_wind_circle(8.0f);
+    auto bounds2 = effect_wind_circle(8.0f);
     auto *west = add_wind(h, &bounds1, WindEffect::LEAVES, 0.1f, ec::Vec3(10, 0, 0));
     auto *north = add_wind(h, &bounds2, WindEffect::LEAVES, 0.1f, ec::Vec3(0, 0, 10));
-    auto small = circle(2.0f);
+    auto small = effect_wind_circle(2.0f);
     auto *away = add_wind(h, &small, WindEffect::LEAVES, 0.1f, ec::Vec3(0, 0, -10));
     west->set_pass_off(std::vector<ec::Effect *>{north, away, nullptr});
     const float a = two_pi / 4.0f - 0.01f;
@@ -257,8 +257,8 @@ TEST(EyeCandyWind, AParticleLeavingTowardsANeighbourIsHandedOver)
     Harness h;
     h.engine.framerate = 1e9f;
     h.engine.center = ec::Vec3(10, 0, 5);
-    auto bounds1 = circle(8.0f);
-    auto bounds2 = circle(8.0f);
+    auto bounds1 = effect_wind_circle(8.0f);
+    auto bounds2 = effect_wind_circle(8.0f);
     auto *first = add_wind(h, &bounds1, WindEffect::LEAVES, 0.0f, ec::Vec3(10, 0, 0));
     auto *second = add_wind(h, &bounds2, WindEffect::LEAVES, 0.0f, ec::Vec3(10, 0, 12));
     first->pass_off = {{nullptr, 0.5f, 6.0f}, {second, -0.5f, 0.5f}};   // atan2(x, z) = 0 for due north
@@ -292,7 +292,7 @@ TEST(EyeCandyWind, EachKindsParticlesTakeTheirSizeAndAlpha)
                 {WindEffect::SMALL_FLAKES, 0.006f, 0.01f, 0.7f}};
     for (const auto &r : rows) {
         Harness h;
-        auto bounds = circle(10.0f);
+        auto bounds = effect_wind_circle(10.0f);
         auto *wind = add_wind(h, &bounds, r.type);
         for (const auto &[draw, size] : {std::pair{0, r.smallest}, std::pair{32767, r.largest}}) {
             h.random.always(draw);
@@ -307,7 +307,7 @@ TEST(EyeCandyWind, EachKindsParticlesTakeTheirSizeAndAlpha)
 TEST(EyeCandyWind, AboveItsHighestHeightAParticleIsPulledDown)
 {
     Harness h;
-    auto bounds = circle(10.0f);
+    auto bounds = effect_wind_circle(10.0f);
     auto *wind = add_wind(h, &bounds, WindEffect::LEAVES);
     const auto make = [&](float max_height) {
         return ec::WindParticle(wind, wind->mover.get(), ec::Vec3(1, 2.0f, 1), ec::Vec3(0, 0.3f, 0), 0.1f, 0.8f, 1.0f,
@@ -326,7 +326,7 @@ TEST(EyeCandyWind, ARecallEndsTheEffectWithItsLastParticle)
 {
     Harness h;
     h.engine.framerate = 1e9f;
-    auto bounds = circle(30.0f);
+    auto bounds = effect_wind_circle(30.0f);
     auto *wind = add_wind(h, &bounds, WindEffect::SMALL_FLAKES);
     h.steps(3);
     ASSERT_GT(h.count(wind), 0u);

@@ -52,7 +52,7 @@ void fake_skeleton_points(actor *, std::vector<float> &points)
 }
 const ec_bone_source fake_bones = {fake_bone_id, fake_bone_point, fake_skeleton_points};
 
-ec::CpuBackend &backend()
+ec::CpuBackend &eye_candy_wrapper_backend()
 {
     static ec::CpuBackend b;
     return b;
@@ -64,7 +64,7 @@ protected:
     void SetUp() override
     {
         destroy_all_actors();
-        ec_reset_interface(&backend());
+        ec_reset_interface(&eye_candy_wrapper_backend());
         ec_set_bone_source(&fake_bones);
         missing_slots.clear();
         fake_skeleton_bones = 20;

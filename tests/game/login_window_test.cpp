@@ -38,14 +38,14 @@
 
 namespace {
 
-struct rgb {
+struct login_window_rgb {
     int r, g, b;
 };
 
 // The sample pictures' cells (tools/sample_data/login.cpp) in colours that survive 5-6-5 compression.
-constexpr rgb bar_colour = {66, 65, 132}, selected_bar_colour = {132, 130, 255};
-constexpr rgb log_in_colour = {0, 130, 0}, log_in_highlighted = {0, 255, 0};
-constexpr rgb new_char_colour = {0, 65, 165}, settings_colour = {198, 97, 0};
+constexpr login_window_rgb bar_colour = {66, 65, 132}, selected_bar_colour = {132, 130, 255};
+constexpr login_window_rgb log_in_colour = {0, 130, 0}, log_in_highlighted = {0, 255, 0};
+constexpr login_window_rgb new_char_colour = {0, 65, 165}, settings_colour = {198, 97, 0};
 
 struct box {
     int x, y, width, height;
@@ -144,23 +144,23 @@ protected:
         glFinish();
         qd_gl_test::read_and_keep_frame(pixels_, "login_window", ++frames_);
     }
-    rgb at(int x, int y) const
+    login_window_rgb at(int x, int y) const
     {
         const uint8_t *p = &pixels_[(static_cast<size_t>(window_height - 1 - y) * static_cast<size_t>(window_width) +
                                      static_cast<size_t>(x)) * 4];
         return {p[0], p[1], p[2]};
     }
-    static bool near(rgb a, rgb b, int tolerance = 5)
+    static bool near(login_window_rgb a, login_window_rgb b, int tolerance = 5)
     {
         return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
     }
-    void expect_colour(const box &where, rgb want, const char *what) const
+    void expect_colour(const box &where, login_window_rgb want, const char *what) const
     {
-        const rgb got = at(where.mid_x(), where.mid_y());
+        const login_window_rgb got = at(where.mid_x(), where.mid_y());
         EXPECT_TRUE(near(got, want)) << what << " at " << where.mid_x() << "," << where.mid_y() << ": got " << got.r
                                      << " " << got.g << " " << got.b << ", want " << want.r << " " << want.g << " " << want.b;
     }
-    int count_in(int x0, int y0, int x1, int y1, rgb want) const
+    int count_in(int x0, int y0, int x1, int y1, login_window_rgb want) const
     {
         int n = 0;
         for (int y = std::max(0, y0); y < std::min(window_height, y1); ++y)
@@ -262,7 +262,7 @@ TEST_F(LoginScreen, TheButtonsAndSquaresCarryTheirLabels)
     draw_frame();
     driver.reset();
     const auto white = [&](int x, int y) {
-        const rgb c = at(x, y);
+        const login_window_rgb c = at(x, y);
         return c.r > 190 && c.g > 190 && c.b > 190;
     };
     const struct {
@@ -324,7 +324,7 @@ TEST_F(LoginScreen, TheSavedLoginsWindowListsTheLoginsAndARightClickFillsTheScre
 
     const int m = static_cast<int>(10 * list.current_scale + 0.5f), h = list.default_font_len_y;
     const auto line_band = [&](int k) { return box{list.cur_x + m, list.cur_y + m + k * (h + m), list.len_x - m, h}; };
-    const auto count_line = [&](int k, rgb colour) {
+    const auto count_line = [&](int k, login_window_rgb colour) {
         const box b = line_band(k);
         return count_in(b.x, b.y, b.x + b.width, b.y + b.height, colour);
     };
@@ -332,11 +332,11 @@ TEST_F(LoginScreen, TheSavedLoginsWindowListsTheLoginsAndARightClickFillsTheScre
     mouse_x = list.cur_x + m + 5;
     mouse_y = list.cur_y + m + (h + m) + h / 2;
     draw_frame();
-    const rgb highlight = {128, 128, 255};   // "global.mousehighlight"
+    const login_window_rgb highlight = {128, 128, 255};   // "global.mousehighlight"
     for (int k = 0; k < 3; ++k) {
         SCOPED_TRACE("line " + std::to_string(k));
-        EXPECT_GT(count_line(k, k == 1 ? highlight : rgb{255, 255, 255}), 10);
-        EXPECT_EQ(count_line(k, k == 1 ? rgb{255, 255, 255} : highlight), 0);
+        EXPECT_GT(count_line(k, k == 1 ? highlight : login_window_rgb{255, 255, 255}), 10);
+        EXPECT_EQ(count_line(k, k == 1 ? login_window_rgb{255, 255, 255} : highlight), 0);
     }
     // A frame with the pointer elsewhere shows no highlight.
     mouse_x = mouse_y = 0;

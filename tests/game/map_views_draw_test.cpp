@@ -40,15 +40,15 @@
 
 namespace {
 
-struct rgb {
+struct map_views_draw_rgb {
     int r, g, b;
 };
 
 // The test picture of the map: four quadrants, top left, top right, bottom left, bottom right.
-const rgb top_left = {120, 60, 60}, top_right = {60, 120, 60}, bottom_left = {60, 60, 120}, bottom_right = {150, 150, 150};
-const rgb continent = {200, 100, 200}, legend = {0, 200, 200};
-const rgb own_blue = {0, 0, 255}, destination_red = {255, 0, 0}, mark_green = {0, 255, 0}, black = {0, 0, 0};
-const rgb clear_grey = {102, 102, 102};
+const map_views_draw_rgb top_left = {120, 60, 60}, top_right = {60, 120, 60}, bottom_left = {60, 60, 120}, bottom_right = {150, 150, 150};
+const map_views_draw_rgb continent = {200, 100, 200}, legend = {0, 200, 200};
+const map_views_draw_rgb own_blue = {0, 0, 255}, destination_red = {255, 0, 0}, mark_green = {0, 255, 0}, black = {0, 0, 0};
+const map_views_draw_rgb clear_grey = {102, 102, 102};
 
 std::string quadrants()
 {
@@ -57,14 +57,14 @@ std::string quadrants()
     image.rgba.resize(64 * 64 * 4);
     for (uint32_t y = 0; y < 64; ++y)
         for (uint32_t x = 0; x < 64; ++x) {
-            const rgb &c = y < 32 ? (x < 32 ? top_left : top_right) : (x < 32 ? bottom_left : bottom_right);
+            const map_views_draw_rgb &c = y < 32 ? (x < 32 ? top_left : top_right) : (x < 32 ? bottom_left : bottom_right);
             uint8_t *p = &image.rgba[(y * 64 + x) * 4];
             p[0] = uint8_t(c.r), p[1] = uint8_t(c.g), p[2] = uint8_t(c.b), p[3] = 255;
         }
     return dds_writer::write_dds(dds_writer::Format::RGBA8, image);
 }
 
-std::string solid(const rgb &c)
+std::string solid(const map_views_draw_rgb &c)
 {
     dds_writer::Image image;
     image.width = image.height = 16;
@@ -202,23 +202,23 @@ protected:
         std::filesystem::create_directories(folder);
         save_screenshot((folder + "/map_views_" + name + ".png").c_str());
     }
-    rgb at(int x, int y) const
+    map_views_draw_rgb at(int x, int y) const
     {
         const uint8_t *p = &pixels_[(size_t(height_ - 1 - y) * size_t(width_) + size_t(x)) * 4];
         return {p[0], p[1], p[2]};
     }
-    static bool near(rgb a, rgb b, int tolerance)
+    static bool near(map_views_draw_rgb a, map_views_draw_rgb b, int tolerance)
     {
         return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
     }
-    void expect_pixel(int x, int y, rgb want, const char *what, int tolerance = 8) const
+    void expect_pixel(int x, int y, map_views_draw_rgb want, const char *what, int tolerance = 8) const
     {
-        const rgb got = at(x, y);
+        const map_views_draw_rgb got = at(x, y);
         EXPECT_TRUE(near(got, want, tolerance)) << what << " at " << x << "," << y << ": got " << got.r << " " << got.g
                                                 << " " << got.b << ", want " << want.r << " " << want.g << " " << want.b;
     }
     // A line or dot of that colour within two pixels of the point.
-    bool colour_near(int x, int y, rgb want, int tolerance = 40) const
+    bool colour_near(int x, int y, map_views_draw_rgb want, int tolerance = 40) const
     {
         for (int dy = -2; dy <= 2; ++dy)
             for (int dx = -2; dx <= 2; ++dx)
@@ -226,7 +226,7 @@ protected:
                     return true;
         return false;
     }
-    static rgb shade(rgb c, float keep)
+    static map_views_draw_rgb shade(map_views_draw_rgb c, float keep)
     {
         return {int(std::lround(c.r * keep)), int(std::lround(c.g * keep)), int(std::lround(c.b * keep))};
     }
@@ -308,7 +308,7 @@ TEST_F(MapViewsFrame, TheContinentViewOutlinesItsMapsAndShowsOurPositionOnIt)
     expect_pixel(50, 20, shade(top_left, 0.7f), "the map, small and greyed", 5);
     // The first row's outline: x = 140 + 100 · 480 / 512 = 233 to 140 + 300 · 480 / 512 = 421, y = 480 - 93 =
     // 387 to 480 - 281 = 199.
-    const rgb outline = {68, 68, 68};
+    const map_views_draw_rgb outline = {68, 68, 68};
     EXPECT_TRUE(colour_near(233, 300, outline, 6)) << "the left edge";
     EXPECT_TRUE(colour_near(421, 300, outline, 6)) << "the right edge";
     EXPECT_TRUE(colour_near(300, 199, outline, 6)) << "the top edge";

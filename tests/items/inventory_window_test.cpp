@@ -17,7 +17,7 @@ namespace {
 
 using bytes = std::vector<uint8_t>;
 
-std::vector<bytes> sent()
+std::vector<bytes> inventory_window_sent()
 {
     std::vector<bytes> out;
     for (const auto &frame : recorded_client_messages_but_keep_alives()) {
@@ -108,7 +108,7 @@ TEST_F(InventoryWindow, PackClicks)
         storage_accepts_items = r.storage;
         clear_recorded_client_messages();
         EXPECT_EQ(click_pack(r.slot, r.flags), 1);
-        EXPECT_EQ(sent(), r.sends);
+        EXPECT_EQ(inventory_window_sent(), r.sends);
     }
     EXPECT_EQ(item_list[1].sound_action, ITEM_SOUND_USE);
 }
@@ -118,16 +118,16 @@ TEST_F(InventoryWindow, DraggingFromPackToPackAndOntoItself)
     click_pack(2);
     EXPECT_EQ(item_dragged, 2);
     click_pack(20);
-    EXPECT_EQ(sent(), (std::vector<bytes>{{20, 2, 20}}));
+    EXPECT_EQ(inventory_window_sent(), (std::vector<bytes>{{20, 2, 20}}));
     EXPECT_EQ(item_dragged, -1);
     clear_recorded_client_messages();
     click_pack(2);
     click_pack(0);
-    EXPECT_TRUE(sent().empty()) << "an occupied slot takes nothing";
+    EXPECT_TRUE(inventory_window_sent().empty()) << "an occupied slot takes nothing";
     EXPECT_EQ(item_dragged, -1);
     click_pack(2);
     click_pack(2);
-    EXPECT_EQ(sent(), (std::vector<bytes>{{20, 2, 37}})) << "dropped on itself it is equipped";
+    EXPECT_EQ(inventory_window_sent(), (std::vector<bytes>{{20, 2, 37}})) << "dropped on itself it is equipped";
 }
 
 TEST_F(InventoryWindow, UseWithKeepsTheFirstItemWithShift)
@@ -137,7 +137,7 @@ TEST_F(InventoryWindow, UseWithKeepsTheFirstItemWithShift)
     EXPECT_EQ(use_item, 0);
     click_pack(7, KMOD_LSHIFT);
     click_pack(2);
-    EXPECT_EQ(sent(), (std::vector<bytes>{{42, 0, 7}, {42, 0, 2}}));
+    EXPECT_EQ(inventory_window_sent(), (std::vector<bytes>{{42, 0, 7}, {42, 0, 2}}));
     EXPECT_EQ(use_item, -1);
     EXPECT_EQ(item_list[2].sound_action, ITEM_SOUND_USE_WITH);
 }
@@ -208,11 +208,11 @@ TEST_F(InventoryWindow, DropAllKeepsTheChosenRows)
     items_dropall_nolastrow = 0;
     disable_double_click = 1;
     click_items_handler(nullptr, bx, by, CLICK_LEFT);
-    EXPECT_EQ(sent(), (std::vector<bytes>{with_u32({22, 7}, 4), with_u32({22, 33}, 2)}));
+    EXPECT_EQ(inventory_window_sent(), (std::vector<bytes>{with_u32({22, 7}, 4), with_u32({22, 33}, 2)}));
     clear_recorded_client_messages();
     items_dropall_nolastrow = 1;
     click_items_handler(nullptr, bx, by, CLICK_LEFT);
-    EXPECT_EQ(sent(), (std::vector<bytes>{with_u32({22, 7}, 4)}));
+    EXPECT_EQ(inventory_window_sent(), (std::vector<bytes>{with_u32({22, 7}, 4)}));
     items_dropall_nofirstrow = items_dropall_nolastrow = 0;
     disable_double_click = 0;
 }

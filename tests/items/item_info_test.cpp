@@ -13,7 +13,7 @@
 #include <vector>
 
 using quenvar_dovri::Item_Info::Item;
-using quenvar_dovri::Item_Info::List;
+using InfoList = quenvar_dovri::Item_Info::List;
 using quenvar_dovri::Item_Info::split_line;
 
 namespace {
@@ -56,27 +56,27 @@ TEST(ItemInfoLines, FourFieldsTrimmedAndTheTrailingBar)
 class ItemInfoFiles : public ::testing::Test {
 protected:
     qd_test::TempDir dir;
-    List list_with(const std::string &info, const std::string &extra = "", const std::string &knowledge = "")
+    InfoList list_with(const std::string &info, const std::string &extra = "", const std::string &knowledge = "")
     {
         dir.write("item_info.txt", info);
         if (!extra.empty())
             dir.write("item_extra_info.txt", extra);
         if (!knowledge.empty())
             dir.write("item_knowledge_info.txt", knowledge);
-        return List({dir.path() + "/"});
+        return InfoList({dir.path() + "/"});
     }
 };
 
 TEST_F(ItemInfoFiles, TheMatchRule)
 {
-    List list = list_with("12|34|5|Iron Sword\n13|34|6|Steel Sword\n12|40|7|Iron Axe\n");
+    InfoList list = list_with("12|34|5|Iron Sword\n13|34|6|Steel Sword\n12|40|7|Iron Axe\n");
     struct { uint16_t id; int image; const char *found; } cases[] = {
         {0xFFFF, 34, "Iron Sword"}, {13, 34, "Steel Sword"}, {12, -1, "Iron Sword"},
         {12, 35, ""}, {0xFFFF, -1, ""}, {99, 34, ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.id) + "/" + std::to_string(c.image));
-        EXPECT_STREQ(List({dir.path() + "/"}).get_description(c.id, c.image, true), c.found);
+        EXPECT_STREQ(InfoList({dir.path() + "/"}).get_description(c.id, c.image, true), c.found);
     }
     EXPECT_EQ(list.get_count(0xFFFF, 34), 2);
     EXPECT_EQ(list.get_count(12, -1), 2);
@@ -87,7 +87,7 @@ TEST_F(ItemInfoFiles, TheMatchRule)
 
 TEST_F(ItemInfoFiles, TheLookUpCacheAnswersAQueryItAlsoMatches)
 {
-    List list = list_with("12|34|5|Iron Sword\n12|40|7|Iron Axe\n");
+    InfoList list = list_with("12|34|5|Iron Sword\n12|40|7|Iron Axe\n");
     EXPECT_STREQ(list.get_description(12, -1, true), "Iron Sword");
     EXPECT_STREQ(list.get_description(12, 40, true), "Iron Axe");
     EXPECT_STREQ(list.get_description(12, -1, true), "Iron Axe");
@@ -107,7 +107,7 @@ TEST_F(ItemInfoFiles, EquipmentTypesAndTheirVersionLine)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.extra);
         qd_test::LogCapture log;
-        List list = list_with(info, c.extra);
+        InfoList list = list_with(info, c.extra);
         EXPECT_EQ(list.get_equip_type(12, 34), c.sword);
         EXPECT_EQ(list.get_equip_type(14, 50), c.axe);
         EXPECT_EQ(list.get_equip_type(15, 51), c.ring);
@@ -118,7 +118,7 @@ TEST_F(ItemInfoFiles, EquipmentTypesAndTheirVersionLine)
 TEST_F(ItemInfoFiles, AnEquipmentLineForAnUnknownItemIsLogged)
 {
     qd_test::LogCapture log;
-    List list = list_with("12|34|5|Iron Sword\n", "1\n99|1|HEAD|Hat\n");
+    InfoList list = list_with("12|34|5|Iron Sword\n", "1\n99|1|HEAD|Hat\n");
     EXPECT_EQ(list.get_equip_type(12, 34), 0);
     EXPECT_TRUE(log.contains("Unmatched item id=99 imageid=1 type=[HEAD] description=[Hat]"));
 }
@@ -135,19 +135,19 @@ TEST_F(ItemInfoFiles, TheKnowledgeTag)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.knowledge);
-        List list = list_with("12|34|5|Iron Sword\n", "", c.knowledge);
+        InfoList list = list_with("12|34|5|Iron Sword\n", "", c.knowledge);
         EXPECT_STREQ(list.get_description(12, 34, false), c.full);
         EXPECT_STREQ(list.get_description(12, 34, true), "Iron Sword");
     }
     knowledge_list[1023].present = 1;
-    List list = list_with("12|34|5|Iron Sword\n", "", "1\n1023|12|a book\n");
+    InfoList list = list_with("12|34|5|Iron Sword\n", "", "1\n1023|12|a book\n");
     EXPECT_STREQ(list.get_description(12, 34, false), "Iron Sword (read)");
     knowledge_list[1023].present = 0;
 }
 
 TEST_F(ItemInfoFiles, FilteringByDescription)
 {
-    List list = list_with("1|10|0|Iron Sword\n2|11|0|Iron Axe\n");
+    InfoList list = list_with("1|10|0|Iron Sword\n2|11|0|Iron Axe\n");
     const ground_item items[] = {{0, 10, 1, unset_item_uid}, {1, 11, 1, unset_item_uid}, {2, 12, 1, unset_item_uid}};
     uint8_t filter[3] = {7, 7, 7};
     list.filter_by_description(filter, items, "SWORD", 3);
@@ -164,7 +164,7 @@ TEST(ItemInfoMissing, AnEmptyDatabaseAnswersNoneAndItsHelpRunsOnce)
     qd_test::TempDir dir;
     qd_test::PrintedLines printed;
     item_uid_enabled = 0;
-    List list({dir.path() + "/"});
+    InfoList list({dir.path() + "/"});
     EXPECT_STREQ(list.get_description(12, 34, false), "");
     EXPECT_EQ(list.get_count(12, 34), 0);
     EXPECT_EQ(list.get_equip_type(12, 34), 0);

@@ -14,7 +14,7 @@ namespace {
 
 using bytes = std::vector<uint8_t>;
 
-std::vector<bytes> sent()
+std::vector<bytes> manufacture_sent()
 {
     std::vector<bytes> out;
     for (const auto &frame : recorded_client_messages_but_keep_alives()) {
@@ -77,7 +77,7 @@ TEST_F(Manufacture, AMixSendsThePipelinesPositionsAndQuantities)
     manu_recipe[0] = {unset_item_uid, 41, 3};
     manu_recipe[2] = {unset_item_uid, 42, 1};
     mix_handler(255, "nothing");
-    EXPECT_EQ(sent(), (std::vector<bytes>{{30, 2, 5, 3, 0, 12, 1, 0, 255}}));
+    EXPECT_EQ(manufacture_sent(), (std::vector<bytes>{{30, 2, 5, 3, 0, 12, 1, 0, 255}}));
     EXPECT_EQ(last_mix[0].quantity, 3);
     EXPECT_EQ(last_mix[2].image_id, 42);
 
@@ -85,13 +85,13 @@ TEST_F(Manufacture, AMixSendsThePipelinesPositionsAndQuantities)
     manu_recipe[0].quantity = 70000;
     clear_recorded_client_messages();
     mix_handler(1, "nothing");
-    EXPECT_EQ(sent(), (std::vector<bytes>{{30, 2, 5, 255, 255, 12, 1, 0, 1}})) << "a quantity past u16 goes as 65535";
+    EXPECT_EQ(manufacture_sent(), (std::vector<bytes>{{30, 2, 5, 255, 255, 12, 1, 0, 1}})) << "a quantity past u16 goes as 65535";
 
     for (recipe_item &item : manu_recipe)
         item.quantity = 0;
     clear_recorded_client_messages();
     mix_handler(1, "Nothing to mix");
-    EXPECT_TRUE(sent().empty());
+    EXPECT_TRUE(manufacture_sent().empty());
     EXPECT_STREQ(inventory_item_string + 1, "Nothing to mix");
 }
 

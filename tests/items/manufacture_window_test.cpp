@@ -26,7 +26,7 @@ namespace {
 
 using bytes = std::vector<uint8_t>;
 
-std::vector<bytes> sent()
+std::vector<bytes> manufacture_window_sent()
 {
     std::vector<bytes> out;
     for (const auto &frame : recorded_client_messages_but_keep_alives()) {
@@ -209,7 +209,7 @@ TEST_F(ManufactureWindow, RightClicksLookAtTheItemInsteadOfMovingIt)
     clear_recorded_client_messages();
     click_pipe(0, CLICK_RIGHT);
     click_cell(2, CLICK_RIGHT);
-    EXPECT_EQ(sent(), (std::vector<bytes>{{19, 3}, {19, 9}}));
+    EXPECT_EQ(manufacture_window_sent(), (std::vector<bytes>{{19, 3}, {19, 9}}));
     EXPECT_EQ(pipe(0), 1);
 }
 
@@ -280,7 +280,7 @@ TEST_F(ManufactureWindow, TheMixButtonsSendThePipeline)
     const int mixall_x = win_->cur_x + manu_layout.width - manu_layout.gap - manu_layout.mix_button_width + 4;
     EXPECT_EQ(click_in_windows(mixone_x, y, CLICK_LEFT), win_->window_id);
     EXPECT_EQ(click_in_windows(mixall_x, y, CLICK_LEFT), win_->window_id);
-    EXPECT_EQ(sent(), (std::vector<bytes>{{30, 2, 5, 2, 0, 9, 1, 0, 1}, {30, 2, 5, 2, 0, 9, 1, 0, 255}}));
+    EXPECT_EQ(manufacture_window_sent(), (std::vector<bytes>{{30, 2, 5, 2, 0, 9, 1, 0, 1}, {30, 2, 5, 2, 0, 9, 1, 0, 255}}));
 
     clear_recorded_client_messages();
     const int clear_x = win_->cur_x + manu_layout.gap + 4;
@@ -288,7 +288,7 @@ TEST_F(ManufactureWindow, TheMixButtonsSendThePipeline)
     EXPECT_EQ(pipe(0), 0);
     EXPECT_EQ(manu_recipe[0].quantity, 0);
     EXPECT_EQ(click_in_windows(mixone_x, y, CLICK_LEFT), win_->window_id);
-    EXPECT_TRUE(sent().empty());
+    EXPECT_TRUE(manufacture_window_sent().empty());
     EXPECT_STREQ(inventory_item_string + 1, mix_empty_str);
 }
 

@@ -23,7 +23,7 @@ namespace {
 
 using bytes = std::vector<uint8_t>;
 
-void dispatch(uint8_t type, const bytes &data)
+void storage_dispatch(uint8_t type, const bytes &data)
 {
     bytes frame = {type, uint8_t((data.size() + 1) & 0xFF), uint8_t((data.size() + 1) >> 8)};
     frame.insert(frame.end(), data.begin(), data.end());
@@ -76,7 +76,7 @@ bytes single_update(const wire_item &w)
     return b;
 }
 
-std::vector<bytes> sent()
+std::vector<bytes> storage_sent()
 {
     std::vector<bytes> out;
     for (const auto &frame : recorded_client_messages_but_keep_alives()) {
@@ -119,7 +119,7 @@ protected:
     }
     static void open_storage(std::vector<std::pair<int, std::string>> cats = {{1, "Ores"}, {2, "Food"}, {3, "Tools"}})
     {
-        dispatch(67, category_list(int(cats.size()), cats));
+        storage_dispatch(67, category_list(int(cats.size()), cats));
     }
     static std::string name(int cat) { return storage_categories[cat].name + 1; }
     // The centre of a grid cell.
@@ -155,7 +155,7 @@ TEST_F(Storage, TheCategoryListStoresTheRecordsPresentAndOpensTheWindow)
     };
     for (const row &r : rows) {
         SCOPED_TRACE(r.what);
-        dispatch(67, r.data);
+        storage_dispatch(67, r.data);
         ASSERT_EQ(no_storage_categories, int(r.names.size()));
         for (size_t i = 0; i < r.names.size(); ++i) {
             EXPECT_EQ(name(int(i)), r.names[i]);
@@ -173,7 +173,7 @@ TEST_F(Storage, TheCategoryListStoresTheRecordsPresentAndOpensTheWindow)
         if (get_id_MW(MW_INVENT) >= 0)
             hide_window(get_id_MW(MW_INVENT));
     }
-    dispatch(67, category_list(60, sixty));
+    storage_dispatch(67, category_list(60, sixty));
     EXPECT_EQ(no_storage_categories, STORAGE_CATEGORIES_SIZE) << "never more than the table holds";
     EXPECT_EQ(name(49), "c49");
 }
@@ -184,7 +184,7 @@ TEST_F(Storage, AWholeCategoryFillsTheGridAndSetsTheScrollLength)
     clear_recorded_client_messages();
     click_storage_handler(nullptr, 2 * storage_layout.border + 2, 2 * storage_layout.border + storage_layout.cat_separation + 2,
                           CLICK_LEFT);
-    EXPECT_EQ(sent(), (std::vector<bytes>{{44, 2}})) << "the second row asks for its category";
+    EXPECT_EQ(storage_sent(), (std::vector<bytes>{{44, 2}})) << "the second row asks for its category";
     EXPECT_EQ(selected_category, -1) << "chosen only when the items arrive";
 
     struct row {
@@ -192,7 +192,7 @@ TEST_F(Storage, AWholeCategoryFillsTheGridAndSetsTheScrollLength)
     } rows[] = {{73, 73, 7}, {30, 30, 0}, {36, 36, 1}, {0, 0, 0}, {320, 300, 45}};
     for (const row &r : rows) {
         SCOPED_TRACE(r.count);
-        dispatch(68, numbered_items(2, r.count));
+        storage_dispatch(68, numbered_items(2, r.count));
         EXPECT_EQ(no_storage, r.kept);
         EXPECT_EQ(storage_item_scroll_len(), r.scroll);
         EXPECT_EQ(selected_category, 1);
@@ -210,24 +210,24 @@ TEST_F(Storage, AWholeCategoryFillsTheGridAndSetsTheScrollLength)
 TEST_F(Storage, ASingleUpdateChangesItsEntryOrFillsTheFirstEmptyOne)
 {
     open_storage();
-    dispatch(68, category_items(1, {{1, 5, 10}, {2, 3, 11}, {3, 9, 12}}));
-    dispatch(68, single_update({2, 7, 11}));
+    storage_dispatch(68, category_items(1, {{1, 5, 10}, {2, 3, 11}, {3, 9, 12}}));
+    storage_dispatch(68, single_update({2, 7, 11}));
     EXPECT_EQ(storage_items[1].quantity, 7);
     EXPECT_EQ(no_storage, 3);
     EXPECT_EQ(active_storage_item, 11);
 
-    dispatch(68, single_update({4, 2, 40}));
+    storage_dispatch(68, single_update({4, 2, 40}));
     EXPECT_EQ(no_storage, 4);
     EXPECT_EQ(storage_items[3].pos, 40);
     EXPECT_EQ(storage_items[3].quantity, 2);
 
     qd_test::LogLines log;
-    dispatch(68, bytes{255, 0, 1, 0, 5});
+    storage_dispatch(68, bytes{255, 0, 1, 0, 5});
     EXPECT_TRUE(log.contains("Got incomplete storage items update from the server"));
     EXPECT_EQ(no_storage, 4);
 
-    dispatch(68, numbered_items(1, 300));
-    dispatch(68, single_update({9, 1, 999}));
+    storage_dispatch(68, numbered_items(1, 300));
+    storage_dispatch(68, single_update({9, 1, 999}));
     EXPECT_TRUE(log.contains("dropped")) << "no free entry: the update is dropped with a warning";
     EXPECT_EQ(no_storage, 300);
     for (const ground_item &item : storage_items)
@@ -239,7 +239,7 @@ TEST_F(Storage, SortingPutsKnownItemsByNameFirstAndTheFilterDarkensTheRest)
     open_storage();
     sort_storage_items = 1;
     // 4 has two descriptions and 30 none: neither is known uniquely.
-    dispatch(68, category_items(1, {{4, 1, 0}, {1, 1, 1}, {30, 1, 2}, {3, 1, 3}, {2, 1, 4}}));
+    storage_dispatch(68, category_items(1, {{4, 1, 0}, {1, 1, 1}, {30, 1, 2}, {3, 1, 3}, {2, 1, 4}}));
     std::vector<int> order;
     for (int i = 0; i < 5; ++i)
         order.push_back(storage_items[i].image_id);
@@ -266,24 +266,24 @@ TEST_F(Storage, SortingPutsKnownItemsByNameFirstAndTheFilterDarkensTheRest)
 TEST_F(Storage, GridClicksDepositCarryAndLookAndThePackWithdraws)
 {
     open_storage();
-    dispatch(68, category_items(1, {{1, 5, 300}, {2, 3, 11}}));
+    storage_dispatch(68, category_items(1, {{1, 5, 300}, {2, 3, 11}}));
     item_quantity = 5;
 
     item_dragged = 3;
     clear_recorded_client_messages();
     EXPECT_EQ(click_cell(10, CLICK_LEFT), 1);
-    EXPECT_EQ(sent(), (std::vector<bytes>{{45, 3, 5, 0, 0, 0}})) << "the carried inventory item is deposited";
+    EXPECT_EQ(storage_sent(), (std::vector<bytes>{{45, 3, 5, 0, 0, 0}})) << "the carried inventory item is deposited";
     EXPECT_EQ(item_dragged, 3) << "five of eight: the rest stays carried";
     item_dragged = -1;
 
     clear_recorded_client_messages();
     click_cell(0, CLICK_RIGHT);
-    EXPECT_EQ(sent(), (std::vector<bytes>{{47, 44, 1}})) << "a look carries the storage position as u16";
+    EXPECT_EQ(storage_sent(), (std::vector<bytes>{{47, 44, 1}})) << "a look carries the storage position as u16";
     EXPECT_EQ(active_storage_item, 300);
 
     clear_recorded_client_messages();
     click_cell(1, CLICK_LEFT);
-    EXPECT_TRUE(sent().empty());
+    EXPECT_TRUE(storage_sent().empty());
     EXPECT_EQ(storage_item_dragged, 1);
 
     // Dropped on the pack, the carried entry is withdrawn by its storage position.
@@ -291,7 +291,7 @@ TEST_F(Storage, GridClicksDepositCarryAndLookAndThePackWithdraws)
     item_quantity = 2;
     click_items_handler(nullptr, items_layout.items_grid.x + 5 * items_layout.items_grid.cell_width + 10,
                         items_layout.items_grid.y + 10, CLICK_LEFT);
-    EXPECT_EQ(sent(), (std::vector<bytes>{{46, 11, 0, 2, 0, 0, 0}}));
+    EXPECT_EQ(storage_sent(), (std::vector<bytes>{{46, 11, 0, 2, 0, 0, 0}}));
     EXPECT_EQ(storage_item_dragged, 1) << "three in storage, two taken: still carried";
     item_quantity = 3;
     click_items_handler(nullptr, items_layout.items_grid.x + 5 * items_layout.items_grid.cell_width + 10,
@@ -302,15 +302,15 @@ TEST_F(Storage, GridClicksDepositCarryAndLookAndThePackWithdraws)
 TEST_F(Storage, AQuestStorageOnlyLooks)
 {
     open_storage({{1, "Quest"}, {2, "Ores"}});
-    dispatch(68, category_items(1, {{1, 5, 20}}));
+    storage_dispatch(68, category_items(1, {{1, 5, 20}}));
     item_dragged = 3;
     clear_recorded_client_messages();
     click_cell(0, CLICK_LEFT);
-    EXPECT_TRUE(sent().empty()) << "nothing is deposited into a storage to look at";
+    EXPECT_TRUE(storage_sent().empty()) << "nothing is deposited into a storage to look at";
     EXPECT_NE(drop_fail_time, 0u);
     item_dragged = -1;
     click_cell(0, CLICK_LEFT);
-    EXPECT_EQ(sent(), (std::vector<bytes>{{47, 20, 0}}));
+    EXPECT_EQ(storage_sent(), (std::vector<bytes>{{47, 20, 0}}));
     EXPECT_EQ(storage_item_dragged, -1);
 }
 
@@ -318,13 +318,13 @@ TEST_F(Storage, PrintingLooksAtEveryItemAndPrintsTheAnswersInOrder)
 {
     qd_test::PrintedLines printed;
     open_storage();
-    dispatch(68, category_items(2, {{1, 5, 20}, {2, 3, 21}}));
+    storage_dispatch(68, category_items(2, {{1, 5, 20}, {2, 3, 21}}));
     clear_recorded_client_messages();
     print_items();
-    EXPECT_EQ(sent(), (std::vector<bytes>{{47, 20, 0}, {47, 21, 0}}));
-    dispatch(69, bytes{uint8_t(127 + 6), 'A', ' ', 's', 'w', 'o', 'r', 'd'});
-    dispatch(69, bytes{uint8_t(127 + 6), 'A', 'n', ' ', 'a', 'x', 'e'});
-    dispatch(69, bytes{uint8_t(127 + 6), 'L', 'a', 't', 'e', 'r'});
+    EXPECT_EQ(storage_sent(), (std::vector<bytes>{{47, 20, 0}, {47, 21, 0}}));
+    storage_dispatch(69, bytes{uint8_t(127 + 6), 'A', ' ', 's', 'w', 'o', 'r', 'd'});
+    storage_dispatch(69, bytes{uint8_t(127 + 6), 'A', 'n', ' ', 'a', 'x', 'e'});
+    storage_dispatch(69, bytes{uint8_t(127 + 6), 'L', 'a', 't', 'e', 'r'});
     std::vector<std::string> texts;
     for (const auto &line : printed.lines())
         texts.push_back(line.text);

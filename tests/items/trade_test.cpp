@@ -29,7 +29,7 @@ namespace {
 
 using bytes = std::vector<uint8_t>;
 
-void dispatch(uint8_t type, const bytes &data)
+void trade_dispatch(uint8_t type, const bytes &data)
 {
     bytes frame = {type, uint8_t((data.size() + 1) & 0xFF), uint8_t((data.size() + 1) >> 8)};
     frame.insert(frame.end(), data.begin(), data.end());
@@ -48,7 +48,7 @@ bytes removal(uint32_t quantity, int slot, int side)
             uint8_t(side)};
 }
 
-std::vector<bytes> sent()
+std::vector<bytes> trade_sent()
 {
     std::vector<bytes> out;
     for (const auto &frame : recorded_client_messages_but_keep_alives()) {
@@ -89,35 +89,35 @@ protected:
 
 TEST_F(Trade, TheOffersAddUpAndEmptyAndIgnoreSlotsPastTheGrid)
 {
-    dispatch(35, trade_object(7, 5, 1, 3, 1));
-    dispatch(35, trade_object(7, 4, 1, 3, 1));
+    trade_dispatch(35, trade_object(7, 5, 1, 3, 1));
+    trade_dispatch(35, trade_object(7, 4, 1, 3, 1));
     EXPECT_EQ(others_trade_list[3].quantity, 9) << "a slot accumulates";
     EXPECT_EQ(others_trade_list[3].image_id, 7);
     EXPECT_EQ(others_trade_list[3].id, unset_item_uid);
-    dispatch(39, removal(9, 3, 1));
+    trade_dispatch(39, removal(9, 3, 1));
     EXPECT_EQ(others_trade_list[3].quantity, 0);
 
-    dispatch(35, trade_object(8, 2, 2, 0, 0));
+    trade_dispatch(35, trade_object(8, 2, 2, 0, 0));
     EXPECT_EQ(your_trade_list[0].quantity, 2);
     EXPECT_EQ(your_trade_list[0].type, TRADE_FROM_STORAGE);
 
     for (int slot : {16, 255}) {
-        dispatch(35, trade_object(9, 1, 1, slot, 0));
-        dispatch(39, removal(1, slot, 1));
+        trade_dispatch(35, trade_object(9, 1, 1, slot, 0));
+        trade_dispatch(39, removal(1, slot, 1));
     }
     for (int i = 1; i < TRADE_SLOTS; ++i)
         EXPECT_EQ(your_trade_list[i].quantity + others_trade_list[i].quantity, 0) << i;
 
     // Counts past what an int holds: the sum stays at the most, a larger removal empties the slot.
-    dispatch(35, trade_object(7, 0xFFFFFFF0u, 1, 5, 1));
-    dispatch(35, trade_object(7, 0xFFFFFFF0u, 1, 5, 1));
+    trade_dispatch(35, trade_object(7, 0xFFFFFFF0u, 1, 5, 1));
+    trade_dispatch(35, trade_object(7, 0xFFFFFFF0u, 1, 5, 1));
     EXPECT_EQ(others_trade_list[5].quantity, std::numeric_limits<int>::max());
-    dispatch(39, removal(0xFFFFFFFFu, 5, 1));
-    dispatch(39, removal(0xFFFFFFFFu, 5, 1));
+    trade_dispatch(39, removal(0xFFFFFFFFu, 5, 1));
+    trade_dispatch(39, removal(0xFFFFFFFFu, 5, 1));
     EXPECT_EQ(others_trade_list[5].quantity, 0);
 
     qd_test::LogLines log;
-    dispatch(35, bytes{7, 0, 1});
+    trade_dispatch(35, bytes{7, 0, 1});
     EXPECT_TRUE(log.contains("Possibly forged GET_TRADE_OBJECT"));
 }
 
@@ -126,48 +126,48 @@ TEST_F(Trade, ThePartnersNameAndStorageFlag)
     const std::string long_name = "Abcdefghijklmnopqrstuvwxy";   // 25 characters
     bytes data = {1};
     data.insert(data.end(), long_name.begin(), long_name.end());
-    dispatch(41, data);
+    trade_dispatch(41, data);
     EXPECT_STREQ(other_player_trade_name, long_name.substr(0, 19).c_str());
     EXPECT_EQ(storage_available, 1);
-    dispatch(41, bytes{0, 'B', 'o', 'b'});
+    trade_dispatch(41, bytes{0, 'B', 'o', 'b'});
     EXPECT_STREQ(other_player_trade_name, "Bob");
     EXPECT_EQ(storage_available, 0);
-    dispatch(41, bytes{1});
+    trade_dispatch(41, bytes{1});
     EXPECT_STREQ(other_player_trade_name, "");
 }
 
 TEST_F(Trade, AcceptSendsEachPartnerSlotsDestinationAndAcceptanceStopsAtTwice)
 {
     storage_available = 1;
-    dispatch(35, trade_object(7, 5, 1, 0, 1));
-    dispatch(35, trade_object(8, 1, 2, 5, 1));
+    trade_dispatch(35, trade_object(7, 5, 1, 0, 1));
+    trade_dispatch(35, trade_object(8, 1, 2, 5, 1));
     click_accept(CLICK_LEFT);
     bytes expected = {33, 1, 0, 0, 0, 0, 2};
     expected.resize(17, 0);
-    EXPECT_EQ(sent(), std::vector<bytes>{expected});
+    EXPECT_EQ(trade_sent(), std::vector<bytes>{expected});
 
     clear_recorded_client_messages();
     click_slot(5, 1, CLICK_LEFT);
     click_slot(0, 1, CLICK_LEFT);
-    EXPECT_TRUE(sent().empty()) << "choosing where an item goes sends nothing";
+    EXPECT_TRUE(trade_sent().empty()) << "choosing where an item goes sends nothing";
     click_accept(CLICK_LEFT);
     expected[1] = 2;
     expected[6] = 1;
-    EXPECT_EQ(sent(), std::vector<bytes>{expected});
+    EXPECT_EQ(trade_sent(), std::vector<bytes>{expected});
 
     clear_recorded_client_messages();
     click_accept(CLICK_RIGHT);
-    EXPECT_EQ(sent(), std::vector<bytes>{{34}}) << "a right click always withdraws";
+    EXPECT_EQ(trade_sent(), std::vector<bytes>{{34}}) << "a right click always withdraws";
 
     for (int i = 0; i < 3; ++i)
-        dispatch(36, bytes{0});
+        trade_dispatch(36, bytes{0});
     EXPECT_EQ(trade_you_accepted, TRADE_ACCEPTED_TWICE) << "a third accept from the server stays at twice";
     clear_recorded_client_messages();
     click_accept(CLICK_LEFT);
-    EXPECT_EQ(sent(), std::vector<bytes>{{34}}) << "accepted twice, the button withdraws";
-    dispatch(37, bytes{0});
+    EXPECT_EQ(trade_sent(), std::vector<bytes>{{34}}) << "accepted twice, the button withdraws";
+    trade_dispatch(37, bytes{0});
     EXPECT_EQ(trade_you_accepted, TRADE_NOT_ACCEPTED);
-    dispatch(36, bytes{1});
+    trade_dispatch(36, bytes{1});
     EXPECT_EQ(trade_other_accepted, TRADE_ACCEPTED_ONCE);
 }
 
@@ -175,8 +175,8 @@ TEST_F(Trade, ClicksPutTakeBackAndLook)
 {
     item_list[4] = inventory_item{unset_item_uid, 12, 4, 8, 0, 0, 0, 1, -1, 0, 0, 1};
     item_quantity = 3;
-    dispatch(35, trade_object(12, 3, 1, 2, 0));
-    dispatch(35, trade_object(13, 1, 1, 6, 1));
+    trade_dispatch(35, trade_object(12, 3, 1, 2, 0));
+    trade_dispatch(35, trade_object(13, 1, 1, 6, 1));
     struct row {
         const char *what;
         int carried;
@@ -194,13 +194,13 @@ TEST_F(Trade, ClicksPutTakeBackAndLook)
         item_dragged = r.carried;
         clear_recorded_client_messages();
         click_slot(r.slot, r.side, r.flags);
-        EXPECT_EQ(sent(), std::vector<bytes>{r.sends});
+        EXPECT_EQ(trade_sent(), std::vector<bytes>{r.sends});
         EXPECT_EQ(item_dragged, -1) << "nothing stays on the cursor";
     }
     clear_recorded_client_messages();
     item_dragged = 4;
     click_slot(0, 0, CLICK_RIGHT);
-    EXPECT_TRUE(sent().empty());
+    EXPECT_TRUE(trade_sent().empty());
     EXPECT_EQ(item_dragged, -1) << "a right click drops the carry";
 }
 
@@ -215,17 +215,17 @@ TEST_F(Trade, AStorageItemGoesOnTheTradeWithAWidePositionWhenItNeedsOne)
         storage_item_dragged = 0;
         clear_recorded_client_messages();
         click_slot(0, 0, CLICK_LEFT);
-        EXPECT_EQ(sent(), std::vector<bytes>{sends});
+        EXPECT_EQ(trade_sent(), std::vector<bytes>{sends});
         EXPECT_EQ(storage_item_dragged, -1) << "the offered item leaves the cursor";
         clear_recorded_client_messages();
         click_slot(0, 0, CLICK_LEFT);
-        EXPECT_TRUE(sent().empty()) << "a second click offers nothing more";
+        EXPECT_TRUE(trade_sent().empty()) << "a second click offers nothing more";
     }
     storage_available = 0;
     storage_item_dragged = 0;
     clear_recorded_client_messages();
     click_slot(0, 0, CLICK_LEFT);
-    EXPECT_TRUE(sent().empty()) << "nothing from storage when the trade takes none";
+    EXPECT_TRUE(trade_sent().empty()) << "nothing from storage when the trade takes none";
     storage_items[0] = ground_item{0, 0, 0, unset_item_uid};
 }
 
@@ -242,9 +242,9 @@ protected:
         forget_item_info();
         std::filesystem::remove_all(log_path());
         trade_log_mode = 0;
-        dispatch(41, bytes{1, 'B', 'o', 'b'});
-        dispatch(35, trade_object(5, 20, 1, 0, 0));
-        dispatch(35, trade_object(145, 3, 2, 4, 1));
+        trade_dispatch(41, bytes{1, 'B', 'o', 'b'});
+        trade_dispatch(35, trade_object(5, 20, 1, 0, 0));
+        trade_dispatch(35, trade_object(145, 3, 2, 4, 1));
     }
     void TearDown() override
     {
@@ -262,8 +262,8 @@ protected:
     }
     std::string header() const { return "Trade log (" + user_ + " <--> Bob) "; }
     std::string user_;
-    static void inventory() { dispatch(19, bytes{0}); }
-    static void exit_trade() { dispatch(38, {}); }
+    static void inventory() { trade_dispatch(19, bytes{0}); }
+    static void exit_trade() { trade_dispatch(38, {}); }
     qd_test::DataFolder data_;
     qd_test::PrintedLines printed_;
 };
@@ -300,7 +300,7 @@ TEST_F(TradeLog, ATradeIsLoggedOnceAfterItEndedAndTheInventoryCame)
         trade_log_mode = r.mode;
         std::filesystem::remove_all(log_path());
         printed_.clear();
-        dispatch(41, bytes{1, 'B', 'o', 'b'});   // the last trade's exit forgot the partner
+        trade_dispatch(41, bytes{1, 'B', 'o', 'b'});   // the last trade's exit forgot the partner
         for (char step : r.steps) {
             if (step == 'a')
                 click_accept(CLICK_LEFT);
@@ -309,7 +309,7 @@ TEST_F(TradeLog, ATradeIsLoggedOnceAfterItEndedAndTheInventoryCame)
             else if (step == 'i')
                 inventory();
             else if (step == 's')
-                dispatch(68, bytes{0, 9});
+                trade_dispatch(68, bytes{0, 9});
             else
                 trade_aborted();
         }

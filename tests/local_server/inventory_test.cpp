@@ -21,7 +21,7 @@ namespace {
 
 using namespace ls_test;
 
-const bytes tester_login = text_bytes(std::string("tester password") + '\0');
+const bytes inventory_tester_login = text_bytes(std::string("tester password") + '\0');
 
 class LocalInventory : public ::testing::Test {
 protected:
@@ -30,7 +30,7 @@ protected:
         ASSERT_TRUE(server.start());
         connection = std::make_unique<client>(server.port());
         ASSERT_TRUE(c().ok());
-        ASSERT_TRUE(c().send(140, tester_login));
+        ASSERT_TRUE(c().send(140, inventory_tester_login));
         ASSERT_EQ(c().next().type, 250);
     }
     client &c() { return *connection; }

@@ -12,12 +12,12 @@ namespace {
 
 using namespace ls_test;
 
-const bytes tester_login = text_bytes(std::string("tester password") + '\0');
+const bytes rules_tester_login = text_bytes(std::string("tester password") + '\0');
 
 void log_in(client &c)
 {
     ASSERT_TRUE(c.ok());
-    ASSERT_TRUE(c.send(140, tester_login));
+    ASSERT_TRUE(c.send(140, rules_tester_login));
     ASSERT_EQ(c.next().type, 250);
 }
 

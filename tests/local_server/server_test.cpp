@@ -13,7 +13,7 @@ using namespace ls_test;
 
 // SEND_VERSION as the client sends it: protocol 10.31, client 1.9.7.0, address 127.0.0.1, port 2000.
 const bytes version = {10, 0, 31, 0, 1, 9, 7, 0, 127, 0, 0, 1, 0x07, 0xd0};
-const bytes tester_login = text_bytes(std::string("tester password") + '\0');
+const bytes server_tester_login = text_bytes(std::string("tester password") + '\0');
 
 class LocalServer : public ::testing::Test {
 protected:
@@ -115,7 +115,7 @@ TEST_F(LocalServer, ACreatedCharacterCanLogInAndItsNameIsThenTaken)
 TEST_F(LocalServer, WelcomesAPlayerIntoTheWorld)
 {
     client c(server.port());
-    ASSERT_TRUE(c.send(140, tester_login));
+    ASSERT_TRUE(c.send(140, server_tester_login));
     EXPECT_EQ(c.next().data, bytes{});   // LOG_IN_OK without data
     msg minute = c.next();
     EXPECT_EQ(minute.type, 5);
@@ -197,7 +197,7 @@ TEST(LocalServerClock, ARunStartsAtTheMinuteAskedFor)
     const msg time = c.next();
     ASSERT_GE(time.data.size(), 19u);
     EXPECT_EQ(std::string(time.data.begin(), time.data.begin() + 19), "\x03\x82Game Time: 04:10:");
-    ASSERT_TRUE(c.send(140, tester_login));
+    ASSERT_TRUE(c.send(140, server_tester_login));
     EXPECT_EQ(c.next().type, 250);
     EXPECT_EQ(c.next().data, (bytes{250, 0}));
 }
@@ -419,7 +419,7 @@ TEST(LocalServerFires, RainPutsTheFireOutUntilItStops)
     fast.showers_every = 5;
     ASSERT_TRUE(fast.start());
     client c(fast.port());
-    ASSERT_TRUE(c.send(140, tester_login));
+    ASSERT_TRUE(c.send(140, server_tester_login));
     std::vector<int> order;
     bytes put_out, lit_again;
     for (msg m = c.next(); m.type != -1 && order.size() < 5; m = c.next()) {
@@ -440,7 +440,7 @@ TEST(LocalServerPings, EchoTimesAndUnansweredPingsAreLogged)
     running_server pinging;
     ASSERT_TRUE(pinging.start("", "", {}, false, 100));
     client c(pinging.port());
-    ASSERT_TRUE(c.send(140, tester_login));
+    ASSERT_TRUE(c.send(140, server_tester_login));
     ASSERT_EQ(c.next().type, 250);
     testing::internal::CaptureStderr();
     const msg first = c.next_of(60), second = c.next_of(60), third = c.next_of(60);

@@ -14,7 +14,7 @@ namespace {
 using namespace local_server;
 using std::chrono::seconds;
 
-std::vector<frame> frames_of(const bytes &out)
+std::vector<frame> spells_frames_of(const bytes &out)
 {
     frame_reader reader;
     reader.feed(out.data(), out.size());
@@ -56,7 +56,7 @@ TEST(LocalServerSpells, CastsAreAnsweredByWhatTheSigilsMake)
         spellbook book;
         bytes out, everyone;
         book.cast(c.body, 7, spellbook::clock::now(), out, everyone);
-        const std::vector<frame> answers = frames_of(out);
+        const std::vector<frame> answers = spells_frames_of(out);
         std::vector<uint8_t> types;
         for (const frame &f : answers)
             types.push_back(f.type);
@@ -76,11 +76,11 @@ TEST(LocalServerSpells, ABuffTakesASlotOnceAndItsBitsGoToEveryone)
     book.cast(cast_body({21, 17}), 7, start, out, everyone);
     book.cast(cast_body({21, 12}), 7, start + seconds(20), out, everyone);   // the shield again
     std::vector<bytes> slots;
-    for (const frame &f : frames_of(out))
+    for (const frame &f : spells_frames_of(out))
         if (f.type == server_msg::GET_ACTIVE_SPELL)
             slots.push_back(f.data);
     EXPECT_EQ(slots, (std::vector<bytes>{{0, 0}, {1, 1}, {0, 0}}));
-    const std::vector<frame> buffs = frames_of(everyone);
+    const std::vector<frame> buffs = spells_frames_of(everyone);
     ASSERT_EQ(buffs.size(), 3u);
     EXPECT_EQ(buffs[2].type, server_msg::SEND_BUFFS);
     EXPECT_EQ(buffs[2].data, (bytes{7, 0, 0x44, 0, 0, 0}));
@@ -90,7 +90,7 @@ TEST(LocalServerSpells, ABuffTakesASlotOnceAndItsBitsGoToEveryone)
     for (const auto &d : durations) {
         bytes answer;
         book.buff_duration(bytes{uint8_t(d.bit & 0xff), uint8_t(d.bit >> 8)}, start + seconds(d.after), answer);
-        const std::vector<frame> f = frames_of(answer);
+        const std::vector<frame> f = spells_frames_of(answer);
         ASSERT_EQ(f.size(), 1u);
         EXPECT_EQ(f[0].type, server_msg::SEND_BUFF_DURATION);
         EXPECT_EQ(f[0].data, bytes(1, d.left)) << d.bit << " after " << d.after;
@@ -102,7 +102,7 @@ TEST(LocalServerSpells, TheLogInTellsTheSigilsAndAnEmptyActiveList)
     spellbook book;
     bytes out;
     book.log_in(out);
-    const std::vector<frame> f = frames_of(out);
+    const std::vector<frame> f = spells_frames_of(out);
     ASSERT_EQ(f.size(), 2u);
     EXPECT_EQ(f[0].type, server_msg::GET_YOUR_SIGILS);
     EXPECT_EQ(f[0].data, (bytes{0xff, 0xff, 0xff, 0x03, 0, 0, 0, 0}));
@@ -116,7 +116,7 @@ TEST(LocalServerSpells, ASpellNameIsSentForAKnownIdOnly)
     spellbook::spell_name(bytes{10}, out);
     spellbook::spell_name(bytes{99}, out);
     spellbook::spell_name(bytes{}, out);
-    const std::vector<frame> f = frames_of(out);
+    const std::vector<frame> f = spells_frames_of(out);
     ASSERT_EQ(f.size(), 1u);
     EXPECT_EQ(std::string(f[0].data.begin() + 2, f[0].data.end()), "Heal");
     EXPECT_EQ(f[0].data[0], 6);

@@ -110,7 +110,7 @@ TEST(Frustum, InverseIsWrittenTransposedAndGuarded)
 
 TEST(Frustum, ObliqueNearPlaneLiesOnTheWater)
 {
-    const mat projection = perspective(-0.4f, 0.4f, -0.3f, 0.3f, 0.1f, 100.0f);
+    const mat projection = scene_test::perspective(-0.4f, 0.4f, -0.3f, 0.3f, 0.1f, 100.0f);
     const mat view = mul(rotate(-60, 1, 0, 0), translate(-10, -10, -6));
     const float water[4] = {0, 0, 1, -0.5f};
     float out[16];

@@ -39,29 +39,29 @@ protected:
     tex_test::DataFolder data_;
 };
 
-const uint8_t red[4] = {255, 0, 0, 255};
-const uint8_t green[4] = {0, 255, 0, 255};
-const uint8_t blue[4] = {0, 0, 255, 255};
+const uint8_t image_red[4] = {255, 0, 0, 255};
+const uint8_t image_green[4] = {0, 255, 0, 255};
+const uint8_t image_blue[4] = {0, 0, 255, 255};
 
 TEST_F(ImageFiles, ExtensionsAreTriedInTheirOrder)
 {
     // ".jpg" before ".dds" before ".png"; the name asked for may carry any extension or none.
-    data_.write("textures/a.png", tex_test::encode_picture(tex_test::solid(4, 4, red), "png"));
-    data_.write("textures/a.dds", dds_writer::write_dds(Format::RGBA8, tex_test::solid(4, 4, green), false));
+    data_.write("textures/a.png", tex_test::encode_picture(tex_test::solid(4, 4, image_red), "png"));
+    data_.write("textures/a.dds", dds_writer::write_dds(Format::RGBA8, tex_test::solid(4, 4, image_green), false));
     char found[128];
     for (const char *asked : {"textures/a", "textures/a.png", "textures/a.bmp", "textures/a.dds"}) {
         ASSERT_EQ(check_image_name(asked, sizeof(found), found), 1) << asked;
         EXPECT_STREQ(found, "textures/a.dds");
     }
-    data_.write("textures/a.jpg", tex_test::encode_picture(tex_test::solid(4, 4, blue), "jpg"));
+    data_.write("textures/a.jpg", tex_test::encode_picture(tex_test::solid(4, 4, image_blue), "jpg"));
     ASSERT_EQ(check_image_name("textures/a.png", sizeof(found), found), 1);
     EXPECT_STREQ(found, "textures/a.jpg");
-    data_.write("textures/b.jpeg", tex_test::encode_picture(tex_test::solid(4, 4, blue), "jpg"));
+    data_.write("textures/b.jpeg", tex_test::encode_picture(tex_test::solid(4, 4, image_blue), "jpg"));
     ASSERT_EQ(check_image_name("textures/b", sizeof(found), found), 1);
     EXPECT_STREQ(found, "textures/b.jpeg");
     EXPECT_EQ(check_image_name("textures/none", sizeof(found), found), 0);
     // A dot in a folder name is not an extension.
-    data_.write("dir.v2/c.png", tex_test::encode_picture(tex_test::solid(4, 4, red), "png"));
+    data_.write("dir.v2/c.png", tex_test::encode_picture(tex_test::solid(4, 4, image_red), "png"));
     ASSERT_EQ(check_image_name("dir.v2/c", sizeof(found), found), 1);
     EXPECT_STREQ(found, "dir.v2/c.png");
     EXPECT_EQ(get_file_name_len("./textures/paper1"), int(std::strlen("./textures/paper1")));
@@ -73,14 +73,14 @@ TEST_F(ImageFiles, CustomFolderComesFirst)
     const std::string &base = base_folder;
     if (base.empty())
         GTEST_SKIP() << "the per-user folder was fixed outside the temporary folder";
-    data_.write("textures/custom.dds", dds_writer::write_dds(Format::RGBA8, tex_test::solid(4, 4, green), false));
+    data_.write("textures/custom.dds", dds_writer::write_dds(Format::RGBA8, tex_test::solid(4, 4, image_green), false));
     tex_test::write_bytes(base + "textures/custom.dds",
-                          dds_writer::write_dds(Format::RGBA8, tex_test::solid(4, 4, red), false));
+                          dds_writer::write_dds(Format::RGBA8, tex_test::solid(4, 4, image_red), false));
     Picture p;
     load("textures/custom", p, 0, 1);
     std::filesystem::remove(base + "textures/custom.dds");
     ASSERT_EQ(p.ok, 1);
-    EXPECT_EQ(std::memcmp(p.px(0, 0), red, 4), 0);
+    EXPECT_EQ(std::memcmp(p.px(0, 0), image_red, 4), 0);
 }
 
 TEST_F(ImageFiles, NamesTooLongForAnExtensionAreRefused)
@@ -105,7 +105,7 @@ TEST_F(ImageFiles, PicturesDecodeToRgba8WithTheirAlphaFlag)
     data_.write("p.png", tex_test::encode_picture(img, "png"));
     data_.write("o.png", tex_test::encode_picture(img, "png", false));
     data_.write("b.bmp", tex_test::encode_picture(img, "bmp"));
-    data_.write("j.jpg", tex_test::encode_picture(tex_test::solid(8, 8, red), "jpg"));
+    data_.write("j.jpg", tex_test::encode_picture(tex_test::solid(8, 8, image_red), "jpg"));
     struct {
         const char *name;
         unsigned char alpha;
@@ -147,7 +147,7 @@ TEST_F(ImageFiles, PalettePicturesAreOpaque)
 
 TEST_F(ImageFiles, AlphaMaskIsAppliedBottomUp)
 {
-    data_.write("m.jpg", tex_test::encode_picture(tex_test::solid(4, 2, red), "jpg"));
+    data_.write("m.jpg", tex_test::encode_picture(tex_test::solid(4, 2, image_red), "jpg"));
     // Row 0 of the mask (palette grey 90) gives the alpha of the picture's last row, row 1 (grey 30) its first.
     const std::vector<SDL_Color> greys = {{90, 90, 90, 0}, {30, 30, 30, 0}};
     data_.write("m_alpha.bmp", tex_test::palette_bmp(4, 2, greys, [](uint32_t, uint32_t y) { return y; }));
@@ -161,7 +161,7 @@ TEST_F(ImageFiles, AlphaMaskIsAppliedBottomUp)
     }
     // A PNG mask gives its own alpha channel (mask rows again bottom-up).
     dds_writer::Image mask = tex_test::noise(4, 2, 4);
-    data_.write("n.jpg", tex_test::encode_picture(tex_test::solid(4, 2, red), "jpg"));
+    data_.write("n.jpg", tex_test::encode_picture(tex_test::solid(4, 2, image_red), "jpg"));
     data_.write("n_alpha.png", tex_test::encode_picture(mask, "png"));
     Picture q;
     load("n", q);
@@ -172,9 +172,9 @@ TEST_F(ImageFiles, AlphaMaskIsAppliedBottomUp)
 
 TEST_F(ImageFiles, MaskOfTheWrongSizeLeavesThePictureOpaque)
 {
-    data_.write("w.png", tex_test::encode_picture(tex_test::solid(4, 4, red), "png", false));
+    data_.write("w.png", tex_test::encode_picture(tex_test::solid(4, 4, image_red), "png", false));
     data_.write("w_alpha.png", tex_test::encode_picture(tex_test::noise(4, 3, 1), "png"));
-    data_.write("v.png", tex_test::encode_picture(tex_test::solid(4, 4, red), "png", false));
+    data_.write("v.png", tex_test::encode_picture(tex_test::solid(4, 4, image_red), "png", false));
     data_.write("v_alpha.png", tex_test::encode_picture(tex_test::noise(3, 4, 1), "png"));
     tex_test::LogCapture log;
     Picture w, v;

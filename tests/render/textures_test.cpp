@@ -56,7 +56,7 @@ protected:
     tex_test::DataFolder data_;
 };
 
-const uint8_t red[4] = {255, 0, 0, 255};
+const uint8_t textures_red[4] = {255, 0, 0, 255};
 
 TEST_F(TextureCache, OneHandlePerNameKeyWhateverTheExtensionAndKind)
 {
@@ -188,8 +188,8 @@ TEST_F(TextureCache, PicturesReachGlUnchanged)
 
 TEST_F(TextureCache, IdleTextureIsDroppedAndReloadedAtTheNextBind)
 {
-    data_.write("idle.png", tex_test::encode_picture(tex_test::solid(4, 4, red), "png"));
-    data_.write("busy.png", tex_test::encode_picture(tex_test::solid(4, 4, red), "png"));
+    data_.write("idle.png", tex_test::encode_picture(tex_test::solid(4, 4, textures_red), "png"));
+    data_.write("busy.png", tex_test::encode_picture(tex_test::solid(4, 4, textures_red), "png"));
     const texture_handle idle = load_texture_cached("idle", TEXTURE_KIND_UI);
     const texture_handle busy = load_texture_cached("busy", TEXTURE_KIND_UI);
     bind_texture(idle);
@@ -219,7 +219,7 @@ TEST_F(TextureCache, IdleTextureIsDroppedAndReloadedAtTheNextBind)
 
 TEST_F(TextureCache, UnloadKeepsHandlesAndReloadsOnDemand)
 {
-    data_.write("u.png", tex_test::encode_picture(tex_test::solid(4, 4, red), "png"));
+    data_.write("u.png", tex_test::encode_picture(tex_test::solid(4, 4, textures_red), "png"));
     const texture_handle h = load_texture_cached("u", TEXTURE_KIND_UI);
     bind_texture(h);
     const uint32_t size = entry(h).cache_ptr->size;
@@ -237,7 +237,7 @@ TEST_F(TextureCache, UnloadKeepsHandlesAndReloadsOnDemand)
 TEST_F(TextureCache, AlphaFlagLoadsOnDemandAndFailuresAreReadOnce)
 {
     data_.write("with_alpha.png", tex_test::encode_picture(tex_test::noise(4, 4, 1), "png"));
-    data_.write("opaque.jpg", tex_test::encode_picture(tex_test::solid(4, 4, red), "jpg"));
+    data_.write("opaque.jpg", tex_test::encode_picture(tex_test::solid(4, 4, textures_red), "jpg"));
     const texture_handle a = load_texture_cached("with_alpha", TEXTURE_KIND_UI);
     const texture_handle o = load_texture_cached("opaque", TEXTURE_KIND_UI);
     const texture_handle m = load_texture_cached("missing", TEXTURE_KIND_UI);

@@ -26,9 +26,9 @@ namespace fs = std::filesystem;
 using qd_test::HttpTestServer;
 
 // Digests of the file contents the tests serve (RFC 1321's test suite).
-constexpr const char *md5_a = "0cc175b9c0f1b6a831c399e269772661";         // "a"
-constexpr const char *md5_abc = "900150983cd24fb0d6963f7d28e17f72";       // "abc"
-constexpr const char *md5_message = "f96b697d7cb7938d525a2f31aaf161d0";   // "message digest"
+constexpr const char *update_md5_a = "0cc175b9c0f1b6a831c399e269772661";         // "a"
+constexpr const char *update_md5_abc = "900150983cd24fb0d6963f7d28e17f72";       // "abc"
+constexpr const char *update_md5_message = "f96b697d7cb7938d525a2f31aaf161d0";   // "message digest"
 
 class HttpUpdater : public qd_test::UserFolderTest {
 protected:
@@ -92,8 +92,8 @@ TEST_F(HttpUpdater, ChangedFilesLandInTheUpdatesFolderAndAskForARestart)
     data_.write("stale.txt", "old");          // differs
     std::ofstream(updates_file("stale_update.txt")) << "old";   // an old update copy of a changed file
     server_.set("/updates197/files.lst",
-                HttpTestServer::ok(std::string("x (current.txt) ") + md5_a + "\n" + "x (stale.txt) " + md5_abc +
-                                   "\nx (new/dir/missing.txt) " + md5_message + "\nx (stale_update.txt) " + md5_a +
+                HttpTestServer::ok(std::string("x (current.txt) ") + update_md5_a + "\n" + "x (stale.txt) " + update_md5_abc +
+                                   "\nx (new/dir/missing.txt) " + update_md5_message + "\nx (stale_update.txt) " + update_md5_a +
                                    "\n"));
     // The header of one answer comes in three reads, cut in the middle of a line.
     const std::string split = HttpTestServer::response(200, "abc");
@@ -135,8 +135,8 @@ TEST_F(HttpUpdater, ADigestMismatchOrAFailedFileCancelsTheRestart)
         SCOPED_TRACE(c.what);
         fs::remove_all(updates_);
         fs::create_directories(updates_);
-        server_.set("/updates197/files.lst", HttpTestServer::ok(std::string("x (bad.txt) ") + md5_abc +
-                                                                "\nx (good.txt) " + md5_a + "\n"));
+        server_.set("/updates197/files.lst", HttpTestServer::ok(std::string("x (bad.txt) ") + update_md5_abc +
+                                                                "\nx (good.txt) " + update_md5_a + "\n"));
         server_.set("/updates197/bad.txt", c.reply);
         server_.set("/updates197/good.txt", HttpTestServer::ok("a"));
         ASSERT_TRUE(run_update());
@@ -153,9 +153,9 @@ TEST_F(HttpUpdater, ListLinesThatNameUnsafePathsAreIgnoredAndNoneDeletes)
 {
     std::ofstream(updates_file("gone.txt")) << "withdrawn";
     server_.set("/updates197/files.lst",
-                HttpTestServer::ok(std::string("x (gone.txt) NONE\n") + "x (../escape.txt) " + md5_a + "\nx (/abs.txt) " +
-                                   md5_a + "\nx (\\\\back.txt) " + md5_a + "\nx (c:drive.txt) " + md5_a +
-                                   "\nx (short.txt) 0cc175b9\n(nothing) " + md5_a + "\nx (ok.txt) " + md5_a + "\n"));
+                HttpTestServer::ok(std::string("x (gone.txt) NONE\n") + "x (../escape.txt) " + update_md5_a + "\nx (/abs.txt) " +
+                                   update_md5_a + "\nx (\\\\back.txt) " + update_md5_a + "\nx (c:drive.txt) " + update_md5_a +
+                                   "\nx (short.txt) 0cc175b9\n(nothing) " + update_md5_a + "\nx (ok.txt) " + update_md5_a + "\n"));
     server_.set("/updates197/ok.txt", HttpTestServer::ok("a"));
     ASSERT_TRUE(run_update());
     EXPECT_FALSE(fs::exists(updates_file("gone.txt")));
@@ -174,8 +174,8 @@ TEST_F(HttpUpdater, TheListIsTriedThreeTimesThenGivenUp)
 
 TEST_F(HttpUpdater, FilesQueuedWhileADownloadRunsAreFetchedNewestFirst)
 {
-    server_.set("/updates197/files.lst", HttpTestServer::ok(std::string("x (one.txt) ") + md5_a + "\nx (two.txt) " + md5_abc +
-                                                            "\nx (three.txt) " + md5_message + "\n"));
+    server_.set("/updates197/files.lst", HttpTestServer::ok(std::string("x (one.txt) ") + update_md5_a + "\nx (two.txt) " + update_md5_abc +
+                                                            "\nx (three.txt) " + update_md5_message + "\n"));
     server_.set("/updates197/one.txt", HttpTestServer::ok("a"));
     server_.set("/updates197/two.txt", HttpTestServer::ok("abc"));
     server_.set("/updates197/three.txt", HttpTestServer::ok("message digest"));

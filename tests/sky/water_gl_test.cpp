@@ -73,7 +73,7 @@ TEST(WaterBuffer, ARefusedMappingSkipsTheWaterAndIsLoggedOnce)
     qd_gl_test::close_window();
 }
 
-struct rgb {
+struct water_gl_rgb {
     int r, g, b;
 };
 
@@ -188,7 +188,7 @@ protected:
     bool stencil_marked = false;   // what the last frame's reflection left in the stencil buffer
 
     // One frame of the lake as the game window draws it; the colour where the point (x, y, z) lands.
-    std::vector<rgb> frame(int number, const std::vector<std::array<float, 3>> &points,
+    std::vector<water_gl_rgb> frame(int number, const std::vector<std::array<float, 3>> &points,
                            void (*background)() = draw_water_background)
     {
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
@@ -211,7 +211,7 @@ protected:
         glGetIntegerv(GL_VIEWPORT, viewport);
         std::vector<uint8_t> pixels;
         qd_gl_test::read_and_keep_frame(pixels, "water", number);
-        std::vector<rgb> out;
+        std::vector<water_gl_rgb> out;
         for (const auto &p : points) {
             double wx = 0, wy = 0, wz = 0;
             gluProject(p[0], p[1], p[2], model, projection, viewport, &wx, &wy, &wz);
@@ -257,8 +257,8 @@ TEST_F(Lake, ReflectsTheCubeStandingOnIt)
         free_reflection_framebuffer();
         if (c.frame_buffer)
             make_reflection_framebuffer(window_width, window_height);
-        const std::vector<rgb> seen = frame(number++, points);
-        const rgb mirror = seen[0], water = seen[1];
+        const std::vector<water_gl_rgb> seen = frame(number++, points);
+        const water_gl_rgb mirror = seen[0], water = seen[1];
         if (c.quality == 2) {
             EXPECT_NE(noise_tex, 0u) << c.path << ": the ripples' texture is built at their first draw";
         }
@@ -315,8 +315,8 @@ TEST_F(Lake, TheCreationScreensSkyBackgroundIsWhatTheWaterMirrors)
     }
     std::fill(skybox_sky_color, skybox_sky_color + 3, 0.0f);
     const std::vector<std::array<float, 3>> open_water = {{3.0f, 11.0f, -0.25f}};
-    const rgb behind_water = frame(20, open_water)[0];
-    const rgb behind_sky = frame(21, open_water, draw_sky_background)[0];
+    const water_gl_rgb behind_water = frame(20, open_water)[0];
+    const water_gl_rgb behind_sky = frame(21, open_water, draw_sky_background)[0];
     EXPECT_LT(behind_water.r, 40);
     EXPECT_GT(behind_sky.r, behind_water.r + 40) << "the water mirrors the red sky";
 }

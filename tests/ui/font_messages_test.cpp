@@ -21,20 +21,20 @@ namespace {
 
 using namespace font_test;
 
-struct rgb {
+struct message_rgb {
     int r, g, b;
 };
 
-rgb code_colour(unsigned char code)
+message_rgb message_code_colour(unsigned char code)
 {
     const color_rgb &c = colors_list[code - 127];
     return {c.r1, c.g1, c.b1};
 }
 
-const rgb background = {102, 102, 102};
-const rgb white = {255, 255, 255};
-const rgb selection = {255, 162, 0};
-const unsigned char red2 = 134, green3 = 144, blue1 = 131;
+const message_rgb message_background = {102, 102, 102};
+const message_rgb message_white = {255, 255, 255};
+const message_rgb message_selection = {255, 162, 0};
+const unsigned char message_red2 = 134, message_green3 = 144, message_blue1 = 131;
 
 class MessageFrame : public testing::Test {
 protected:
@@ -105,15 +105,15 @@ protected:
         const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
         save_screenshot((folder + "/font_messages_" + test + ".png").c_str());
     }
-    rgb at(int x, int y) const
+    message_rgb at(int x, int y) const
     {
         const uint8_t *p = &pixels_[(size_t(height_ - 1 - y) * size_t(width_) + size_t(x)) * 4];
         return {p[0], p[1], p[2]};
     }
-    static bool near(rgb a, rgb b) { return std::abs(a.r - b.r) <= 3 && std::abs(a.g - b.g) <= 3 && std::abs(a.b - b.b) <= 3; }
-    void expect_pixel(int x, int y, rgb want, const std::string &what) const
+    static bool near(message_rgb a, message_rgb b) { return std::abs(a.r - b.r) <= 3 && std::abs(a.g - b.g) <= 3 && std::abs(a.b - b.b) <= 3; }
+    void expect_pixel(int x, int y, message_rgb want, const std::string &what) const
     {
-        const rgb got = at(x, y);
+        const message_rgb got = at(x, y);
         EXPECT_TRUE(near(got, want)) << what << " at " << x << "," << y << ": got " << got.r << " " << got.g << " "
                                      << got.b << ", want " << want.r << " " << want.g << " " << want.b;
     }
@@ -138,7 +138,7 @@ protected:
     {
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x)
-                if (!near(at(x, y), background))
+                if (!near(at(x, y), message_background))
                     return true;
         return false;
     }
@@ -155,7 +155,7 @@ protected:
 TEST_F(MessageFrame, ColouredLinesWithASelection)
 {
     std::optional<qd_gl_test::driver_allocations> driver(std::in_place);
-    ring({std::string(1, char(red2)) + "AB", "CD\nEF", std::string(1, char(green3)) + "GH"});
+    ring({std::string(1, char(message_red2)) + "AB", "CD\nEF", std::string(1, char(message_green3)) + "GH"});
     // From (0, 2) to (1, 0) given backwards: B and C are selected.
     select_info select{nullptr, 1, 0, 0, 2};
     draw(20, 20, 300, 10, 0, 0, -1, 255, &select);
@@ -164,13 +164,13 @@ TEST_F(MessageFrame, ColouredLinesWithASelection)
 
     const auto first = ink("AB", 20, 20), second = ink("CD", 20, 20 + step_), third = ink("EF", 20, 20 + 2 * step_),
                fourth = ink("GH", 20, 20 + 3 * step_);
-    expect_pixel(first[0].x, first[0].y, code_colour(red2), "A");
-    expect_pixel(first[1].x, first[1].y, selection, "B, selected");
-    expect_pixel(second[0].x, second[0].y, selection, "C, selected on the next message's line");
+    expect_pixel(first[0].x, first[0].y, message_code_colour(message_red2), "A");
+    expect_pixel(first[1].x, first[1].y, message_selection, "B, selected");
+    expect_pixel(second[0].x, second[0].y, message_selection, "C, selected on the next message's line");
     // After the selection the last colour code met comes back; a new message does not reset it.
-    expect_pixel(second[1].x, second[1].y, code_colour(red2), "D");
-    expect_pixel(third[0].x, third[0].y, code_colour(red2), "E after the line end");
-    expect_pixel(fourth[1].x, fourth[1].y, code_colour(green3), "H");
+    expect_pixel(second[1].x, second[1].y, message_code_colour(message_red2), "D");
+    expect_pixel(third[0].x, third[0].y, message_code_colour(message_red2), "E after the line end");
+    expect_pixel(fourth[1].x, fourth[1].y, message_code_colour(message_green3), "H");
     EXPECT_FALSE(drawn_in(20, 20 + 4 * step_, 200, 20 + 5 * step_)) << "a fifth row";
 }
 
@@ -185,16 +185,16 @@ TEST_F(MessageFrame, ALineWiderThanTheBoxIsCutAtItsEdge)
     const auto row = ink("ABCD", 20, 20);
     ASSERT_EQ(row[3].x - font_->width_pos(Font::get_position('D'), 1.0f) / 2, 60);
     for (int i = 0; i < 3; ++i)
-        expect_pixel(row[i].x, row[i].y, white, std::string("kept ") + "ABC"[i]);
+        expect_pixel(row[i].x, row[i].y, message_white, std::string("kept ") + "ABC"[i]);
     EXPECT_FALSE(drawn_in(60, 20, 160, 20 + step_)) << "drawn past the box";
     const auto next = ink("IJ", 20, 20 + step_);
-    expect_pixel(next[0].x, next[0].y, white, "the next message on the next line");
+    expect_pixel(next[0].x, next[0].y, message_white, "the next message on the next line");
 }
 
 TEST_F(MessageFrame, TheRingIsDrawnFromItsStartRoundToIt)
 {
     std::optional<qd_gl_test::driver_allocations> driver(std::in_place);
-    ring({"0", std::string(1, char(blue1)) + "1", "2", "3", "4"});
+    ring({"0", std::string(1, char(message_blue1)) + "1", "2", "3", "4"});
     glColor3f(1, 1, 1);
     draw(20, 20, 100, 10, 3, 0, -1);
     read_frame();
@@ -202,7 +202,7 @@ TEST_F(MessageFrame, TheRingIsDrawnFromItsStartRoundToIt)
     const char order[] = {'3', '4', '0', '1', '2'};
     for (int line = 0; line < 5; ++line) {
         const point p = ink(std::string(1, order[line]), 20, 20 + line * step_)[0];
-        expect_pixel(p.x, p.y, order[line] == '2' || order[line] == '1' ? code_colour(blue1) : white,
+        expect_pixel(p.x, p.y, order[line] == '2' || order[line] == '1' ? message_code_colour(message_blue1) : message_white,
                      std::string("row ") + std::to_string(line) + " holds " + order[line]);
     }
     EXPECT_FALSE(drawn_in(20, 20 + 5 * step_, 100, 20 + 7 * step_)) << "the start again";
@@ -224,9 +224,9 @@ TEST_F(MessageFrame, AFilterHidesMessagesAndTheLineStartsAreFilledIn)
     read_frame();
     driver.reset();
 
-    expect_pixel(ink("A", 20, 20)[0].x, ink("A", 20, 20)[0].y, white, "the second A first");
+    expect_pixel(ink("A", 20, 20)[0].x, ink("A", 20, 20)[0].y, message_white, "the second A first");
     const point c = ink("C", 20, 20 + step_)[0];
-    expect_pixel(c.x, c.y, white, "C: message 1 is hidden");
+    expect_pixel(c.x, c.y, message_white, "C: message 1 is hidden");
     EXPECT_EQ(starts[0].message, 0);
     EXPECT_EQ(starts[0].offset, 1);
     EXPECT_EQ(starts[1].message, 2);
@@ -251,10 +251,10 @@ TEST_F(MessageFrame, TheCursorMovesToTheNextLineWhenTheLineIsFull)
     const auto &m = font_->get_metrics(underscore);
     const int ink_y = (std::max(0, m.top) + std::min(18, m.bottom)) / 2;
     const int ink_x = font_->width_pos(underscore, 1.0f) / 2;
-    expect_pixel(20 + ink_x, 20 + step_ + ink_y, white, "cursor at the next line's start");
+    expect_pixel(20 + ink_x, 20 + step_ + ink_y, message_white, "cursor at the next line's start");
     EXPECT_FALSE(drawn_in(300, 20 + step_, 380, 20 + step_ + 19)) << "a cursor below the one-line box";
     const int b_x = 20 + font_->advance_spacing_pos(Font::get_position('A'), 1.0f);
-    expect_pixel(b_x + ink_x, 150 + ink_y, white, "cursor under B");
+    expect_pixel(b_x + ink_x, 150 + ink_y, message_white, "cursor under B");
 }
 
 TEST_F(MessageFrame, NothingIsDrawnWithoutRoom)

@@ -47,7 +47,7 @@ TEST(ClipboardPeer, ReadClipboard)
     SDL_Quit();
 }
 
-struct rgb {
+struct text_field_draw_rgb {
     int r, g, b;
 };
 
@@ -122,19 +122,19 @@ protected:
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, window_width, window_height, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
     }
-    rgb at(int x, int y) const
+    text_field_draw_rgb at(int x, int y) const
     {
         const uint8_t *p = &pixels_[(size_t(window_height - 1 - y) * size_t(window_width) + size_t(x)) * 4];
         return {p[0], p[1], p[2]};
     }
     // Pixels in [x0, x1) x [y0, y1) that are bright and of the colour's hue: the glyphs are antialiased, so
     // a pixel counts when its channels keep the colour's proportions.
-    int count_hue(int x0, int y0, int x1, int y1, rgb want) const
+    int count_hue(int x0, int y0, int x1, int y1, text_field_draw_rgb want) const
     {
         int n = 0;
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) {
-                const rgb c = at(x, y);
+                const text_field_draw_rgb c = at(x, y);
                 const int top = std::max({c.r, c.g, c.b});
                 if (top < 128)
                     continue;
@@ -277,7 +277,7 @@ TEST_F(FieldFrame, DrawnSelectionAndCursor)
     };
     const int x0 = 100 + 10, y0 = 100 + 20;
     const int line = get_line_height(UI_FONT, 1.0f);
-    const rgb white = {255, 255, 255}, selection = {255, 162, 0};
+    const text_field_draw_rgb white = {255, 255, 255}, selection = {255, 162, 0};
     // "hello" in the selection colour, " world" in the message's colour.
     EXPECT_GT(count_hue(x0, y0, x0 + width("hello"), y0 + line, selection), 10);
     EXPECT_EQ(count_hue(x0, y0, x0 + width("hello"), y0 + line, white), 0);
@@ -305,7 +305,7 @@ TEST_F(FieldFrame, EntryShowsMaskAndNotch)
     ASSERT_GT(static_cast<password_entry_data *>(w->widget_info)->draw_begin, 0);
     draw_frame();
     const int x = 100 + 10, y = 100 + 100;
-    const rgb green = {0, 255, 0};
+    const text_field_draw_rgb green = {0, 255, 0};
     // The notch: the left side's closing edge runs to (x + 3, mid-height), so the border pixels at the
     // left edge's middle are missing and a pixel right of it is lit.
     const int mid = y + w->len_y / 2;
@@ -343,7 +343,7 @@ TEST_F(FieldFrame, TheViewFollowsItsScrollBarAndTheCursorBlinksUnderThePointer)
         return get_buf_width_zoom(reinterpret_cast<const unsigned char *>(s), std::strlen(s), UI_FONT, 1.0f);
     };
     const int cx0 = 100 + 10 + width("l1"), cx1 = cx0 + get_char_width_zoom('_', UI_FONT, 1.0f);
-    const rgb white = {255, 255, 255};
+    const text_field_draw_rgb white = {255, 255, 255};
     const auto cursor_shown = [&] {
         draw_frame();
         return count_hue(cx0, 110, cx1, 110 + line, white) > 0;

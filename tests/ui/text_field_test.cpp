@@ -17,20 +17,20 @@ namespace {
 
 using namespace window_test;
 
-struct key {
+struct typed_key {
     uint32_t code;
     uint32_t unicode;
     uint16_t mods;
 };
 
-key K(uint32_t code) { return {code, 0, 0}; }
-key SH(uint32_t code) { return {code, 0, KMOD_LSHIFT}; }
-key CT(uint32_t code) { return {code, 0, KMOD_LCTRL}; }
-key CH(char c) { return {static_cast<uint32_t>(static_cast<unsigned char>(c)), static_cast<uint32_t>(static_cast<unsigned char>(c)), 0}; }
+typed_key K(uint32_t code) { return {code, 0, 0}; }
+typed_key SH(uint32_t code) { return {code, 0, KMOD_LSHIFT}; }
+typed_key CT(uint32_t code) { return {code, 0, KMOD_LCTRL}; }
+typed_key CH(char c) { return {static_cast<uint32_t>(static_cast<unsigned char>(c)), static_cast<uint32_t>(static_cast<unsigned char>(c)), 0}; }
 
-std::vector<key> typed(const char *text)
+std::vector<typed_key> typed(const char *text)
 {
-    std::vector<key> keys;
+    std::vector<typed_key> keys;
     for (const char *p = text; *p != 0; ++p)
         keys.push_back(CH(*p));
     return keys;
@@ -87,7 +87,7 @@ protected:
         tf.cursor_line = text_field::count_breaks(*tf.buffer, 0, cursor);
     }
 
-    static int press(wl *w, key k) { return w->type->key(w, 0, 0, k.code, k.unicode, k.mods); }
+    static int press(wl *w, typed_key k) { return w->type->key(w, 0, 0, k.code, k.unicode, k.mods); }
 
     int window_ = -1;
     std::deque<text_message> messages_;
@@ -99,7 +99,7 @@ struct field_row {
     const char *name;
     const char *text;
     int cursor;
-    std::vector<key> keys;
+    std::vector<typed_key> keys;
     const char *result;
     int result_cursor;
     int sel_start, sel_end;
@@ -153,7 +153,7 @@ TEST_F(Editing, TextFieldKeySequences)
         ASSERT_NE(w, nullptr);
         ASSERT_EQ(std::string(reinterpret_cast<char *>(msg.data)), r.text);
         set_cursor(w, r.cursor);
-        for (const key &k : r.keys)
+        for (const typed_key &k : r.keys)
             press(w, k);
         const text_field_data &tf = data(w);
         EXPECT_EQ(std::string(reinterpret_cast<char *>(msg.data), msg.len), r.result);
@@ -177,7 +177,7 @@ TEST_F(Editing, RefusedKeysGoOnToTheWindow)
     struct row {
         const char *name;
         uint32_t flags;
-        key k;
+        typed_key k;
         int used;
     };
     const row rows[] = {
@@ -206,7 +206,7 @@ TEST_F(Editing, SoftBreaksAreSteppedOverAndDeletedWithTheirNeighbour)
     struct row {
         const char *name;
         int cursor;
-        std::vector<key> keys;
+        std::vector<typed_key> keys;
         const char *visible;   // the text without soft breaks
         int visible_cursor;    // the bytes before the cursor that are not soft breaks
     };
@@ -225,7 +225,7 @@ TEST_F(Editing, SoftBreaksAreSteppedOverAndDeletedWithTheirNeighbour)
         wl *w = field(msg, TEXT_FIELD_EDITABLE, width);
         ASSERT_EQ(std::string(reinterpret_cast<char *>(msg.data), msg.len), "aaaa \rbbbb");
         set_cursor(w, r.cursor);
-        for (const key &k : r.keys)
+        for (const typed_key &k : r.keys)
             press(w, k);
         const text_field_data &tf = data(w);
         EXPECT_EQ(without_soft_breaks(msg), r.visible);
@@ -357,7 +357,7 @@ struct entry_row {
     int size;
     const char *text;
     int cursor;
-    std::vector<key> keys;
+    std::vector<typed_key> keys;
     const char *result;
     int result_cursor;
     int sel_begin, sel_end;   // -1, -1 when none is expected
@@ -399,7 +399,7 @@ TEST_F(Entries, KeySequences)
         wl *w = entry(buffer.data(), r.size, r.status);
         ASSERT_NE(w, nullptr);
         data(w).cursor = r.cursor;
-        for (const key &k : r.keys)
+        for (const typed_key &k : r.keys)
             press(w, k);
         EXPECT_STREQ(reinterpret_cast<char *>(buffer.data()), r.result);
         EXPECT_EQ(buffer[size_t(r.size)], 0xEE);
@@ -465,7 +465,7 @@ TEST_F(Entries, ALongMaskedTextKeepsItsEndAndTheCursorInView)
 {
     unsigned char buffer[64] = {};
     wl *w = entry(buffer, 64, P_MASKED, 80);
-    for (const key &k : typed("a-long-password-of-thirty-bytes"))
+    for (const typed_key &k : typed("a-long-password-of-thirty-bytes"))
         press(w, k);
     const password_entry_data &e = data(w);
     const int len = int(std::strlen(reinterpret_cast<char *>(buffer)));

@@ -33,13 +33,13 @@ namespace {
 
 using namespace window_test;
 
-struct rgb {
+struct window_draw_rgb {
     int r, g, b;
 };
 
-rgb of(const gui_rgb &c) { return {int(std::lround(c.r * 255)), int(std::lround(c.g * 255)), int(std::lround(c.b * 255))}; }
+window_draw_rgb of(const gui_rgb &c) { return {int(std::lround(c.r * 255)), int(std::lround(c.g * 255)), int(std::lround(c.b * 255))}; }
 
-const rgb clear_colour = {102, 102, 102};   // 0.4
+const window_draw_rgb clear_colour = {102, 102, 102};   // 0.4
 
 // A picture file read into RGBA, y from the top.
 struct texels {
@@ -126,23 +126,23 @@ protected:
         height_ = window_height;
         qd_gl_test::read_and_keep_frame(pixels_, "window_draw", ++frames_);
     }
-    rgb at(int x, int y) const
+    window_draw_rgb at(int x, int y) const
     {
         const uint8_t *p = &pixels_[(size_t(height_ - 1 - y) * size_t(width_) + size_t(x)) * 4];
         return {p[0], p[1], p[2]};
     }
-    static bool near(rgb a, rgb b, int tolerance)
+    static bool near(window_draw_rgb a, window_draw_rgb b, int tolerance)
     {
         return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
     }
-    void expect_pixel(int x, int y, rgb want, const char *what, int tolerance = 3) const
+    void expect_pixel(int x, int y, window_draw_rgb want, const char *what, int tolerance = 3) const
     {
-        const rgb got = at(x, y);
+        const window_draw_rgb got = at(x, y);
         EXPECT_TRUE(near(got, want, tolerance)) << what << " at " << x << "," << y << ": got " << got.r << " " << got.g
                                                 << " " << got.b << ", want " << want.r << " " << want.g << " " << want.b;
     }
     // Lines at integer coordinates fall on one of the two pixel rows or columns beside them.
-    void expect_line_near(int x, int y, rgb want, const char *what) const
+    void expect_line_near(int x, int y, window_draw_rgb want, const char *what) const
     {
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx)
@@ -150,7 +150,7 @@ protected:
                     return;
         ADD_FAILURE() << what << ": no pixel of the colour around " << x << "," << y;
     }
-    int count_in(int x0, int y0, int x1, int y1, rgb want) const
+    int count_in(int x0, int y0, int x1, int y1, window_draw_rgb want) const
     {
         int n = 0;
         for (int y = y0; y < y1; ++y)
@@ -159,8 +159,8 @@ protected:
         return n;
     }
     static window_info &win(int id) { return windows_list.window[size_t(id)]; }
-    static rgb texel(const texels &t, int x, int y) { return {t.at(x, y)[0], t.at(x, y)[1], t.at(x, y)[2]}; }
-    static rgb shade(rgb c, float keep)
+    static window_draw_rgb texel(const texels &t, int x, int y) { return {t.at(x, y)[0], t.at(x, y)[1], t.at(x, y)[2]}; }
+    static window_draw_rgb shade(window_draw_rgb c, float keep)
     {
         return {int(std::lround(c.r * keep)), int(std::lround(c.g * keep)), int(std::lround(c.b * keep))};
     }
@@ -214,12 +214,12 @@ TEST_F(WindowFrame, OverlappingWindowsWidgetsAndAMenu)
     const window_info &a = win(alpha), &b = win(beta);
     ASSERT_EQ(a.title_height, 16);
     ASSERT_EQ(a.box_size, 20);
-    const rgb border = of(gui_color);
+    const window_draw_rgb border = of(gui_color);
     {
         SCOPED_TRACE("title bar");
         const int y = a.cur_y - a.title_height / 2;
         // The caps are cut from u 0.5/255 .. 31/255, the middle from 63/255 .. 32/255, v 160/255 .. 175/255.
-        const rgb outer = texel(sheet, 3, 168), inner = texel(sheet, 20, 168), middle = texel(sheet, 48, 168);
+        const window_draw_rgb outer = texel(sheet, 3, 168), inner = texel(sheet, 20, 168), middle = texel(sheet, 48, 168);
         expect_pixel(a.cur_x + 2, y, outer, "left end of the left cap");
         expect_pixel(a.cur_x + 20, y, inner, "inner part of the left cap");
         expect_pixel(a.cur_x + a.len_x - 3, y, outer, "right end (the cap mirrored)");
@@ -303,7 +303,7 @@ TEST_F(WindowFrame, OverlappingWindowsWidgetsAndAMenu)
         const int y = mw.cur_y + (band_top + band_bottom) / 2;
         // The highlight runs from CM_HIGHLIGHT_TOP at its top edge to CM_HIGHLIGHT_BOTTOM at its bottom.
         const float t = (float(y - mw.cur_y) + 0.5f - band_top) / float(band_bottom - band_top);
-        const rgb expected = {int(std::lround((0.32f + (0.77f - 0.32f) * t) * 255)),
+        const window_draw_rgb expected = {int(std::lround((0.32f + (0.77f - 0.32f) * t) * 255)),
                               int(std::lround((0.23f + (0.57f - 0.23f) * t) * 255)),
                               int(std::lround((0.15f + (0.39f - 0.15f) * t) * 255))};
         expect_pixel(mw.cur_x + 7, y, expected, "the highlighted line", 4);
@@ -391,7 +391,7 @@ TEST_F(WindowFrame, WhatIsKeptOutOfTheWindowsMissesTheirRectanglesOnly)
     height_ = window_height;
     qd_gl_test::read_and_keep_frame(pixels_, "window_draw", ++frames_);
     const window_info &w = win(id);
-    const rgb red = {255, 0, 0};
+    const window_draw_rgb red = {255, 0, 0};
     expect_pixel(w.cur_x + 100, w.cur_y + 50, clear_colour, "inside the window");
     expect_pixel(w.cur_x + 100, w.cur_y - w.title_height, clear_colour, "its title bar's top row");
     expect_pixel(w.cur_x + w.len_x, w.cur_y + w.len_y, clear_colour, "its border's corner");
@@ -434,8 +434,8 @@ TEST_F(WindowFrame, ServerPopupWithRadioChoicesAndAnEntry)
     float normal[3], choice[3];
     qdglGetColour3v("popup.normaltext", normal);
     qdglGetColour3v("popup.optiontext", choice);
-    const rgb normal_rgb = of({normal[0], normal[1], normal[2]}), choice_rgb = of({choice[0], choice[1], choice[2]});
-    const rgb background = shade(clear_colour, 0.4f);
+    const window_draw_rgb normal_rgb = of({normal[0], normal[1], normal[2]}), choice_rgb = of({choice[0], choice[1], choice[2]});
+    const window_draw_rgb background = shade(clear_colour, 0.4f);
     // The body text at the top margins, the choices 20 pixels in, the entry's label 10 pixels in.
     EXPECT_GT(count_in(w.cur_x + 10, w.cur_y + 10, w.cur_x + 10 + popup->max_line_width,
                        w.cur_y + 10 + popup->text_height, normal_rgb), 0);

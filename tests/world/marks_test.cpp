@@ -30,11 +30,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> printed;
-int print_line(uint8_t, uint8_t, const unsigned char *text, int len)
+std::vector<std::string> marks_printed;
+int marks_print_line(uint8_t, uint8_t, const unsigned char *text, int len)
 {
     const char *t = reinterpret_cast<const char *>(text);
-    printed.push_back(len < 0 ? std::string(t) : std::string(t, static_cast<size_t>(len)));
+    marks_printed.push_back(len < 0 ? std::string(t) : std::string(t, static_cast<size_t>(len)));
     return 1;
 }
 
@@ -53,8 +53,8 @@ protected:
             return true;
         }();
         (void)texts;
-        printed.clear();
-        set_print_sink(print_line);
+        marks_printed.clear();
+        set_print_sink(marks_print_line);
         tile_map_size_x = tile_map_size_y = 16;
         safe_strncpy(map_file_name, map_name, sizeof map_file_name);
         max_mark = 0;
@@ -218,10 +218,10 @@ TEST_F(Marks, TheTableHolds250UserMarksCountingServerMarkers)
     for (int i = 0; i < 10; ++i)
         send_marker(static_cast<int16_t>(i), 1, 1, std::string(map_name) + '\0' + "server");
     ASSERT_EQ(max_mark, 250);
-    printed.clear();
+    marks_printed.clear();
     EXPECT_EQ(put_mark_on_position(7, 7, "one more"), 0);
-    ASSERT_EQ(printed.size(), 1u);
-    EXPECT_EQ(printed[0], "Maximum number of mapmarks reached.");
+    ASSERT_EQ(marks_printed.size(), 1u);
+    EXPECT_EQ(marks_printed[0], "Maximum number of mapmarks reached.");
 }
 
 TEST_F(Marks, ServerMarkersFollowTheirMapAndReplaceByIdUpToTheTableEnd)
@@ -461,7 +461,7 @@ protected:
         copy.push_back('\0');
         return test_for_console_command(copy.data(), static_cast<int>(line.size()));
     }
-    static std::vector<std::string> take_printed() { return std::exchange(printed, {}); }
+    static std::vector<std::string> take_printed() { return std::exchange(marks_printed, {}); }
 };
 
 TEST_F(MarkCommands, PlaceAndRemoveMarksOfTheCurrentMap)

@@ -19,11 +19,11 @@ namespace {
 
 using namespace world_test;
 
-std::vector<std::string> printed;
-int print_line(uint8_t colour, uint8_t, const unsigned char *text, int len)
+std::vector<std::string> mines_printed;
+int mines_print_line(uint8_t colour, uint8_t, const unsigned char *text, int len)
 {
     const char *t = reinterpret_cast<const char *>(text);
-    printed.push_back(std::to_string(colour) + ":" + (len < 0 ? std::string(t) : std::string(t, size_t(len))));
+    mines_printed.push_back(std::to_string(colour) + ":" + (len < 0 ? std::string(t) : std::string(t, size_t(len))));
     return 1;
 }
 
@@ -45,8 +45,8 @@ protected:
         tile_map.assign(4, sw::grass_tile);
         free_mine_defs();
         remove_all_mines();
-        printed.clear();
-        set_print_sink(print_line);
+        mines_printed.clear();
+        set_print_sink(mines_print_line);
     }
     void TearDown() override
     {
@@ -106,12 +106,12 @@ TEST_F(Mines, MissingAndForeignFiles)
         load_mines_config();
         EXPECT_EQ(log.count("Error opening mines configuration file: mines.xml: "), 1u);
     }
-    ASSERT_EQ(printed.size(), 1u);
-    EXPECT_EQ(printed[0].rfind("0:Error opening mines configuration file: mines.xml: ", 0), 0u) << "in red1";
+    ASSERT_EQ(mines_printed.size(), 1u);
+    EXPECT_EQ(mines_printed[0].rfind("0:Error opening mines configuration file: mines.xml: ", 0), 0u) << "in red1";
 
     // A file that is there but damaged says so, and where.
     write("mines.xml", "<mines>\n<mine id=\"1\">./3dobjects/mine_a.q3d</mines>\n");
-    printed.clear();
+    mines_printed.clear();
     {
         qd_test::LogCapture log;
         load_mines_config();
@@ -119,8 +119,8 @@ TEST_F(Mines, MissingAndForeignFiles)
             << log.text();
         EXPECT_FALSE(log.contains("No such file")) << log.text();
     }
-    ASSERT_EQ(printed.size(), 1u);
-    EXPECT_EQ(printed[0].rfind("0:Error loading mines configuration: mines.xml: line 3: ", 0), 0u) << printed[0];
+    ASSERT_EQ(mines_printed.size(), 1u);
+    EXPECT_EQ(mines_printed[0].rfind("0:Error loading mines configuration: mines.xml: line 3: ", 0), 0u) << mines_printed[0];
 
     write("mines.xml", "<traps><mine id=\"1\">./3dobjects/mine_a.q3d</mine></traps>");
     qd_test::LogCapture log;
