@@ -296,7 +296,7 @@ TEST_P(EyeCandyPlaces, EachThingIsDrawnWhereItsPointProjects)
     ASSERT_EQ(client.log_in(), "");
     std::string why;
     rgb_picture start;
-    ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), title, start, why)) << why;
+    ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), special_effects_title, start, why)) << why;
     // A click finds the cell it asks for or one beside it: the hops go on from where we stand. Once in a
     // while a click brings no walk; two in a row fail the run. Over the even grass a view still following
     // our actor can look at rest: each hop also waits the walk's own time, 300 ms a step at most.
@@ -338,7 +338,7 @@ TEST_P(EyeCandyPlaces, EachThingIsDrawnWhereItsPointProjects)
     std::this_thread::sleep_for(1500ms);
     std::vector<rgb_picture> without(4);
     for (rgb_picture &p : without) {
-        ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), title, p, why)) << why;
+        ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), special_effects_title, p, why)) << why;
         std::this_thread::sleep_for(300ms);
     }
     keep(without.back(), std::string("e2e_ec_") + place.name + "_without.png");
@@ -347,7 +347,7 @@ TEST_P(EyeCandyPlaces, EachThingIsDrawnWhereItsPointProjects)
     std::vector<int> fewest(place.things.size(), 1 << 30);
     rgb_picture with;
     for (int frame = 0; frame < 3; ++frame) {
-        ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), title, with, why)) << why;
+        ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), special_effects_title, with, why)) << why;
         for (size_t i = 0; i < place.things.size(); ++i)
             fewest[i] = std::min(fewest[i], pixels_changed(without, with, boxes[i], place.things[i].contrast));
         std::this_thread::sleep_for(300ms);

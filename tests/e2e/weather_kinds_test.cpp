@@ -164,7 +164,7 @@ TEST(Thunder, TheFlashLightsTheNightAndTheThunderIsHeardAfterItsDistance)
     rgb_picture p;
     double brightest = 0.0;
     for (int i = 0; i < 5; ++i) {
-        ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), title, p, why)) << why;
+        ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), weather_kinds_title, p, why)) << why;
         brightest = std::max(brightest, view_brightness(p));
         std::this_thread::sleep_for(200ms);
     }
@@ -184,7 +184,7 @@ TEST(Thunder, TheFlashLightsTheNightAndTheThunderIsHeardAfterItsDistance)
     size_t flash = 0;
     double seen = 0.0;
     for (auto until = std::chrono::steady_clock::now() + 5s; flash == 0 && std::chrono::steady_clock::now() < until;) {
-        ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), title, p, why)) << why;
+        ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), weather_kinds_title, p, why)) << why;
         seen = std::max(seen, view_brightness(p));
         if (view_brightness(p) > brightest + 40.0)
             flash = qd_test::wave_frames_now(wave);
