@@ -122,7 +122,10 @@ TEST_P(Flood, ThePingsAreAnsweredInTimeAndSigtermEndsTheClient)
     }
     ASSERT_NE(measured_from, std::string::npos) << "no ping was answered within a second; the server's log ends:\n"
                                                  << log_tail(qd_test::read_file(server_log));
-    // Twelve seconds of the flood, a ping each second.
+    // Twelve seconds of the flood, a ping each second. The memory is measured from three seconds later:
+    // a client that answers quickly from the start is still filling its bounded stores (effects, chat
+    // lines, floating messages) then.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
     const long memory_before = resident_kb(run.pid);
     std::this_thread::sleep_for(std::chrono::seconds(12));
     const long memory_after = resident_kb(run.pid);
