@@ -199,6 +199,7 @@ void draw_scene()
         if (have_stencil)
             clear |= GL_STENCIL_BUFFER_BIT;
         glClear(clear);
+        note_frame_clear();
     }
     if (!have_display) {
         new_zoom_level = zoom_level;
