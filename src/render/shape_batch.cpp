@@ -17,11 +17,11 @@ void unbind_array_buffer()
 
 } // namespace
 
-void ShapeBatch::colour(float r, float g, float b) { current = {r, g, b}; }
+void ShapeBatch::colour(float r, float g, float b, float a) { current = {r, g, b, a}; }
 
-void ShapeBatch::quad_vertex(int x, int y)
+void ShapeBatch::quad_vertex(float x, float y, float z)
 {
-    quad_points.push_back({x, y});
+    quad_points.push_back({x, y, z});
     quad_colours.push_back(current);
 }
 
@@ -30,7 +30,7 @@ void ShapeBatch::outline(std::initializer_list<std::pair<int, int>> points)
     outline_firsts.push_back(static_cast<GLint>(outline_points.size()));
     outline_counts.push_back(static_cast<GLsizei>(points.size()));
     for (const auto &[x, y] : points)
-        outline_points.push_back({x, y});
+        outline_points.push_back({static_cast<GLfloat>(x), static_cast<GLfloat>(y), 0.0f});
 }
 
 void ShapeBatch::draw_quads()
@@ -40,12 +40,13 @@ void ShapeBatch::draw_quads()
         unbind_array_buffer();
         glEnableClientState(GL_VERTEX_ARRAY);
         glEnableClientState(GL_COLOR_ARRAY);
-        glVertexPointer(2, GL_INT, 0, quad_points.data());
-        glColorPointer(3, GL_FLOAT, 0, quad_colours.data());
+        glVertexPointer(3, GL_FLOAT, 0, quad_points.data());
+        glColorPointer(4, GL_FLOAT, 0, quad_colours.data());
         glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(quad_points.size()));
         glPopClientAttrib();
         // A colour array leaves GL's colour undefined; immediate mode left the last vertex's.
-        glColor3f(quad_colours.back().r, quad_colours.back().g, quad_colours.back().b);
+        const rgba &last = quad_colours.back();
+        glColor4f(last.r, last.g, last.b, last.a);
     }
     quad_points.clear();
     quad_colours.clear();
@@ -58,7 +59,7 @@ void ShapeBatch::draw_outlines()
         unbind_array_buffer();
         glEnableClientState(GL_VERTEX_ARRAY);
         glDisableClientState(GL_COLOR_ARRAY);
-        glVertexPointer(2, GL_INT, 0, outline_points.data());
+        glVertexPointer(3, GL_FLOAT, 0, outline_points.data());
         if (QDglMultiDrawArrays)
             QDglMultiDrawArrays(GL_LINE_LOOP, outline_firsts.data(), outline_counts.data(),
                                 static_cast<GLsizei>(outline_firsts.size()));

@@ -9,13 +9,13 @@
 namespace quenvar_dovri {
 
 // The driver's immediate mode costs a call per vertex and a draw per glBegin: a window's gauges, bars and
-// frames are gathered here instead, quads with a colour at each vertex and outlines in the colour GL
-// holds, and drawn with one call for each kind. Draw them where the immediate-mode shapes were, in the
-// same state: the result is the same pixels.
+// frames, or the scene's map-mark columns, are gathered here instead, quads with a colour at each vertex
+// and outlines in the colour GL holds, and drawn with one call for each kind. Draw them where the
+// immediate-mode shapes were, in the same state and order: the result is the same pixels.
 class ShapeBatch {
 public:
-    void colour(float r, float g, float b);
-    void quad_vertex(int x, int y);
+    void colour(float r, float g, float b, float a = 1.0f);
+    void quad_vertex(float x, float y, float z = 0.0f);
     // One closed outline through the points, as a GL_LINE_LOOP of its own.
     void outline(std::initializer_list<std::pair<int, int>> points);
     bool empty() const { return quad_points.empty() && outline_points.empty(); }
@@ -27,14 +27,14 @@ public:
 
 private:
     struct point {
-        GLint x, y;
+        GLfloat x, y, z;
     };
-    struct rgb {
-        GLfloat r, g, b;
+    struct rgba {
+        GLfloat r, g, b, a;
     };
-    rgb current{1.0f, 1.0f, 1.0f};
+    rgba current{1.0f, 1.0f, 1.0f, 1.0f};
     std::vector<point> quad_points;
-    std::vector<rgb> quad_colours;
+    std::vector<rgba> quad_colours;
     std::vector<point> outline_points;
     std::vector<GLint> outline_firsts;
     std::vector<GLsizei> outline_counts;
