@@ -199,6 +199,7 @@ void draw_scene()
         if (have_stencil)
             clear |= GL_STENCIL_BUFFER_BIT;
         glClear(clear);
+        note_frame_clear();
     }
     if (!have_display) {
         new_zoom_level = zoom_level;
@@ -228,6 +229,7 @@ void draw_scene()
     }
     if (qd_gl_window != nullptr)
         SDL_GL_SwapWindow(qd_gl_window);
+    take_frame_clear();   // the note holds for this frame only: a view drawn outside a frame clears for itself
     update_play_invasion_window();
     run_half_second_tasks();
     if (draw_delay != 0) {

@@ -202,6 +202,7 @@ void draw_3d_view(bool sky_background)
     save_scene_matrix();
     CalculateFrustum();
     set_click_line();
+    const bool frame_cleared = take_frame_clear();
     const int reflection = find_reflection();
     reset_under_the_mouse();
     if (dungeon)
@@ -218,14 +219,16 @@ void draw_3d_view(bool sky_background)
         weather_init_lightning_light();
     if (use_fog)
         weather_render_fog();
-    bool stencil_marked = false;
+    bool stencil_marked = false, reflection_drawn = false;
     if (reflection == 2) {
         if (sky_background)
             draw_sky_background();
         else
             draw_water_background();
-        if (show_reflection)
+        if (show_reflection) {
             stencil_marked = display_3d_reflection();
+            reflection_drawn = true;
+        }
     }
     if (dungeon || !is_day) {
         update_scene_lights();
@@ -234,10 +237,14 @@ void draw_3d_view(bool sky_background)
     const bool shadow_map = !dungeon && shadows_on && (is_day || current_frame_view().lightning_falling);
     if (shadow_map)
         render_light_view();
-    // Depth and stencil share one buffer: clearing the depth alone makes the driver keep the stencil bits,
-    // a read and a write of every pixel. The stencil still holds the frame's clear unless the reflection
-    // marked the water in it, which the scene's stencil shadows meet as before.
-    glClear(have_stencil && !stencil_marked ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
+    // The sky, the backgrounds, the lights and the shadow map leave the window's depth and stencil as the
+    // frame's clear left them (the sky puts it back under its moons), so only the reflection, which masks
+    // the water in them, or a second view in one frame clears them again. Depth and stencil share one
+    // buffer: clearing the depth alone makes the driver keep the stencil bits, a read and a write of
+    // every pixel. The stencil still holds the frame's clear unless the reflection marked the water in
+    // it, which the scene's stencil shadows meet as before.
+    if (!frame_cleared || reflection_drawn)
+        glClear(have_stencil && !stencil_marked ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_TEXTURE_2D);

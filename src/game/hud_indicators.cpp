@@ -311,6 +311,8 @@ int Indicators_Container::draw()
     const int a = outer_margin(), b = letter_space();
     int x = a;
     bool any = false;
+    // The indicators are words side by side, nothing else: one text batch draws them all.
+    quenvar_dovri::begin_text_batch();
     for (const auto &indicator : indicators) {
         if (indicator->not_active())
             continue;
@@ -320,6 +322,7 @@ int Indicators_Container::draw()
             indicator->do_draw(x);
         x += indicator->get_width() + b;
     }
+    quenvar_dovri::end_text_batch();
     if (!any) {
         if (!no_space)
             draw_row_text(x, a, no_indicators_str, gui_dull_color.r, gui_dull_color.g, gui_dull_color.b);

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 int shown_quickbar_slots = -1;
 int item_quickbar_slot_size = -1;
@@ -186,6 +187,16 @@ int display_quickbar_handler(window_info *win)
     update_shown_slots(win);
     check_for_swap_completion();
     glEnable(GL_TEXTURE_2D);
+    // The counts after all the items, in one text batch: each stands in its own slot, over nothing drawn
+    // after it.
+    struct count_text {
+        int x, y;
+        char text[16];
+        int len;
+        float zoom;
+    };
+    static std::vector<count_text> counts;
+    counts.clear();
     for (int i = shown_quickbar_slots - 1; i >= 0; --i) {
         const inventory_item &item = item_list[i];
         if (item.quantity <= 0 || item_swap_in_progress(i))
@@ -198,18 +209,23 @@ int display_quickbar_handler(window_info *win)
         if (now - item_list_extra[i] < 250u)
             gray_out(x, y, item_quickbar_slot_size);
         draw_cooldown_clock(x, y, icon, item, now);
-        char text[16];
-        const int len = safe_snprintf(text, sizeof text, "%d", item.quantity);
+        count_text &c = counts.emplace_back();
+        c.len = safe_snprintf(c.text, sizeof c.text, "%d", item.quantity);
         const bool enlarged = mouseover_quickbar_item_pos == i && enlarge_text();
-        const float zoom = enlarged ? win->current_scale : win->current_scale_small;
-        const auto *bytes = reinterpret_cast<const unsigned char *>(text);
-        int tx = x;
+        c.zoom = enlarged ? win->current_scale : win->current_scale_small;
+        const auto *bytes = reinterpret_cast<const unsigned char *>(c.text);
+        c.x = x;
         if (vertical())
-            tx = std::min(x, window_width - win->cur_x - get_buf_width_zoom(bytes, size_t(len), win->font_category, zoom));
-        draw_text(tx, y + icon, bytes, static_cast<size_t>(len), win->font_category, TDO_SHADOW, 1, TDO_FOREGROUND, 1.0,
-                  1.0, 1.0, TDO_BACKGROUND, 0.0, 0.0, 0.0, TDO_VERTICAL_ALIGNMENT, 2, TDO_ZOOM, static_cast<double>(zoom),
-                  TDO_END);
+            c.x = std::min(x, window_width - win->cur_x -
+                                  get_buf_width_zoom(bytes, size_t(c.len), win->font_category, c.zoom));
+        c.y = y + icon;
     }
+    quenvar_dovri::begin_text_batch();
+    for (const count_text &c : counts)
+        draw_text(c.x, c.y, reinterpret_cast<const unsigned char *>(c.text), static_cast<size_t>(c.len),
+                  win->font_category, TDO_SHADOW, 1, TDO_FOREGROUND, 1.0, 1.0, 1.0, TDO_BACKGROUND, 0.0, 0.0, 0.0,
+                  TDO_VERTICAL_ALIGNMENT, 2, TDO_ZOOM, static_cast<double>(c.zoom), TDO_END);
+    quenvar_dovri::end_text_batch();
     mouseover_quickbar_item_pos = -1;
     glDisable(GL_TEXTURE_2D);
     glColor3f(win->line_color[0], win->line_color[1], win->line_color[2]);

@@ -11,6 +11,7 @@
 #include "game/icon_window.h"
 #include "options/translate.h"
 #include "render/gl_init.h"
+#include "render/shape_batch.h"
 #include "ui/context_menu.h"
 #include "ui/font.h"
 #include "ui/named_colours.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 statsbar_state statsbar;
 
@@ -223,33 +225,54 @@ struct rgb {
     float r, g, b;
 };
 
-void draw_stats_bar(const window_info &win, int x, int number, rgb top_colour, int fill, rgb bottom_colour)
+void draw_skill_name(const window_info &win, int x, const skill_stat_info &s);
+
+// The gauges' bars and frames go to one batch, drawn before their numbers and names: none of those
+// texts reaches into another gauge, so the window looks as when each gauge was drawn whole in turn.
+void add_stats_bar(const window_info &win, quenvar_dovri::ShapeBatch &shapes, int x, rgb top_colour, int fill,
+                   rgb bottom_colour)
 {
     const int L = statsbar.stats_bar_len;
     fill = std::min(fill, static_cast<int>(1.1f * static_cast<float>(L)));
     const int h = statsbar.player_statsbar_bar_height;
     const int top = static_cast<int>((win.len_y - h + 1) * 0.5f);
     const int bottom = top + h;
-    glDisable(GL_TEXTURE_2D);
     if (fill >= 0) {
-        glBegin(GL_QUADS);
-        glColor3f(top_colour.r, top_colour.g, top_colour.b);
-        glVertex3i(x, top, 0);
-        glVertex3i(x + fill, top, 0);
-        glColor3f(bottom_colour.r, bottom_colour.g, bottom_colour.b);
-        glVertex3i(x + fill, bottom, 0);
-        glVertex3i(x, bottom, 0);
-        glEnd();
+        shapes.colour(top_colour.r, top_colour.g, top_colour.b);
+        shapes.quad_vertex(x, top);
+        shapes.quad_vertex(x + fill, top);
+        shapes.colour(bottom_colour.r, bottom_colour.g, bottom_colour.b);
+        shapes.quad_vertex(x + fill, bottom);
+        shapes.quad_vertex(x, bottom);
     }
+    shapes.outline({{x, top}, {x + L, top}, {x + L, bottom}, {x, bottom}});
+}
+
+struct gauge {
+    int x, number;
+    rgb top_colour;
+    int fill;
+    rgb bottom_colour;
+    const skill_stat_info *skill;   // the watched skill whose name goes under it, or none
+};
+
+void draw_gauges(const window_info &win, const std::vector<gauge> &gauges)
+{
+    static quenvar_dovri::ShapeBatch shapes;
+    for (const gauge &g : gauges)
+        add_stats_bar(win, shapes, g.x, g.top_colour, g.fill, g.bottom_colour);
+    glDisable(GL_TEXTURE_2D);
+    shapes.draw_quads();
     glColor3f(gui_color.r, gui_color.g, gui_color.b);
-    glBegin(GL_LINE_LOOP);
-    glVertex3i(x, top, 0);
-    glVertex3i(x + L, top, 0);
-    glVertex3i(x + L, bottom, 0);
-    glVertex3i(x, bottom, 0);
-    glEnd();
+    shapes.draw_outlines();
     glEnable(GL_TEXTURE_2D);
-    draw_number(win, x, number);
+    quenvar_dovri::begin_text_batch();
+    for (const gauge &g : gauges) {
+        draw_number(win, g.x, g.number);
+        if (g.skill != nullptr)
+            draw_skill_name(win, g.x, *g.skill);
+    }
+    quenvar_dovri::end_text_batch();
 }
 
 int fill_of(int current, int maximum)
@@ -353,20 +376,21 @@ int display_stats_bar_handler(window_info *win)
     const int L = statsbar.stats_bar_len;
     const bool over_health = over_gauge(statsbar.health_bar_start_x);
 
-    draw_stats_bar(*win, statsbar.health_bar_start_x, y.material_points.cur, {1.0f, 0.2f, 0.2f},
-                   fill_of(y.material_points.cur, y.material_points.base), {0.5f, 0.2f, 0.2f});
+    static std::vector<gauge> gauges;
+    gauges.clear();
+    gauges.push_back({statsbar.health_bar_start_x, y.material_points.cur, {1.0f, 0.2f, 0.2f},
+                      fill_of(y.material_points.cur, y.material_points.base), {0.5f, 0.2f, 0.2f}, nullptr});
     const bool overfed = y.food_level > max_food_level;
     const int food_fill = y.food_level <= 0 ? 0 : std::min(L, fill_of(y.food_level, max_food_level));
-    draw_stats_bar(*win, statsbar.food_bar_start_x, y.food_level,
-                   overfed ? rgb{1.0f, 0.5f, 0.0f} : rgb{1.0f, 1.0f, 0.2f}, food_fill,
-                   overfed ? rgb{0.7f, 0.3f, 0.0f} : rgb{0.5f, 0.5f, 0.2f});
-    draw_stats_bar(*win, statsbar.mana_bar_start_x, y.ethereal_points.cur, {0.2f, 0.2f, 1.0f},
-                   fill_of(y.ethereal_points.cur, y.ethereal_points.base), {0.2f, 0.2f, 0.5f});
-    draw_stats_bar(*win, statsbar.load_bar_start_x, y.carry_capacity.base - y.carry_capacity.cur,
-                   {0.6f, 0.4f, 0.4f}, fill_of(y.carry_capacity.cur, y.carry_capacity.base), {0.4f, 0.2f, 0.2f});
+    gauges.push_back({statsbar.food_bar_start_x, y.food_level, overfed ? rgb{1.0f, 0.5f, 0.0f} : rgb{1.0f, 1.0f, 0.2f},
+                      food_fill, overfed ? rgb{0.7f, 0.3f, 0.0f} : rgb{0.5f, 0.5f, 0.2f}, nullptr});
+    gauges.push_back({statsbar.mana_bar_start_x, y.ethereal_points.cur, {0.2f, 0.2f, 1.0f},
+                      fill_of(y.ethereal_points.cur, y.ethereal_points.base), {0.2f, 0.2f, 0.5f}, nullptr});
+    gauges.push_back({statsbar.load_bar_start_x, y.carry_capacity.base - y.carry_capacity.cur, {0.6f, 0.4f, 0.4f},
+                      fill_of(y.carry_capacity.cur, y.carry_capacity.base), {0.4f, 0.2f, 0.2f}, nullptr});
     if (show_action_bar)
-        draw_stats_bar(*win, statsbar.action_bar_start_x, y.action_points.cur, {0.8f, 0.3f, 0.8f},
-                       fill_of(y.action_points.cur, y.action_points.base), {0.5f, 0.1f, 0.5f});
+        gauges.push_back({statsbar.action_bar_start_x, y.action_points.cur, {0.8f, 0.3f, 0.8f},
+                          fill_of(y.action_points.cur, y.action_points.base), {0.5f, 0.1f, 0.5f}, nullptr});
 
     if (!valid_stat(statsbar.watch_this_stats[0])) {
         keep_first_slot();
@@ -376,11 +400,10 @@ int display_stats_bar_handler(window_info *win)
         const skill_stat_info &s = info_of(statsbar.watch_this_stats[i]);
         if (s.exp == nullptr || s.skillnames == nullptr)
             break;   // the skills' table is filled at start-up, before any frame
-        const int x = first_gauge_x() + i * gauge_step();
-        draw_stats_bar(*win, x, static_cast<int>(*s.next_exp - *s.exp), {0.1f, 0.8f, 0.1f}, exp_fill(s),
-                       {0.1f, 0.4f, 0.1f});
-        draw_skill_name(*win, x, s);
+        gauges.push_back({first_gauge_x() + i * gauge_step(), static_cast<int>(*s.next_exp - *s.exp),
+                          {0.1f, 0.8f, 0.1f}, exp_fill(s), {0.1f, 0.4f, 0.1f}, &s});
     }
+    draw_gauges(*win, gauges);
     draw_help(*win);
     draw_health_change(*win, over_health);
     statsbar.statbar_cursor_x = -1;

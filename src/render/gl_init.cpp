@@ -48,6 +48,19 @@ int window_height = 480;
 float window_highdpi_scale_width = 1.0f;
 float window_highdpi_scale_height = 1.0f;
 int bpp = 32;
+namespace {
+bool frame_cleared = false;
+} // namespace
+
+void note_frame_clear() { frame_cleared = true; }
+
+bool take_frame_clear()
+{
+    const bool cleared = frame_cleared;
+    frame_cleared = false;
+    return cleared;
+}
+
 int have_stencil = 1;
 int video_mode_set = 0;
 int log_next_window_resize = 0;

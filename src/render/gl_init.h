@@ -69,6 +69,11 @@ void highdpi_scale(int *x, int *y);
 float get_highdpi_scale();
 // The projection of the 3D view beside the HUD strips at the right and the bottom.
 void resize_root_window(int hud_width, int hud_height);
+// The window's depth and stencil as the frame's clear left them: the frame notes its clear, and the first
+// 3D view of the frame takes the note, so that it clears them again only when it is not the first or
+// something drew into them since.
+void note_frame_clear();
+bool take_frame_clear();
 // Logs every pending GL error under the caller's file and line; returns the last one (0 for none).
 unsigned int print_gl_errors(const char *file, int line);
 int gl_context_version();

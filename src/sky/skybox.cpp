@@ -178,50 +178,87 @@ void rim_strip(const float inner[4], const float outer[4], bool per_vertex)
     glEnd();
 }
 
-void draw_moons()
+// Where each moon stands in the sky, from the sky's own matrix: the first at the game minute, the second
+// tilted and spinning ten times as fast.
+void place_moon(int which, float spin)
 {
-    const float moon_diffuse[4] = {0.8f, 0.8f, 0.8f, 1.0f};
-    const float black[4] = {};
-    glLightfv(GL_LIGHT7, GL_DIFFUSE, moon_diffuse);
-    glPushMatrix();
-    glRotatef(static_cast<float>(game_minute) + static_cast<float>(game_second) / 60.0f, 0.0f, -1.0f, 0.0f);
-    glEnable(GL_LIGHTING);
-    glDisable(GL_COLOR_MATERIAL);
-    bind_texture(sky.moon_tex);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, black);
-    const float spin = static_cast<float>(moon_spin);
-    const float c1[4] = {moon1_color[0], moon1_color[1], moon1_color[2], 1.0f};
-    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, c1);
-    glPushMatrix();
-    glRotatef(spin, 0.0f, 1.0f, 0.0f);
-    glTranslatef(0.0f, 0.0f, 450.0f);
-    glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
-    glRotatef(spin, 0.0f, 0.0f, 1.0f);
-    glScalef(20.0f, 20.0f, 20.0f);
-    draw_moon_mesh();
-    glPopMatrix();
-    const float c2[4] = {moon2_color[0], moon2_color[1], moon2_color[2], 1.0f};
-    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, c2);
-    glPushMatrix();
+    if (which == 0) {
+        glRotatef(spin, 0.0f, 1.0f, 0.0f);
+        glTranslatef(0.0f, 0.0f, 450.0f);
+        glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
+        glRotatef(spin, 0.0f, 0.0f, 1.0f);
+        glScalef(20.0f, 20.0f, 20.0f);
+        return;
+    }
     glRotatef(20.0f, 0.0f, 0.0f, 1.0f);
     glRotatef(10.0f * spin, 0.0f, 1.0f, 0.0f);
     glTranslatef(0.0f, 0.0f, 480.0f);
     glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
     glRotatef(10.0f * spin, 0.0f, 0.0f, 1.0f);
     glScalef(12.0f, 12.0f, 12.0f);
-    draw_moon_mesh();
-    glPopMatrix();
+}
+
+void moon_sky_rotation()
+{
+    glRotatef(static_cast<float>(game_minute) + static_cast<float>(game_second) / 60.0f, 0.0f, -1.0f, 0.0f);
+}
+
+void draw_moons()
+{
+    const float moon_diffuse[4] = {0.8f, 0.8f, 0.8f, 1.0f};
+    const float black[4] = {};
+    glLightfv(GL_LIGHT7, GL_DIFFUSE, moon_diffuse);
+    glPushMatrix();
+    moon_sky_rotation();
+    glEnable(GL_LIGHTING);
+    glDisable(GL_COLOR_MATERIAL);
+    bind_texture(sky.moon_tex);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, black);
+    const float spin = static_cast<float>(moon_spin);
+    const float c1[4] = {moon1_color[0], moon1_color[1], moon1_color[2], 1.0f};
+    const float c2[4] = {moon2_color[0], moon2_color[1], moon2_color[2], 1.0f};
+    const float *colours[2] = {c1, c2};
+    for (int which = 0; which < 2; ++which) {
+        glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, colours[which]);
+        glPushMatrix();
+        place_moon(which, spin);
+        draw_moon_mesh();
+        glPopMatrix();
+    }
     glPopMatrix();
     glLightfv(GL_LIGHT7, GL_DIFFUSE, diffuse_light);
     glEnable(GL_COLOR_MATERIAL);
     glDisable(GL_LIGHTING);
 }
 
+// The moons' depth serves only the stars behind them. Drawing their shapes again at the far plane puts
+// back the depth the frame's clear left, so the scene after the sky needs no depth clear of its own (a
+// fill of the whole window on a software renderer). Needs the depth test on and depth writes allowed.
+void put_back_depth_under_moons()
+{
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthFunc(GL_ALWAYS);
+    glDepthRange(1.0, 1.0);
+    glPushMatrix();
+    moon_sky_rotation();
+    const float spin = static_cast<float>(moon_spin);
+    for (int which = 0; which < 2; ++which) {
+        glPushMatrix();
+        place_moon(which, spin);
+        draw_moon_mesh();
+        glPopMatrix();
+    }
+    glPopMatrix();
+    glDepthRange(0.0, 1.0);
+    glDepthFunc(GL_LESS);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
 void draw_stars()
 {
     glPushMatrix();
     glPointSize(1.0f);
-    glRotatef(static_cast<float>(game_minute) + static_cast<float>(game_second) / 60.0f, 0.0f, -1.0f, 0.0f);
+    moon_sky_rotation();
     const float alphas[star_lists] = {day_alpha, day_alpha * 0.5f, day_alpha * 0.25f};
     for (int i = 0; i < star_lists; ++i) {
         glColor4f(1.0f, 1.0f, 1.0f, alphas[i]);
@@ -293,7 +330,8 @@ void cloudy_sky()
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_TEXTURE_2D);
     glBlendFunc(GL_SRC_COLOR, GL_ONE);
-    if (skybox_show_moons && !skybox_no_moons)
+    const bool moons = skybox_show_moons && !skybox_no_moons;
+    if (moons)
         draw_moons();
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -301,6 +339,8 @@ void cloudy_sky()
     if (skybox_show_stars && !skybox_no_stars && day_alpha > 0.0f)
         draw_stars();
     glDepthMask(GL_TRUE);
+    if (moons)
+        put_back_depth_under_moons();
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_TEXTURE_2D);
     if (clouds_shown()) {

@@ -406,6 +406,12 @@ private:
     std::array<std::string, NUM_FONT_CATEGORIES> _saved_font_files;
 };
 
+// A text batch of the caller's: the texts drawn until it ends that share a font go to the driver as one
+// draw. Only for texts that nothing else is drawn between (a window's labels, a row of numbers): shapes
+// drawn inside it would land under texts drawn before them. Batches nest; the last end draws.
+void begin_text_batch();
+void end_text_batch();
+
 } // namespace quenvar_dovri
 
 // Point at FontManager's arrays; the option records of the font and size choices point into them.

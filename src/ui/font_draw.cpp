@@ -1,7 +1,9 @@
 // Text drawing with a Font: clipping, alignment, shadow, selection, the help box, the console's separator
 // and text in the 3D scene. A whole text is one GL_QUADS batch; colour changes happen inside it. The batch
 // is gathered in a vertex array and drawn with one call when the text is done, since the driver's
-// immediate mode costs far more per glyph than the rest of the drawing.
+// immediate mode costs far more per glyph than the rest of the drawing. Inside a caller's text batch the
+// texts of one font go on gathering into one draw; another font, the help box or the separator draws what
+// was gathered first, so the order on screen stays the callers'.
 #include "ui/font.h"
 
 #include <GL/gl.h>
@@ -28,7 +30,9 @@ struct batch_vertex {
 static_assert(sizeof(batch_vertex) == 24, "GL_T2F_C4UB_V3F is 24 bytes a vertex");
 
 struct quad_batch {
-    int depth = 0;
+    int depth = 0;                 // texts open: their quads are gathered while it is above 0
+    int scopes = 0;                // the callers' text batches open (begin_text_batch)
+    const Font *font = nullptr;    // the font whose drawing state is set, with its quads gathered
     GLfloat colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};   // the text colour in force, GL's after the batch
     GLubyte packed[4] = {255, 255, 255, 255};
     std::vector<batch_vertex> vertices;   // kept between texts, so drawing allocates only while warming up
@@ -53,6 +57,7 @@ quad_batch &batch()
     return b;
 }
 
+// Each text starts from GL's colour, as immediate mode did, even where it follows another in one batch.
 void begin_batch()
 {
     quad_batch &b = batch();
@@ -61,7 +66,6 @@ void begin_batch()
     GLfloat current[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     glGetFloatv(GL_CURRENT_COLOR, current);
     b.set_colour(current[0], current[1], current[2], current[3]);
-    b.vertices.clear();
 }
 
 // Draws the gathered quads from client memory: no buffer object bound, unit 0's coordinates, the
@@ -84,14 +88,21 @@ void draw_batch(const std::vector<batch_vertex> &vertices)
     glPopClientAttrib();
 }
 
+void flush(quad_batch &b)
+{
+    if (!b.vertices.empty())
+        draw_batch(b.vertices);
+    b.vertices.clear();
+}
+
+// The quads of the last text wait for the next one while a caller's text batch keeps the font's state.
 void end_batch()
 {
     quad_batch &b = batch();
     if (b.depth == 0 || --b.depth > 0)
         return;
-    if (!b.vertices.empty())
-        draw_batch(b.vertices);
-    b.vertices.clear();
+    if (b.scopes == 0 || b.font == nullptr)
+        flush(b);
     glColor4fv(b.colour);
 }
 
@@ -144,6 +155,36 @@ void end_glyphs(const Font &font)
     glDisable(GL_ALPHA_TEST);
 }
 
+// Draws what the open font gathered and takes its state down, before a text in another font or a
+// drawing of other state.
+void close_font(quad_batch &b)
+{
+    if (b.font == nullptr)
+        return;
+    flush(b);
+    end_glyphs(*b.font);
+    b.font = nullptr;
+}
+
+void begin_text(const Font &font)
+{
+    quad_batch &b = batch();
+    if (b.font != &font) {
+        close_font(b);
+        begin_glyphs(font);
+        b.font = &font;
+    }
+    begin_batch();
+}
+
+void end_text()
+{
+    quad_batch &b = batch();
+    end_batch();
+    if (b.depth == 0 && b.scopes == 0)
+        close_font(b);
+}
+
 int aligned_left(hor_alignment alignment, int x, int width)
 {
     switch (alignment) {
@@ -159,16 +200,17 @@ int aligned_left(hor_alignment alignment, int x, int width)
 
 } // namespace
 
-void font_tables::begin_glyph_batch(const Font &font)
-{
-    begin_glyphs(font);
-    begin_batch();
-}
+void font_tables::begin_glyph_batch(const Font &font) { begin_text(font); }
 
-void font_tables::end_glyph_batch(const Font &font)
+void font_tables::end_glyph_batch(const Font &) { end_text(); }
+
+void begin_text_batch() { ++batch().scopes; }
+
+void end_text_batch()
 {
-    end_batch();
-    end_glyphs(font);
+    quad_batch &b = batch();
+    if (b.scopes > 0 && --b.scopes == 0 && b.depth == 0)
+        close_font(b);
 }
 
 void font_tables::text_colour(float r, float g, float b)
@@ -228,11 +270,12 @@ void Font::draw(const unsigned char *text, size_t len, int x, int y, const TextD
         break;
     }
 
-    if (options.flags & TextDrawOptions::HELP)
+    if (options.flags & TextDrawOptions::HELP) {
+        close_font(batch());
         draw_help_background(aligned_left(options.alignment, x, text_width), y, text_width, text_height);
+    }
 
-    begin_glyphs(*this);
-    begin_batch();
+    begin_text(*this);
     const int line_step = rnd(static_cast<float>(line_skip) * scale_y * (zoom * options.line_spacing));
     const bool use_ellipsis = (options.flags & TextDrawOptions::ELLIPSIS) != 0;
     int lines = 0;
@@ -267,8 +310,7 @@ void Font::draw(const unsigned char *text, size_t len, int x, int y, const TextD
         start = end + 1;
         y += line_step;
     }
-    end_batch();
-    end_glyphs(*this);
+    end_text();
 }
 
 std::pair<size_t, size_t> Font::clip_line(const unsigned char *text, size_t len, const TextDrawOptions &options,
@@ -454,6 +496,7 @@ void Font::draw_console_separator(int x, int y, const TextDrawOptions &options) 
         quad(static_cast<float>(left), static_cast<float>(y), static_cast<float>(left + cw),
              static_cast<float>(y + ch), 0.0f, m);
     };
+    close_font(batch());
     glEnable(GL_ALPHA_TEST);
     glAlphaFunc(GL_GREATER, ALPHA_CUTOFF);
     bind_texture();
@@ -475,8 +518,7 @@ void Font::draw_ortho_ingame_string(const unsigned char *text, size_t len, float
     const int lh = rnd(static_cast<float>(line_height) * (zoom_y * scale_y));
     const int ls = rnd(static_cast<float>(line_skip) * (zoom_y * scale_y));
     const float o = static_cast<float>(outline_size);
-    begin_glyphs(*this);
-    begin_batch();
+    begin_text(*this);
     float pen = x;
     int lines = 0;
     for (size_t i = 0; i < len; ++i) {
@@ -502,8 +544,7 @@ void Font::draw_ortho_ingame_string(const unsigned char *text, size_t len, float
         quad(left, y + static_cast<float>(lh) + o, right, y - o, z, m);
         pen += static_cast<float>(rnd(static_cast<float>(spacing + m.advance) * (zoom_x * scale_x)));
     }
-    end_batch();
-    end_glyphs(*this);
+    end_text();
 }
 
 } // namespace quenvar_dovri

@@ -11,6 +11,7 @@
 #include "session/login.h"
 #include "options/translate.h"
 #include "render/gl_entry_points.h"
+#include "render/shape_batch.h"
 #include "ui/font.h"
 #include "world/byte_view.h"
 #include "world/map_io.h"
@@ -208,7 +209,7 @@ bool own_world_position(int &px, int &py)
     return true;
 }
 
-void draw_column(const map_mark &m, float wx, float wy)
+void add_column(quenvar_dovri::ShapeBatch &columns, const map_mark &m, float wx, float wy)
 {
     const float h = get_tile_height(static_cast<float>(m.x), static_cast<float>(m.y));
     float c = h - mark_z_rot / 1800.0f;
@@ -217,17 +218,15 @@ void draw_column(const map_mark &m, float wx, float wy)
         if (!first)
             s = (h + column_height - c) * 0.5f;
         if (m.server_side)
-            glColor4f(0.0f, 0.0f, 1.0f, (h - c) / 3.0f + 0.9f);
+            columns.colour(0.0f, 0.0f, 1.0f, (h - c) / 3.0f + 0.9f);
         else
-            glColor4f(static_cast<float>(m.r) / 255.0f, static_cast<float>(m.g) / 255.0f,
-                      static_cast<float>(m.b) / 255.0f, (h - c) / 3.0f + 0.7f);
+            columns.colour(static_cast<float>(m.r) / 255.0f, static_cast<float>(m.g) / 255.0f,
+                           static_cast<float>(m.b) / 255.0f, (h - c) / 3.0f + 0.7f);
         const float half = s / 12.0f;
-        glBegin(GL_QUADS);
-        glVertex3f(wx - half, wy - half, c);
-        glVertex3f(wx + half, wy - half, c);
-        glVertex3f(wx + half, wy + half, c);
-        glVertex3f(wx - half, wy + half, c);
-        glEnd();
+        columns.quad_vertex(wx - half, wy - half, c);
+        columns.quad_vertex(wx + half, wy - half, c);
+        columns.quad_vertex(wx + half, wy + half, c);
+        columns.quad_vertex(wx - half, wy + half, c);
         c += 0.1f;
     }
 }
@@ -523,11 +522,14 @@ void draw_3d_marks()
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glEnable(GL_ALPHA_TEST);
+    // The columns' slices in the order they were drawn one by one, in one draw.
+    static quenvar_dovri::ShapeBatch columns;
     for (int i = 0; i < max_mark; ++i) {
         float wx = 0.0f, wy = 0.0f;
         if (mark_shown_in_3d(marks[i]) && mark_point_near(marks[i], px, py, wx, wy))
-            draw_column(marks[i], wx, wy);
+            add_column(columns, marks[i], wx, wy);
     }
+    columns.draw_quads();
     glDisable(GL_ALPHA_TEST);
     glDisable(GL_BLEND);
     glEnable(GL_TEXTURE_2D);

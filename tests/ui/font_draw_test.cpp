@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -302,6 +303,58 @@ TEST_F(TextFrame, TextInTheSceneStopsAtItsLineLimit)
     // B would stand one line skip lower; the line limit stops before it.
     for (int y = top + 18; y < top + 18 + 19; ++y)
         expect_pixel(mid_x, y, background, "no second line");
+}
+
+// Texts in a caller's batch come out as when each was drawn on its own: the same font's texts gather, a
+// text in another font, a help box or the separator between them draws what was gathered first, and a
+// batch opened inside another one keeps the alpha test and the font's texture for the quads still
+// waiting (once lost, the glyphs' clear texels covered the background).
+TEST_F(TextFrame, TextsInABatchLookAsDrawnOneByOne)
+{
+    font_idxs[UI_FONT] = uint32_t(sans_);
+    FontManager::get_instance().get(UI_FONT, 1.0f);   // the TrueType atlas, made before either frame
+    const auto draw_all = [this] {
+        const std::string a = std::string(1, char(red2)) + "AB";
+        const std::string h = "HM";
+        font_idxs[UI_FONT] = 1;
+        draw_text(20, 20, bytes(a), a.size(), UI_FONT, TDO_SHADOW, 1, TDO_BACKGROUND, 0.0, 0.0, 1.0, TDO_END);
+        glColor3f(0.0f, 1.0f, 1.0f);   // a text without a colour of its own takes GL's
+        draw_text(60, 20, bytes(h), h.size(), UI_FONT, TDO_END);
+        draw_text(20, 60, bytes(h), h.size(), UI_FONT, TDO_HELP, 1, TDO_FOREGROUND, 1.0, 1.0, 1.0, TDO_END);
+        font_idxs[UI_FONT] = uint32_t(sans_);
+        draw_text(100, 20, bytes(h), h.size(), UI_FONT, TDO_FOREGROUND, 0.0, 1.0, 0.0, TDO_END);
+        font_idxs[UI_FONT] = 1;
+        quenvar_dovri::begin_text_batch();   // nested: its end leaves the outer batch open
+        draw_text(20, 100, bytes(a), a.size(), UI_FONT, TDO_END);
+        quenvar_dovri::end_text_batch();
+        draw_text(80, 100, bytes(h), h.size(), UI_FONT, TDO_ZOOM, 2.0, TDO_END);
+        glColor3f(1, 1, 1);
+        draw_console_separator(20, 160, 85, 1.0f);
+        draw_text(20, 200, bytes(h), h.size(), UI_FONT, TDO_END);
+    };
+    draw_all();
+    read_frame();
+    const std::vector<uint8_t> one_by_one = pixels_;
+    GLfloat colour_after[4] = {};
+    glGetFloatv(GL_CURRENT_COLOR, colour_after);
+
+    glClear(GL_COLOR_BUFFER_BIT);
+    quenvar_dovri::begin_text_batch();
+    draw_all();
+    quenvar_dovri::end_text_batch();
+    read_frame();
+    GLfloat batch_colour_after[4] = {};
+    glGetFloatv(GL_CURRENT_COLOR, batch_colour_after);
+
+    size_t differing = 0;
+    for (size_t i = 0; i < pixels_.size(); ++i)
+        differing += pixels_[i] != one_by_one[i];
+    EXPECT_EQ(differing, 0u);
+    EXPECT_NE(std::count(one_by_one.begin(), one_by_one.end(), 255), 0) << "the texts drew";
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(batch_colour_after[i], colour_after[i]) << "GL's colour after the texts, component " << i;
+    EXPECT_FALSE(glIsEnabled(GL_ALPHA_TEST));
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
 }
 
 } // namespace
