@@ -17,6 +17,15 @@ check=$1 rules=$2 case=$3
 
 fail() { echo "FAIL: $*"; exit 1; }
 
+# expect_exactly_these_faults <line>...: the checker's output is these lines, no more.
+expect_exactly_these_faults() {
+    local line
+    for line in "$@"; do
+        grep -qxF -- "$line" <<<"$output" || fail "missing fault: $line"
+    done
+    [ "$(grep -c . <<<"$output")" -eq "$#" ] || fail "expected exactly $# faults"
+}
+
 # file <path> <line>...: writes the lines into the file below the tree.
 file() {
     local path="$tree/$1"
@@ -88,10 +97,7 @@ faults)
         'src/items/item.h:2: "character/sheet.h" goes up from items to character, above it in layer 10'
         'tools/sample_data/writer.cpp:2: "render/frame.h" is of render; tools/sample_data may include core, platform, tools/dds, tools/local_server, tools/ogg, world/vertex_cache.h'
     )
-    for line in "${expected[@]}"; do
-        grep -qxF -- "$line" <<<"$output" || fail "missing fault: $line"
-    done
-    [ "$(grep -c . <<<"$output")" -eq "${#expected[@]}" ] || fail "expected exactly ${#expected[@]} faults"
+    expect_exactly_these_faults "${expected[@]}"
     ;;
 orders)
     file src/core/ticks.h '#pragma once'
@@ -136,10 +142,7 @@ effects)
         'src/eye_candy/wrapper.cpp:2: "world/map.h" goes up from eye_candy to world, above it in layer 9'
         'src/eye_candy/wrapper.cpp:3: "actors/actor.h" goes up from eye_candy to actors, above it in layer 9'
     )
-    for line in "${expected[@]}"; do
-        grep -qxF -- "$line" <<<"$output" || fail "missing fault: $line"
-    done
-    [ "$(grep -c . <<<"$output")" -eq "${#expected[@]}" ] || fail "expected exactly ${#expected[@]} faults"
+    expect_exactly_these_faults "${expected[@]}"
     ;;
 tree)
     run "$4"
