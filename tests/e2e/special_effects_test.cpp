@@ -334,8 +334,9 @@ TEST_P(EyeCandyPlaces, EachThingIsDrawnWhereItsPointProjects)
             << our_y;
     }
 
+    // The typed line takes effect a frame or two later: in a sanitizer build, seconds.
     ASSERT_TRUE(switch_eye_candy(false));
-    std::this_thread::sleep_for(1500ms);
+    std::this_thread::sleep_for(1500ms * sanitizer_slowdown);
     std::vector<rgb_picture> without(4);
     for (rgb_picture &p : without) {
         ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), special_effects_title, p, why)) << why;
@@ -343,7 +344,7 @@ TEST_P(EyeCandyPlaces, EachThingIsDrawnWhereItsPointProjects)
     }
     keep(without.back(), std::string("e2e_ec_") + place.name + "_without.png");
     ASSERT_TRUE(switch_eye_candy(true));
-    std::this_thread::sleep_for(1500ms);
+    std::this_thread::sleep_for(1500ms * sanitizer_slowdown);
     std::vector<int> fewest(place.things.size(), 1 << 30);
     rgb_picture with;
     for (int frame = 0; frame < 3; ++frame) {
