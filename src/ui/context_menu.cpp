@@ -45,6 +45,9 @@ public:
     void resize();
     void show(int cm_window_id, int parent_id, int widget_id);
     int display(window_info *cm_win);
+    // The line under the point (x, y) of the menu's window, as display highlights it; -1 for none (a
+    // separator, a grey line, or no line there).
+    int line_at(const window_info *cm_win, int x, int y) const;
     int click();
     void show_lines(size_t id) const;
     float scaled_value(float value) const;
@@ -62,6 +65,18 @@ public:
     int selection = -1;
     bool has_bools = false;
     std::vector<Menu_Line> menu_lines;
+    struct line_metrics {
+        float s;        // the text's scale
+        font_cat cat;
+        int h, box, step;
+    };
+    line_metrics metrics(const window_info *cm_win) const;
+    // How far down the next line starts after line i.
+    float advance(size_t i, const line_metrics &m) const
+    {
+        return menu_lines[i].is_separator ? static_cast<float>(get_line_height(m.cat, 0.5f * m.s))
+                                          : static_cast<float>(m.step);
+    }
     float colours[4][3] = {{0.32f, 0.23f, 0.15f}, {0.77f, 0.57f, 0.39f}, {1.0f, 1.0f, 1.0f}, {0.7f, 0.7f, 0.7f}};
 };
 
@@ -149,9 +164,13 @@ int display_context_handler(window_info *win)
     return 1;
 }
 
-int click_context_handler(window_info *win, int, int, uint32_t)
+int click_context_handler(window_info *win, int mx, int my, uint32_t)
 {
     Menu *menu = static_cast<Menu *>(win->data);
+    // The line under the click's own point: the highlight of the last frame drawn may lag behind a pointer
+    // that moved onto another line just before the click.
+    if (menu != nullptr)
+        menu->selection = menu->line_at(win, mx, my);
     if (menu == nullptr || menu->selection < 0) {
         play_ui_sound("alert1");
         return 0;
@@ -305,16 +324,39 @@ void Menu::show(int cm_window_id, int parent_id, int widget_id)
     select_window(cm_window_id);
 }
 
+Menu::line_metrics Menu::metrics(const window_info *cm_win) const
+{
+    line_metrics m{cm_win->current_scale * zoom, cm_win->font_category, 0, 0, 0};
+    m.h = get_line_height(m.cat, m.s);
+    m.box = static_cast<int>(std::round(cm_win->current_scale * zoom * 15.0f));
+    m.step = std::max(m.h, m.box) + line_sep;
+    return m;
+}
+
+int Menu::line_at(const window_info *cm_win, int x, int y) const
+{
+    if (x <= border || x >= cm_win->len_x - border)
+        return -1;
+    const line_metrics m = metrics(cm_win);
+    float top = static_cast<float>(line_sep + border);
+    for (size_t i = 0; i < menu_lines.size(); ++i) {
+        const Menu_Line &line = menu_lines[i];
+        if (!line.is_separator && !line.is_grey && y > top - line_sep && y < top + m.step - line_sep)
+            return static_cast<int>(i);
+        top += advance(i, m);
+    }
+    return -1;
+}
+
 int Menu::display(window_info *cm_win)
 {
-    const float s = cm_win->current_scale * zoom;
-    const font_cat cat = cm_win->font_category;
-    const int h = get_line_height(cat, s);
-    const int box = static_cast<int>(std::round(cm_win->current_scale * zoom * 15.0f));
+    const line_metrics m = metrics(cm_win);
+    const float s = m.s;
+    const font_cat cat = m.cat;
+    const int h = m.h, box = m.box, step = m.step;
     selection = -1;
     if (menu_lines.empty())
         return 1;
-    const int step = std::max(h, box) + line_sep;
     const int box_offset = h > box ? (h - box) / 2 : 0;
     const int text_offset = box >= h ? (box - h) / 2 : 0;
     float y = static_cast<float>(line_sep + border);
@@ -329,7 +371,7 @@ int Menu::display(window_info *cm_win)
             glVertex2i(cm_win->len_x - border - text_border, line_y);
             glEnd();
             glEnable(GL_TEXTURE_2D);
-            y += static_cast<float>(get_line_height(cat, 0.5f * s));
+            y += advance(i, m);
             continue;
         }
         const bool in_band = mouse_y > cm_win->cur_y + y - line_sep && mouse_y < cm_win->cur_y + y + step - line_sep &&

@@ -272,6 +272,32 @@ TEST_F(Menus, ChoosingALine)
     EXPECT_EQ(recorded.sounds, std::vector<std::string>{"alert1"});
 }
 
+// The pointer moved from one line to another and clicked before a frame showed it there: the click
+// chooses the line under its own point, never the one the last frame highlighted, and a click beside the
+// lines chooses none of them.
+TEST_F(Menus, AClickChoosesTheLineUnderItsPointWhateverTheLastFrameHighlighted)
+{
+    const int id = plain(100, 100, 300, 200);
+    const size_t m = menu("delete\nedit\n--\nthird");
+    cm_add_window(m, id);
+    right_click(150, 160);
+    const window_info *w = menu_window();
+    ASSERT_NE(w, nullptr);
+    const int x = w->cur_x + w->len_x / 2;
+    motion(x, line_y(0), 0, 0, false);
+    display_windows(1);
+    click(x, line_y(1));
+    EXPECT_EQ(chosen, std::vector<std::string>{"plain -1 50,60 line 1"});
+
+    right_click(150, 160);
+    w = menu_window();
+    ASSERT_NE(w, nullptr);
+    motion(x, line_y(1), 0, 0, false);
+    display_windows(1);
+    click(w->cur_x + 1, line_y(1));
+    EXPECT_EQ(chosen.size(), 1u) << "beside the line, inside the menu's border";
+}
+
 TEST_F(Menus, CheckBoxLinesFlipTheirVariableEvenWithoutAHandler)
 {
     const size_t m = menu("plain line\nchecked line");
