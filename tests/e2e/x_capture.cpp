@@ -31,6 +31,12 @@ public:
         sync = reinterpret_cast<decltype(sync)>(dlsym(handle_, "XSync"));
         intern_atom = reinterpret_cast<decltype(intern_atom)>(dlsym(handle_, "XInternAtom"));
         get_property = reinterpret_cast<decltype(get_property)>(dlsym(handle_, "XGetWindowProperty"));
+        // A window can go between the listing of the tree and a look at it (a message box answered, a
+        // client ended): Xlib's own handler would end the test process for that BadWindow; the call that
+        // met it fails instead.
+        using error_handler = int (*)(Display *, XErrorEvent *);
+        if (auto set_handler = reinterpret_cast<error_handler (*)(error_handler)>(dlsym(handle_, "XSetErrorHandler")))
+            set_handler([](Display *, XErrorEvent *) { return 0; });
     }
     ~x_library()
     {
