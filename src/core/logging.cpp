@@ -151,6 +151,14 @@ std::string left_out_note(const std::string &time, const std::pair<std::string, 
            site.first + ":" + std::to_string(site.second) + "\n";
 }
 
+std::string repeat_note(const std::string &time, unsigned count)
+{
+    std::string text = "[" + time;
+    if (log_levels.load(std::memory_order_relaxed) == llt_debug_verbose)
+        text += ", " + std::string(__FILE__) + ":" + std::to_string(__LINE__);
+    return text + "] Last message repeated " + std::to_string(count) + " time" + (count > 1 ? "s" : "") + "\n";
+}
+
 // Whether the source line may write now: one line a batch, and the tokens its flood has left.
 bool admit(SiteBudget &site)
 {
@@ -197,13 +205,8 @@ void write_line(ThreadData &data, const char *name, const std::string &message, 
     // Only written lines need the (comparatively costly) local time.
     std::string time = time_stamp();
     std::string text;
-    if (data.repeat_count != 0) {
-        text = "[" + time;
-        if (log_levels.load(std::memory_order_relaxed) == llt_debug_verbose)
-            text += ", " + std::string(__FILE__) + ":" + std::to_string(__LINE__);
-        text += "] Last message repeated " + std::to_string(data.repeat_count) + " time" +
-                (data.repeat_count > 1 ? "s" : "") + "\n";
-    }
+    if (data.repeat_count != 0)
+        text = repeat_note(time, data.repeat_count);
     if (site != nullptr && site->held_back != 0) {
         text += left_out_note(time, where, site->held_back);
         site->held_back = 0;
@@ -309,6 +312,12 @@ void exit_logging()
     for (auto &[id, data] : st.thread_datas) {
         if (data.fd == -1)
             continue;
+        // The repeats of a thread's last line would otherwise go with it: no later line writes their note.
+        if (data.repeat_count != 0) {
+            const std::string time = time_stamp();
+            put(data, repeat_note(time, data.repeat_count), time);
+            data.repeat_count = 0;
+        }
         write_left_out_notes(data);
         off_t end = ::lseek(data.fd, 0, SEEK_CUR);
         if (end < 0 || ::ftruncate(data.fd, end) != 0)

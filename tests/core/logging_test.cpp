@@ -197,6 +197,14 @@ TEST_F(LoggingTest, RepeatedLinesAreFolded)
     }
 }
 
+TEST_F(LoggingTest, TheRepeatsOfTheLastLineAreCountedWhenLoggingEnds)
+{
+    start(llt_info);
+    for (int i = 0; i < 4; ++i)
+        log_message(llt_info, "same", "f.cpp", 5);
+    EXPECT_EQ(finish(), (Lines{"[T, f.cpp:5] Info: same", "[T] Last message repeated 3 times"}));
+}
+
 TEST_F(LoggingTest, RepeatNeedsTheSameSourceLocationAndLevel)
 {
     start(llt_info);
@@ -528,15 +536,13 @@ TEST_F(LoggingTest, ThreadsLoggingAtOnceKeepTheirLinesWholeAndInTheirOwnFiles)
     for (const BusyWorker &worker : workers) {
         SCOPED_TRACE(worker.number);
         Lines lines = normalised_lines(log_path("busy", worker.hex_id));
-        // Two opening lines, then each line followed by the note of its one repeat (the last note is
-        // never written, as no line follows it).
-        ASSERT_EQ(lines.size(), 2u + 2u * busy_lines - 1u);
+        // Two opening lines, then each line followed by the note of its one repeat (the last one's
+        // written when logging ends).
+        ASSERT_EQ(lines.size(), 2u + 2u * busy_lines);
         for (int i = 0; i < busy_lines; ++i) {
             ASSERT_EQ(lines[2 + 2 * i], "[T, b.cpp:" + std::to_string(i) + "] Info: worker " +
                                             std::to_string(worker.number) + " line " + std::to_string(i));
-            if (i + 1 < busy_lines) {
-                ASSERT_EQ(lines[3 + 2 * i], "[T] Last message repeated 1 time");
-            }
+            ASSERT_EQ(lines[3 + 2 * i], "[T] Last message repeated 1 time");
         }
     }
 }
