@@ -184,7 +184,7 @@ void GravityMover::move(Particle &p, uint64_t usec)
     const float kinetic = p.energy - pull * r;
     if (kinetic >= 0.0f) {
         if (std::fabs(2.0f * kinetic) > 1e-5f)
-            p.velocity /= std::sqrt(p.velocity.magnitude_squared() / (2.0f * kinetic) + 1e-6f);
+            p.velocity = divided(p.velocity, std::sqrt(p.velocity.magnitude_squared() / (2.0f * kinetic) + 1e-6f));
         else
             p.velocity = {0.0f, 0.0f, 1.0f};
     }
@@ -192,7 +192,7 @@ void GravityMover::move(Particle &p, uint64_t usec)
     Vec3 w = p.velocity + get_obstruction_gradient(p);
     const float v2 = p.velocity.magnitude_squared();
     if (v2 > 1e-5f) {
-        w /= std::sqrt(w.magnitude_squared() / (v2 + 1e-5f) + 1e-5f);
+        w = divided(w, std::sqrt(w.magnitude_squared() / (v2 + 1e-5f) + 1e-5f));
         p.velocity = w;
         p.energy = 0.5f * w.magnitude_squared() + pull * r;
     } else {

@@ -1,6 +1,8 @@
 #include "eye_candy/particle_store.h"
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
 #include <memory>
 
 namespace ec {
@@ -39,6 +41,25 @@ void SlotDeleter::operator()(Particle *p) const
     void *slot = dynamic_cast<void *>(p);   // the whole object's start, wherever the Particle part lies in it
     std::destroy_at(p);
     slab->release(slot);
+}
+
+void order_by_address(ParticleKind &kind)
+{
+    auto &items = kind.items;
+    const auto by_address = [](const ParticlePtr &a, const ParticlePtr &b) {
+        return std::less<const Particle *>()(a.get(), b.get());
+    };
+    const auto sorted_end = std::is_sorted_until(items.begin(), items.end(), by_address);
+    if (sorted_end == items.end())
+        return;
+    std::sort(sorted_end, items.end(), by_address);
+    kind.merged.clear();
+    kind.merged.reserve(items.size());
+    std::merge(std::make_move_iterator(items.begin()), std::make_move_iterator(sorted_end),
+               std::make_move_iterator(sorted_end), std::make_move_iterator(items.end()),
+               std::back_inserter(kind.merged), by_address);
+    items.swap(kind.merged);
+    kind.merged.clear();
 }
 
 size_t next_particle_kind_index()
