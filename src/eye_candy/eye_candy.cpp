@@ -142,6 +142,7 @@ bool EyeCandy::take(ParticleKind &kind, ParticlePtr particle)
     p->effect->particles.insert(p);
     light_estimate += p->estimate_light_level();
     kind.items.push_back(std::move(particle));
+    kind.appended = true;
     ++particles.count;
     return true;
 }

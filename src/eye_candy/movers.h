@@ -123,8 +123,8 @@ public:
 };
 
 // The gradient rule: the force for the step, at most max_speed, then turned (never sped up) by the
-// effect's obstructions. Inline for the constant fields.
-inline void apply_gradient(const GradientMover &mover, Particle &p, uint64_t usec, const Vec3 &force)
+// effect's obstructions. Always inline: the class loops run it for most particles.
+[[gnu::always_inline]] inline void apply_gradient(const GradientMover &mover, Particle &p, uint64_t usec, const Vec3 &force)
 {
     constexpr float max_speed = 100.0f;
     const float t = usec_to_seconds(usec);

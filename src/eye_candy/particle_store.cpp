@@ -45,6 +45,9 @@ void SlotDeleter::operator()(Particle *p) const
 
 void order_by_address(ParticleKind &kind)
 {
+    if (!kind.appended)
+        return;
+    kind.appended = false;
     auto &items = kind.items;
     const auto by_address = [](const ParticlePtr &a, const ParticlePtr &b) {
         return std::less<const Particle *>()(a.get(), b.get());
@@ -53,11 +56,10 @@ void order_by_address(ParticleKind &kind)
     if (sorted_end == items.end())
         return;
     std::sort(sorted_end, items.end(), by_address);
-    kind.merged.clear();
-    kind.merged.reserve(items.size());
+    kind.merged.resize(items.size());
     std::merge(std::make_move_iterator(items.begin()), std::make_move_iterator(sorted_end),
-               std::make_move_iterator(sorted_end), std::make_move_iterator(items.end()),
-               std::back_inserter(kind.merged), by_address);
+               std::make_move_iterator(sorted_end), std::make_move_iterator(items.end()), kind.merged.begin(),
+               by_address);
     items.swap(kind.merged);
     kind.merged.clear();
 }
