@@ -66,7 +66,8 @@ struct ParticleKind {
 };
 
 // Puts the list in the order of the particles' addresses, so that its loops walk their slots forwards. The
-// list stays in that order but for the particles appended since; they are sorted and merged in.
+// list stays in that order but for the particles appended since; they are sorted and merged in once they
+// are a sixteenth of it.
 void order_by_address(ParticleKind &kind);
 
 // A number of its own for each particle class, 1 and up (0 is the virtual list).
