@@ -142,6 +142,7 @@ bool EyeCandy::take(ParticleKind &kind, ParticlePtr particle)
     p->effect->particles.insert(p);
     light_estimate += p->estimate_light_level();
     kind.items.push_back(std::move(particle));
+    kind.appended = true;
     ++particles.count;
     return true;
 }
@@ -318,8 +319,10 @@ void EyeCandy::update_particles(float L)
     stepping_ = true;
     for (size_t k = 0; k < particles.kinds.size(); ++k) {
         ParticleKind *kind = particles.kinds[k].get();
-        if (kind != nullptr && !kind->items.empty())
-            kind->step(*kind, step);
+        if (kind == nullptr || kind->items.empty())
+            continue;
+        order_by_address(*kind);
+        kind->step(*kind, step);
     }
     stepping_ = false;
     particles.count -= step.released;

@@ -10,35 +10,6 @@
 
 namespace ec {
 
-namespace {
-
-constexpr float max_speed = 100.0f;
-constexpr float smoke_rise = 0.2f;
-constexpr float simple_gravity = -1.6f;
-
-// The gradient rule, inlined into the movers whose field is a constant.
-void apply_gradient(const GradientMover &mover, Particle &p, uint64_t usec, const Vec3 &force)
-{
-    const float t = usec_to_seconds(usec);
-    Vec3 v = p.velocity + force * t;
-    const float v2 = v.magnitude_squared();
-    if (v2 > max_speed * max_speed)
-        v *= max_speed / std::sqrt(v2);
-    // An effect without obstructions feels no push; the sum is asked only when there is something to add.
-    Vec3 w = v;
-    if (!p.effect->obstructions->empty())
-        w += mover.get_obstruction_gradient(p) * t;
-    // Obstructions only turn the particle: w keeps the length of v. A particle at rest stays at rest
-    // (rescaling a zero vector would give not-a-number positions).
-    const float w2 = w.magnitude_squared();
-    if (w2 > 0.0f)
-        w *= std::sqrt((v.magnitude_squared() + 1e-6f) / w2);
-    p.velocity = w;
-    p.pos += w * t;
-}
-
-} // namespace
-
 ParticleMover::ParticleMover(Effect *effect_) : effect(effect_), base(effect_->base) {}
 
 void ParticleMover::move(Particle &p, uint64_t usec)
@@ -65,18 +36,18 @@ ParticleMover::Rule rule_of(const ParticleMover &m)
 
 } // namespace
 
-// Flattened: the direct rules are inlined here, without a call of their own.
-[[gnu::flatten]] void move_particle(ParticleMover &m, Particle &p, uint64_t usec)
+// Flattened: the orbit is inlined here, without a call of its own.
+[[gnu::flatten]] void move_particle_by_rule(ParticleMover &m, Particle &p, uint64_t usec)
 {
-    if (m.rule == ParticleMover::Rule::unknown)
+    if (m.rule == ParticleMover::Rule::unknown) {
         m.rule = rule_of(m);
-    switch (m.rule) {
-    case ParticleMover::Rule::line: m.ParticleMover::move(p, usec); return;
-    case ParticleMover::Rule::smoke: static_cast<SmokeMover &>(m).SmokeMover::move(p, usec); return;
-    case ParticleMover::Rule::falling: static_cast<SimpleGravityMover &>(m).SimpleGravityMover::move(p, usec); return;
-    case ParticleMover::Rule::gravity: static_cast<GravityMover &>(m).GravityMover::move(p, usec); return;
-    default: m.move(p, usec); return;
+        move_particle(m, p, usec);
+        return;
     }
+    if (m.rule == ParticleMover::Rule::gravity)
+        static_cast<GravityMover &>(m).GravityMover::move(p, usec);
+    else
+        m.move(p, usec);
 }
 
 float ParticleMover::calculate_energy(const Particle &) const
@@ -111,11 +82,6 @@ Vec3 GradientMover::get_obstruction_gradient(Particle &p) const
     return sum;
 }
 
-void SmokeMover::move(Particle &p, uint64_t usec)
-{
-    apply_gradient(*this, p, usec, {0.0f, smoke_rise * strength, 0.0f});
-}
-
 Vec3 SmokeMover::get_force_gradient(Particle &) const
 {
     return {0.0f, smoke_rise * strength, 0.0f};
@@ -126,11 +92,6 @@ Vec3 SpiralMover::get_force_gradient(Particle &p) const
     const float dx = p.pos.x - center->x;
     const float dz = p.pos.z - center->z;
     return {spiral_speed * dz - pinch_rate * dx, 0.0f, spiral_speed * dx - pinch_rate * dz};
-}
-
-void SimpleGravityMover::move(Particle &p, uint64_t usec)
-{
-    apply_gradient(*this, p, usec, {0.0f, simple_gravity, 0.0f});
 }
 
 Vec3 SimpleGravityMover::get_force_gradient(Particle &) const
@@ -184,7 +145,7 @@ void GravityMover::move(Particle &p, uint64_t usec)
     const float kinetic = p.energy - pull * r;
     if (kinetic >= 0.0f) {
         if (std::fabs(2.0f * kinetic) > 1e-5f)
-            p.velocity /= std::sqrt(p.velocity.magnitude_squared() / (2.0f * kinetic) + 1e-6f);
+            p.velocity = divided(p.velocity, std::sqrt(p.velocity.magnitude_squared() / (2.0f * kinetic) + 1e-6f));
         else
             p.velocity = {0.0f, 0.0f, 1.0f};
     }
@@ -192,7 +153,7 @@ void GravityMover::move(Particle &p, uint64_t usec)
     Vec3 w = p.velocity + get_obstruction_gradient(p);
     const float v2 = p.velocity.magnitude_squared();
     if (v2 > 1e-5f) {
-        w /= std::sqrt(w.magnitude_squared() / (v2 + 1e-5f) + 1e-5f);
+        w = divided(w, std::sqrt(w.magnitude_squared() / (v2 + 1e-5f) + 1e-5f));
         p.velocity = w;
         p.energy = 0.5f * w.magnitude_squared() + pull * r;
     } else {

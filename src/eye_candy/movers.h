@@ -9,8 +9,10 @@
 //     BoundingMover      pulls particles back inside a bounding range
 //     GravityMover       orbits or falls towards a followed centre with a constant total energy
 #pragma once
+#include <cmath>
 #include <cstdint>
 
+#include "eye_candy/effect.h"
 #include "eye_candy/types.h"
 
 namespace ec {
@@ -44,9 +46,11 @@ public:
     Rule rule = Rule::unknown;
 };
 
-// Moves the particle by its mover: the classes the effects use most by a direct call, the others through
-// the virtual one.
-void move_particle(ParticleMover &mover, Particle &p, uint64_t usec);
+// Moves the particle by its mover: the straight line and the constant fields inline in the class loops, the
+// orbit by a direct call, the others through the virtual one.
+inline void move_particle(ParticleMover &mover, Particle &p, uint64_t usec);
+// The rules move_particle does not write inline, and the first move of a mover, which finds its rule.
+void move_particle_by_rule(ParticleMover &mover, Particle &p, uint64_t usec);
 
 class GradientMover : public ParticleMover {
 public:
@@ -117,5 +121,51 @@ public:
     float mass;
     float max_gravity;
 };
+
+// The gradient rule: the force for the step, at most max_speed, then turned (never sped up) by the
+// effect's obstructions. Always inline: the class loops run it for most particles.
+[[gnu::always_inline]] inline void apply_gradient(const GradientMover &mover, Particle &p, uint64_t usec, const Vec3 &force)
+{
+    constexpr float max_speed = 100.0f;
+    const float t = usec_to_seconds(usec);
+    Vec3 v = p.velocity + force * t;
+    const float v2 = v.magnitude_squared();
+    if (v2 > max_speed * max_speed)
+        v *= max_speed / std::sqrt(v2);
+    // An effect without obstructions feels no push; the sum is asked only when there is something to add.
+    Vec3 w = v;
+    if (!p.effect->obstructions->empty())
+        w += mover.get_obstruction_gradient(p) * t;
+    // Obstructions only turn the particle: w keeps the length of v. A particle at rest stays at rest
+    // (rescaling a zero vector would give not-a-number positions).
+    const float w2 = w.magnitude_squared();
+    if (w2 > 0.0f)
+        w *= std::sqrt((v.magnitude_squared() + 1e-6f) / w2);
+    p.velocity = w;
+    p.pos += w * t;
+}
+
+constexpr float smoke_rise = 0.2f;
+constexpr float simple_gravity = -1.6f;
+
+inline void SmokeMover::move(Particle &p, uint64_t usec)
+{
+    apply_gradient(*this, p, usec, {0.0f, smoke_rise * strength, 0.0f});
+}
+
+inline void SimpleGravityMover::move(Particle &p, uint64_t usec)
+{
+    apply_gradient(*this, p, usec, {0.0f, simple_gravity, 0.0f});
+}
+
+inline void move_particle(ParticleMover &m, Particle &p, uint64_t usec)
+{
+    switch (m.rule) {
+    case ParticleMover::Rule::line: p.pos += p.velocity * usec_to_seconds(usec); return;
+    case ParticleMover::Rule::smoke: static_cast<SmokeMover &>(m).SmokeMover::move(p, usec); return;
+    case ParticleMover::Rule::falling: static_cast<SimpleGravityMover &>(m).SimpleGravityMover::move(p, usec); return;
+    default: move_particle_by_rule(m, p, usec); return;
+    }
+}
 
 } // namespace ec

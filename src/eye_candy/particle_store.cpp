@@ -1,6 +1,8 @@
 #include "eye_candy/particle_store.h"
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
 #include <memory>
 
 namespace ec {
@@ -39,6 +41,37 @@ void SlotDeleter::operator()(Particle *p) const
     void *slot = dynamic_cast<void *>(p);   // the whole object's start, wherever the Particle part lies in it
     std::destroy_at(p);
     slab->release(slot);
+}
+
+namespace {
+
+constexpr size_t merge_share = 16;   // the list is merged once 1/16 of it is out of order
+
+} // namespace
+
+void order_by_address(ParticleKind &kind)
+{
+    if (!kind.appended)
+        return;
+    auto &items = kind.items;
+    const auto by_address = [](const ParticlePtr &a, const ParticlePtr &b) {
+        return std::less<const Particle *>()(a.get(), b.get());
+    };
+    const auto sorted_end = std::is_sorted_until(items.begin(), items.end(), by_address);
+    // A short tail out of order costs the loops little: it waits until it is worth a merge of the list.
+    const size_t tail = size_t(items.end() - sorted_end);
+    if (tail > 0 && tail * merge_share < items.size())
+        return;
+    kind.appended = false;
+    if (tail == 0)
+        return;
+    std::sort(sorted_end, items.end(), by_address);
+    kind.merged.resize(items.size());
+    std::merge(std::make_move_iterator(items.begin()), std::make_move_iterator(sorted_end),
+               std::make_move_iterator(sorted_end), std::make_move_iterator(items.end()), kind.merged.begin(),
+               by_address);
+    items.swap(kind.merged);
+    kind.merged.clear();
 }
 
 size_t next_particle_kind_index()

@@ -61,7 +61,14 @@ struct ParticleKind {
     Draw draw = nullptr;   // the class's quads, for the effects whose buffers are written in place
     std::unique_ptr<ParticleSlab> slab;   // null for the list stepped through virtual calls
     std::vector<ParticlePtr> items;
+    std::vector<ParticlePtr> merged;   // scratch of order_by_address, kept for its capacity
+    bool appended = false;             // particles came since the list was last put in order
 };
+
+// Puts the list in the order of the particles' addresses, so that its loops walk their slots forwards. The
+// list stays in that order but for the particles appended since; they are sorted and merged in once they
+// are a sixteenth of it.
+void order_by_address(ParticleKind &kind);
 
 // A number of its own for each particle class, 1 and up (0 is the virtual list).
 size_t next_particle_kind_index();

@@ -74,6 +74,13 @@ Vec3 random_direction();
 // A uniform index below n (n > 0), for counts beyond the generator's 15 bits too.
 size_t random_index(size_t n);
 
+// v / d, component by component, with one division for the three: the reciprocal and the products in
+// double round to the float quotients themselves (short of a rounding tie no float input comes near).
+inline Vec3 divided(const Vec3 &v, float d)
+{
+    const double k = 1.0 / double(d);
+    return {float(double(v.x) * k), float(double(v.y) * k), float(double(v.z) * k)};
+}
 // The vector scaled to `length` with its squared length taken as at least 0.0001, so a vector near zero
 // stays near zero instead of blowing up.
 inline Vec3 scaled_to(const Vec3 &v, float length)

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -177,6 +179,70 @@ TEST(EyeCandyParticleStore, OneClassLiesSideBySideAndEveryClassReadsAsOneSequenc
     EXPECT_EQ(h.engine.particles.size(), 3u);
     ASSERT_TRUE(h.engine.add_particle<ProbeParticle>(e, e->mover.get(), ec::Vec3()));
     EXPECT_TRUE(e->particles.contains(made[1])) << "the ended particle's slot is the new one's";
+}
+
+// A class's list is walked in the order of its slots. Particles made in the slots of ended ones join it out
+// of that order (the last freed slot is taken first); they wait while they are fewer than a sixteenth of the
+// list and are then merged in, with no particle lost or counted twice.
+TEST(EyeCandyParticleStore, ParticlesInFreedSlotsAreMergedIntoTheOrderOfTheSlots)
+{
+    Harness h;
+    auto *e = h.add<ProbeEffect>(ec::Vec3());
+    std::vector<ProbeParticle *> made;
+    const auto make = [&] {
+        auto p = h.engine.make_particle<ProbeParticle>(e, e->mover.get(), ec::Vec3());
+        made.push_back(p.get());
+        ASSERT_TRUE(h.engine.push_back_particle(std::move(p)));
+    };
+    for (int i = 0; i < 64; ++i)
+        make();
+    for (int i = 0; i < 64; i += 4)
+        made[size_t(i)]->end_now = true;
+    h.random.always(32767);   // the thinning picks nobody
+    h.step();
+    ASSERT_EQ(h.engine.particles.size(), 48u);
+
+    const auto &list = h.engine.particles.kinds.at(ec::particle_kind_index<ProbeParticle>());
+    ASSERT_NE(list, nullptr);
+    std::set<ec::Particle *> live;
+    for (const ec::Particle *p : e->particles)
+        live.insert(const_cast<ec::Particle *>(p));
+    const auto listed = [&] {
+        std::vector<ec::Particle *> v;
+        for (const auto &item : list->items)
+            v.push_back(item.get());
+        return v;
+    };
+    const auto in_slot_order = [&] {
+        const std::vector<ec::Particle *> v = listed();
+        return std::is_sorted(v.begin(), v.end(), std::less<ec::Particle *>());
+    };
+    const struct {
+        int added;
+        bool ordered;
+    } rounds[] = {{2, false}, {14, true}};   // 2 of 50 wait; 16 of 64 are merged
+    for (const auto &round : rounds) {
+        for (int i = 0; i < round.added; ++i) {
+            make();
+            live.insert(made.back());
+        }
+        h.step();
+        const std::vector<ec::Particle *> v = listed();
+        EXPECT_EQ(std::set<ec::Particle *>(v.begin(), v.end()), live) << round.added << " added";
+        EXPECT_EQ(v.size(), live.size()) << round.added << " added";
+        EXPECT_EQ(in_slot_order(), round.ordered) << round.added << " added";
+    }
+    EXPECT_EQ(h.engine.particles.size(), 64u);
+    // Each was stepped once a step: the 48 from the start three times, the first two added twice.
+    int by_idles[4] = {0, 0, 0, 0};
+    for (const ec::Particle *p : e->particles) {
+        const int idles = static_cast<const ProbeParticle *>(p)->idles;
+        ASSERT_TRUE(idles >= 0 && idles <= 3) << idles;
+        ++by_idles[idles];
+    }
+    EXPECT_EQ(by_idles[3], 48);
+    EXPECT_EQ(by_idles[2], 2);
+    EXPECT_EQ(by_idles[1], 14);
 }
 
 // Past the cap a new effect is deleted at once, with the particles it made before it was handed over (the

@@ -56,6 +56,22 @@ TEST(EyeCandyColour, HsvToRgbSurvivesHuesNoIntegerHolds)
     EXPECT_EQ(b, 0.25f);
 }
 
+// One reciprocal for the three components gives the float quotients themselves, over divisors and
+// components far apart in size and sign.
+TEST(EyeCandyVector, DividingByOneReciprocalGivesTheFloatQuotients)
+{
+    const float values[] = {0.0f, 1.0f, -1.0f, 0.1f, -3.7f, 1e-5f, 123456.7f, -9.99e-3f, 7.0f, 1e20f, -2.5e-20f};
+    const float divisors[] = {1.0f, 3.0f, -3.0f, 0.1f, 7.0f, 1.000001f, 1e-6f, 12345.678f, 0.3333333f, 1e15f};
+    for (const float d : divisors)
+        for (const float x : values) {
+            const ec::Vec3 v(x, -0.5f * x + 1.0f, x * 3.0f);
+            const ec::Vec3 q = ec::divided(v, d);
+            EXPECT_EQ(q.x, v.x / d) << v.x << " / " << d;
+            EXPECT_EQ(q.y, v.y / d) << v.y << " / " << d;
+            EXPECT_EQ(q.z, v.z / d) << v.z << " / " << d;
+        }
+}
+
 TEST(EyeCandyRandom, NumbersComeFromTheInjectedGenerator)
 {
     qd_ec_test::ScriptedRandom random;
