@@ -184,7 +184,7 @@ int update_loading_win(const char *message, float increment)
 
 bool loading_draw_due(const loading_win_state &state, uint32_t now)
 {
-    return state.frames_drawn == 0 || state.total_progress >= 100.0f || now - state.last_drawn_ms >= LOADING_DRAW_MS;
+    return state.frames_drawn == 0 || now - state.last_drawn_ms >= LOADING_DRAW_MS;
 }
 
 void destroy_loading_win()
