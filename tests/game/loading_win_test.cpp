@@ -85,6 +85,14 @@ TEST_F(LoadingWindow, ThePictureModeShowsTheVersionAndTheBarUnderIt)
     EXPECT_FALSE(page_test::near(filled, empty, 30));
     EXPECT_GT(count(250, 380, 550, 398, [](page_test::rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; }), 20)
         << "the version line above the bar";
+    // The picture right side up over the whole window: its blue brightens towards the bottom.
+    const page_test::rgb top = at(20, 5), bottom = at(780, 594);
+    EXPECT_GT(top.b, 30) << "the picture reaches the top left corner";
+    EXPECT_GT(bottom.b, top.b + 40) << top.b << " at the top, " << bottom.b << " at the bottom";
+    // The outline in the bar's own black along the empty half's top and bottom edges.
+    const auto black = [](page_test::rgb c) { return c.r < 10 && c.g < 10 && c.b < 10; };
+    EXPECT_GT(count(410, 398, 540, 403, black), 120) << "the top edge";
+    EXPECT_GT(count(410, 418, 540, 423, black), 120) << "the bottom edge";
 }
 
 TEST_F(LoadingWindow, ProgressIsClampedAt100AndALongMessageKeepsTheLastOne)
