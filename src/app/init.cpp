@@ -515,7 +515,8 @@ void show_first_screen()
         break;
     case FIRST_SCREEN_OPENING:
         show_window(opening_root_win);
-        connect_to_server();
+        // The main loop's first frame shows "Connecting to Server...": no frame is drawn here for it.
+        connect_to_server_after_next_frame();
         break;
     case FIRST_SCREEN_RULES:
         create_rules_root_window(window_width, window_height, opening_root_win, rules_countdown_seconds);

@@ -286,6 +286,7 @@ int start_rendering()
         weather_sound_control();
         sound_main_thread_pass(real_game_minute);
         draw_frame_if_due();
+        run_pending_connect();
         if (cache_system != nullptr)
             cache_system_maint();
         if (exit_now)

@@ -10,6 +10,7 @@
 #include "core/qdloggingwrapper.h"
 #include "game/gamewin.h"
 #include "render/gl_init.h"
+#include "render/load_gl_extensions.h"
 #include "session/game_clock.h"
 #include "ui/font.h"
 #include "ui/qdwindows.h"
@@ -51,20 +52,53 @@ void take_snapshot(int width, int height)
     loading.frac_y = static_cast<float>(height) / static_cast<float>(size.height);
 }
 
+// The layout of GL_T2F_C4UB_V3F, the one the texts are drawn in.
+struct picture_vertex {
+    GLfloat u, v;
+    GLubyte rgba[4];
+    GLfloat x, y, z;
+};
+
+// The picture in white over (0, 0)-(right, bottom), drawn from client memory in the texts' vertex layout:
+// the software renderer compiles the vertex fetch of each new layout (several milliseconds on llvmpipe),
+// and in the loading window's first frame the picture's then serves its two lines of text as well.
+void draw_picture_quad(float u_left, float v_top, float u_right, float v_bottom, float right, float bottom)
+{
+    const picture_vertex corners[4] = {
+        {u_left, v_bottom, {255, 255, 255, 255}, 0.0f, bottom, 0.0f},
+        {u_left, v_top, {255, 255, 255, 255}, 0.0f, 0.0f, 0.0f},
+        {u_right, v_top, {255, 255, 255, 255}, right, 0.0f, 0.0f},
+        {u_right, v_bottom, {255, 255, 255, 255}, right, bottom, 0.0f},
+    };
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    // A map's buffer objects may still be bound while its loading window draws.
+    if (QDglBindBuffer)
+        QDglBindBuffer(GL_ARRAY_BUFFER, 0);
+    else if (QDglBindBufferARB)
+        QDglBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+    if (QDglClientActiveTexture)
+        QDglClientActiveTexture(GL_TEXTURE0);
+    else if (QDglClientActiveTextureARB)
+        QDglClientActiveTextureARB(GL_TEXTURE0_ARB);
+    if (QDglDisableVertexAttribArray)
+        QDglDisableVertexAttribArray(0);
+    glInterleavedArrays(GL_T2F_C4UB_V3F, 0, corners);
+    glDrawArrays(GL_QUADS, 0, 4);
+    glPopClientAttrib();
+}
+
 void draw_background(const window_info *win)
 {
     if (loading.use_snapshot)
         bind_texture_id(static_cast<GLuint>(loading.loading_texture));
     else
         bind_texture(loading.loading_texture_handle);
-    glColor3f(1.0f, 1.0f, 1.0f);
-    glBegin(GL_QUADS);
     // The frame buffer is stored bottom-up.
-    if (loading.use_snapshot)
-        draw_2d_thing(0.0f, loading.frac_y, loading.frac_x, 0.0f, 0, 0, win->len_x, win->len_y);
-    else
-        draw_2d_thing(0.0f, 0.0f, loading.frac_x, loading.frac_y, 0, 0, win->len_x, win->len_y);
-    glEnd();
+    const float v_top = loading.use_snapshot ? loading.frac_y : 0.0f;
+    const float v_bottom = loading.use_snapshot ? 0.0f : loading.frac_y;
+    draw_picture_quad(0.0f, v_top, loading.frac_x, v_bottom, static_cast<float>(win->len_x),
+                      static_cast<float>(win->len_y));
+    glColor3f(1.0f, 1.0f, 1.0f);
     last_texture = -1;
 }
 
@@ -184,7 +218,7 @@ int update_loading_win(const char *message, float increment)
 
 bool loading_draw_due(const loading_win_state &state, uint32_t now)
 {
-    return state.frames_drawn == 0 || state.total_progress >= 100.0f || now - state.last_drawn_ms >= LOADING_DRAW_MS;
+    return state.frames_drawn == 0 || now - state.last_drawn_ms >= LOADING_DRAW_MS;
 }
 
 void destroy_loading_win()

@@ -28,8 +28,9 @@ struct loading_win_state {
     uint32_t last_drawn_ms = 0;           // the tick of the last frame drawn
 };
 constexpr uint32_t LOADING_DRAW_MS = 100;
-// Whether an update at tick `now` draws: the first one, the one that fills the bar, and any other once
-// LOADING_DRAW_MS have passed since the last frame drawn.
+// Whether an update at tick `now` draws: the first one, and any other once LOADING_DRAW_MS have passed
+// since the last frame drawn. The one that fills the bar is no exception: the window goes right after
+// it, and the next frame drawn is the screen that follows.
 bool loading_draw_due(const loading_win_state &state, uint32_t now);
 extern loading_win_state loading;
 extern int loading_win;   // -1 when there is none

@@ -456,9 +456,34 @@ int Connection::send_move_to(short *x, short *y, int try_pathfinding)
 
 void Connection::connect_to_server()
 {
+    _connect_pending = false;
+    announce_connect();
+    connection_hooks.draw_scene();
+    open_connection();
+}
+
+void Connection::connect_after_next_frame()
+{
+    announce_connect();
+    _connect_pending = true;
+}
+
+void Connection::run_pending_connect()
+{
+    if (!_connect_pending)
+        return;
+    _connect_pending = false;
+    open_connection();
+}
+
+void Connection::announce_connect()
+{
     connecting_to_server.emit();
     print_line(c_red1, connect_to_server_str);
-    connection_hooks.draw_scene();
+}
+
+void Connection::open_connection()
+{
     {
         std::lock_guard<std::mutex> lock(_mutex);
         {
@@ -860,6 +885,7 @@ void Connection::receive(queue_t *q, int *stop)
 
 void Connection::cleanup()
 {
+    _connect_pending = false;
     {
         std::lock_guard<std::mutex> lock(_mutex);
         close_socket_locked();
@@ -891,6 +917,10 @@ void connection_set_server(const char *host, unsigned short port, int encrypted)
 }
 
 void connect_to_server() { Connection::get_instance().connect_to_server(); }
+
+void connect_to_server_after_next_frame() { Connection::get_instance().connect_after_next_frame(); }
+
+void run_pending_connect() { Connection::get_instance().run_pending_connect(); }
 
 void send_log_in(const unsigned char *data, int length)
 {

@@ -106,6 +106,10 @@ public:
     int send_move_to(short *x, short *y, int try_pathfinding);
 
     void connect_to_server();
+    // The start-up's connect: announced now, made by the main loop once its first frame shows the
+    // announcement (run_pending_connect), so that start-up draws no frame of its own for it.
+    void connect_after_next_frame();
+    void run_pending_connect();
     void finish_connect_to_server();
     // Sends one message at once, past the batch and the duplicate check's window of others.
     void send_now(uint8_t type, const uint8_t *data, unsigned length);
@@ -153,6 +157,8 @@ private:
     ~Connection();
     time_t now() const { return _wall_clock(); }
     uint32_t ticks() const { return _tick_clock(); }
+    void announce_connect();
+    void open_connection();
     bool is_duplicate_locked(uint8_t type, const uint8_t *data, unsigned length);
     void append_frame_locked(uint8_t type, const uint8_t *data, unsigned length);
     void check_encryption_timeout_locked();
@@ -185,6 +191,7 @@ private:
     uint32_t _last_message_time = 0;
     std::atomic<uint32_t> _connection_test_start{0};
     bool _logged_in = false;
+    bool _connect_pending = false;   // announced, to be made after the next frame (main thread only)
     std::atomic<queue_t *> _queue{nullptr};
     unsigned long _main_thread = 0;
     time_t (*_wall_clock)() = nullptr;
@@ -221,6 +228,11 @@ void set_stand_in_connected(int connected);
 int is_disconnected();
 void connection_set_server(const char *host, unsigned short port, int encrypted);
 void connect_to_server();
+// "Connecting to Server..." printed now, the connect itself made by run_pending_connect after the frame
+// that shows it; a connect_to_server before then takes its place.
+void connect_to_server_after_next_frame();
+// The main loop calls it after each pass's frame: makes the connect that waits, if any.
+void run_pending_connect();
 // The log-in message (the name, a blank and the password) sent at once; ignored while the encryption is
 // being set up (connection_awaits_encryption).
 void send_log_in(const unsigned char *data, int length);

@@ -47,6 +47,23 @@ void outline(const wl *w)
     glEnd();
 }
 
+// The progress bar's outline gives its colour at each vertex, as the bar's gradient does: the software
+// renderer compiles the vertex fetch of each new immediate-mode layout (about 7 ms on llvmpipe, in the
+// loading window's first frame), and the fill's layout then serves the outline too.
+void coloured_outline(const wl *w, const float rgb[3])
+{
+    const int corners[4][2] = {{w->pos_x, w->pos_y},
+                               {w->pos_x + w->len_x, w->pos_y},
+                               {w->pos_x + w->len_x, w->pos_y + w->len_y},
+                               {w->pos_x, w->pos_y + w->len_y}};
+    glBegin(GL_LINE_LOOP);
+    for (const auto &corner : corners) {
+        glColor3fv(rgb);
+        glVertex2i(corner[0], corner[1]);
+    }
+    glEnd();
+}
+
 // Progress bar.
 int progressbar_draw(wl *w)
 {
@@ -78,11 +95,10 @@ int progressbar_draw(wl *w)
         glEnd();
         glColor3f(gui_color.r, gui_color.g, gui_color.b);
     }
-    if (w->r != -1.0f)
-        glColor3f(w->r, w->g, w->b);
-    else
-        glColor3f(gui_color.r, gui_color.g, gui_color.b);
-    outline(w);
+    const bool own_colour = w->r != -1.0f;
+    const float line[3] = {own_colour ? w->r : gui_color.r, own_colour ? w->g : gui_color.g,
+                           own_colour ? w->b : gui_color.b};
+    coloured_outline(w, line);
     glEnable(GL_TEXTURE_2D);
     return 1;
 }

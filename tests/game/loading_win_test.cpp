@@ -85,6 +85,14 @@ TEST_F(LoadingWindow, ThePictureModeShowsTheVersionAndTheBarUnderIt)
     EXPECT_FALSE(page_test::near(filled, empty, 30));
     EXPECT_GT(count(250, 380, 550, 398, [](page_test::rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; }), 20)
         << "the version line above the bar";
+    // The picture right side up over the whole window: its blue brightens towards the bottom.
+    const page_test::rgb top = at(20, 5), bottom = at(780, 594);
+    EXPECT_GT(top.b, 30) << "the picture reaches the top left corner";
+    EXPECT_GT(bottom.b, top.b + 40) << top.b << " at the top, " << bottom.b << " at the bottom";
+    // The outline in the bar's own black along the empty half's top and bottom edges.
+    const auto black = [](page_test::rgb c) { return c.r < 10 && c.g < 10 && c.b < 10; };
+    EXPECT_GT(count(410, 398, 540, 403, black), 120) << "the top edge";
+    EXPECT_GT(count(410, 418, 540, 423, black), 120) << "the bottom edge";
 }
 
 TEST_F(LoadingWindow, ProgressIsClampedAt100AndALongMessageKeepsTheLastOne)
@@ -114,9 +122,9 @@ TEST_F(LoadingWindow, ProgressIsClampedAt100AndALongMessageKeepsTheLastOne)
     EXPECT_FLOAT_EQ(loading.total_progress, 0.0f) << "progress starts again with the next window";
 }
 
-// An update draws the first frame, the full bar, and otherwise once the interval has passed since the last
-// frame drawn; the tick counter may wrap between two.
-TEST(LoadingWindowPace, AnUpdateDrawsTheFirstFrameTheFullBarAndAtMostOnceAnInterval)
+// An update draws the first frame, and otherwise once the interval has passed since the last frame drawn,
+// the full bar too; the tick counter may wrap between two.
+TEST(LoadingWindowPace, AnUpdateDrawsTheFirstFrameAndAtMostOnceAnInterval)
 {
     const struct {
         const char *what;
@@ -128,7 +136,9 @@ TEST(LoadingWindowPace, AnUpdateDrawsTheFirstFrameTheFullBarAndAtMostOnceAnInter
         {"the first update", 0, 0, 5, 10.0f, true},
         {"within the interval", 1, 1000, 1000 + LOADING_DRAW_MS - 1, 50.0f, false},
         {"the interval passed", 1, 1000, 1000 + LOADING_DRAW_MS, 50.0f, true},
-        {"the full bar within the interval", 3, 1000, 1001, 100.0f, true},
+        {"the full bar within the interval", 3, 1000, 1001, 100.0f, false},
+        {"the full bar after the interval", 3, 1000, 1000 + LOADING_DRAW_MS, 100.0f, true},
+        {"the first update at the full bar", 0, 0, 5, 100.0f, true},
         {"across the wrap, within", 2, 0xFFFFFFF0u, 0xFFFFFFF0u + LOADING_DRAW_MS - 1, 50.0f, false},
         {"across the wrap, passed", 2, 0xFFFFFFF0u, 0xFFFFFFF0u + LOADING_DRAW_MS, 50.0f, true},
     };
@@ -141,9 +151,9 @@ TEST(LoadingWindowPace, AnUpdateDrawsTheFirstFrameTheFullBarAndAtMostOnceAnInter
     }
 }
 
-// A burst of updates, as start-up's stages give, draws a frame or two rather than one each, keeps every
-// message and progress, and shows the full bar; a new window starts drawing again.
-TEST_F(LoadingWindow, ABurstOfUpdatesDrawsFewFramesAndTheFullBar)
+// A burst of updates, as start-up's stages give, draws a frame or two rather than one each and keeps every
+// message and progress, the full bar's among them; a new window starts drawing again.
+TEST_F(LoadingWindow, ABurstOfUpdatesDrawsFewFramesAndKeepsEveryUpdate)
 {
     qd_gl_test::driver_allocations driver;
     ASSERT_GE(create_loading_win(800, 600, 0), 0);
@@ -154,9 +164,9 @@ TEST_F(LoadingWindow, ABurstOfUpdatesDrawsFewFramesAndTheFullBar)
     EXPECT_FLOAT_EQ(bar_progress(), 95.0f);
     EXPECT_NE(message().find("stage 18"), std::string::npos);
     EXPECT_LE(loading.frames_drawn, 1 + static_cast<int>(took / LOADING_DRAW_MS)) << took << " ms";
-    const int before_full = loading.frames_drawn;
     update_loading_win("done", 5.0f);
-    EXPECT_EQ(loading.frames_drawn, before_full + 1) << "the full bar is drawn";
+    EXPECT_FLOAT_EQ(bar_progress(), 100.0f);
+    EXPECT_NE(message().find("done"), std::string::npos);
     destroy_loading_win();
     EXPECT_EQ(loading.frames_drawn, 0);
     ASSERT_GE(create_loading_win(800, 600, 0), 0);

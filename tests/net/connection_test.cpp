@@ -136,6 +136,37 @@ TEST_F(ConnectionSetUp, FirstBatchIsVersionHelloAnnouncementAndHeartBeat)
     EXPECT_TRUE(was_printed("Connecting to Server..."));
 }
 
+// Start-up's connect: announced at once without a frame of its own, made after the main loop's frame; a
+// connect the player asks for before then takes its place, so that only one is made.
+TEST_F(ConnectionSetUp, AConnectAfterTheNextFrameIsAnnouncedAtOnceAndMadeOnce)
+{
+    static int frames = 0;
+    frames = 0;
+    connection_hooks.draw_scene = [] { ++frames; };
+    for (const bool player_first : {false, true}) {
+        SCOPED_TRACE(player_first ? "the player's connect first" : "the main loop's");
+        reset();
+        qd_test::PrintedLines::clear();
+        scenario_server server;
+        server.run(first_batch_steps(server.port()) + "close\n");
+        connection_set_server("127.0.0.1", server.port(), 0);
+        connect_to_server_after_next_frame();
+        EXPECT_TRUE(was_printed("Connecting to Server..."));
+        EXPECT_EQ(frames, 0) << "no frame is drawn for it";
+        EXPECT_EQ(is_disconnected(), 1) << "not before the frame";
+        if (player_first)
+            connect_to_server();
+        run_pending_connect();
+        EXPECT_EQ(is_disconnected(), 0);
+        const unsigned made = Connection::get_instance().socket().generation();
+        run_pending_connect();   // nothing waits any more
+        EXPECT_EQ(Connection::get_instance().socket().generation(), made) << "connected a second time";
+        EXPECT_TRUE(server.result().passed) << server.report();
+        EXPECT_EQ(frames, player_first ? 1 : 0);
+        frames = 0;
+    }
+}
+
 TEST_F(ConnectionSetUp, OverTlsTheFirstBatchFollowsTheUpgrade)
 {
     use_certificates_of(certificates().folder.path());
