@@ -456,8 +456,7 @@ uint64_t composite_bytes(image_format f, uint32_t side)
 bool compose(const name_block &names, image_data &composite, unsigned char *scratch)
 {
     const bool poor = load_flag(&poor_man) != 0;
-    image_format format = !poor && have_extension(ext_texture_compression_s3tc) ? IMAGE_FORMAT_DXT1
-                                                                                  : IMAGE_FORMAT_RGBA8;
+    image_format format = !poor && keep_textures_compressed() ? IMAGE_FORMAT_DXT1 : IMAGE_FORMAT_RGBA8;
     uint32_t scales = poor ? 0x3 : 0xf;
     opened_part parts[PART_COUNT];
     for (unsigned i = 0; i < PART_COUNT; i++)
@@ -722,7 +721,7 @@ int bind_actor_texture(unsigned handle, char *has_alpha)
     }
     if (slot.state == SLOT_READY) {
         const bool poor = poor_man != 0;
-        const bool s3tc = have_extension(ext_texture_compression_s3tc);
+        const bool s3tc = keep_textures_compressed();
         texture_target_format target = TEXTURE_TARGET_SOURCE;
         if (s3tc)
             target = slot.image.alpha ? TEXTURE_TARGET_DXT5 : TEXTURE_TARGET_DXT1;

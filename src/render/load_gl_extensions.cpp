@@ -56,6 +56,7 @@ uint64_t extensions = 0;
 int texture_units = 1;
 int vertex_program_problem = 0;
 int multitexture_problem = 0;
+int software_rasteriser = 0;
 float anisotropic_filter = 1.0f;
 int gl_extensions_loaded = 0;
 
@@ -265,6 +266,7 @@ void check_vendor_workarounds(const char *vendor, const char *renderer)
 {
     vertex_program_problem = 0;
     multitexture_problem = 0;
+    software_rasteriser = is_software_renderer(renderer) ? 1 : 0;
     const bool intel = strstr(vendor, "Intel") != nullptr;
     if (intel && (strstr(renderer, "965") || strstr(renderer, "945")))
         vertex_program_problem = 1;

@@ -84,6 +84,7 @@ extern uint64_t extensions;
 extern int texture_units;
 extern int vertex_program_problem;
 extern int multitexture_problem;
+extern int software_rasteriser;   // the GL renderer rasterises on the CPU (is_software_renderer)
 extern float anisotropic_filter;
 extern int gl_extensions_loaded;
 
@@ -100,12 +101,20 @@ inline int have_extension(int bit)
 }
 bool supports_gl_version(uint8_t major, uint8_t minor);
 inline int get_texture_units() { return texture_units; }
+// Whether textures stay S3TC-compressed in the driver. A software rasteriser decodes the blocks at every
+// texel it samples, which made the eye candy's overdraw and the ground several times dearer: there the
+// loaders decode the images and the driver keeps them as plain pixels.
+inline bool keep_textures_compressed()
+{
+    return have_extension(ext_texture_compression_s3tc) && !software_rasteriser;
+}
 
 // The steps of init_opengl_extensions, open to tests that play a driver: the entry points are looked up
 // through `lookup` (nullptr restores SDL_GL_GetProcAddress).
 using gl_proc_lookup = void *(*)(const char *name);
 void set_gl_proc_lookup(gl_proc_lookup lookup);
-// Sets vertex_program_problem and multitexture_problem from the driver's strings and tells the player.
+// Sets vertex_program_problem, multitexture_problem and software_rasteriser from the driver's strings and
+// tells the player of the first two.
 void check_vendor_workarounds(const char *vendor, const char *renderer);
 // Looks up the core groups in order and fills the version flags and gl_version. A group above the
 // context's own version (major * 100 + minor) stays off whatever entry points the lookup finds: on

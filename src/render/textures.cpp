@@ -86,7 +86,7 @@ kind_settings settings_of(texture_kind kind)
     case TEXTURE_KIND_UI: return {1, GL_LINEAR, 0, 1, 0, TEXTURE_TARGET_SOURCE};
     case TEXTURE_KIND_IMAGE:
         return {0, GL_LINEAR, 0, 1, 0,
-                have_extension(ext_texture_compression_s3tc) ? TEXTURE_TARGET_DXT1 : TEXTURE_TARGET_SOURCE};
+                keep_textures_compressed() ? TEXTURE_TARGET_DXT1 : TEXTURE_TARGET_SOURCE};
     case TEXTURE_KIND_WORLD:
         if (poor_man)
             return {1, GL_LINEAR_MIPMAP_NEAREST, 0, 0, 1, TEXTURE_TARGET_SOURCE};
@@ -99,7 +99,8 @@ kind_settings settings_of(texture_kind kind)
 
 int compression_support()
 {
-    if (!have_extension(arb_texture_compression))
+    // A software rasteriser decodes compressed blocks at every texel it samples (see keep_textures_compressed).
+    if (!have_extension(arb_texture_compression) || software_rasteriser)
         return 0;
     int bits = 0;
     if (have_extension(ext_texture_compression_s3tc))

@@ -210,6 +210,34 @@ TEST(Anisotropy, SoftwareRenderersAreCappedAndHardwareKeepsTheDriversMaximum)
     }
 }
 
+TEST(CompressedTextures, StayCompressedOnHardwareAndAreDecodedForSoftwareRasterisers)
+{
+    const uint64_t saved_extensions = extensions;
+    const int saved_software = software_rasteriser, saved_multitexture = multitexture_problem,
+              saved_vertex_program = vertex_program_problem;
+    const uint64_t s3tc = uint64_t(1) << ext_texture_compression_s3tc;
+    const struct {
+        const char *renderer;
+        bool has_s3tc;
+        bool kept;
+    } cases[] = {
+        {"NVIDIA GeForce GTX 1060/PCIe/SSE2", true, true},
+        {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)", true, true},
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true, false},
+        {"Mesa DRI swrast", true, false},
+        {"NVIDIA GeForce GTX 1060/PCIe/SSE2", false, false},
+    };
+    for (const auto &c : cases) {
+        check_vendor_workarounds("Some Vendor", c.renderer);
+        extensions = c.has_s3tc ? saved_extensions | s3tc : saved_extensions & ~s3tc;
+        EXPECT_EQ(keep_textures_compressed(), c.kept) << c.renderer << (c.has_s3tc ? " with" : " without") << " S3TC";
+    }
+    extensions = saved_extensions;
+    software_rasteriser = saved_software;
+    multitexture_problem = saved_multitexture;
+    vertex_program_problem = saved_vertex_program;
+}
+
 class RealDriverTest : public ::testing::Test {
 protected:
     void TearDown() override { qd_gl_test::close_window(); }
