@@ -10,7 +10,6 @@
 #include "core/qdloggingwrapper.h"
 #include "game/gamewin.h"
 #include "render/gl_init.h"
-#include "render/load_gl_extensions.h"
 #include "session/game_clock.h"
 #include "ui/font.h"
 #include "ui/qdwindows.h"
@@ -52,39 +51,18 @@ void take_snapshot(int width, int height)
     loading.frac_y = static_cast<float>(height) / static_cast<float>(size.height);
 }
 
-// The layout of GL_T2F_C4UB_V3F, the one the texts are drawn in.
-struct picture_vertex {
-    GLfloat u, v;
-    GLubyte rgba[4];
-    GLfloat x, y, z;
-};
-
 // The picture in white over (0, 0)-(right, bottom), drawn from client memory in the texts' vertex layout:
 // the software renderer compiles the vertex fetch of each new layout (several milliseconds on llvmpipe),
 // and in the loading window's first frame the picture's then serves its two lines of text as well.
 void draw_picture_quad(float u_left, float v_top, float u_right, float v_bottom, float right, float bottom)
 {
-    const picture_vertex corners[4] = {
+    const quenvar_dovri::text_vertex corners[4] = {
         {u_left, v_bottom, {255, 255, 255, 255}, 0.0f, bottom, 0.0f},
         {u_left, v_top, {255, 255, 255, 255}, 0.0f, 0.0f, 0.0f},
         {u_right, v_top, {255, 255, 255, 255}, right, 0.0f, 0.0f},
         {u_right, v_bottom, {255, 255, 255, 255}, right, bottom, 0.0f},
     };
-    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-    // A map's buffer objects may still be bound while its loading window draws.
-    if (QDglBindBuffer)
-        QDglBindBuffer(GL_ARRAY_BUFFER, 0);
-    else if (QDglBindBufferARB)
-        QDglBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
-    if (QDglClientActiveTexture)
-        QDglClientActiveTexture(GL_TEXTURE0);
-    else if (QDglClientActiveTextureARB)
-        QDglClientActiveTextureARB(GL_TEXTURE0_ARB);
-    if (QDglDisableVertexAttribArray)
-        QDglDisableVertexAttribArray(0);
-    glInterleavedArrays(GL_T2F_C4UB_V3F, 0, corners);
-    glDrawArrays(GL_QUADS, 0, 4);
-    glPopClientAttrib();
+    quenvar_dovri::draw_text_layout_quads(corners, 4);
 }
 
 void draw_background(const window_info *win)

@@ -412,6 +412,18 @@ private:
 void begin_text_batch();
 void end_text_batch();
 
+// One vertex in the layout the texts are drawn in (GL_T2F_C4UB_V3F). Whatever else is drawn in it shares
+// the vertex fetch the software renderer compiled for the texts.
+struct text_vertex {
+    float u, v;
+    uint8_t rgba[4];
+    float x, y, z;
+};
+static_assert(sizeof(text_vertex) == 24, "GL_T2F_C4UB_V3F is 24 bytes a vertex");
+// Draws quads of such vertices from client memory: no buffer object bound, unit 0's coordinates, the
+// caller's array state restored afterwards.
+void draw_text_layout_quads(const text_vertex *vertices, size_t count);
+
 } // namespace quenvar_dovri
 
 // Point at FontManager's arrays; the option records of the font and size choices point into them.

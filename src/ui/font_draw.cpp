@@ -21,21 +21,13 @@ namespace quenvar_dovri {
 
 namespace {
 
-// The layout of GL_T2F_C4UB_V3F.
-struct batch_vertex {
-    GLfloat u, v;
-    GLubyte rgba[4];
-    GLfloat x, y, z;
-};
-static_assert(sizeof(batch_vertex) == 24, "GL_T2F_C4UB_V3F is 24 bytes a vertex");
-
 struct quad_batch {
     int depth = 0;                 // texts open: their quads are gathered while it is above 0
     int scopes = 0;                // the callers' text batches open (begin_text_batch)
     const Font *font = nullptr;    // the font whose drawing state is set, with its quads gathered
     GLfloat colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};   // the text colour in force, GL's after the batch
     GLubyte packed[4] = {255, 255, 255, 255};
-    std::vector<batch_vertex> vertices;   // kept between texts, so drawing allocates only while warming up
+    std::vector<text_vertex> vertices;   // kept between texts, so drawing allocates only while warming up
 
     void set_colour(GLfloat r, GLfloat g, GLfloat b, GLfloat a)
     {
@@ -68,30 +60,10 @@ void begin_batch()
     b.set_colour(current[0], current[1], current[2], current[3]);
 }
 
-// Draws the gathered quads from client memory: no buffer object bound, unit 0's coordinates, the
-// caller's array state restored afterwards.
-void draw_batch(const std::vector<batch_vertex> &vertices)
-{
-    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-    if (QDglBindBuffer)
-        QDglBindBuffer(GL_ARRAY_BUFFER, 0);
-    else if (QDglBindBufferARB)
-        QDglBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
-    if (QDglClientActiveTexture)
-        QDglClientActiveTexture(GL_TEXTURE0);
-    else if (QDglClientActiveTextureARB)
-        QDglClientActiveTextureARB(GL_TEXTURE0_ARB);
-    if (QDglDisableVertexAttribArray)
-        QDglDisableVertexAttribArray(0);
-    glInterleavedArrays(GL_T2F_C4UB_V3F, 0, vertices.data());
-    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(vertices.size()));
-    glPopClientAttrib();
-}
-
 void flush(quad_batch &b)
 {
     if (!b.vertices.empty())
-        draw_batch(b.vertices);
+        draw_text_layout_quads(b.vertices.data(), b.vertices.size());
     b.vertices.clear();
 }
 
@@ -199,6 +171,25 @@ int aligned_left(hor_alignment alignment, int x, int width)
 }
 
 } // namespace
+
+void draw_text_layout_quads(const text_vertex *vertices, size_t count)
+{
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    // A map's buffer objects may still be bound.
+    if (QDglBindBuffer)
+        QDglBindBuffer(GL_ARRAY_BUFFER, 0);
+    else if (QDglBindBufferARB)
+        QDglBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+    if (QDglClientActiveTexture)
+        QDglClientActiveTexture(GL_TEXTURE0);
+    else if (QDglClientActiveTextureARB)
+        QDglClientActiveTextureARB(GL_TEXTURE0_ARB);
+    if (QDglDisableVertexAttribArray)
+        QDglDisableVertexAttribArray(0);
+    glInterleavedArrays(GL_T2F_C4UB_V3F, 0, vertices);
+    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(count));
+    glPopClientAttrib();
+}
 
 void font_tables::begin_glyph_batch(const Font &font) { begin_text(font); }
 
