@@ -43,6 +43,9 @@ protected:
         if (!gl_.open())
             GTEST_SKIP() << "no GL context";
         saved_extensions_ = extensions;
+        // The skins of a graphics card: a test's earlier GL start may have found the software rasteriser.
+        saved_software_ = software_rasteriser;
+        software_rasteriser = 0;
         log_ = std::make_unique<tex_test::LogCapture>(); // before the workers open their logs
         init_texture_cache();
         std::memset(&parts_, 0, sizeof(parts_));
@@ -52,6 +55,7 @@ protected:
         free_texture_cache();
         log_.reset();
         extensions = saved_extensions_;
+        software_rasteriser = saved_software_;
         poor_man = 0;
     }
     void set_s3tc(bool on)
@@ -99,6 +103,7 @@ protected:
     std::unique_ptr<tex_test::LogCapture> log_;
     enhanced_actor parts_;
     uint64_t saved_extensions_ = 0;
+    int saved_software_ = 0;
     char has_alpha_ = 0;
 };
 

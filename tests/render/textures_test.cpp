@@ -43,17 +43,22 @@ protected:
             cache_system_init(32);
         init_texture_cache();
         last_texture = -1;
+        // A graphics card's storage: a test's earlier GL start may have found the software rasteriser.
+        saved_software_ = software_rasteriser;
+        software_rasteriser = 0;
     }
     void TearDown() override
     {
         free_texture_cache();
         cache_set_clock(nullptr);
+        software_rasteriser = saved_software_;
         poor_man = 0;
     }
     const texture_cache_entry &entry(texture_handle h) { return *get_texture_cache_entry(h); }
 
     tex_test::GlContext gl_;
     tex_test::DataFolder data_;
+    int saved_software_ = 0;
 };
 
 const uint8_t textures_red[4] = {255, 0, 0, 255};
