@@ -376,14 +376,8 @@ void print_folder_lines()
     }
 }
 
-void choose_sound_state()
-{
-    if (!have_sound_config)
-        turn_sound_off();
-    else if (sound_on)
-        turn_sound_on();
-}
-
+// Set by start-up, taken by the main loop after its first frame.
+bool sound_state_pending = false;
 
 // From the folders to the option file and the command line: what fixes where everything else is read.
 void init_folders_and_options()
@@ -487,7 +481,8 @@ void init_first_screen()
         display_chat();
     init_commands("commands.lst");
     init_text_aliases();
-    choose_sound_state();
+    // The sound device is opened after the first screen is shown: that frame needs none of it.
+    sound_state_pending = true;
     destroy_loading_win();
     show_first_screen();
     if (use_frame_buffer)
@@ -523,6 +518,22 @@ void show_first_screen()
         show_window(rules_root_win);
         break;
     }
+}
+
+void choose_sound_state()
+{
+    if (!have_sound_config)
+        turn_sound_off();
+    else if (sound_on)
+        turn_sound_on();
+}
+
+void run_pending_sound_state()
+{
+    if (!sound_state_pending)
+        return;
+    sound_state_pending = false;
+    choose_sound_state();
 }
 
 loading_stage_info get_loading_stage(loading_stage s)

@@ -36,4 +36,8 @@ void init_stuff();    // returns only when start-up succeeded; every failure end
 enum first_screen : int { FIRST_SCREEN_LANGUAGE, FIRST_SCREEN_OPENING, FIRST_SCREEN_RULES };
 first_screen choose_first_screen();
 void show_first_screen();
+// The sound on or off as the options and the sound configuration say (start-up leaves it to the main loop,
+// which calls run_pending_sound_state after its first frame).
+void choose_sound_state();
+void run_pending_sound_state();
 cache *init_q3d_cache();

@@ -287,6 +287,7 @@ int start_rendering()
         sound_main_thread_pass(real_game_minute);
         draw_frame_if_due();
         run_pending_connect();
+        run_pending_sound_state();
         if (cache_system != nullptr)
             cache_system_maint();
         if (exit_now)

@@ -278,11 +278,13 @@ void read_context_info()
 }
 
 constexpr Uint32 startup_events_limit_ms = 100;
-constexpr Uint32 startup_events_quiet_ms = 10;
+constexpr Uint32 startup_events_quiet_ms = 3;
 
 // The window system's first events about the new window (shown, exposed, then placed, sized and focused
 // by a window manager) are dropped for at most 100 ms. Once the window has been exposed and nothing
-// more came for a short while it has settled, and waiting out the rest would only delay the start.
+// more came for a short while it has settled, and waiting out the rest would only delay the start: a
+// window manager answers the window's mapping in one burst, and an event that comes later still reaches
+// the main loop like any other.
 void discard_startup_events()
 {
     const Uint32 start = SDL_GetTicks();
