@@ -217,6 +217,56 @@ TEST_F(EyeCandyDraw, ASummonASmokeColumnAndATeleporterShowAtTheirPlaces)
     EXPECT_LT(at(pixels, 5, window_height - 5)[2], 5);
 }
 
+// The light columns' burn constant stands for the texel GL fetched at their coordinate: the sample burn
+// texture sampled at one coordinate over the whole window gives the alpha the filter's copy computes.
+TEST_F(EyeCandyDraw, TheShapesBurnConstantIsWhatGLFetchesAtOneCoordinate)
+{
+    ec::EyeCandy engine;
+    engine.load_textures();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glViewport(0, 0, window_width, window_height);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glEnable(GL_TEXTURE_2D);
+    bind_texture(engine.burn_texture);
+    GLint width = 0, height = 0, wrap = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrap);
+    ASSERT_GT(width, 0);
+    ASSERT_GT(height, 0);
+    std::vector<uint8_t> alpha(size_t(width) * size_t(height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_ALPHA, GL_UNSIGNED_BYTE, alpha.data());
+    // The alpha fetched is written as the colour: the window's buffer may keep no alpha.
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_REPLACE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_TEXTURE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_ALPHA);
+    for (float s : {0.75f, 0.5f, 0.3f}) {
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glBegin(GL_QUADS);
+        glTexCoord2f(s, 0.0f);
+        glVertex2f(-1.0f, -1.0f);
+        glVertex2f(1.0f, -1.0f);
+        glVertex2f(1.0f, 1.0f);
+        glVertex2f(-1.0f, 1.0f);
+        glEnd();
+        uint8_t pixel[4] = {};
+        glReadPixels(window_width / 2, window_height / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        const float expected = ec::linear_alpha_at(alpha, width, height, s, 0.0f, wrap == GL_REPEAT) * 255.0f;
+        EXPECT_NEAR(float(pixel[0]), expected, 1.0f) << "at " << s;
+    }
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    ASSERT_EQ(print_gl_errors(__FILE__, __LINE__), 0u);
+}
+
 TEST_F(EyeCandyDraw, TheNightLightsFollowBrightParticles)
 {
     ec::EyeCandy engine;
