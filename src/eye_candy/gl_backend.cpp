@@ -6,6 +6,8 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <optional>
 
@@ -60,12 +62,34 @@ void client_active_texture(GLenum unit)
 }
 
 // The burn coordinate of burn 1.0: the light columns cover what lies behind them.
+constexpr float shape_burn_coordinate = 0.75f;
+
+// Given still, for a shape drawn before the engine's first start_draw read the constant.
 void set_burn_coordinate(float s)
 {
     if (QDglMultiTexCoord1f != nullptr)
         QDglMultiTexCoord1f(GL_TEXTURE1, s);
     else if (QDglMultiTexCoord1fARB != nullptr)
         QDglMultiTexCoord1fARB(GL_TEXTURE1_ARB, s);
+}
+
+// The burn texture's alpha at the shapes' one coordinate, read back from the texture bound on unit 1: the
+// shapes take it as a constant instead of sampling the same texel for every fragment.
+float read_shape_burn_alpha()
+{
+    GLint width = 0;
+    GLint height = 0;
+    GLint wrap = GL_REPEAT;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrap);
+    if (width <= 0 || height <= 0)
+        return 1.0f;
+    std::vector<uint8_t> alpha(size_t(width) * size_t(height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_ALPHA, GL_UNSIGNED_BYTE, alpha.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    return linear_alpha_at(alpha, width, height, shape_burn_coordinate, 0.0f, wrap == GL_REPEAT);
 }
 
 void combine(GLenum rgb_mode, GLenum alpha_mode)
@@ -89,8 +113,9 @@ void alpha_source(int n, GLenum source)
     glTexEnvi(GL_TEXTURE_ENV, GLenum(GL_OPERAND0_ALPHA + n), GL_SRC_ALPHA);
 }
 
-// Unit 1 for particles and shapes alike: colour times alpha, alpha times the burn texture's alpha.
-void burn_unit()
+// Unit 1 for particles and shapes alike: colour times alpha, alpha times the burn texture's alpha, which
+// for shapes is the constant of their one coordinate (`shape_burn` >= 0): no texel is fetched for them.
+void burn_unit(float shape_burn = -1.0f)
 {
     if (!active_texture(GL_TEXTURE1))
         return;
@@ -98,7 +123,13 @@ void burn_unit()
     rgb_source(0, GL_PREVIOUS, GL_SRC_COLOR);
     rgb_source(1, GL_PREVIOUS, GL_SRC_ALPHA);
     alpha_source(0, GL_PREVIOUS);
-    alpha_source(1, GL_TEXTURE);
+    if (shape_burn >= 0.0f) {
+        const GLfloat constant[4] = {0.0f, 0.0f, 0.0f, shape_burn};
+        glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, constant);
+        alpha_source(1, GL_CONSTANT);
+    } else {
+        alpha_source(1, GL_TEXTURE);
+    }
     active_texture(GL_TEXTURE0);
 }
 
@@ -178,6 +209,7 @@ public:
         if (active_texture(GL_TEXTURE1)) {
             glEnable(GL_TEXTURE_2D);
             bind_texture(burn);
+            note_burn_texture();
             active_texture(GL_TEXTURE0);
         }
         set_particle_texture_combiner();
@@ -215,7 +247,7 @@ public:
 
     void set_shape_texture_combiner(float alpha) override
     {
-        burn_unit();
+        burn_unit(shape_burn_);
         const GLfloat constant[4] = {alpha, alpha, alpha, alpha};
         glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, constant);
         combine(GL_REPLACE, GL_MODULATE);
@@ -257,7 +289,7 @@ public:
         static_cast<GlDrawBuffer &>(indices).bind();
         glEnableClientState(GL_VERTEX_ARRAY);
         glEnableClientState(GL_NORMAL_ARRAY);
-        set_burn_coordinate(0.75f);
+        set_burn_coordinate(shape_burn_coordinate);
         glNormalPointer(GL_FLOAT, 12, at_offset(uintptr_t(vertex_count) * 12));
         glVertexPointer(3, GL_FLOAT, 12, at_offset(0));
         glDrawElements(GL_TRIANGLES, facet_count * 3, GL_UNSIGNED_SHORT, at_offset(0));
@@ -275,7 +307,7 @@ public:
         glEnableClientState(GL_VERTEX_ARRAY);
         glEnableClientState(GL_NORMAL_ARRAY);
         glEnableClientState(GL_COLOR_ARRAY);
-        set_burn_coordinate(0.75f);
+        set_burn_coordinate(shape_burn_coordinate);
         constexpr GLsizei stride = sizeof(ShapeGroupVertex);
         glColorPointer(4, GL_UNSIGNED_BYTE, stride, at_offset(offsetof(ShapeGroupVertex, r)));
         glNormalPointer(GL_FLOAT, stride, at_offset(offsetof(ShapeGroupVertex, nx)));
@@ -317,9 +349,49 @@ public:
         if (have_window())
             glDisable(light);
     }
+
+private:
+    // Reads the shapes' burn constant again only when another texture (or a reloaded one) is bound.
+    void note_burn_texture()
+    {
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        if (GLuint(bound) == burn_id_ && shape_burn_ >= 0.0f)
+            return;
+        burn_id_ = GLuint(bound);
+        shape_burn_ = bound != 0 ? read_shape_burn_alpha() : 1.0f;
+    }
+
+    GLuint burn_id_ = 0;
+    float shape_burn_ = -1.0f;
 };
 
 } // namespace
+
+float linear_alpha_at(const std::vector<uint8_t> &alpha, int width, int height, float s, float t, bool repeat)
+{
+    if (width <= 0 || height <= 0 || alpha.size() < size_t(width) * size_t(height))
+        return 1.0f;
+    const auto texel = [repeat](int i, int n) {
+        if (repeat)
+            return ((i % n) + n) % n;
+        return std::clamp(i, 0, n - 1);
+    };
+    const float x = s * float(width) - 0.5f;
+    const float y = t * float(height) - 0.5f;
+    const float x0 = std::floor(x);
+    const float y0 = std::floor(y);
+    const float fx = x - x0;
+    const float fy = y - y0;
+    const auto at = [&](int i, int j) {
+        return float(alpha[size_t(texel(j, height)) * size_t(width) + size_t(texel(i, width))]) / 255.0f;
+    };
+    const int i0 = int(x0);
+    const int j0 = int(y0);
+    const float top = at(i0, j0) * (1.0f - fx) + at(i0 + 1, j0) * fx;
+    const float bottom = at(i0, j0 + 1) * (1.0f - fx) + at(i0 + 1, j0 + 1) * fx;
+    return top * (1.0f - fy) + bottom * fy;
+}
 
 Backend &gl_backend()
 {

@@ -18,6 +18,7 @@
 #include "eye_candy/effect_summon.h"
 #include "eye_candy/effect_teleporter.h"
 #include "eye_candy/eye_candy.h"
+#include "eye_candy/gl_backend.h"
 #include "render/framebuffer.h"
 #include "render/textures.h"
 #include "support/data_folder.h"
@@ -216,6 +217,56 @@ TEST_F(EyeCandyDraw, ASummonASmokeColumnAndATeleporterShowAtTheirPlaces)
     EXPECT_LT(at(pixels, 5, window_height - 5)[2], 5);
 }
 
+// The light columns' burn constant stands for the texel GL fetched at their coordinate: the sample burn
+// texture sampled at one coordinate over the whole window gives the alpha the filter's copy computes.
+TEST_F(EyeCandyDraw, TheShapesBurnConstantIsWhatGLFetchesAtOneCoordinate)
+{
+    ec::EyeCandy engine;
+    engine.load_textures();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glViewport(0, 0, window_width, window_height);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glEnable(GL_TEXTURE_2D);
+    bind_texture(engine.burn_texture);
+    GLint width = 0, height = 0, wrap = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrap);
+    ASSERT_GT(width, 0);
+    ASSERT_GT(height, 0);
+    std::vector<uint8_t> alpha(size_t(width) * size_t(height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_ALPHA, GL_UNSIGNED_BYTE, alpha.data());
+    // The alpha fetched is written as the colour: the window's buffer may keep no alpha.
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_REPLACE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_TEXTURE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_ALPHA);
+    for (float s : {0.75f, 0.5f, 0.3f}) {
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glBegin(GL_QUADS);
+        glTexCoord2f(s, 0.0f);
+        glVertex2f(-1.0f, -1.0f);
+        glVertex2f(1.0f, -1.0f);
+        glVertex2f(1.0f, 1.0f);
+        glVertex2f(-1.0f, 1.0f);
+        glEnd();
+        uint8_t pixel[4] = {};
+        glReadPixels(window_width / 2, window_height / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        const float expected = ec::linear_alpha_at(alpha, width, height, s, 0.0f, wrap == GL_REPEAT) * 255.0f;
+        EXPECT_NEAR(float(pixel[0]), expected, 1.0f) << "at " << s;
+    }
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    ASSERT_EQ(print_gl_errors(__FILE__, __LINE__), 0u);
+}
+
 TEST_F(EyeCandyDraw, TheNightLightsFollowBrightParticles)
 {
     ec::EyeCandy engine;
@@ -250,3 +301,39 @@ TEST_F(EyeCandyDraw, TheNightLightsFollowBrightParticles)
 }
 
 } // namespace
+
+// The light columns take the burn texture's alpha at their one coordinate as a constant; it must be what GL's
+// linear filter would have fetched there, wrapping or clamping as the texture does.
+TEST(EyeCandyShapeBurn, TheConstantIsTheLinearFilterOfTheTexelsAroundTheCoordinate)
+{
+    // The sample data's ramp, 256 x 4: 0 up to a quarter, rising to 255 at three quarters.
+    std::vector<uint8_t> ramp(256 * 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const float u = (float(x) + 0.5f) / 256.0f;
+            ramp[size_t(y) * 256 + size_t(x)] = uint8_t(std::clamp((u - 0.25f) / 0.5f, 0.0f, 1.0f) * 255.0f + 0.5f);
+        }
+    const std::vector<uint8_t> rows = {0, 255, 100, 200};   // 2 x 2: a row of 0 and 255 over one of 100 and 200
+    struct sample {
+        const std::vector<uint8_t> &alpha;
+        int width, height;
+        float s, t;
+        bool repeat;
+        float expected;
+    };
+    const sample cases[] = {
+        {ramp, 256, 4, 0.75f, 0.0f, true, (254.0f + 255.0f) / 2.0f / 255.0f},   // between texels 191 and 192
+        {ramp, 256, 4, 0.25f, 0.0f, true, 0.5f / 255.0f},
+        {ramp, 256, 4, 0.5f, 0.5f, false, (127.0f + 128.0f) / 2.0f / 255.0f},
+        {rows, 2, 2, 0.25f, 0.25f, false, 0.0f},                                 // a texel's centre
+        {rows, 2, 2, 0.5f, 0.25f, false, 0.5f},                                  // between two in a row
+        {rows, 2, 2, 0.25f, 0.5f, false, 50.0f / 255.0f},                        // between two rows
+        {rows, 2, 2, 0.0f, 0.0f, false, 0.0f},                                   // clamped to the corner
+        {rows, 2, 2, 0.0f, 0.0f, true, (0.0f + 255.0f + 100.0f + 200.0f) / 4.0f / 255.0f},   // wrapped
+    };
+    for (const sample &c : cases)
+        EXPECT_NEAR(ec::linear_alpha_at(c.alpha, c.width, c.height, c.s, c.t, c.repeat), c.expected, 1e-4f)
+            << c.width << " x " << c.height << " at " << c.s << ", " << c.t << (c.repeat ? " wrapping" : "");
+    EXPECT_EQ(ec::linear_alpha_at({}, 0, 0, 0.75f, 0.0f, true), 1.0f) << "no image";
+    EXPECT_EQ(ec::linear_alpha_at(rows, 4, 4, 0.75f, 0.0f, true), 1.0f) << "fewer bytes than the size says";
+}
