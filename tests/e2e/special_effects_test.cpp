@@ -381,6 +381,10 @@ INSTANTIATE_TEST_SUITE_P(
                         {{"fireflies", 18.0, 17.5, 1.5, 0.0, 1.25}}},
         eye_candy_place{"FirefliesByDay", {}, {{36, 24}, {38, 30}}, "", {{"fireflies", 18.0, 17.5, 1.5, 0.0, 1.25}},
                         false},
+        // The lamp post beyond the library gathers its few fireflies round the lamp, 2.95 units over its
+        // foot, against the night sky: 23 to 30 new pixels in the box at night, none by day.
+        eye_candy_place{"LampPostFirefliesAtNight", {"--start-minute", "240"}, {{16, 47}}, "",
+                        {{"lamp post's fireflies", 8.0, 26.0, 1.0, 2.2, 3.7, 30, false, 10}}},
         eye_candy_place{"LampCandleAndSmoke",
                         {},
                         {{36, 24}, {78, 28}},

@@ -546,10 +546,10 @@ constexpr uint8_t ground_height = 11;   // 11 · 0.2 - 2.2 = 0: the ground at z 
 
 // The island the local server's world walks on: 16 x 16 tiles, sea around the edge, a sand shore, grass
 // and a patch of rock, a lake of two by two tiles; cubes, trees, a placeholder record, a glowing blended cube,
-// the library, a harvestable flower bed and an enterable hut, a cube on the lake's shore, a path decal and
-// bushes, two lights, a campfire, a fountain and fireflies, a particle system, a lamp, a candle and smoke by
-// the lantern's cube in the north-east, a cloud over the south-east and wind-blown leaves about the tree there,
-// which stands in their way, and a stored cluster grid (the island 1, the sea 0).
+// the library, a harvestable flower bed and an enterable hut, a cube on the lake's shore, a lamp post, a path
+// decal and bushes, two lights, a campfire, a fountain and fireflies, a particle system, a lamp, a candle and
+// smoke by the lantern's cube in the north-east, a cloud over the south-east and wind-blown leaves about the
+// tree there, which stands in their way, and a stored cluster grid (the island 1, the sea 0).
 inline map_description island_map()
 {
     map_description m = flat_map(16, 16, grass_tile, ground_height);
@@ -589,6 +589,8 @@ inline map_description island_map()
         {"./3dobjects/hut1.q3d", {16.5f, 15.0f, 0}, {0, 0, 0}},
         // Object 10: a cube on the lake's north shore, which the lake mirrors.
         {"./3dobjects/cube.q3d", {39.0f, 25.0f, 0}, {0, 0, 0}},
+        // Object 11: a lamp post beyond the library, whose fireflies come out by night.
+        {"./3dobjects/light2.q3d", {8.0f, 26.0f, 0}, {0, 0, 0}},
     };
     m.objects2d = {
         {"./2dobjects/ground/path.2d0", {24.0f, 30.0f, 0}, {0, 0, 0}},
