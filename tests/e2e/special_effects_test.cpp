@@ -19,6 +19,7 @@
 #include <utility>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -102,6 +103,38 @@ int pixels_changed(const std::vector<rgb_picture> &before, const rgb_picture &p,
                 const rgb c = at(b, x, y);
                 return std::abs(c.r - q.r) + std::abs(c.g - q.g) + std::abs(c.b - q.b) > contrast;
             }) ? 1 : 0;
+        }
+    return n;
+}
+
+// The pixels within `half_width` of the screen segment from a to b, shifted by `offset` along its normal,
+// that differ clearly from each of the frames before (our actor's white body left out, as above).
+int pixels_changed_along(const std::vector<rgb_picture> &before, const rgb_picture &p, view_point a, view_point b,
+                         double offset, double half_width, int contrast = 60)
+{
+    for (const rgb_picture &f : before)
+        if (f.width != p.width || f.height != p.height)
+            return 1 << 30;
+    const double length = std::hypot(b.x - a.x, b.y - a.y);
+    if (length < 1.0)
+        return 0;
+    const double ux = (b.x - a.x) / length, uy = (b.y - a.y) / length;
+    const double reach = std::abs(offset) + half_width + 1.0;
+    const int x0 = std::max(0, int(std::min(a.x, b.x) - reach)), x1 = std::min(p.width, int(std::max(a.x, b.x) + reach));
+    const int y0 = std::max(0, int(std::min(a.y, b.y) - reach)), y1 = std::min(p.height, int(std::max(a.y, b.y) + reach));
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const double along = (x - a.x) * ux + (y - a.y) * uy, across = (y - a.y) * ux - (x - a.x) * uy;
+            if (along < 0.0 || along > length || std::abs(across - offset) > half_width)
+                continue;
+            const rgb q = at(p, x, y);
+            const bool new_here = std::none_of(before.begin(), before.end(), [&](const rgb_picture &f) {
+                const rgb c = at(f, x, y);
+                return (c.r > 200 && c.g > 200 && c.b > 200) ||
+                       std::abs(c.r - q.r) + std::abs(c.g - q.g) + std::abs(c.b - q.b) <= contrast;
+            });
+            n += new_here ? 1 : 0;
         }
     return n;
 }
@@ -259,6 +292,12 @@ struct drawn_thing {
     int pixels = thing_pixels;
 };
 
+// Along the lines where a map object holds particles, over `held_frames` frames 300 ms apart: the pixels
+// within 4 of each line, against those as near the lines 14 pixels to either side, at least this many
+// times as many and at least `held_pixels` a line and frame.
+constexpr double held_share = 1.6, held_pixels = 20.0;
+constexpr int held_frames = 8;
+
 // The longest step of a walk along either axis, in cells: the click that asks for it stays well inside
 // the view.
 constexpr int hop_cells = 6;
@@ -270,6 +309,9 @@ struct eye_candy_place {
     std::string request;                     // typed there before the read-back, "" for none
     std::vector<drawn_thing> things;
     bool drawn = true;                       // false: nothing is drawn there, and nothing changes
+    // Lines on the ground (x0, y0, x1, y1 in world units) where a map object holds the particles that
+    // blow against it: along them the frames show more new pixels than beside them (held_share).
+    std::vector<std::array<double, 4>> held_along = {};
 };
 
 void PrintTo(const eye_candy_place &place, std::ostream *out) { *out << place.name; }
@@ -346,11 +388,19 @@ TEST_P(EyeCandyPlaces, EachThingIsDrawnWhereItsPointProjects)
     ASSERT_TRUE(switch_eye_candy(true));
     std::this_thread::sleep_for(1500ms * sanitizer_slowdown);
     std::vector<int> fewest(place.things.size(), 1 << 30);
+    double on_the_lines = 0.0, beside_them = 0.0;
     rgb_picture with;
-    for (int frame = 0; frame < 3; ++frame) {
+    for (int frame = 0; frame < (place.held_along.empty() ? 3 : held_frames); ++frame) {
         ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), special_effects_title, with, why)) << why;
         for (size_t i = 0; i < place.things.size(); ++i)
             fewest[i] = std::min(fewest[i], pixels_changed(without, with, boxes[i], place.things[i].contrast));
+        for (const auto &[x0, y0, x1, y1] : place.held_along) {
+            const view_point a = living_world_view(x0, y0, 0.05, with.width, with.height, our_x, our_y);
+            const view_point b = living_world_view(x1, y1, 0.05, with.width, with.height, our_x, our_y);
+            on_the_lines += pixels_changed_along(without, with, a, b, 0.0, 4.0);
+            beside_them += 0.5 * (pixels_changed_along(without, with, a, b, -14.0, 4.0) +
+                                  pixels_changed_along(without, with, a, b, 14.0, 4.0));
+        }
         std::this_thread::sleep_for(300ms);
     }
     keep(with, std::string("e2e_ec_") + place.name + ".png");
@@ -363,6 +413,14 @@ TEST_P(EyeCandyPlaces, EachThingIsDrawnWhereItsPointProjects)
             EXPECT_GE(fewest[i], place.things[i].pixels) << where;
         else
             EXPECT_LT(fewest[i], nothing_pixels) << where;
+    }
+    if (!place.held_along.empty()) {
+        const double frames_and_lines = double(held_frames * place.held_along.size());
+        const std::string counts = std::to_string(on_the_lines / frames_and_lines) +
+                                   " new pixels a line and frame where the object holds them, " +
+                                   std::to_string(beside_them / frames_and_lines) + " beside them";
+        EXPECT_GE(on_the_lines, held_pixels * frames_and_lines) << counts;
+        EXPECT_GE(on_the_lines, held_share * beside_them) << counts;
     }
     EXPECT_EQ(client.stop(), "");
 }
@@ -381,12 +439,28 @@ INSTANTIATE_TEST_SUITE_P(
                         {{"fireflies", 18.0, 17.5, 1.5, 0.0, 1.25}}},
         eye_candy_place{"FirefliesByDay", {}, {{36, 24}, {38, 30}}, "", {{"fireflies", 18.0, 17.5, 1.5, 0.0, 1.25}},
                         false},
+        // The lamp post beyond the library gathers its few fireflies round the lamp, 2.95 units over its
+        // foot, against the night sky: 23 to 30 new pixels in the box at night, none by day.
+        eye_candy_place{"LampPostFirefliesAtNight", {"--start-minute", "240"}, {{16, 47}}, "",
+                        {{"lamp post's fireflies", 8.0, 26.0, 1.0, 2.2, 3.7, 30, false, 10}}},
         eye_candy_place{"LampCandleAndSmoke",
                         {},
                         {{36, 24}, {78, 28}},
                         "",
                         {{"lamp", 38.0, 16.0, 0.5, 0.0, 1.5}, {"candle", 40.0, 17.5, 0.4, 1.5, 2.5, 60, false, 20},
                          {"smoke", 42.0, 16.0, 0.6, 0.0, 2.0}}},
+        // The tree in the south-west stands in thick leaves; the box of its model (2 units square about its
+        // trunk, 2.8 high) holds those that blow into it, and they sink to the grass along its sides. Along
+        // its north and south sides, which the camera sees end on, 60 to 104 new pixels a line and frame,
+        // 2.2 to 6.1 times as many as beside them; with the objects' obstructions taken out, 8 to 12 and
+        // 0.87 to 1.09 times.
+        eye_candy_place{"LeavesHeldByTheTree",
+                        {},
+                        {{16, 47}, {24, 72}},
+                        "",
+                        {{"leaves", 8.0, 36.0, 1.5, 0.0, 1.0}},
+                        true,
+                        {{7.0, 35.0, 9.0, 35.0}, {7.0, 37.0, 9.0, 37.0}}},
         eye_candy_place{"CloudAndWind",
                         {},
                         {{36, 24}, {60, 48}, {66, 48}, {72, 54}, {72, 72}},

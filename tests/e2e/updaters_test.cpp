@@ -1,7 +1,8 @@
 // The three updaters of a real run against the project's update mirror (tools/update_mirror) serving the
 // sample data's mirror folder: the data-file updater brings its file into the updates folder and restarts
-// the client, the custom-content updater builds its archive in the per-user folder through the archive
-// updater, and a damaged or unreachable mirror gives the updaters' own messages and leaves the old files.
+// the client, the two custom-content updaters build their archives in the per-user folder through the
+// archive updater (the second from a mirror of its own, which the per-user folder's list names), and a
+// damaged or unreachable mirror gives the updaters' own messages and leaves the old files.
 #include "e2e_helpers.h"
 
 #include "core/ziputil.h"
@@ -31,6 +32,7 @@ using namespace qd_e2e;
 
 constexpr const char *data_file = "update_sample.txt";
 constexpr const char *custom_file = "custom_sample.txt";
+constexpr const char *unofficial_file = "unofficial_sample.txt";
 
 // The update mirror as a process of its own, stopped with the test.
 struct mirror_process {
@@ -45,10 +47,11 @@ struct mirror_process {
     }
 };
 
-bool start_mirror(const std::string &root, const qd_test::TempDir &home, mirror_process &mirror)
+bool start_mirror(const std::string &root, const qd_test::TempDir &home, mirror_process &mirror,
+                  const std::string &printed_to = "mirror_out.txt")
 {
     const std::string program = qd_test::binary_dir() + "/tools/update_mirror/qd_update_mirror";
-    const std::string out = home.file("mirror_out.txt");
+    const std::string out = home.file(printed_to);
     mirror.pid = fork();
     if (mirror.pid == 0) {
         const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -148,8 +151,16 @@ std::map<std::string, std::string> archive_entries(const std::string &path)
     return entries;
 }
 
+// The second custom updater's mirror list: the per-user folder's, naming the mirror on `port`.
+void name_unofficial_mirror(const std::string &documents, uint16_t port)
+{
+    write(documents + "/Quenvar Dovri/custom_mirrors.lst",
+          "# the test's unofficial mirror\n127.0.0.1:" + std::to_string(port) + "\n");
+}
+
 // The sample data, a copy of its mirror folder served by a mirror of the test's own and named by the data's
-// mirror lists, the local game server, and the client on them with both updaters on, as scripts/run has it.
+// mirror lists, its unofficial folder by a second one named by the per-user folder's list, the local game
+// server, and the client on them with both updaters on, as scripts/run has it.
 class UpdaterRun : public ::testing::Test {
 protected:
     void SetUp() override
@@ -160,6 +171,9 @@ protected:
         fs::copy(data_ + "/update_mirror", mirror_root_, fs::copy_options::recursive);
         ASSERT_TRUE(start_mirror(mirror_root_, home_, mirror_)) << qd_test::read_file(home_.file("mirror_out.txt"));
         name_mirror(mirror_.port);
+        ASSERT_TRUE(start_mirror(unofficial_root_, home_, unofficial_mirror_, "unofficial_out.txt"))
+            << qd_test::read_file(home_.file("unofficial_out.txt"));
+        name_unofficial_mirror(documents_, unofficial_mirror_.port);
         ASSERT_TRUE(start_server(data_, home_, server_)) << qd_test::read_file(home_.file("server_err.txt"));
         use_port_for_local_profile(data_, server_.port);
         write_client_state(documents_);
@@ -203,12 +217,15 @@ protected:
         return result;
     }
     std::string custom_archive() const { return find_file(documents_, "custom_clothes.zip"); }
+    std::string unofficial_archive() const { return find_file(documents_, "unofficial_custom_clothes.zip"); }
 
     qd_test::TempDir home_;
     const std::string data_ = home_.path() + "/data";
     const std::string mirror_root_ = home_.path() + "/mirror";
+    const std::string unofficial_root_ = mirror_root_ + "/unofficial";
     const std::string documents_ = home_.path() + "/Documents";
     mirror_process mirror_;
+    mirror_process unofficial_mirror_;
     server_process server_;
     client_process run_;
 };
@@ -260,23 +277,30 @@ TEST_F(UpdaterRun, ADamagedDataFileIsRefusedAndTheOldCopyStaysWithoutARestart)
     EXPECT_TRUE(clients_working_in(data_).empty()) << "no restart";
 }
 
-// The first run builds the archive; a second run against a mirror whose new file is damaged keeps it.
-TEST_F(UpdaterRun, TheCustomArchiveIsBuiltFromTheMirrorAndADamagedFileLeavesIt)
+// The first run builds both archives, each from its own mirror; a second run against a mirror whose new
+// file is damaged keeps the first, and the second finds its own current.
+TEST_F(UpdaterRun, TheCustomArchivesAreBuiltFromTheirMirrorsAndADamagedFileLeavesOne)
 {
     write(mirror_root_ + "/updates197/files.lst", "");   // the data updater has nothing to bring
     start_client();
     ASSERT_TRUE(logged("QD custom updates: Update complete", std::chrono::seconds(60)))
         << all_logs(documents_).substr(0, 20000);
-    const std::string archive = custom_archive();
+    ASSERT_TRUE(logged("Unofficial custom updates: Update complete", std::chrono::seconds(60)))
+        << all_logs(documents_).substr(0, 20000);
+    const std::string archive = custom_archive(), unofficial = unofficial_archive();
     ASSERT_FALSE(archive.empty());
+    ASSERT_FALSE(unofficial.empty());
     EXPECT_EQ(fs::path(archive).parent_path().filename(), "Quenvar Dovri") << archive;
-    const auto entries = archive_entries(archive);
+    EXPECT_EQ(fs::path(unofficial).parent_path(), fs::path(archive).parent_path()) << unofficial;
+    const auto entries = archive_entries(archive), unofficial_entries = archive_entries(unofficial);
+    ASSERT_EQ(entries.size(), 1u);
     ASSERT_EQ(entries.count(custom_file), 1u);
     EXPECT_EQ(entries.at(custom_file), qd_test::read_file(mirror_root_ + "/updates/" + custom_file));
-    EXPECT_TRUE(logged("Unofficial custom updates: Can't find server list file '", std::chrono::seconds(1)))
-        << "the per-user folder has no mirror list of its own";
+    ASSERT_EQ(unofficial_entries.size(), 1u);
+    ASSERT_EQ(unofficial_entries.count(unofficial_file), 1u);
+    EXPECT_EQ(unofficial_entries.at(unofficial_file), qd_test::read_file(unofficial_root_ + "/updates/" + unofficial_file));
     ASSERT_EQ(end_client(), 0);
-    const std::string built = qd_test::read_file(archive);
+    const std::string built = qd_test::read_file(archive), unofficial_built = qd_test::read_file(unofficial);
 
     // A new version in the list, whose file on the mirror is not what the list says.
     const std::string list = "CCCF\nfile (" + std::string(custom_file) + ") 0cc175b9c0f1b6a831c399e269772661\n";
@@ -295,6 +319,8 @@ TEST_F(UpdaterRun, TheCustomArchiveIsBuiltFromTheMirrorAndADamagedFileLeavesIt)
     EXPECT_EQ(qd_test::read_file(archive), built);
     EXPECT_TRUE(archive_entries(archive).count(custom_file) == 1) << "the archive still reads";
     EXPECT_EQ(logs.find("QD custom updates: Update complete"), std::string::npos);
+    EXPECT_NE(logs.find("Unofficial custom updates: No update needed"), std::string::npos);
+    EXPECT_EQ(qd_test::read_file(unofficial), unofficial_built);
 }
 
 TEST_F(UpdaterRun, AnUnreachableMirrorIsToldAndTheOldFilesStay)
@@ -328,18 +354,24 @@ TEST(UpdaterCommands, UpdateAndUpdateStatusRunTheCustomUpdatesAgainAndSayHowThey
         GTEST_SKIP() << "no X display can be had";
     logged_in_client client;
     mirror_process mirror;
+    mirror_process unofficial;
     client.user_files = [&](const std::string &documents, const std::string &data) {
         write_client_state(documents);
-        if (!start_mirror(data + "/update_mirror", client.home, mirror))
+        if (!start_mirror(data + "/update_mirror", client.home, mirror) ||
+            !start_mirror(data + "/update_mirror/unofficial", client.home, unofficial, "unofficial_out.txt"))
             return;
         const std::string line = "127.0.0.1:" + std::to_string(mirror.port) + "\n";
         write(data + "/custom_mirrors.lst", line);
+        name_unofficial_mirror(documents, unofficial.port);
     };
     ASSERT_EQ(client.start({"--autoupdate=0", "--customupdate=1"}), "");
     ASSERT_GT(mirror.port, 0);
+    ASSERT_GT(unofficial.port, 0);
     ASSERT_EQ(client.log_in(), "");
     const std::string documents = client.run.documents;
     ASSERT_TRUE(wait_in_logs(documents, "QD custom updates: Update complete", 30s))
+        << all_logs(documents).substr(0, 20000);
+    ASSERT_TRUE(wait_in_logs(documents, "Unofficial custom updates: Update complete", 30s))
         << all_logs(documents).substr(0, 20000);
     const std::string chat_log = find_file(documents, "chat_log.txt");
     ASSERT_NE(chat_log, "");
@@ -348,12 +380,13 @@ TEST(UpdaterCommands, UpdateAndUpdateStatusRunTheCustomUpdatesAgainAndSayHowThey
     ASSERT_TRUE(logged_in_client::keys({"Return"}));
     ASSERT_TRUE(wait_for_text(chat_log, "Custom updates started. Use #update_status to check progress", 20s))
         << qd_test::read_file(chat_log);
-    // The second run finds the archive built from the same list.
+    // The second run finds each archive built from the same list.
     ASSERT_TRUE(wait_in_logs(documents, "QD custom updates: No update needed", 30s));
+    ASSERT_TRUE(wait_in_logs(documents, "Unofficial custom updates: No update needed", 30s));
     ASSERT_TRUE(logged_in_client::keys(keys_typing("#update_status")));
     ASSERT_TRUE(logged_in_client::keys({"Return"}));
     ASSERT_TRUE(wait_for_text(chat_log, "QD custom updates: No update needed", 20s)) << qd_test::read_file(chat_log);
-    EXPECT_TRUE(wait_for_text(chat_log, "Unofficial custom updates: Can't find server list file '", 5s))
+    EXPECT_TRUE(wait_for_text(chat_log, "Unofficial custom updates: No update needed", 5s))
         << qd_test::read_file(chat_log);
     EXPECT_EQ(client.stop(), "");
 }

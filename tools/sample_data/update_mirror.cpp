@@ -1,7 +1,9 @@
 // The update mirror's folder "update_mirror/" (served by tools/update_mirror): for the data-file updater
 // "updates197/files.lst", gzip-compressed, naming one file with its MD5 digest, and that file; for the
 // custom-content updater "updates/custom_files.lst" (first line "CCCF"), its digest file
-// "custom_files.lst.md5" and the one file it names, which the client keeps in its custom archive.
+// "custom_files.lst.md5" and the one file it names, which the client keeps in its custom archive; and in
+// "unofficial/", served by a mirror of its own (both custom updaters ask their server for the same list),
+// the second custom updater's list, digest and file, which the client keeps in its unofficial archive.
 #include "sample_data.h"
 
 #include <openssl/evp.h>
@@ -14,6 +16,7 @@ namespace {
 // The contents of the two files the updaters bring.
 const char *const data_update = "A data file that the sample update mirror brings to the client.\n";
 const char *const custom_update = "A custom look that the sample update mirror brings to the client.\n";
+const char *const unofficial_update = "A player-made look that the unofficial sample mirror brings to the client.\n";
 
 std::string md5_hex(const std::string &bytes)
 {
@@ -46,6 +49,15 @@ std::string gzip(const std::string &bytes)
     return result == Z_STREAM_END ? out : "";
 }
 
+// A custom updater's folder: its list naming the one file, the list's digest and the file.
+void custom_update_folder(data_writer &out, const std::string &folder, const std::string &name, const std::string &content)
+{
+    const std::string list = "CCCF\nfile (" + name + ") " + md5_hex(content) + "\n";
+    out.text(folder + "custom_files.lst", list);
+    out.text(folder + "custom_files.lst.md5", md5_hex(list) + "\n");
+    out.text(folder + name, content);
+}
+
 } // namespace
 
 SAMPLE_DATA_PART(update_mirror)
@@ -56,10 +68,8 @@ SAMPLE_DATA_PART(update_mirror)
         out.fail("cannot compress the update mirror's files.lst");
     out.bytes("update_mirror/updates197/files.lst", packed);
     out.text("update_mirror/updates197/update_sample.txt", data_update);
-    const std::string custom_lst = "CCCF\nfile (custom_sample.txt) " + md5_hex(custom_update) + "\n";
-    out.text("update_mirror/updates/custom_files.lst", custom_lst);
-    out.text("update_mirror/updates/custom_files.lst.md5", md5_hex(custom_lst) + "\n");
-    out.text("update_mirror/updates/custom_sample.txt", custom_update);
+    custom_update_folder(out, "update_mirror/updates/", "custom_sample.txt", custom_update);
+    custom_update_folder(out, "update_mirror/unofficial/updates/", "unofficial_sample.txt", unofficial_update);
 }
 
 } // namespace sample_data

@@ -60,6 +60,8 @@ void textures(data_writer &out)
     out.bytes("3dobjects/flowers.dds", dds_writer::write_dds(Format::RGB8, solid(230, 40, 230)));
     out.bytes("3dobjects/hut.dds", dds_writer::write_dds(Format::RGB8, solid(30, 200, 200)));
     out.bytes("3dobjects/portal.dds", dds_writer::write_dds(Format::RGB8, solid(120, 70, 230)));
+    out.bytes("3dobjects/post.dds", dds_writer::write_dds(Format::RGB8, solid(40, 40, 45)));
+    out.bytes("3dobjects/lamp.dds", dds_writer::write_dds(Format::RGB8, solid(250, 220, 140)));
     out.bytes("2dobjects/ground/path.dds", dds_writer::write_dds(Format::RGB8, solid(150, 110, 70)));
     out.bytes("2dobjects/plants/bush.dds", dds_writer::write_dds(Format::RGBA8, bush()));
 }
@@ -84,6 +86,18 @@ sample_world::q3d_description box(float w, float h, const char *texture)
     return d;
 }
 
+// A lamp post of the kind that fireflies gather round by night: a pole 2.7 m high with the lamp on top.
+sample_world::q3d_description lamp_post()
+{
+    sample_world::q3d_description d;
+    d.options = 1;
+    const float pole_lo[3] = {-0.06f, -0.06f, 0}, pole_hi[3] = {0.06f, 0.06f, 2.7f};
+    sample_world::add_box(d, pole_lo, pole_hi, "post.dds");
+    const float lamp_lo[3] = {-0.15f, -0.15f, 2.7f}, lamp_hi[3] = {0.15f, 0.15f, 3.0f};
+    sample_world::add_box(d, lamp_lo, lamp_hi, "lamp.dds");
+    return d;
+}
+
 void objects(data_writer &out)
 {
     using namespace sample_world;
@@ -99,6 +113,7 @@ void objects(data_writer &out)
     out.bytes("3dobjects/hut1.q3d", write_prepared_q3d(box(2.0f, 2.2f, "hut.dds")));
     // The stone a teleporter of the server's list stands on.
     out.bytes("3dobjects/portal1.q3d", write_prepared_q3d(box(1.0f, 0.08f, "portal.dds")));
+    out.bytes("3dobjects/light2.q3d", write_prepared_q3d(lamp_post()));
     out.text("2dobjects/ground/path.2d0", write_2d0("path.dds", 16, 2.0f, 6.0f, "ground", 0.0f));
     out.text("2dobjects/plants/bush.2d0", write_2d0("bush.dds", 32, 1.5f, 1.2f, "plant", 0.5f));
 }

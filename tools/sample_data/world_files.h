@@ -521,8 +521,8 @@ inline std::string fireflies_code(uint8_t radius)
 
 // Any other kind (1 a cloud, 4 a lamp, 9 smoke, 11 wind-blown leaves, 16 a candle) with the main value
 // `main` in whole units; the area kinds (cloud, wind) inside a circle of `radius` drawn by eight points,
-// and the wind's leaves at scale 1.
-inline std::string map_effect_code(uint8_t kind, uint8_t main, uint8_t radius = 0)
+// and the wind's leaves at scale `second`.
+inline std::string map_effect_code(uint8_t kind, uint8_t main, uint8_t radius = 0, uint8_t second = 1)
 {
     std::array<uint8_t, 54> d{};
     d[0] = kind;
@@ -535,7 +535,7 @@ inline std::string map_effect_code(uint8_t kind, uint8_t main, uint8_t radius = 
     }
     d[42] = 16;
     d[43] = main;
-    d[45] = 1;
+    d[45] = second;
     return effect_code(d);
 }
 constexpr uint8_t cloud_effect = 1, lamp_effect = 4, smoke_effect = 9, wind_leaves_effect = 11, candle_effect = 16;
@@ -546,10 +546,12 @@ constexpr uint8_t ground_height = 11;   // 11 · 0.2 - 2.2 = 0: the ground at z 
 
 // The island the local server's world walks on: 16 x 16 tiles, sea around the edge, a sand shore, grass
 // and a patch of rock, a lake of two by two tiles; cubes, trees, a placeholder record, a glowing blended cube,
-// the library, a harvestable flower bed and an enterable hut, a cube on the lake's shore, a path decal and
-// bushes, two lights, a campfire, a fountain and fireflies, a particle system, a lamp, a candle and smoke by
-// the lantern's cube in the north-east, a cloud over the south-east and wind-blown leaves about the tree there,
-// which stands in their way, and a stored cluster grid (the island 1, the sea 0).
+// the library, a harvestable flower bed and an enterable hut, a cube on the lake's shore, a lamp post, a path
+// decal and bushes, two lights, a campfire, a fountain and fireflies, a particle system, a lamp, a candle and
+// smoke by the lantern's cube in the north-east, a cloud over the south-east and wind-blown leaves about the
+// tree there, which stands in their way, thicker and larger leaves close about the tree in the south-west,
+// which holds those that blow into it (they gather along the sides of a square round its trunk), and a
+// stored cluster grid (the island 1, the sea 0).
 inline map_description island_map()
 {
     map_description m = flat_map(16, 16, grass_tile, ground_height);
@@ -589,6 +591,8 @@ inline map_description island_map()
         {"./3dobjects/hut1.q3d", {16.5f, 15.0f, 0}, {0, 0, 0}},
         // Object 10: a cube on the lake's north shore, which the lake mirrors.
         {"./3dobjects/cube.q3d", {39.0f, 25.0f, 0}, {0, 0, 0}},
+        // Object 11: a lamp post beyond the library, whose fireflies come out by night.
+        {"./3dobjects/light2.q3d", {8.0f, 26.0f, 0}, {0, 0, 0}},
     };
     m.objects2d = {
         {"./2dobjects/ground/path.2d0", {24.0f, 30.0f, 0}, {0, 0, 0}},
@@ -604,7 +608,8 @@ inline map_description island_map()
                    {map_effect_code(candle_effect, 1), {40.0f, 17.5f, 1.5f}},
                    {map_effect_code(smoke_effect, 1), {42.0f, 16.0f, 0.0f}},
                    {map_effect_code(cloud_effect, 1, 5), {34.0f, 36.0f, 0.0f}},
-                   {map_effect_code(wind_leaves_effect, 1, 4), {38.0f, 38.0f, 0.0f}}};
+                   {map_effect_code(wind_leaves_effect, 1, 4), {38.0f, 38.0f, 0.0f}},
+                   {map_effect_code(wind_leaves_effect, 3, 2, 3), {8.0f, 36.0f, 0.0f}}};
     return m;
 }
 
