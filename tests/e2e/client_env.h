@@ -127,11 +127,13 @@ inline std::string find_file(const std::string &folder, const std::string &name)
 }
 
 // Waits until the log of `thread` appears below the run's documents folder, checking every `poll`;
-// "" when the client ended first or it never appeared.
+// "" when the client ended first or it did not appear within a minute (a start on a loaded machine, its
+// software renderer's threads among many others, outlasted a wait of 10 s).
 inline std::string wait_for_thread_log(const client_process &run, const std::string &thread,
                                        std::chrono::milliseconds poll)
 {
-    for (int i = 0; i < 3000; ++i) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < until) {
         std::string log = find_thread_log(run.documents, thread);
         if (!log.empty())
             return log;

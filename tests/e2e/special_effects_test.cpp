@@ -294,9 +294,9 @@ struct drawn_thing {
 
 // Along the lines where a map object holds particles, over `held_frames` frames 300 ms apart: the pixels
 // within 4 of each line, against those as near the lines 14 pixels to either side, at least this many
-// times as many and at least `held_pixels` a line and frame.
+// times as many and at least `held_pixels` a line and frame, in one of `held_windows` such windows in turn.
 constexpr double held_share = 1.6, held_pixels = 20.0;
-constexpr int held_frames = 8;
+constexpr int held_frames = 8, held_windows = 3;
 
 // The longest step of a walk along either axis, in cells: the click that asks for it stays well inside
 // the view.
@@ -388,22 +388,15 @@ TEST_P(EyeCandyPlaces, EachThingIsDrawnWhereItsPointProjects)
     ASSERT_TRUE(switch_eye_candy(true));
     std::this_thread::sleep_for(1500ms * sanitizer_slowdown);
     std::vector<int> fewest(place.things.size(), 1 << 30);
-    double on_the_lines = 0.0, beside_them = 0.0;
     rgb_picture with;
-    for (int frame = 0; frame < (place.held_along.empty() ? 3 : held_frames); ++frame) {
+    const int thing_frames = place.held_along.empty() ? 3 : held_frames;
+    for (int frame = 0; frame < thing_frames; ++frame) {
         ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), special_effects_title, with, why)) << why;
         for (size_t i = 0; i < place.things.size(); ++i)
             fewest[i] = std::min(fewest[i], pixels_changed(without, with, boxes[i], place.things[i].contrast));
-        for (const auto &[x0, y0, x1, y1] : place.held_along) {
-            const view_point a = living_world_view(x0, y0, 0.05, with.width, with.height, our_x, our_y);
-            const view_point b = living_world_view(x1, y1, 0.05, with.width, with.height, our_x, our_y);
-            on_the_lines += pixels_changed_along(without, with, a, b, 0.0, 4.0);
-            beside_them += 0.5 * (pixels_changed_along(without, with, a, b, -14.0, 4.0) +
-                                  pixels_changed_along(without, with, a, b, 14.0, 4.0));
-        }
-        std::this_thread::sleep_for(300ms);
+        if (frame + 1 < thing_frames)
+            std::this_thread::sleep_for(300ms);
     }
-    keep(with, std::string("e2e_ec_") + place.name + ".png");
     for (size_t i = 0; i < place.things.size(); ++i) {
         const special_effects_area &b = boxes[i];
         const std::string where = std::string(place.things[i].name) + ": " + std::to_string(fewest[i]) +
@@ -415,13 +408,34 @@ TEST_P(EyeCandyPlaces, EachThingIsDrawnWhereItsPointProjects)
             EXPECT_LT(fewest[i], nothing_pixels) << where;
     }
     if (!place.held_along.empty()) {
-        const double frames_and_lines = double(held_frames * place.held_along.size());
-        const std::string counts = std::to_string(on_the_lines / frames_and_lines) +
-                                   " new pixels a line and frame where the object holds them, " +
-                                   std::to_string(beside_them / frames_and_lines) + " beside them";
-        EXPECT_GE(on_the_lines, held_pixels * frames_and_lines) << counts;
-        EXPECT_GE(on_the_lines, held_share * beside_them) << counts;
+        // The wind now and then carries the leaves away from the object for a few seconds: a later
+        // window of frames may show them held. Without the obstruction no window does.
+        std::string counts;
+        bool held = false;
+        for (int window = 0; window < held_windows && !held; ++window) {
+            double on_the_lines = 0.0, beside_them = 0.0;
+            for (int frame = 0; frame < held_frames; ++frame) {
+                if (window > 0 || frame > 0) {
+                    std::this_thread::sleep_for(300ms);
+                    ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), special_effects_title, with, why)) << why;
+                }
+                for (const auto &[x0, y0, x1, y1] : place.held_along) {
+                    const view_point a = living_world_view(x0, y0, 0.05, with.width, with.height, our_x, our_y);
+                    const view_point b = living_world_view(x1, y1, 0.05, with.width, with.height, our_x, our_y);
+                    on_the_lines += pixels_changed_along(without, with, a, b, 0.0, 4.0);
+                    beside_them += 0.5 * (pixels_changed_along(without, with, a, b, -14.0, 4.0) +
+                                          pixels_changed_along(without, with, a, b, 14.0, 4.0));
+                }
+            }
+            const double frames_and_lines = double(held_frames * place.held_along.size());
+            counts += (counts.empty() ? "" : "; ") + std::to_string(on_the_lines / frames_and_lines) +
+                      " new pixels a line and frame where the object holds them, " +
+                      std::to_string(beside_them / frames_and_lines) + " beside them";
+            held = on_the_lines >= held_pixels * frames_and_lines && on_the_lines >= held_share * beside_them;
+        }
+        EXPECT_TRUE(held) << counts;
     }
+    keep(with, std::string("e2e_ec_") + place.name + ".png");
     EXPECT_EQ(client.stop(), "");
 }
 
