@@ -50,12 +50,23 @@ struct ThreadData {
     int64_t size = 0;           // the write position, which is the file's size but for a rollback
     bool full = false;          // the size limit was reached: nothing more is written
     std::map<std::pair<std::string, unsigned>, SiteBudget> sites;
+    std::string path;
+    unsigned long long owner = 0;   // the serial of the thread that opened it (this_thread_serial)
 };
 
 // The calling thread's log batches, its own so that opening one (once for every server message) takes
 // no lock: only that thread's lines read them.
 thread_local unsigned batch_depth = 0;
 thread_local unsigned long long batch_serial = 0;
+
+// A number of the calling thread's own, never given to another thread: the system gives the id of a
+// thread that ended to a later one, and a log keyed by the id alone passed to whichever came next.
+unsigned long long this_thread_serial()
+{
+    static std::atomic<unsigned long long> next{1};
+    thread_local unsigned long long serial = next.fetch_add(1, std::memory_order_relaxed);
+    return serial;
+}
 
 std::atomic<int> log_levels{llt_info};
 std::atomic<long long> size_limit{default_log_size_limit};
@@ -239,6 +250,26 @@ void log_locked(ThreadData &data, LogLevelType level, const std::string &message
     write_line(data, level_name(level), message, file, line, get_log_level() <= llt_info);
 }
 
+// Writes what the file still owes (the last line's repeats, the lines left out) and closes it. log_mutex
+// is held.
+void close_record(ThreadData &data)
+{
+    if (data.fd == -1)
+        return;
+    // The repeats of a thread's last line would otherwise go with it: no later line writes their note.
+    if (data.repeat_count != 0) {
+        const std::string time = time_stamp();
+        put(data, repeat_note(time, data.repeat_count), time);
+        data.repeat_count = 0;
+    }
+    write_left_out_notes(data);
+    off_t end = ::lseek(data.fd, 0, SEEK_CUR);
+    if (end < 0 || ::ftruncate(data.fd, end) != 0)
+        fprintf(stderr, "Failed to truncate log file: %s\n", strerror(errno));
+    ::close(data.fd);
+    data.fd = -1;
+}
+
 // log_mutex is held.
 void open_thread_log(const std::string &name)
 {
@@ -247,12 +278,24 @@ void open_thread_log(const std::string &name)
     if (st.logging_ended || st.log_dir.empty())
         return;
     SDL_threadID id = SDL_ThreadID();
-    if (st.thread_datas.count(id) != 0)
-        return;
-    ThreadData &data = st.thread_datas[id];
     char hex_id[2 * sizeof(SDL_threadID) + 1];
     snprintf(hex_id, sizeof(hex_id), "%lx", static_cast<unsigned long>(id));
     std::string path = st.log_dir + name + "_" + hex_id + ".log";
+    const unsigned long long me = this_thread_serial();
+    if (auto found = st.thread_datas.find(id); found != st.thread_datas.end()) {
+        ThreadData &old = found->second;
+        // A thread that ended had this id. One of the same name goes on in its file, as one thread would;
+        // another name gets a file of its own.
+        if (old.owner == me || old.path == path) {
+            old.owner = me;
+            return;
+        }
+        close_record(old);
+        st.thread_datas.erase(found);
+    }
+    ThreadData &data = st.thread_datas[id];
+    data.path = path;
+    data.owner = me;
     // Owner-only: a log may hold what the player typed or the server sent.
     data.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (data.fd >= 0)
@@ -309,22 +352,8 @@ void exit_logging()
 {
     LogState &st = state();
     std::lock_guard<std::mutex> lock(st.log_mutex);
-    for (auto &[id, data] : st.thread_datas) {
-        if (data.fd == -1)
-            continue;
-        // The repeats of a thread's last line would otherwise go with it: no later line writes their note.
-        if (data.repeat_count != 0) {
-            const std::string time = time_stamp();
-            put(data, repeat_note(time, data.repeat_count), time);
-            data.repeat_count = 0;
-        }
-        write_left_out_notes(data);
-        off_t end = ::lseek(data.fd, 0, SEEK_CUR);
-        if (end < 0 || ::ftruncate(data.fd, end) != 0)
-            fprintf(stderr, "Failed to truncate log file: %s\n", strerror(errno));
-        ::close(data.fd);
-        data.fd = -1;
-    }
+    for (auto &[id, data] : st.thread_datas)
+        close_record(data);
     // Without records later messages are dropped, and a later init_logging starts afresh.
     st.thread_datas.clear();
     st.logging_ended = true;

@@ -486,6 +486,51 @@ TEST_F(LoggingTest, EachThreadWritesItsOwnFile)
     EXPECT_FALSE(file_exists(log_path("without_log", without_log.hex_id)));
 }
 
+struct NamedWorker {
+    const char *name;
+    std::string hex_id;
+};
+
+int worker_named(void *data)
+{
+    auto *worker = static_cast<NamedWorker *>(data);
+    worker->hex_id = logging_thread_id();
+    qd::init_thread_log(worker->name);
+    log_message(llt_info, std::string("from ") + worker->name, "w.cpp", 1);
+    log_message(llt_info, std::string("from ") + worker->name, "w.cpp", 1);
+    return 0;
+}
+
+// The system gives a later thread the id of one that ended (here each worker starts after the last one
+// was joined, which the C library's thread cache makes likely). A later thread of another name writes a
+// file of its own, and the ended one's file keeps its lines and the note of their repeats; one of the same
+// name goes on in the same file.
+TEST_F(LoggingTest, AThreadGivenTheIdOfOneThatEndedWritesUnderItsOwnName)
+{
+    start(llt_info);
+    const auto run = [](NamedWorker &worker) {
+        SDL_Thread *thread = SDL_CreateThread(worker_named, worker.name, &worker);
+        ASSERT_NE(thread, nullptr) << SDL_GetError();
+        SDL_WaitThread(thread, nullptr);
+    };
+    NamedWorker first{"download_files", ""}, second{"server_message", ""}, third{"server_message", ""};
+    run(first);
+    run(second);
+    if (first.hex_id != second.hex_id)
+        GTEST_SKIP() << "the second thread got an id of its own";
+    run(third);
+    finish();
+    const Lines ended = normalised_lines(log_path("download_files", first.hex_id));
+    EXPECT_EQ(Lines(ended.begin() + std::min<size_t>(2, ended.size()), ended.end()),
+              (Lines{"[T, w.cpp:1] Info: from download_files", "[T] Last message repeated 1 time"}));
+    const Lines later = normalised_lines(log_path("server_message", second.hex_id));
+    // The third's two lines, in the same file, repeat the second's last.
+    const Lines expected{"[T, w.cpp:1] Info: from server_message", third.hex_id == second.hex_id
+                                                                        ? "[T] Last message repeated 3 times"
+                                                                        : "[T] Last message repeated 1 time"};
+    EXPECT_EQ(Lines(later.begin() + std::min<size_t>(2, later.size()), later.end()), expected);
+}
+
 struct BusyWorker {
     int number = 0;
     std::string hex_id;
