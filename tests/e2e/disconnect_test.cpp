@@ -93,7 +93,8 @@ TEST(LostConnection, TheReasonStaysOnScreenAndTheWindowKeysStillWork)
     rgb_picture back;
     EXPECT_TRUE(wait_for_frame(disconnect_title, back, 30, [](const rgb_picture &p) {
         return logged_in_client::world_drawn(p) && notice_pixels(p) < 40;
-    })) << "the notice goes with the reconnection: " << notice_pixels(back) << " red pixels";
+    })) << "the notice goes with the reconnection: " << notice_pixels(back) << " red pixels"
+        << "\nserver: " << qd_test::read_file(client.server_log).substr(0, 6000) << "\nchat: " << qd_test::read_file(chat_log);
     keep(back, "e2e_disconnect_reconnected.png");
     EXPECT_EQ(client.stop(), "");
 }
