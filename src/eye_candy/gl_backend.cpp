@@ -64,7 +64,7 @@ void client_active_texture(GLenum unit)
 // The burn coordinate of burn 1.0: the light columns cover what lies behind them.
 constexpr float shape_burn_coordinate = 0.75f;
 
-// Given still, for a shape drawn before the engine's first start_draw read the constant.
+// Still given with the shapes: one drawn before the engine's first start_draw samples the texture there.
 void set_burn_coordinate(float s)
 {
     if (QDglMultiTexCoord1f != nullptr)
@@ -86,9 +86,11 @@ float read_shape_burn_alpha()
     if (width <= 0 || height <= 0)
         return 1.0f;
     std::vector<uint8_t> alpha(size_t(width) * size_t(height));
+    GLint alignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);   // the caller's, put back after the read
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_ALPHA, GL_UNSIGNED_BYTE, alpha.data());
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
     return linear_alpha_at(alpha, width, height, shape_burn_coordinate, 0.0f, wrap == GL_REPEAT);
 }
 
