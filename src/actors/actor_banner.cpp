@@ -609,10 +609,19 @@ banner_reach_box banner_reach(actor *a, actor *self, float offset_z)
             half = std::max(half, row.bar ? (row.numbers ? w + 6.0f : w / 2.0f + 1.0f) : w / 2.0f);
             if (!row.bar)
                 continue;
-            // draw_bar's frame round the fill; a flash may reach past the fill, so it takes the row's width.
+            // draw_bar's frame round the fill, and the flash of a change of health as draw_health_flash
+            // places it, which a big loss takes past the frame.
             const float x1 = row.numbers ? b.x - w - 5.0f : b.x - w / 2.0f;
-            const bool flash = kind == 0 && a->last_health_loss != 0 && cur_time - a->last_health_loss < health_flash_ms;
-            const float left = flash ? b.x - w - 6.0f : x1 - 2.0f, right = flash ? b.x + w + 6.0f : x1 + w + 2.0f;
+            float left = x1 - 2.0f, right = x1 + w + 2.0f;
+            const float max = float(a->max_health);
+            if (kind == 0 && a->last_health_loss != 0 && cur_time - a->last_health_loss < health_flash_ms &&
+                max > 0.0f) {
+                const float fill = w * std::min(float(a->cur_health) / max, 1.1f);
+                const float part = w * float(std::abs(a->damage)) / max;
+                const float from = a->damage >= 1 ? x1 + fill : x1 + fill - part;
+                left = std::min(left, from - 1.0f);
+                right = std::max(right, from + part + 1.0f);
+            }
             const float low = base + b.line / 3.0f - 2.0f, high = base + 2.0f * b.line / 3.0f + 2.0f;
             box.bars = box.has_bars ? banner_rect{std::min(box.bars.x0, left), std::min(box.bars.y0, low),
                                                   std::max(box.bars.x1, right), std::max(box.bars.y1, high)}
@@ -657,6 +666,9 @@ banner_reach_box banner_reach(actor *a, actor *self, float offset_z)
     if (!drawn)
         return box;
     box.all = {b.x - half, bottom, b.x + half, top};
+    if (box.has_bars)   // a flash past the background
+        box.all = {std::min(box.all.x0, box.bars.x0), std::min(box.all.y0, box.bars.y0),
+                   std::max(box.all.x1, box.bars.x1), std::max(box.all.y1, box.bars.y1)};
     box.shown = true;
     return box;
 }
