@@ -10,6 +10,7 @@
 #include "render/camera.h"
 #include "render/frame_view.h"
 #include "render/gl_init.h"
+#include "render/shape_batch.h"
 #include "ui/font.h"
 #include "ui/named_colours.h"
 #include "ui/screen_layout.h"
@@ -22,6 +23,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 int view_names = 0, view_hp = 0, view_health_bar = 0, view_ether = 0, view_ether_bar = 0, view_food = 0,
     view_food_bar = 0;
@@ -210,14 +213,37 @@ void show_banner_on_damage(banner_layout &b, const actor *a)
 
 // ---- rows ----
 
-void set_row_colour(const value_row &row, const actor *a, float multiplier, int kind)
+struct rgba {
+    float r, g, b, a;
+};
+rgba health_colour(const actor *a, float fraction, float multiplier, float alpha);
+rgba scaled_colour(const float full[3], const float zero[3], float fraction, float multiplier);
+
+rgba row_colour(const value_row &row, const actor *a, float multiplier, int kind)
 {
     if (kind == 0)
-        set_health_color(a, row.fraction, multiplier, 1.0f);
-    else if (kind == 1)
-        set_mana_color(row.fraction, multiplier);
-    else
-        set_food_color(row.fraction, multiplier);
+        return health_colour(a, row.fraction, multiplier, 1.0f);
+    if (kind == 1)
+        return scaled_colour(colours().mana_full, colours().mana_zero, row.fraction, multiplier);
+    return scaled_colour(colours().food_full, colours().food_zero, row.fraction, multiplier);
+}
+
+void set_row_colour(const value_row &row, const actor *a, float multiplier, int kind)
+{
+    const rgba c = row_colour(row, a, multiplier, kind);
+    glColor4f(c.r, c.g, c.b, c.a);
+}
+
+// The bars of a frame's banners, gathered while no banner can meet another (see begin_banner_bars): the
+// fills, the flashes over them and the frames, each kind in one draw after the banners.
+struct gathered_bars {
+    bool on = false;
+    quenvar_dovri::ShapeBatch fills, flashes, frames;
+};
+gathered_bars &bars()
+{
+    static gathered_bars g;
+    return g;
 }
 
 void draw_quad(float x1, float y1, float x2, float y2, float z)
@@ -232,11 +258,22 @@ void draw_quad(float x1, float y1, float x2, float y2, float z)
 void draw_fill(float x1, float width, float bottom, float top, float z, const value_row &row, const actor *a,
                int kind)
 {
+    const rgba dark = row_colour(row, a, 0.5f, kind), light = row_colour(row, a, 1.0f, kind);
+    if (bars().on) {
+        quenvar_dovri::ShapeBatch &fills = bars().fills;
+        fills.colour(dark.r, dark.g, dark.b, dark.a);
+        fills.quad_vertex(x1, bottom, z);
+        fills.quad_vertex(x1 + width, bottom, z);
+        fills.colour(light.r, light.g, light.b, light.a);
+        fills.quad_vertex(x1 + width, top, z);
+        fills.quad_vertex(x1, top, z);
+        return;
+    }
     glBegin(GL_QUADS);
-    set_row_colour(row, a, 0.5f, kind);
+    glColor4f(dark.r, dark.g, dark.b, dark.a);
     glVertex3f(x1, bottom, z);
     glVertex3f(x1 + width, bottom, z);
-    set_row_colour(row, a, 1.0f, kind);
+    glColor4f(light.r, light.g, light.b, light.a);
     glVertex3f(x1 + width, top, z);
     glVertex3f(x1, top, z);
     glEnd();
@@ -264,6 +301,15 @@ void draw_health_flash(actor *a, float x1, float bottom, float top, float z, flo
         from = x1 + fill - part;
         alpha = float(t) / float(health_flash_ms);
     }
+    if (bars().on) {
+        quenvar_dovri::ShapeBatch &flashes = bars().flashes;
+        flashes.colour(1.0f, 1.0f, 1.0f, alpha);
+        flashes.quad_vertex(from, bottom, z);
+        flashes.quad_vertex(from + part, bottom, z);
+        flashes.quad_vertex(from + part, top, z);
+        flashes.quad_vertex(from, top, z);
+        return;
+    }
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glBegin(GL_QUADS);
@@ -287,6 +333,12 @@ void draw_bar(banner_layout &b, actor *a, const value_row &row, float x1, float 
     draw_fill(x1, std::max(fill, 0.0f), bottom, top, b.z, row, a, kind);
     if (kind == 0)
         draw_health_flash(a, x1, bottom, top, b.z, w, float(a->max_health));
+    if (bars().on) {
+        bars().frames.outline_at_depth({{x1 - 1.0f, bottom - 1.0f}, {x1 + w + 1.0f, bottom - 1.0f},
+                                        {x1 + w + 1.0f, top + 1.0f}, {x1 - 1.0f, top + 1.0f}},
+                                       b.z);
+        return;
+    }
     glColor3f(0.0f, 0.0f, 0.0f);
     glBegin(GL_LINE_LOOP);
     draw_quad(x1 - 1.0f, bottom - 1.0f, x1 + w + 1.0f, top + 1.0f, b.z);
@@ -379,25 +431,33 @@ float bubble_zoom_for(const actor *a, const actor *self)
     return bubble_zoom * (0.5f * D * D / d2 + 0.5f);
 }
 
+// The rounded box and its tip toward the speaker in one draw: the box's outline as the fan of triangles GL
+// cuts a polygon into.
 void bubble_shape(float left, float right, float bottom, float top, float radius, float tip_x, float z)
 {
+    static quenvar_dovri::ShapeBatch shape;
+    static std::vector<std::pair<float, float>> rim;
+    rim.clear();
     auto corner = [&](float cx, float cy, int from) {
         for (int deg = from; deg <= from + 90; deg += bubble_corner_step_degrees) {
             const float r = float(deg) * float(M_PI) / 180.0f;
-            glVertex3f(cx + radius * std::cos(r), cy + radius * std::sin(r), z);
+            rim.emplace_back(cx + radius * std::cos(r), cy + radius * std::sin(r));
         }
     };
-    glBegin(GL_POLYGON);
     corner(right, top, 0);
     corner(left, top, 90);
     corner(left, bottom, 180);
     corner(right, bottom, 270);
-    glEnd();
-    glBegin(GL_TRIANGLES);   // counter-clockwise, as the culling keeps
-    glVertex3f(tip_x - radius / 2.0f, bottom - radius, z);
-    glVertex3f(tip_x, bottom - 2.0f * radius, z);
-    glVertex3f(tip_x + radius / 2.0f, bottom - radius, z);
-    glEnd();
+    for (size_t i = 1; i + 1 < rim.size(); ++i) {
+        shape.triangle_vertex(rim[0].first, rim[0].second, z);
+        shape.triangle_vertex(rim[i].first, rim[i].second, z);
+        shape.triangle_vertex(rim[i + 1].first, rim[i + 1].second, z);
+    }
+    // counter-clockwise, as the culling keeps
+    shape.triangle_vertex(tip_x - radius / 2.0f, bottom - radius, z);
+    shape.triangle_vertex(tip_x, bottom - 2.0f * radius, z);
+    shape.triangle_vertex(tip_x + radius / 2.0f, bottom - radius, z);
+    shape.draw_triangles();
 }
 
 void draw_speech_bubble(const banner_layout &b, actor *a, const actor *self)
@@ -503,6 +563,161 @@ float damage_bounce_offset(uint32_t time)
     return arc(t - 1720.0f, 0.064f);
 }
 
+int gather_banner_bars = 1;
+
+banner_reach_box banner_reach(actor *a, actor *self, float offset_z)
+{
+    banner_reach_box box;
+    if (a == nullptr)
+        return box;
+    const bool own = self != nullptr && a->actor_id == self->actor_id;
+    if (own && first_person)
+        return box;
+    const bool floating = floatingmessages_enabled && actor_hooks.draw_floating_messages != nullptr &&
+                          (actor_hooks.has_floating_messages == nullptr ||
+                           actor_hooks.has_floating_messages(a->actor_id));
+    if (floating || (view_buffs && actor_hooks.draw_buffs != nullptr) ||
+        (a->damage_ms != 0 && !floatingmessages_enabled)) {
+        box.unbounded = true;
+        return box;
+    }
+    banner_layout b;
+    b.own = own;
+    b.sw = choose_switches(a, own);
+    const float h = (offset_z + 0.1f) * type_scale(a) * a->scale + 0.02f;
+    float anchor[3];
+    if (!project(0.0f, 0.0f, h, anchor))
+        return box;
+    b.x = anchor[0];
+    b.y = anchor[1];
+    b.line = float(get_line_height(NAME_FONT, 1.0f));
+    if (a->damage_ms != 0)
+        show_banner_on_damage(b, a);
+    prepare_rows(b, a);
+    // The rows as draw_value_row and draw_name lay them out, under the background round them, a pixel to spare.
+    float half = 0.0f, bottom = 0.0f, top = 0.0f;
+    bool drawn = false;
+    if (b.rows > 0) {
+        const float w = b.bar_width;
+        int index = b.show_name ? 1 : 0;
+        const value_row *rows[] = {&b.health, &b.mana, &b.food};
+        for (int kind = 0; kind < 3; ++kind) {
+            const value_row &row = *rows[kind];
+            if (!row.shown)
+                continue;
+            const float base = row_base(b, index++);
+            half = std::max(half, row.bar ? (row.numbers ? w + 6.0f : w / 2.0f + 1.0f) : w / 2.0f);
+            if (!row.bar)
+                continue;
+            // draw_bar's frame round the fill, and the flash of a change of health as draw_health_flash
+            // places it, which a big loss takes past the frame.
+            const float x1 = row.numbers ? b.x - w - 5.0f : b.x - w / 2.0f;
+            float left = x1 - 2.0f, right = x1 + w + 2.0f;
+            const float max = float(a->max_health);
+            if (kind == 0 && a->last_health_loss != 0 && cur_time - a->last_health_loss < health_flash_ms &&
+                max > 0.0f) {
+                const float fill = w * std::min(float(a->cur_health) / max, 1.1f);
+                const float part = w * float(std::abs(a->damage)) / max;
+                const float from = a->damage >= 1 ? x1 + fill : x1 + fill - part;
+                left = std::min(left, from - 1.0f);
+                right = std::max(right, from + part + 1.0f);
+            }
+            const float low = base + b.line / 3.0f - 2.0f, high = base + 2.0f * b.line / 3.0f + 2.0f;
+            box.bars = box.has_bars ? banner_rect{std::min(box.bars.x0, left), std::min(box.bars.y0, low),
+                                                  std::max(box.bars.x1, right), std::max(box.bars.y1, high)}
+                                    : banner_rect{left, low, right, high};
+            box.has_bars = true;
+        }
+        if (b.show_name)
+            half = std::max(half, float(text_width(a->actor_name, NAME_FONT, 1.2f)) / 2.0f);
+        half += (b.sw.background ? 3.0f * font_scales[NAME_FONT] : 0.0f) + 1.0f;
+        bottom = row_base(b, b.rows - 1) - 0.2f * b.line - 1.0f;
+        top = b.top_base + 1.2f * b.line + 1.0f;
+        drawn = true;
+    }
+    auto take = [&](float x_half, float y0, float y1) {
+        half = std::max(half, x_half);
+        bottom = drawn ? std::min(bottom, y0) : y0;
+        top = drawn ? std::max(top, y1) : y1;
+        drawn = true;
+    };
+    if (a->current_displayed_text_lifespan > 0 && a->current_displayed_text[0] != '\0') {
+        const float zoom = bubble_zoom_for(a, self);
+        const std::string text = a->current_displayed_text;
+        int width = 0, height = 0;
+        get_buf_dimensions(bytes(text), text.size(), CHAT_FONT, zoom, &width, &height);
+        const float L = float(get_line_height(CHAT_FONT, zoom));
+        const float radius = 1.5f * L, banner_top = b.rows > 0 ? b.top_base + b.line : b.y;
+        const float box_bottom = banner_top + 1.5f * L + radius;
+        take(float(width) / 2.0f + radius + 1.0f, box_bottom - 2.0f * radius - 1.0f,
+             box_bottom + float(height) + radius + 1.0f);
+    }
+    if (a->damage_ms != 0) {
+        // As draw_damage places it.
+        const float s = 10.0f * std::pow(1.0f + float(std::abs(a->damage)) * 0.0005f, 4.0f);
+        const int lines = b.own && b.health.shown && b.mana.shown && b.food.shown ? 3 : 2;
+        float y = b.y + damage_bounce_offset(cur_time - a->last_health_loss) + float(lines) * b.line;
+        if (b.own && view_mode_instance)
+            y += std::floor(view_mode_instance_damage_height * b.line);
+        const std::string text = std::to_string(std::abs(a->damage));
+        take(float(text_width(text, NAME_FONT, 0.17f * s)) / 2.0f + 1.0f, y - 2.0f,
+             y + float(get_line_height(NAME_FONT, 0.17f * s)) + 2.0f);
+    }
+    if (!drawn)
+        return box;
+    box.all = {b.x - half, bottom, b.x + half, top};
+    if (box.has_bars)   // a flash past the background
+        box.all = {std::min(box.all.x0, box.bars.x0), std::min(box.all.y0, box.bars.y0),
+                   std::max(box.all.x1, box.bars.x1), std::max(box.all.y1, box.bars.y1)};
+    box.shown = true;
+    return box;
+}
+
+bool banners_apart(const std::vector<banner_reach_box> &boxes)
+{
+    if (!gather_banner_bars)
+        return false;
+    auto meet = [](const banner_rect &p, const banner_rect &q) {
+        return p.x0 < q.x1 && q.x0 < p.x1 && p.y0 < q.y1 && q.y0 < p.y1;
+    };
+    // A bar drawn after the banners passes over what the banners after its own drew: none of it may lie there.
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        if (boxes[i].unbounded)
+            return false;
+        if (!boxes[i].has_bars)
+            continue;
+        for (size_t j = i + 1; j < boxes.size(); ++j)
+            if (boxes[j].unbounded || (boxes[j].shown && meet(boxes[i].bars, boxes[j].all)))
+                return false;
+    }
+    return true;
+}
+
+void begin_banner_bars() { bars().on = true; }
+
+void end_banner_bars()
+{
+    gathered_bars &g = bars();
+    g.on = false;
+    if (g.fills.empty() && g.flashes.empty() && g.frames.empty())
+        return;
+    enter_window_coordinates();
+    glDisable(GL_TEXTURE_2D);
+    glDepthFunc(GL_LESS);
+    g.fills.draw_quads();
+    if (!g.flashes.empty()) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        g.flashes.draw_quads();
+        glDisable(GL_BLEND);
+    }
+    glColor3f(0.0f, 0.0f, 0.0f);
+    g.frames.draw_outlines();
+    glEnable(GL_TEXTURE_2D);
+    leave_window_coordinates();
+    glColor3f(1.0f, 1.0f, 1.0f);
+}
+
 void start_banner_frame()
 {
     banner_frame_ms = cur_time != last_banner_frame ? actor_frame_time() : 0;
@@ -553,7 +768,9 @@ void draw_actor_banner(actor *a, actor *self, float offset_z)
     glColor3f(1.0f, 1.0f, 1.0f);
 }
 
-void set_health_color(const actor *a, float fraction, float multiplier, float alpha)
+namespace {
+
+rgba health_colour(const actor *a, float fraction, float multiplier, float alpha)
 {
     const bool own = a->actor_id == yourself;
     const int dynamic = own ? dynamic_banner_colour.yourself
@@ -572,30 +789,36 @@ void set_health_color(const actor *a, float fraction, float multiplier, float al
             green = multiplier;
         }
     }
-    glColor4f(red, green, 0.0f, alpha);
+    return {red, green, 0.0f, alpha};
 }
 
-namespace {
-
-void set_scaled_colour(const float full[3], const float zero[3], float fraction, float multiplier)
+rgba scaled_colour(const float full[3], const float zero[3], float fraction, float multiplier)
 {
     float c[3];
     for (int i = 0; i < 3; ++i)
         c[i] = dynamic_banner_colour.yourself ? std::clamp(zero[i] + (full[i] - zero[i]) * fraction, 0.0f, 1.0f)
                                               : full[i];
-    glColor4f(c[0] * multiplier, c[1] * multiplier, c[2], 1.0f);
+    return {c[0] * multiplier, c[1] * multiplier, c[2], 1.0f};
 }
 
 } // namespace
 
+void set_health_color(const actor *a, float fraction, float multiplier, float alpha)
+{
+    const rgba c = health_colour(a, fraction, multiplier, alpha);
+    glColor4f(c.r, c.g, c.b, c.a);
+}
+
 void set_mana_color(float fraction, float multiplier)
 {
-    set_scaled_colour(colours().mana_full, colours().mana_zero, fraction, multiplier);
+    const rgba c = scaled_colour(colours().mana_full, colours().mana_zero, fraction, multiplier);
+    glColor4f(c.r, c.g, c.b, c.a);
 }
 
 void set_food_color(float fraction, float multiplier)
 {
-    set_scaled_colour(colours().food_full, colours().food_zero, fraction, multiplier);
+    const rgba c = scaled_colour(colours().food_full, colours().food_zero, fraction, multiplier);
+    glColor4f(c.r, c.g, c.b, c.a);
 }
 
 void check_for_banner_now_off()

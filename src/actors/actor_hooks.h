@@ -13,6 +13,7 @@ struct actor_hook_table {
     // The banner, drawn with the actors list held.
     void (*draw_buffs)(actor *a, int x, int y, float depth);   // window coordinates
     void (*draw_floating_messages)(int actor_id, actor *self, float height_offset);
+    bool (*has_floating_messages)(int actor_id);
 };
 
 extern actor_hook_table actor_hooks;

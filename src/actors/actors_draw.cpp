@@ -163,7 +163,8 @@ void draw_translucent_group(unsigned int pass, int lighting, int textures)
     glEnable(GL_LIGHTING);
 }
 
-void draw_banner_of(const near_actor &entry)
+// Calls `with(a, self)` for the entry's actor, with the modelview at its feet and turned toward the camera.
+template <typename F> void at_banner_of(const near_actor &entry, F with)
 {
     actor *self = nullptr;
     locked_list_token *token = lock_and_get_self(&self);
@@ -182,9 +183,21 @@ void draw_banner_of(const near_actor &entry)
         glRotatef(-(180.0f - a->z_rot), 0.0f, 0.0f, 1.0f);
     }
     glRotatef(-rz, 0.0f, 0.0f, 1.0f);
-    draw_actor_banner(a, self, a->max_z + banner_clearance);
+    with(a, self);
     glPopMatrix();
     release_locked_actors_list(token);
+}
+
+// The bars of the banners go together when no banner meets another.
+bool gather_bars()
+{
+    static std::vector<banner_reach_box> boxes;
+    boxes.clear();
+    for (const near_actor &entry : near_actors)
+        at_banner_of(entry, [](actor *a, actor *self) {
+            boxes.push_back(banner_reach(a, self, a->max_z + banner_clearance));
+        });
+    return banners_apart(boxes);
 }
 
 void draw_banners()
@@ -204,8 +217,13 @@ void draw_banners()
     }
     glDisable(GL_LIGHTING);
     glDisable(GL_BLEND);
+    const bool gathered = gather_bars();
+    if (gathered)
+        begin_banner_bars();
     for (const near_actor &entry : near_actors)
-        draw_banner_of(entry);
+        at_banner_of(entry, [](actor *a, actor *self) { draw_actor_banner(a, self, a->max_z + banner_clearance); });
+    if (gathered)
+        end_banner_bars();
     if (shadowed) {
         glPopAttrib();
         last_texture = -1;

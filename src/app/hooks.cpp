@@ -159,6 +159,7 @@ const ec_hook_table effect_owners = {
 const actor_hook_table actor_owners = {
     .draw_buffs = draw_buffs,
     .draw_floating_messages = drawactor_floatingmessages,
+    .has_floating_messages = actor_has_floating_messages,
 };
 
 int own_actor_moving()

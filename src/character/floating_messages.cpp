@@ -156,6 +156,14 @@ void add_floating_message(int actor_id, const char *text, int direction, float r
              direction, 1, {r, g, b}};
 }
 
+bool actor_has_floating_messages(int actor_id)
+{
+    for (const floating_message &m : floating.floating_messages)
+        if (m.active && m.actor_id == actor_id && m.time_start <= cur_time)
+            return true;
+    return false;
+}
+
 void drawactor_floatingmessages(int actor_id, actor *a, float height)
 {
     if (actor_id < 0)

@@ -149,6 +149,8 @@ void add_floating_message(int actor_id, const char *text, int direction, float r
 void init_missed_shot_text();   // "miss" over our actor at each of our missed shots (own_shot_counted)
 // Draws the actor's texts; called by the banner while the actors list is held.
 void drawactor_floatingmessages(int actor_id, actor *a, float height);
+// Whether the actor's pass of drawactor_floatingmessages would draw a text now (one ended may still count).
+bool actor_has_floating_messages(int actor_id);
 
 // One text's look with f of its life left (1 at the start, 0 at the end): its alpha, and its lower-left
 // corner from the anchor (x0, y0) for a text w wide in a window W x H (y upwards).

@@ -20,6 +20,7 @@
 #include "options/translate.h"
 #include "render/camera.h"
 #include "render/gl_init.h"
+#include "render/shape_batch.h"
 #include "render/textures.h"
 #include "session/game_clock.h"
 #include "sound/sound.h"
@@ -92,23 +93,30 @@ void draw_help(int x, int y, const char *text, float zoom, int vertical)
               TDO_END);
 }
 
-// A face and, turned by `degrees` around the face's centre, its pointer: both quads from the HUD's sheet.
+// A face and, turned by `degrees` around the face's centre, its pointer: both quads from the HUD's sheet,
+// in one draw.
 struct sheet_rect {
     float u0, v0, u1, v1;
 };
 void draw_dial(int y, int size, sheet_rect face, sheet_rect pointer, int px0, int py0, int px1, int py1,
                float degrees)
 {
-    glBegin(GL_QUADS);
-    draw_2d_thing(face.u0, face.v0, face.u1, face.v1, 0, y, size, y + size);
-    glEnd();
-    glPushMatrix();
-    glTranslatef(static_cast<float>(size) / 2.0f, static_cast<float>(y) + static_cast<float>(size) / 2.0f, 0.0f);
-    glRotatef(degrees, 0.0f, 0.0f, 1.0f);
-    glBegin(GL_QUADS);
-    draw_2d_thing(pointer.u0, pointer.v0, pointer.u1, pointer.v1, px0, py0, px1, py1);
-    glEnd();
-    glPopMatrix();
+    static quenvar_dovri::ShapeBatch dial;
+    const float left = 0.0f, right = static_cast<float>(size);
+    const auto top = static_cast<float>(y), bottom = static_cast<float>(y + size);
+    // The corners in draw_2d_thing's order.
+    dial.textured_vertex(face.u0, face.v1, left, bottom);
+    dial.textured_vertex(face.u0, face.v0, left, top);
+    dial.textured_vertex(face.u1, face.v0, right, top);
+    dial.textured_vertex(face.u1, face.v1, right, bottom);
+    const float uv[4][2] = {{pointer.u0, pointer.v1}, {pointer.u0, pointer.v0}, {pointer.u1, pointer.v0},
+                            {pointer.u1, pointer.v1}};
+    const auto x0 = static_cast<float>(px0), y0 = static_cast<float>(py0);
+    const auto x1 = static_cast<float>(px1), y1 = static_cast<float>(py1);
+    const float xy[4][2] = {{x0, y1}, {x0, y0}, {x1, y0}, {x1, y1}};
+    dial.turned_textured_quad(uv, xy, degrees, static_cast<float>(size) / 2.0f,
+                              static_cast<float>(y) + static_cast<float>(size) / 2.0f);
+    dial.draw_textured_quads();
 }
 
 // Draws the compass and the analogue clock; returns the y above them.

@@ -197,6 +197,12 @@ int display_quickbar_handler(window_info *win)
     };
     static std::vector<count_text> counts;
     counts.clear();
+    // The icons first, a draw for each sheet, then what goes over each in its own slot.
+    struct slot_at {
+        int i, x, y;
+    };
+    static std::vector<slot_at> slots;
+    slots.clear();
     for (int i = shown_quickbar_slots - 1; i >= 0; --i) {
         const inventory_item &item = item_list[i];
         if (item.quantity <= 0 || item_swap_in_progress(i))
@@ -204,8 +210,13 @@ int display_quickbar_handler(window_info *win)
         const int offset = slot_offset(item.pos);
         const int x = vertical() ? border : offset + border;
         const int y = vertical() ? offset + border : border;
-        glColor3f(1.0f, 1.0f, 1.0f);
-        draw_item(item.image_id, x, y, icon);
+        add_item_icon(item.image_id, x, y, icon);
+        slots.push_back({i, x, y});
+    }
+    glColor3f(1.0f, 1.0f, 1.0f);
+    draw_item_icons();
+    for (const auto &[i, x, y] : slots) {
+        const inventory_item &item = item_list[i];
         if (now - item_list_extra[i] < 250u)
             gray_out(x, y, item_quickbar_slot_size);
         draw_cooldown_clock(x, y, icon, item, now);

@@ -172,6 +172,10 @@ void display_items_menu();
 void get_item_uv(int cell, float *u_start, float *v_start, float *u_end, float *v_end);
 // Draws nothing for an icon whose sheet lies outside the 32 or failed to load.
 void draw_item(int image_id, int x, int y, int size);
+// The same icons gathered, then drawn with one draw for each sheet: for icons that do not overlap, such as
+// a row of cells, drawn before what goes over them.
+void add_item_icon(int image_id, int x, int y, int size);
+void draw_item_icons();
 void gray_out(int x, int y, int size);
 // The cell row x columns + column under the point, -1 for none; a shared border belongs to the upper or left.
 int get_mouse_pos_in_grid(int mx, int my, int columns, int rows, int left, int top, int width, int height);

@@ -5,6 +5,7 @@
 #include "core/asc.h"
 #include "core/loop_state.h"
 #include "options/qdconfig.h"
+#include "render/shape_batch.h"
 #include "render/textures.h"
 #include "ui/font.h"
 #include "ui/qdwindows.h"
@@ -12,6 +13,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -47,6 +49,49 @@ void draw_item(int image_id, int x, int y, int size)
     glTexCoord2f(u1, v1);
     glVertex2i(x_end, y_end);
     glEnd();
+}
+
+namespace {
+
+std::array<quenvar_dovri::ShapeBatch, ITEMS_TEXT_COUNT> &icon_batches()
+{
+    static std::array<quenvar_dovri::ShapeBatch, ITEMS_TEXT_COUNT> batches;
+    return batches;
+}
+
+} // namespace
+
+void add_item_icon(int image_id, int x, int y, int size)
+{
+    if (image_id < 0)
+        return;
+    const int sheet = image_id / 25;
+    if (sheet >= ITEMS_TEXT_COUNT || items_text[sheet] == TEXTURE_HANDLE_NONE)
+        return;
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    get_item_uv(image_id % 25, &u0, &v0, &u1, &v1);
+    const auto left = static_cast<float>(x), top = static_cast<float>(y);
+    const auto right = static_cast<float>(x + size - 1), bottom = static_cast<float>(y + size - 1);
+    quenvar_dovri::ShapeBatch &batch = icon_batches()[static_cast<size_t>(sheet)];
+    batch.textured_vertex(u0, v1, left, bottom);
+    batch.textured_vertex(u0, v0, left, top);
+    batch.textured_vertex(u1, v0, right, top);
+    batch.textured_vertex(u1, v1, right, bottom);
+}
+
+void draw_item_icons()
+{
+    auto &batches = icon_batches();
+    for (size_t sheet = 0; sheet < batches.size(); ++sheet) {
+        if (batches[sheet].empty())
+            continue;
+        // A sheet unloaded since its icons were added draws none of them.
+        if (items_text[sheet] != TEXTURE_HANDLE_NONE)
+            bind_texture(items_text[sheet]);
+        else
+            batches[sheet] = {};
+        batches[sheet].draw_textured_quads();
+    }
 }
 
 void gray_out(int x, int y, int size)

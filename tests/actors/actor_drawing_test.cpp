@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -417,6 +418,90 @@ TEST_F(ActorDrawing, HealthBarFilledToItsFraction)
     EXPECT_GT(top.g, bottom.g + 60) << "brighter at the top";
     EXPECT_EQ(f.count(wx - 80, wy - 20, wx + 80, wy + 80, [](rgb c) { return c.r > 200 && c.g < 60; }), 0)
         << "a non-player character has no health row; nothing is red";
+}
+
+// Banners that meet no other have their bars drawn together after them, which must look as each bar drawn
+// in its own banner: the fills, the flash of a fresh loss of health, the frames, beside the numbers and under
+// the darkened background.
+TEST_F(ActorDrawing, BarsDrawnTogetherLookAsDrawnInEachBanner)
+{
+    add_dummy(5, 20, 20, HUMAN, "Myself");
+    add_dummy(6, 16, 20, HUMAN, "Left");
+    add_dummy(7, 24, 23, HUMAN, "Right");
+    be(5);
+    view_names = view_health_bar = view_hp = 1;
+    use_alpha_banner = 1;
+    dynamic_banner_colour = {1, 1, 1};
+    with_actor(6, [](actor *a) {
+        a->damage = 6;
+        a->last_health_loss = cur_time - 300;   // its flash at 70 %
+    });
+    look();
+    std::vector<banner_reach_box> boxes;
+    for (int id : {5, 6, 7})
+        with_actor(id, [&](actor *a) {
+            glPushMatrix();
+            glTranslatef(float(a->x_pos) + 0.25f, float(a->y_pos) + 0.25f, 0.0f);
+            boxes.push_back(banner_reach(a, nullptr, a->max_z + 0.3f));
+            glPopMatrix();
+        });
+    ASSERT_TRUE(banners_apart(boxes)) << "the three banners stand apart";
+
+    const frame together = draw("bars_together", 1);
+    gather_banner_bars = 0;
+    const frame each = draw("bars_each", 1);
+    gather_banner_bars = 1;
+    ASSERT_EQ(together.rgba.size(), each.rgba.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < each.rgba.size(); i += 4)
+        differing += std::memcmp(&each.rgba[i], &together.rgba[i], 3) != 0;
+    EXPECT_EQ(differing, 0u);
+    auto bar_green = [](rgb c) { return c.g > 100 && c.b < 40 && c.r < c.g; };
+    EXPECT_GT(each.count(0, 0, each.width, each.height, bar_green), 60) << "the bars were drawn";
+}
+
+// A bar drawn after the banners comes after the banners that followed its own: it may meet none of them.
+TEST(BannerBars, GoTogetherOnlyWhileNoBarMeetsALaterBanner)
+{
+    // A banner over (x0, y0)-(x1, y1) with its bars along its bottom quarter.
+    auto box = [](float x0, float y0, float x1, float y1) {
+        banner_reach_box b;
+        b.all = {x0, y0, x1, y1};
+        b.bars = {x0 + 1, y0 + 1, x1 - 1, y0 + (y1 - y0) / 4};
+        b.shown = b.has_bars = true;
+        return b;
+    };
+    auto without_bars = [&](float x0, float y0, float x1, float y1) {
+        banner_reach_box b = box(x0, y0, x1, y1);
+        b.has_bars = false;
+        return b;
+    };
+    banner_reach_box unbounded;
+    unbounded.unbounded = true;
+    const banner_reach_box hidden;   // drawn nowhere, at the others' place
+    const struct {
+        const char *what;
+        std::vector<banner_reach_box> boxes;
+        bool apart;
+    } cases[] = {
+        {"none", {}, true},
+        {"one", {box(0, 0, 100, 40)}, true},
+        {"side by side", {box(0, 0, 100, 40), box(120, 0, 220, 40), box(240, 20, 340, 60)}, true},
+        {"edges touching", {box(0, 0, 100, 40), box(100, 0, 200, 40), box(0, 40, 100, 80)}, true},
+        {"a bar under the next banner", {box(0, 0, 100, 40), box(50, 0, 150, 40)}, false},
+        {"a bar under the last banner", {box(0, 0, 100, 40), box(200, 0, 300, 40), box(90, 5, 120, 30)}, false},
+        {"a bar under an earlier banner only", {box(50, 0, 150, 40), box(0, 10, 100, 50)}, true},
+        {"a later banner over the earlier one's name, not its bar", {box(0, 0, 100, 40), box(0, 35, 100, 75)}, true},
+        {"a banner without bars under the next", {without_bars(0, 0, 100, 40), box(50, 0, 150, 40)}, true},
+        {"a banner not shown", {box(0, 0, 100, 40), hidden, box(120, 0, 220, 40)}, true},
+        {"a banner not foreseen, after", {box(0, 0, 100, 40), unbounded}, false},
+        {"a banner not foreseen, first", {unbounded, box(0, 0, 100, 40)}, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(banners_apart(c.boxes), c.apart) << c.what;
+    gather_banner_bars = 0;
+    EXPECT_FALSE(banners_apart({box(0, 0, 100, 40), box(120, 0, 220, 40)})) << "switched off";
+    gather_banner_bars = 1;
 }
 
 TEST_F(ActorDrawing, ABigDamageBouncesInBiggerNumbers)
