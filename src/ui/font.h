@@ -423,6 +423,8 @@ static_assert(sizeof(text_vertex) == 24, "GL_T2F_C4UB_V3F is 24 bytes a vertex")
 // Draws quads of such vertices from client memory: no buffer object bound, unit 0's coordinates, the
 // caller's array state restored afterwards.
 void draw_text_layout_quads(const text_vertex *vertices, size_t count);
+// The same for a closed line through the vertices.
+void draw_text_layout_line_loop(const text_vertex *vertices, size_t count);
 
 } // namespace quenvar_dovri
 

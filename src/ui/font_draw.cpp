@@ -170,9 +170,7 @@ int aligned_left(hor_alignment alignment, int x, int width)
     return 0;
 }
 
-} // namespace
-
-void draw_text_layout_quads(const text_vertex *vertices, size_t count)
+void draw_text_layout(GLenum mode, const text_vertex *vertices, size_t count)
 {
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
     // A map's buffer objects may still be bound.
@@ -187,8 +185,20 @@ void draw_text_layout_quads(const text_vertex *vertices, size_t count)
     if (QDglDisableVertexAttribArray)
         QDglDisableVertexAttribArray(0);
     glInterleavedArrays(GL_T2F_C4UB_V3F, 0, vertices);
-    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(count));
+    glDrawArrays(mode, 0, static_cast<GLsizei>(count));
     glPopClientAttrib();
+}
+
+} // namespace
+
+void draw_text_layout_quads(const text_vertex *vertices, size_t count)
+{
+    draw_text_layout(GL_QUADS, vertices, count);
+}
+
+void draw_text_layout_line_loop(const text_vertex *vertices, size_t count)
+{
+    draw_text_layout(GL_LINE_LOOP, vertices, count);
 }
 
 void font_tables::begin_glyph_batch(const Font &font) { begin_text(font); }

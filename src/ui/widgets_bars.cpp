@@ -4,6 +4,9 @@
 #include "ui/widgets.h"
 
 #include "core/loop_state.h"
+#include "render/gl_init.h"
+#include "render/textures.h"
+#include "ui/font.h"
 #include "ui/named_colours.h"
 #include "ui/qdwindows.h"
 
@@ -47,21 +50,72 @@ void outline(const wl *w)
     glEnd();
 }
 
-// The progress bar's outline gives its colour at each vertex, as the bar's gradient does: the software
-// renderer compiles the vertex fetch of each new immediate-mode layout (about 7 ms on llvmpipe, in the
-// loading window's first frame), and the fill's layout then serves the outline too.
-void coloured_outline(const wl *w, const float rgb[3])
+// The progress bar is drawn textured over one white texel, in the texts' vertex layout: texturing off or
+// another layout would make the software renderer compile another vertex and fragment program (about 6 ms
+// on llvmpipe, in the loading window's first frame), where the picture's and the texts' serve the bar as
+// well. The texel has the layout and sampling of the pictures (RGBA, linear, clamped, one level), which the
+// programs are compiled for; modulated by white, the vertex colours come out as they are.
+GLuint white_texel()
 {
-    const int corners[4][2] = {{w->pos_x, w->pos_y},
-                               {w->pos_x + w->len_x, w->pos_y},
-                               {w->pos_x + w->len_x, w->pos_y + w->len_y},
-                               {w->pos_x, w->pos_y + w->len_y}};
-    glBegin(GL_LINE_LOOP);
-    for (const auto &corner : corners) {
-        glColor3fv(rgb);
-        glVertex2i(corner[0], corner[1]);
+    static GLuint name = 0;
+    static SDL_GLContext made_in = nullptr;
+    if (name != 0 && made_in == qd_gl_context)
+        return name;
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &name);
+    made_in = qd_gl_context;
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    last_texture = static_cast<int>(name);
+    return name;
+}
+
+uint8_t colour_byte(float c) { return static_cast<uint8_t>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255.0f)); }
+
+quenvar_dovri::text_vertex bar_vertex(int x, int y, const float rgba[4])
+{
+    return {0.5f, 0.5f, {colour_byte(rgba[0]), colour_byte(rgba[1]), colour_byte(rgba[2]), colour_byte(rgba[3])},
+            static_cast<float>(x), static_cast<float>(y), 0.0f};
+}
+
+// The filled share, from the left; without a gradient in the colour set before.
+void draw_fill(const wl *w, const progressbar_data *data, int filled, float share)
+{
+    const int x0 = w->pos_x, y0 = w->pos_y, x1 = w->pos_x + filled, y1 = w->pos_y + w->len_y;
+    const float *c = data->colors;
+    float corner[4][4] = {};
+    if (c[0] > -0.5f) {
+        const float mixed[4][3] = {
+            {c[0], c[1], c[2]},
+            {c[3] * share + c[0] * (1 - share), c[4] * share + c[1] * (1 - share), c[5] * share + c[2] * (1 - share)},
+            {c[6] * share + c[9] * (1 - share), c[7] * share + c[10] * (1 - share), c[8] * share + c[11] * (1 - share)},
+            {c[9], c[10], c[11]}};
+        for (int i = 0; i < 4; i++)
+            std::copy(mixed[i], mixed[i] + 3, corner[i]);
+        for (auto &rgba : corner)
+            rgba[3] = 1.0f;
+    } else {
+        float current[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        glGetFloatv(GL_CURRENT_COLOR, current);
+        for (auto &rgba : corner)
+            std::copy(current, current + 4, rgba);
     }
-    glEnd();
+    const quenvar_dovri::text_vertex quad[4] = {bar_vertex(x0, y0, corner[0]), bar_vertex(x1, y0, corner[1]),
+                                                bar_vertex(x1, y1, corner[2]), bar_vertex(x0, y1, corner[3])};
+    quenvar_dovri::draw_text_layout_quads(quad, 4);
+}
+
+void draw_outline(const wl *w, const float rgba[4])
+{
+    const quenvar_dovri::text_vertex loop[4] = {
+        bar_vertex(w->pos_x, w->pos_y, rgba), bar_vertex(w->pos_x + w->len_x, w->pos_y, rgba),
+        bar_vertex(w->pos_x + w->len_x, w->pos_y + w->len_y, rgba), bar_vertex(w->pos_x, w->pos_y + w->len_y, rgba)};
+    quenvar_dovri::draw_text_layout_line_loop(loop, 4);
 }
 
 // Progress bar.
@@ -72,34 +126,16 @@ int progressbar_draw(wl *w)
     // Beyond 100 per cent the fill grows past the bar; it is cut where it could no longer be an int.
     const float wanted = static_cast<float>(w->len_x) * share;
     const int filled = wanted >= 1.0f ? static_cast<int>(std::min(wanted, 1e6f)) : 0;
-    glDisable(GL_TEXTURE_2D);
-    if (filled >= 1) {
-        const int x0 = w->pos_x, y0 = w->pos_y, x1 = w->pos_x + filled, y1 = w->pos_y + w->len_y;
-        const float *c = data->colors;
-        const bool gradient = c[0] > -0.5f;
-        glBegin(GL_QUADS);
-        if (gradient)
-            glColor3fv(&c[0]);
-        glVertex2i(x0, y0);
-        if (gradient)
-            glColor3f(c[3] * share + c[0] * (1 - share), c[4] * share + c[1] * (1 - share),
-                      c[5] * share + c[2] * (1 - share));
-        glVertex2i(x1, y0);
-        if (gradient)
-            glColor3f(c[6] * share + c[9] * (1 - share), c[7] * share + c[10] * (1 - share),
-                      c[8] * share + c[11] * (1 - share));
-        glVertex2i(x1, y1);
-        if (gradient)
-            glColor3fv(&c[9]);
-        glVertex2i(x0, y1);
-        glEnd();
-        glColor3f(gui_color.r, gui_color.g, gui_color.b);
-    }
-    const bool own_colour = w->r != -1.0f;
-    const float line[3] = {own_colour ? w->r : gui_color.r, own_colour ? w->g : gui_color.g,
-                           own_colour ? w->b : gui_color.b};
-    coloured_outline(w, line);
     glEnable(GL_TEXTURE_2D);
+    bind_texture_id(white_texel());
+    if (filled >= 1)
+        draw_fill(w, data, filled, share);
+    const bool own_colour = w->r != -1.0f;
+    const float line[4] = {own_colour ? w->r : gui_color.r, own_colour ? w->g : gui_color.g,
+                           own_colour ? w->b : gui_color.b, 1.0f};
+    draw_outline(w, line);
+    // What is drawn next gets the outline's colour, as it would after drawing the outline in immediate mode.
+    glColor3fv(line);
     return 1;
 }
 

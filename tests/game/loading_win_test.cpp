@@ -9,6 +9,7 @@
 #include "ui/widgets.h"
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -83,6 +84,13 @@ TEST_F(LoadingWindow, ThePictureModeShowsTheVersionAndTheBarUnderIt)
     const page_test::rgb filled = at(260, 410), empty = at(540, 410);
     EXPECT_GT(filled.b, 120) << filled.r << " " << filled.g << " " << filled.b;
     EXPECT_FALSE(page_test::near(filled, empty, 30));
+    // Its gradient from the light blue of the top to the violet of the bottom, the colours as given: the
+    // fill is drawn over a white texel, which a wrong texture or a lost channel would show.
+    for (const auto &[y, want] :
+         {std::pair{401, page_test::rgb{26, 159, 246}}, std::pair{418, page_test::rgb{71, 53, 182}}}) {
+        const page_test::rgb got = at(300, y);
+        EXPECT_TRUE(page_test::near(got, want, 3)) << "row " << y << ": " << got.r << " " << got.g << " " << got.b;
+    }
     EXPECT_GT(count(250, 380, 550, 398, [](page_test::rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; }), 20)
         << "the version line above the bar";
     // The picture right side up over the whole window: its blue brightens towards the bottom.
