@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "eye_candy/burn_ramp.h"
 #include "eye_candy/types.h"
 #include "render/textures.h"
 
@@ -26,7 +27,9 @@ public:
     virtual bool unmap() = 0;
 };
 
-// One quad vertex of a particle image, as the buffers hold it (40 bytes).
+// One quad vertex of a particle image, as the buffers hold it (40 bytes). In a buffer written for a back-end
+// that takes the burn from the vertices (Backend::burn_ramp), r, g and b are the colour times the alpha and
+// a is the alpha times the burn texture's alpha at the burn.
 struct ParticleVertex {
     float r, g, b, a;
     float x, y, z;      // engine coordinates
@@ -56,13 +59,18 @@ public:
     virtual void start_draw(texture_handle atlas, texture_handle burn, bool fog, Vec3 &right, Vec3 &up) = 0;
     virtual void end_draw(bool fog) = 0;
     // Unit 0: vertex colour times atlas; unit 1: the burn texture's alpha decides between additive and
-    // covering blending.
+    // covering blending. With the burn in the vertices (burn_ramp) unit 1 multiplies by the atlas alpha and
+    // fetches nothing of its own.
     virtual void set_particle_texture_combiner() = 0;
+    // The burn texture's alpha along its row when the back-end draws the burn from the vertices, as known at
+    // the last start_draw; null when it samples the burn texture. The engine folds it into the vertices it
+    // writes next (fold_burn) and says so when it draws them.
+    virtual const BurnRamp *burn_ramp() const = 0;
     // Untextured: the vertex or current colour with its alpha times `alpha`; unit 1 as for particles.
     virtual void set_shape_texture_combiner(float alpha) = 0;
 
-    // Draws `quads` quads of ParticleVertex from the buffer.
-    virtual void draw_particle_buffer(DrawBuffer &buffer, int quads) = 0;
+    // Draws `quads` quads of ParticleVertex from the buffer, written with the burn folded in or not.
+    virtual void draw_particle_buffer(DrawBuffer &buffer, int quads, bool burn_folded) = 0;
     // One light column: positions then normals in `vertices`, 16-bit triangle indices, drawn at `pos` in
     // colour (r, g, b, alpha).
     virtual void draw_shape(const Vec3 &pos, const float colour[4], DrawBuffer &vertices, DrawBuffer &indices,

@@ -58,10 +58,11 @@ void CpuBackend::set_shape_texture_combiner(float alpha)
     shape_alpha = alpha;
 }
 
-void CpuBackend::draw_particle_buffer(DrawBuffer &buffer, int quads)
+void CpuBackend::draw_particle_buffer(DrawBuffer &buffer, int quads, bool burn_folded)
 {
     QuadDraw draw;
     draw.quads = quads;
+    draw.burn_folded = burn_folded;
     if (record_vertices) {
         const auto &cpu = static_cast<const CpuDrawBuffer &>(buffer);
         const size_t held = size_t(cpu.get_size() / sizeof(ParticleVertex));

@@ -40,6 +40,7 @@ public:
     };
     struct QuadDraw {
         int quads = 0;
+        bool burn_folded = false;
         std::vector<ParticleVertex> vertices;   // empty unless record_vertices
     };
     struct ShapeDraw {
@@ -57,7 +58,8 @@ public:
     void end_draw(bool fog) override;
     void set_particle_texture_combiner() override;
     void set_shape_texture_combiner(float alpha) override;
-    void draw_particle_buffer(DrawBuffer &buffer, int quads) override;
+    const BurnRamp *burn_ramp() const override { return ramp; }
+    void draw_particle_buffer(DrawBuffer &buffer, int quads, bool burn_folded) override;
     void draw_shape(const Vec3 &pos, const float colour[4], DrawBuffer &vertices, DrawBuffer &indices,
                     int vertex_count, int facet_count) override;
     void draw_shape_group(DrawBuffer &vertices, DrawBuffer &indices, int facet_count, float alpha) override;
@@ -73,6 +75,7 @@ public:
     // Settings.
     bool fail_maps = false;       // every map gives null
     bool record_vertices = true;  // copy each drawn particle buffer into quad_draws
+    const BurnRamp *ramp = nullptr;   // given as the burn ramp: the engine then folds the burn in
     Vec3 view_right{1.0f, 0.0f, 0.0f};
     Vec3 view_up{0.0f, 1.0f, 0.0f};
 

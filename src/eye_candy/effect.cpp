@@ -118,6 +118,7 @@ bool Effect::map_particle_buffer(size_t quads)
     const uint64_t bytes = uint64_t(particle_buffer_capacity) * bytes_per_quad;
     if (particle_buffer->get_size() < bytes)
         particle_buffer->set_size(bytes);
+    particle_buffer_folded = base->burn_ramp() != nullptr;
     particle_vertices = static_cast<ParticleVertex *>(particle_buffer->map());
     if (particle_vertices == nullptr) {
         base->report_buffer_failure("an effect's particle buffer");
@@ -153,7 +154,7 @@ void Effect::write_quad(float size, unsigned cell, float r, float g, float b, fl
     if (particle_vertices == nullptr || particle_buffer_count >= particle_buffer_capacity)
         return;
     write_particle_quad(particle_vertices + size_t(particle_buffer_count) * vertices_per_quad, base->corner_offset1,
-                        base->corner_offset2, size, cell, r, g, b, alpha, at, burn);
+                        base->corner_offset2, size, cell, r, g, b, alpha, at, burn, base->burn_ramp());
     ++particle_buffer_count;
 }
 
@@ -167,7 +168,7 @@ void Effect::draw_particle_buffer()
 {
     if (particle_buffer_count == 0)
         return;
-    base->backend().draw_particle_buffer(*particle_buffer, particle_buffer_count);
+    base->backend().draw_particle_buffer(*particle_buffer, particle_buffer_count, particle_buffer_folded);
 }
 
 Particle::Particle(Effect *effect_, ParticleMover *mover_, const Vec3 &pos_, const Vec3 &velocity_, float size_)

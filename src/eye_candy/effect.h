@@ -154,6 +154,7 @@ public:
     int particle_buffer_capacity = 0;     // quads
     int particle_buffer_count = 0;        // quads written this frame
     ParticleVertex *particle_vertices = nullptr;
+    bool particle_buffer_folded = false;  // written with the burn in the colours (EyeCandy::burn_ramp)
     bool unwatched_dead = false;
 
 private:

@@ -209,6 +209,7 @@ void EyeCandy::build_particle_buffers()
     // The effects with trails or a distance filter write their own; the others' quads come from one loop
     // per particle class over its list, all their buffers mapped at once (each one is bound again to be
     // unmapped).
+    burn_ramp_ = backend_->burn_ramp();
     for (auto &e : effects)
         if (e->active && !e->quads_in_set_order())
             e->build_particle_buffer(time_diff);

@@ -60,6 +60,19 @@ struct AtlasCell {
 };
 extern const AtlasCell texture_coordinates[atlas_cells];
 
+// For a back-end that draws the burn from the vertices: the colour times the alpha, and the alpha times the
+// burn texture's alpha at the burn, which is what its second texture unit made of them. Clamped first, as GL
+// clamps a vertex colour before it reaches the texture units.
+inline void fold_burn(const BurnRamp &ramp, float burn, float &r, float &g, float &b, float &alpha)
+{
+    const auto unit = [](float c) { return c > 0.0f ? (c < 1.0f ? c : 1.0f) : 0.0f; };
+    alpha = unit(alpha);
+    r = unit(r) * alpha;
+    g = unit(g) * alpha;
+    b = unit(b) * alpha;
+    alpha *= ramp.alpha_at(burn);
+}
+
 // Writes one camera-facing quad of `size` at `at` into `v` (four vertices); c1 and c2 are the view's corner
 // offsets of a quad of size 1. A cell past the atlas gives its last.
 inline void write_particle_quad(ParticleVertex *v, const Vec3 &c1, const Vec3 &c2, float size, unsigned cell,
@@ -69,9 +82,20 @@ inline void write_particle_quad(ParticleVertex *v, const Vec3 &c1, const Vec3 &c
     const Vec3 s1 = c1 * size;
     const Vec3 s2 = c2 * size;
     const Vec3 corners[vertices_per_quad] = {at - s1, at + s2, at + s1, at - s2};
-    const float burn_coordinate = 0.5f * burn + 0.25f;
+    const float coordinate = burn_coordinate(burn);
     for (int i = 0; i < vertices_per_quad; ++i)
-        v[i] = {r, g, b, alpha, corners[i].x, corners[i].y, corners[i].z, tex.u[i], tex.v[i], burn_coordinate};
+        v[i] = {r, g, b, alpha, corners[i].x, corners[i].y, corners[i].z, tex.u[i], tex.v[i], coordinate};
+}
+
+// The same with the burn in the colour (fold_burn) when there is a ramp. The callers over many particles
+// choose once, outside their loop: the plain writer stays as quick as it was.
+inline void write_particle_quad(ParticleVertex *v, const Vec3 &c1, const Vec3 &c2, float size, unsigned cell,
+                                float r, float g, float b, float alpha, const Vec3 &at, float burn,
+                                const BurnRamp *ramp)
+{
+    if (ramp != nullptr)
+        fold_burn(*ramp, burn, r, g, b, alpha);
+    write_particle_quad(v, c1, c2, size, cell, r, g, b, alpha, at, burn);
 }
 
 class EyeCandy {
@@ -137,6 +161,9 @@ public:
     void set_shape_texture_combiner(float alpha);
 
     Backend &backend() { return *backend_; }
+    // The back-end's burn ramp as the particle buffers of this step are written (null: the burn stays a
+    // texture coordinate).
+    const BurnRamp *burn_ramp() const { return burn_ramp_; }
     // Logs a buffer that could not be written once per engine, so a failing driver does not flood the log.
     void report_buffer_failure(const char *what);
 
@@ -184,6 +211,7 @@ private:
     void drive_lights();
 
     Backend *backend_;
+    const BurnRamp *burn_ramp_ = nullptr;
     bool buffer_failure_logged_ = false;
     std::vector<int> refused_kinds_;   // the kinds whose refusal was logged
     bool stepping_ = false;            // inside update_particles' pass over the lists
@@ -234,11 +262,13 @@ template <typename T> float run_flare(const T &p)
 
 // One class's quads, each at its particle's index in the buffer of its effect, for the effects whose
 // buffers are mapped for it (their vertices set); the other effects' particles are left to their effects.
-template <typename T> void draw_particles(ParticleKind &kind, const EyeCandy &engine)
+// The burn goes into the colours or not for the whole list (the back-end's ramp, EyeCandy::burn_ramp).
+template <typename T, bool folded> void write_class_quads(ParticleKind &kind, const EyeCandy &engine)
 {
     const Vec3 c1 = engine.corner_offset1;
     const Vec3 c2 = engine.corner_offset2;
     const float scale = engine.billboard_scale;
+    const BurnRamp *const ramp = engine.burn_ramp();
     for (const ParticlePtr &item : kind.items) {
         T &p = static_cast<T &>(*item);
         const Effect &e = *p.effect;
@@ -248,9 +278,20 @@ template <typename T> void draw_particles(ParticleKind &kind, const EyeCandy &en
         const float burn = run_get_burn(p);
         const float size = scale * p.size * run_flare(p);
         const unsigned cell = run_get_texture(p);
-        write_particle_quad(e.particle_vertices + size_t(slot) * vertices_per_quad, c1, c2, size, cell, p.color[0],
-                            p.color[1], p.color[2], p.alpha, p.pos, burn);
+        float r = p.color[0], g = p.color[1], b = p.color[2], alpha = p.alpha;
+        if constexpr (folded)
+            fold_burn(*ramp, burn, r, g, b, alpha);
+        write_particle_quad(e.particle_vertices + size_t(slot) * vertices_per_quad, c1, c2, size, cell, r, g, b,
+                            alpha, p.pos, burn);
     }
+}
+
+template <typename T> void draw_particles(ParticleKind &kind, const EyeCandy &engine)
+{
+    if (engine.burn_ramp() != nullptr)
+        write_class_quads<T, true>(kind, engine);
+    else
+        write_class_quads<T, false>(kind, engine);
 }
 
 // One engine step over one class's list: the thinning's pick, the mover and the particle's idle; the bound

@@ -1,6 +1,7 @@
 // The client's back-end of the eye-candy engine: buffers are quenvar_dovri::HardwareBuffer objects and the
 // drawing state is the fixed-function pipeline with two texture units (the atlas, and the burn texture that
-// decides between additive and covering blending).
+// decides between additive and covering blending). The burn texture is read back once: the shapes take its
+// alpha as a constant and the particles' vertices carry it, so unit 1 samples nothing while it is known.
 #include "eye_candy/gl_backend.h"
 
 #include <GL/gl.h>
@@ -10,6 +11,8 @@
 #include <cmath>
 #include <cstddef>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "render/gl_init.h"
 #include "render/hardwarebuffer.h"
@@ -62,7 +65,7 @@ void client_active_texture(GLenum unit)
 }
 
 // The burn coordinate of burn 1.0: the light columns cover what lies behind them.
-constexpr float shape_burn_coordinate = 0.75f;
+const float shape_burn_coordinate = burn_coordinate(1.0f);
 
 // Still given with the shapes: one drawn before the engine's first start_draw samples the texture there.
 void set_burn_coordinate(float s)
@@ -73,9 +76,9 @@ void set_burn_coordinate(float s)
         QDglMultiTexCoord1fARB(GL_TEXTURE1_ARB, s);
 }
 
-// The burn texture's alpha at the shapes' one coordinate, read back from the texture bound on unit 1: the
-// shapes take it as a constant instead of sampling the same texel for every fragment.
-float read_shape_burn_alpha()
+// The alpha of the texture bound on unit 1 (the burn texture), read back: the shapes take it at their one
+// coordinate as a constant and the particles' vertices carry it, instead of sampling it for every fragment.
+std::optional<BurnRamp> read_burn_ramp()
 {
     GLint width = 0;
     GLint height = 0;
@@ -84,14 +87,14 @@ float read_shape_burn_alpha()
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrap);
     if (width <= 0 || height <= 0)
-        return 1.0f;
+        return std::nullopt;
     std::vector<uint8_t> alpha(size_t(width) * size_t(height));
     GLint alignment = 4;
     glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);   // the caller's, put back after the read
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_ALPHA, GL_UNSIGNED_BYTE, alpha.data());
     glPixelStorei(GL_PACK_ALIGNMENT, alignment);
-    return linear_alpha_at(alpha, width, height, shape_burn_coordinate, 0.0f, wrap == GL_REPEAT);
+    return BurnRamp(std::move(alpha), width, height, wrap == GL_REPEAT);
 }
 
 void combine(GLenum rgb_mode, GLenum alpha_mode)
@@ -115,9 +118,13 @@ void alpha_source(int n, GLenum source)
     glTexEnvi(GL_TEXTURE_ENV, GLenum(GL_OPERAND0_ALPHA + n), GL_SRC_ALPHA);
 }
 
-// Unit 1 for particles and shapes alike: colour times alpha, alpha times the burn texture's alpha, which
-// for shapes is the constant of their one coordinate (`shape_burn` >= 0): no texel is fetched for them.
-void burn_unit(float shape_burn = -1.0f)
+// Where unit 1 finds the burn texture's alpha: sampled at the vertex's burn coordinate; a constant (the
+// shapes' one coordinate); or already in the primary alpha, the vertex colour premultiplied (fold_burn).
+enum class BurnFrom { texture, constant, vertex };
+
+// Unit 1 for particles and shapes alike: colour times alpha, alpha times the burn texture's alpha. Only
+// BurnFrom::texture fetches a texel of its own.
+void burn_unit(BurnFrom from, float constant_burn = 1.0f)
 {
     if (!active_texture(GL_TEXTURE1))
         return;
@@ -125,12 +132,19 @@ void burn_unit(float shape_burn = -1.0f)
     rgb_source(0, GL_PREVIOUS, GL_SRC_COLOR);
     rgb_source(1, GL_PREVIOUS, GL_SRC_ALPHA);
     alpha_source(0, GL_PREVIOUS);
-    if (shape_burn >= 0.0f) {
-        const GLfloat constant[4] = {0.0f, 0.0f, 0.0f, shape_burn};
+    switch (from) {
+    case BurnFrom::constant: {
+        const GLfloat constant[4] = {0.0f, 0.0f, 0.0f, constant_burn};
         glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, constant);
         alpha_source(1, GL_CONSTANT);
-    } else {
+        break;
+    }
+    case BurnFrom::vertex:
+        alpha_source(1, GL_PRIMARY_COLOR);
+        break;
+    case BurnFrom::texture:
         alpha_source(1, GL_TEXTURE);
+        break;
     }
     active_texture(GL_TEXTURE0);
 }
@@ -214,6 +228,7 @@ public:
             note_burn_texture();
             active_texture(GL_TEXTURE0);
         }
+        combiner_folded_ = ramp_.has_value();
         set_particle_texture_combiner();
         if (fog)
             glDisable(GL_FOG);
@@ -237,19 +252,31 @@ public:
         glEnable(GL_LIGHTING);
     }
 
+    // With the burn folded in, unit 0 hands on the atlas alpha alone and unit 1 multiplies it into the
+    // premultiplied colour and by the vertex alpha: the same products, without the burn texel.
     void set_particle_texture_combiner() override
     {
-        burn_unit();
-        combine(GL_MODULATE, GL_MODULATE);
+        const bool folded = combiner_folded_;
+        burn_unit(folded ? BurnFrom::vertex : BurnFrom::texture);
+        combine(GL_MODULATE, folded ? GL_REPLACE : GL_MODULATE);
         rgb_source(0, GL_PRIMARY_COLOR, GL_SRC_COLOR);
         rgb_source(1, GL_TEXTURE, GL_SRC_COLOR);
-        alpha_source(0, GL_PRIMARY_COLOR);
-        alpha_source(1, GL_TEXTURE);
+        if (folded) {
+            alpha_source(0, GL_TEXTURE);
+        } else {
+            alpha_source(0, GL_PRIMARY_COLOR);
+            alpha_source(1, GL_TEXTURE);
+        }
     }
+
+    const BurnRamp *burn_ramp() const override { return ramp_ ? &*ramp_ : nullptr; }
 
     void set_shape_texture_combiner(float alpha) override
     {
-        burn_unit(shape_burn_);
+        if (read_)
+            burn_unit(BurnFrom::constant, shape_burn_);
+        else
+            burn_unit(BurnFrom::texture);
         const GLfloat constant[4] = {alpha, alpha, alpha, alpha};
         glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, constant);
         combine(GL_REPLACE, GL_MODULATE);
@@ -258,8 +285,13 @@ public:
         alpha_source(1, GL_CONSTANT);
     }
 
-    void draw_particle_buffer(DrawBuffer &buffer, int quads) override
+    // A buffer written before the burn texture changed keeps the combiner it was written for.
+    void draw_particle_buffer(DrawBuffer &buffer, int quads, bool burn_folded) override
     {
+        if (burn_folded != combiner_folded_) {
+            combiner_folded_ = burn_folded;
+            set_particle_texture_combiner();
+        }
         static_cast<GlDrawBuffer &>(buffer).bind();
         constexpr GLsizei stride = sizeof(ParticleVertex);
         glEnableClientState(GL_VERTEX_ARRAY);
@@ -269,14 +301,18 @@ public:
         client_active_texture(GL_TEXTURE0);
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
         glTexCoordPointer(2, GL_FLOAT, stride, at_offset(offsetof(ParticleVertex, u)));
-        client_active_texture(GL_TEXTURE1);
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glTexCoordPointer(1, GL_FLOAT, stride, at_offset(offsetof(ParticleVertex, burn)));
+        if (!burn_folded) {
+            client_active_texture(GL_TEXTURE1);
+            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+            glTexCoordPointer(1, GL_FLOAT, stride, at_offset(offsetof(ParticleVertex, burn)));
+        }
         glDrawArrays(GL_QUADS, 0, quads * vertices_per_quad);
         glDisableClientState(GL_VERTEX_ARRAY);
         glDisableClientState(GL_COLOR_ARRAY);
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-        client_active_texture(GL_TEXTURE0);
+        if (!burn_folded) {
+            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+            client_active_texture(GL_TEXTURE0);
+        }
         glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     }
 
@@ -353,47 +389,28 @@ public:
     }
 
 private:
-    // Reads the shapes' burn constant again only when another texture (or a reloaded one) is bound.
+    // Reads the burn texture again only when another texture (or a reloaded one) is bound. Without one
+    // (unit 1 then samples nothing) the particles keep the texture path and the shapes burn 1.
     void note_burn_texture()
     {
         GLint bound = 0;
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-        if (GLuint(bound) == burn_id_ && shape_burn_ >= 0.0f)
+        if (GLuint(bound) == burn_id_ && read_)
             return;
         burn_id_ = GLuint(bound);
-        shape_burn_ = bound != 0 ? read_shape_burn_alpha() : 1.0f;
+        read_ = true;
+        ramp_ = bound != 0 ? read_burn_ramp() : std::nullopt;
+        shape_burn_ = ramp_ ? ramp_->alpha_at(1.0f) : 1.0f;
     }
 
     GLuint burn_id_ = 0;
-    float shape_burn_ = -1.0f;
+    bool read_ = false;
+    std::optional<BurnRamp> ramp_;
+    float shape_burn_ = 1.0f;
+    bool combiner_folded_ = false;   // the particle combiner set last
 };
 
 } // namespace
-
-float linear_alpha_at(const std::vector<uint8_t> &alpha, int width, int height, float s, float t, bool repeat)
-{
-    if (width <= 0 || height <= 0 || alpha.size() < size_t(width) * size_t(height))
-        return 1.0f;
-    const auto texel = [repeat](int i, int n) {
-        if (repeat)
-            return ((i % n) + n) % n;
-        return std::clamp(i, 0, n - 1);
-    };
-    const float x = s * float(width) - 0.5f;
-    const float y = t * float(height) - 0.5f;
-    const float x0 = std::floor(x);
-    const float y0 = std::floor(y);
-    const float fx = x - x0;
-    const float fy = y - y0;
-    const auto at = [&](int i, int j) {
-        return float(alpha[size_t(texel(j, height)) * size_t(width) + size_t(texel(i, width))]) / 255.0f;
-    };
-    const int i0 = int(x0);
-    const int j0 = int(y0);
-    const float top = at(i0, j0) * (1.0f - fx) + at(i0 + 1, j0) * fx;
-    const float bottom = at(i0, j0 + 1) * (1.0f - fx) + at(i0 + 1, j0 + 1) * fx;
-    return top * (1.0f - fy) + bottom * fy;
-}
 
 Backend &gl_backend()
 {

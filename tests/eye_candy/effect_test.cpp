@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iterator>
+
 #include "eye_candy/obstructions.h"
 #include "support/eye_candy_harness.h"
 
@@ -125,6 +128,61 @@ TEST_F(EyeCandyQuads, MotionBlurTrailsTheImageOfEarlierFrames)
     EXPECT_NEAR(v[4].x, 0.2f - 0.04f, 1e-5f);
     EXPECT_NEAR(v[4].a, std::pow(0.25f, 0.02f), 1e-5f);
     EXPECT_EQ(p->motion_blur_index, 0);   // two entries written: back to the first
+}
+
+// A back-end that takes the burn from the vertices gets the colour times the alpha and the alpha times the
+// ramp at the burn, both clamped first as GL clamps a vertex colour; the quads written in place and those an
+// effect with trails writes itself alike, and the draw says which it was. Without the ramp, as given.
+TEST_F(EyeCandyQuads, WithABurnRampTheBurnGoesIntoTheColour)
+{
+    // 4 x 1: burn 0 (coordinate 0.25) between texels 0 and 0, burn 1 between 255 and 255, burn 0.5 halfway.
+    const ec::BurnRamp ramp({0, 0, 255, 255}, 4, 1, false);
+    struct fold {
+        float burn, r, g, b, a;
+        float folded[4];
+    };
+    const fold cases[] = {
+        {0.0f, 0.5f, 0.25f, 0.125f, 0.75f, {0.375f, 0.1875f, 0.09375f, 0.0f}},   // additive
+        {1.0f, 0.5f, 0.25f, 0.125f, 0.75f, {0.375f, 0.1875f, 0.09375f, 0.75f}},  // covering
+        {0.5f, 0.5f, 0.25f, 0.125f, 0.75f, {0.375f, 0.1875f, 0.09375f, 0.375f}},
+        {1.0f, 1.5f, -0.5f, 0.5f, 1.25f, {1.0f, 0.0f, 0.5f, 1.0f}},              // out of range: clamped
+        {1.0f, 0.5f, 0.5f, 0.5f, 0.0f, {0.0f, 0.0f, 0.0f, 0.0f}},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        auto p = std::make_unique<BurnProbe>(e, e->mover.get(), ec::Vec3(float(i), 0, 0));
+        p->burn = cases[i].burn;
+        p->color[0] = cases[i].r;
+        p->color[1] = cases[i].g;
+        p->color[2] = cases[i].b;
+        p->alpha = cases[i].a;
+        h.engine.push_back_particle(std::move(p));
+    }
+    for (int trails : {0, 1}) {
+        // 1: the effect writes its quads itself (its particles, made without trails, keep none)
+        e->motion_blur_points = trails;
+        h.backend.ramp = &ramp;
+        const auto v = frame();
+        ASSERT_EQ(v.size(), std::size(cases) * 4) << trails;
+        EXPECT_TRUE(h.backend.quad_draws[0].burn_folded);
+        for (size_t q = 0; q < v.size() / 4; ++q) {
+            const size_t i = size_t(std::lround(v[q * 4].x + 0.04f));
+            ASSERT_LT(i, std::size(cases));
+            const fold &c = cases[i];
+            for (int k = 0; k < 4; ++k) {
+                const ec::ParticleVertex &x = v[q * 4 + size_t(k)];
+                EXPECT_NEAR(x.r, c.folded[0], 1e-6f) << "case " << i << ", trails " << trails;
+                EXPECT_NEAR(x.g, c.folded[1], 1e-6f) << "case " << i << ", trails " << trails;
+                EXPECT_NEAR(x.b, c.folded[2], 1e-6f) << "case " << i << ", trails " << trails;
+                EXPECT_NEAR(x.a, c.folded[3], 1e-6f) << "case " << i << ", trails " << trails;
+                EXPECT_EQ(x.burn, ec::burn_coordinate(c.burn));   // still filled for the texture's path
+            }
+        }
+        h.backend.ramp = nullptr;
+        const auto plain = frame();
+        ASSERT_FALSE(plain.empty());
+        EXPECT_FALSE(h.backend.quad_draws[0].burn_folded);
+        EXPECT_EQ(plain[0].r, cases[size_t(std::lround(plain[0].x + 0.04f))].r);
+    }
 }
 
 // Area effects (with bounds) write only the particles within 24 units of the view centre.

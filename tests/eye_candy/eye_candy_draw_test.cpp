@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include "../render/gl_test_window.h"
@@ -265,6 +267,91 @@ TEST_F(EyeCandyDraw, TheShapesBurnConstantIsWhatGLFetchesAtOneCoordinate)
     glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     ASSERT_EQ(print_gl_errors(__FILE__, __LINE__), 0u);
+}
+
+// The particles take the burn texture's alpha from their vertices where the second unit sampled it: the
+// same particles (additive, covering, between, out of range, transparent) over a coloured background,
+// written and drawn both ways through the back-end, give the same picture within one 8-bit step, each
+// alone; overlapping, the steps of each blend add up (the sampled path is the darker, by one more product
+// rounded), still within one step in nearly every channel.
+TEST_F(EyeCandyDraw, AFoldedBurnDrawsWhatTheBurnTextureDrew)
+{
+    ec::EyeCandy engine;
+    engine.load_textures();
+    ec::Backend &backend = engine.backend();
+    auto buffer = backend.make_buffer(ec::BufferKind::vertex);
+    struct particle {
+        float x, y, size;
+        unsigned cell;
+        float r, g, b, a, burn;
+    };
+    const particle particles[] = {
+        {-0.3f, 0.0f, 0.5f, 0, 1.0f, 0.6f, 0.2f, 0.8f, 0.0f},    {-0.1f, 0.1f, 0.45f, 3, 0.3f, 0.5f, 1.0f, 0.6f, 1.0f},
+        {0.1f, -0.1f, 0.5f, 13, 0.9f, 0.9f, 0.4f, 0.5f, 0.5f},   {0.25f, 0.05f, 0.4f, 26, 1.6f, 0.2f, 0.7f, 1.3f, 1.0f},
+        {0.0f, 0.0f, 0.6f, 31, 0.8f, 0.3f, 0.3f, 0.35f, 0.0f},   {0.2f, 0.2f, 0.3f, 19, 0.5f, 1.0f, 0.5f, 0.0f, 1.0f},
+        {-0.2f, -0.2f, 0.35f, 7, 0.2f, 0.2f, 0.9f, 0.9f, 0.25f},
+        {0.05f, 0.15f, 0.55f, 22, 1.0f, 1.0f, 1.0f, 0.2f, 0.0f},
+    };
+    const int all = int(std::size(particles));
+    int frame = 0;
+    const auto picture = [&](bool folded, int first, int quads, std::vector<uint8_t> &pixels) {
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glViewport(0, 0, window_width, window_height);
+        glClearColor(0.25f, 0.4f, 0.55f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        ec::Vec3 right, up;
+        backend.start_draw(engine.texture_atlas, engine.burn_texture, false, right, up);
+        ASSERT_NE(backend.burn_ramp(), nullptr) << "the sample burn texture is read back";
+        buffer->set_size(uint64_t(quads) * ec::bytes_per_quad);
+        auto *v = static_cast<ec::ParticleVertex *>(buffer->map());
+        ASSERT_NE(v, nullptr);
+        for (int i = 0; i < quads; ++i) {
+            const particle &p = particles[first + i];
+            ec::write_particle_quad(v + size_t(i) * ec::vertices_per_quad, right + up, right - up, p.size, p.cell,
+                                    p.r, p.g, p.b, p.a, ec::Vec3(p.x, p.y, 0.0f), p.burn,
+                                    folded ? backend.burn_ramp() : nullptr);
+        }
+        ASSERT_TRUE(buffer->unmap());
+        backend.draw_particle_buffer(*buffer, quads, folded);
+        backend.unbind_buffers();
+        backend.end_draw(false);
+        qd_gl_test::read_and_keep_frame(pixels, "eye_candy", frame++);
+    };
+    // The largest difference of a channel, and the channels more than one step apart.
+    const auto compare = [](const std::vector<uint8_t> &a, const std::vector<uint8_t> &b, int &worst, int &apart) {
+        worst = apart = 0;
+        for (size_t i = 0; i < a.size() && i < b.size(); i += 4)
+            for (size_t c = 0; c < 3; ++c) {
+                const int d = std::abs(int(a[i + c]) - int(b[i + c]));
+                worst = std::max(worst, d);
+                apart += d > 1;
+            }
+    };
+    std::vector<uint8_t> sampled, folded;
+    int worst = 0, apart = 0;
+    for (int i = 0; i < all; ++i) {
+        picture(false, i, 1, sampled);
+        picture(true, i, 1, folded);
+        compare(sampled, folded, worst, apart);
+        EXPECT_LE(worst, 1) << "particle " << i << " alone";
+    }
+    picture(false, 0, all, sampled);
+    picture(true, 0, all, folded);
+    std::vector<uint8_t> again;   // the other way round: each buffer sets the combiner it was written for
+    picture(false, 0, all, again);
+    ASSERT_EQ(print_gl_errors(__FILE__, __LINE__), 0u);
+    EXPECT_EQ(again, sampled);
+    compare(sampled, folded, worst, apart);
+    EXPECT_LE(worst, all / 2) << "all " << all << " overlapping";
+    EXPECT_LT(apart, window_width * window_height * 3 / 1000) << "all overlapping";
+    const uint8_t background[3] = {64, 102, 140};
+    int drawn = 0;
+    for (size_t i = 0; i < sampled.size(); i += 4)
+        drawn += std::abs(int(sampled[i]) - background[0]) > 8 || std::abs(int(sampled[i + 2]) - background[2]) > 8;
+    EXPECT_GT(drawn, window_width * window_height / 20) << "the particles cover a good part of the window";
 }
 
 TEST_F(EyeCandyDraw, TheNightLightsFollowBrightParticles)
