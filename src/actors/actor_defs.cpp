@@ -24,7 +24,7 @@
 #include <cstring>
 #include <strings.h>
 
-actor_def actors_defs[MAX_ACTOR_DEFS];
+constinit actor_def actors_defs[MAX_ACTOR_DEFS];
 attached_actor_defs_row attached_actors_defs[MAX_ACTOR_DEFS];
 int actor_part_sizes[ACTOR_NUM_PARTS] = {10, 40, 50, 100, 100, 100, 10, 20, 40, 60, 20, 20};
 float glow_colors[NUM_GLOW_MODES][3];
@@ -49,6 +49,13 @@ attached_actor_defs_row &written_attachment_row(int type)
     attachment_rows.written.set(static_cast<size_t>(type));
     return attached_actors_defs[type];
 }
+
+// The same for the types' table (some 2 MB): only the slots a type was read into since it was last emptied
+// are emptied whole; the others hold their first, zeroed state.
+struct type_slots_state {
+    std::bitset<MAX_ACTOR_DEFS> written;
+};
+type_slots_state type_slots;
 
 constexpr int frame_text_size = 255;   // "%254s %d"
 constexpr int weapon_without_default_mesh_1 = 47;
@@ -976,6 +983,7 @@ int parse_actor_node(actor_def *def, xmlNode *item, xmlNode *&defaults)
 
 void reset_slot(actor_def *def, int id, const char *type_name)
 {
+    type_slots.written.set(static_cast<size_t>(id));
     def->actor_type = id;
     safe_strncpy(def->actor_name, type_name, sizeof(def->actor_name));
     clear_buffers(def);
@@ -1108,11 +1116,15 @@ int read_actor_defs(const char *dir, const char *file)
 
 void clear_actors_defs()
 {
-    for (actor_def &def : actors_defs) {
-        clear_buffers(&def);
-        def = actor_def{};
+    for (size_t type = 0; type < type_slots.written.size(); ++type) {
+        actor_def &def = actors_defs[type];
+        if (type_slots.written.test(type)) {
+            clear_buffers(&def);
+            def = actor_def{};
+        }
         def.skeleton_type = -1;
     }
+    type_slots = {};
 }
 
 int init_actor_defs()
