@@ -273,13 +273,9 @@ int load_scaled_mesh(actor_def *def, const char *file, const char *part_name, fl
     const int shared = cal_search_mesh(def, file, part_name);
     if (shared != -1)
         return shared;
-    const int index = CalCoreModel_QDLoadCoreMesh(def->coremodel.get(), file);
-    if (index < 0) {
+    const int index = CalCoreModel_QDLoadScaledCoreMesh(def->coremodel.get(), file, factor);
+    if (index < 0)
         log_cal3d_error(file);
-        return index;
-    }
-    if (factor != 1.0f)
-        def->coremodel->getCoreMesh(index)->scale(factor);
     return index;
 }
 
@@ -1013,11 +1009,9 @@ void make_simple_body(actor_def *def)
     def->shirt = std::make_unique<shirt_part_def[]>(static_cast<size_t>(actor_part_sizes[ACTOR_SHIRT_SIZE]));
     int index = -1;
     if (def->file_name[0] != '\0') {
-        index = CalCoreModel_QDLoadCoreMesh(def->coremodel.get(), def->file_name);
+        index = CalCoreModel_QDLoadScaledCoreMesh(def->coremodel.get(), def->file_name, def->mesh_scale);
         if (index < 0)
             log_cal3d_error(def->file_name);
-        else if (def->mesh_scale != 1.0f)
-            def->coremodel->getCoreMesh(index)->scale(def->mesh_scale);
     }
     def->shirt[0].mesh_index = index;
 }
