@@ -1115,10 +1115,18 @@ void clear_actors_defs()
         if (type_slots.written.test(type)) {
             clear_buffers(&def);
             def = actor_def{};
+            def.skeleton_type = -1;
         }
-        def.skeleton_type = -1;
     }
     type_slots = {};
+}
+
+int actor_skeleton_type(int type)
+{
+    // An unread slot keeps its zeroed skeleton_type: its pages are left untouched.
+    if (type < 0 || type >= MAX_ACTOR_DEFS || !type_slots.written.test(static_cast<size_t>(type)))
+        return -1;
+    return actors_defs[type].skeleton_type;
 }
 
 int init_actor_defs()

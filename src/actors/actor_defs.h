@@ -200,7 +200,7 @@ struct actor_def {
     int group_count{};
     cal_anim cal_frames[NUM_ACTOR_FRAMES]{};
     hash_table *emote_frames{};   // emote frame index -> cal_anim; freed by free_emotes
-    int skeleton_type{};
+    int skeleton_type{};   // -1 none; read it through actor_skeleton_type, which knows the slots never read into
     int battlecry{};
     float battlecry_scale{};
     std::unique_ptr<body_part_def[]> head;
@@ -262,4 +262,7 @@ void cal_set_anim_sound(cal_anim *frame, const char *sound, const char *sound_sc
 void free_actor_defs();
 // Empties the whole actors_defs table (init_actor_defs does it first).
 void clear_actors_defs();
+// The row of skeletons_defs the type's bones are found in; -1 for a type without skeleton, one outside the
+// table and one no definition was read into since the table was emptied.
+int actor_skeleton_type(int type);
 void build_glow_color_table();

@@ -392,8 +392,12 @@ TEST_F(DefinitionFiles, ReadingTheDefinitionsAgainEmptiesTheTypesNoLongerDefined
         EXPECT_FALSE(gone.coremodel);
         EXPECT_FALSE(gone.shirt);
         EXPECT_EQ(gone.cal_frames[cal_actor_walk_frame].anim_index, 0) << "as a slot never read into";
-        EXPECT_EQ(gone.skeleton_type, -1);
-        EXPECT_EQ(actors_defs[MAX_ACTOR_DEFS - 1].skeleton_type, -1) << "a slot never read into has no bones";
+        EXPECT_EQ(actor_skeleton_type(13), -1);
+        EXPECT_EQ(actor_skeleton_type(MAX_ACTOR_DEFS - 1), -1) << "a slot never read into has no bones";
+        EXPECT_EQ(actor_skeleton_type(100), -1);
+        EXPECT_EQ(actor_skeleton_type(MAX_ACTOR_DEFS), -1);
+        EXPECT_EQ(actor_skeleton_type(human_type), actors_defs[human_type].skeleton_type);
+        EXPECT_GE(actor_skeleton_type(human_type), 0);
         EXPECT_TRUE(actors_defs[human_type].coremodel) << "the sample's own";
     }
 }
