@@ -24,7 +24,7 @@
 #include <cstring>
 #include <strings.h>
 
-actor_def actors_defs[MAX_ACTOR_DEFS];
+constinit actor_def actors_defs[MAX_ACTOR_DEFS];
 attached_actor_defs_row attached_actors_defs[MAX_ACTOR_DEFS];
 int actor_part_sizes[ACTOR_NUM_PARTS] = {10, 40, 50, 100, 100, 100, 10, 20, 40, 60, 20, 20};
 float glow_colors[NUM_GLOW_MODES][3];
@@ -49,6 +49,13 @@ attached_actor_defs_row &written_attachment_row(int type)
     attachment_rows.written.set(static_cast<size_t>(type));
     return attached_actors_defs[type];
 }
+
+// The same for the types' table (some 2 MB): only the slots a type was read into since it was last emptied
+// are emptied whole; the others hold their first, zeroed state.
+struct type_slots_state {
+    std::bitset<MAX_ACTOR_DEFS> written;
+};
+type_slots_state type_slots;
 
 constexpr int frame_text_size = 255;   // "%254s %d"
 constexpr int weapon_without_default_mesh_1 = 47;
@@ -266,13 +273,9 @@ int load_scaled_mesh(actor_def *def, const char *file, const char *part_name, fl
     const int shared = cal_search_mesh(def, file, part_name);
     if (shared != -1)
         return shared;
-    const int index = CalCoreModel_QDLoadCoreMesh(def->coremodel.get(), file);
-    if (index < 0) {
+    const int index = CalCoreModel_QDLoadScaledCoreMesh(def->coremodel.get(), file, factor);
+    if (index < 0)
         log_cal3d_error(file);
-        return index;
-    }
-    if (factor != 1.0f)
-        def->coremodel->getCoreMesh(index)->scale(factor);
     return index;
 }
 
@@ -976,6 +979,7 @@ int parse_actor_node(actor_def *def, xmlNode *item, xmlNode *&defaults)
 
 void reset_slot(actor_def *def, int id, const char *type_name)
 {
+    type_slots.written.set(static_cast<size_t>(id));
     def->actor_type = id;
     safe_strncpy(def->actor_name, type_name, sizeof(def->actor_name));
     clear_buffers(def);
@@ -1005,11 +1009,9 @@ void make_simple_body(actor_def *def)
     def->shirt = std::make_unique<shirt_part_def[]>(static_cast<size_t>(actor_part_sizes[ACTOR_SHIRT_SIZE]));
     int index = -1;
     if (def->file_name[0] != '\0') {
-        index = CalCoreModel_QDLoadCoreMesh(def->coremodel.get(), def->file_name);
+        index = CalCoreModel_QDLoadScaledCoreMesh(def->coremodel.get(), def->file_name, def->mesh_scale);
         if (index < 0)
             log_cal3d_error(def->file_name);
-        else if (def->mesh_scale != 1.0f)
-            def->coremodel->getCoreMesh(index)->scale(def->mesh_scale);
     }
     def->shirt[0].mesh_index = index;
 }
@@ -1108,11 +1110,23 @@ int read_actor_defs(const char *dir, const char *file)
 
 void clear_actors_defs()
 {
-    for (actor_def &def : actors_defs) {
-        clear_buffers(&def);
-        def = actor_def{};
-        def.skeleton_type = -1;
+    for (size_t type = 0; type < type_slots.written.size(); ++type) {
+        actor_def &def = actors_defs[type];
+        if (type_slots.written.test(type)) {
+            clear_buffers(&def);
+            def = actor_def{};
+            def.skeleton_type = -1;
+        }
     }
+    type_slots = {};
+}
+
+int actor_skeleton_type(int type)
+{
+    // An unread slot keeps its zeroed skeleton_type: its pages are left untouched.
+    if (type < 0 || type >= MAX_ACTOR_DEFS || !type_slots.written.test(static_cast<size_t>(type)))
+        return -1;
+    return actors_defs[type].skeleton_type;
 }
 
 int init_actor_defs()

@@ -178,29 +178,31 @@ struct legs_part_def {   // legs and boots rows
     int mesh_index;
 };
 
+// Every member has an initialiser, so the table of types below is constant-initialised: no constructor runs
+// over its 2 MB at start, and its pages stay untouched until a type is read into them.
 struct actor_def {
-    int actor_type;
-    char actor_name[66];
-    char skin_name[128];
-    char file_name[256];
-    float actor_scale;
-    float scale;
-    float mesh_scale;
-    float bone_scale;
+    int actor_type{};
+    char actor_name[66]{};
+    char skin_name[128]{};
+    char file_name[256]{};
+    float actor_scale{};
+    float scale{};
+    float mesh_scale{};
+    float bone_scale{};
     std::unique_ptr<CalCoreModel> coremodel;
     std::unique_ptr<CalHardwareModel> hardware_model;
     bool buffers_pending = false;   // read since the last build: build_buffers is due at the first model of the type
-    uint32_t vertex_buffer;
-    uint32_t index_buffer;
-    uint32_t index_type;
-    int index_size;
-    idle_group idle_group_data[MAX_IDLE_GROUPS];
-    int group_count;
-    cal_anim cal_frames[NUM_ACTOR_FRAMES];
-    hash_table *emote_frames;   // emote frame index -> cal_anim; freed by free_emotes
-    int skeleton_type;
-    int battlecry;
-    float battlecry_scale;
+    uint32_t vertex_buffer{};
+    uint32_t index_buffer{};
+    uint32_t index_type{};
+    int index_size{};
+    idle_group idle_group_data[MAX_IDLE_GROUPS]{};
+    int group_count{};
+    cal_anim cal_frames[NUM_ACTOR_FRAMES]{};
+    hash_table *emote_frames{};   // emote frame index -> cal_anim; freed by free_emotes
+    int skeleton_type{};   // -1 none; read it through actor_skeleton_type, which knows the slots never read into
+    int battlecry{};
+    float battlecry_scale{};
     std::unique_ptr<body_part_def[]> head;
     std::unique_ptr<shield_part_def[]> shield;
     std::unique_ptr<body_part_def[]> cape;
@@ -213,10 +215,10 @@ struct actor_def {
     std::unique_ptr<hair_part_def[]> eyes;
     std::unique_ptr<legs_part_def[]> boots;
     std::unique_ptr<legs_part_def[]> legs;
-    double walk_speed;
-    double run_speed;
-    uint8_t ghost;
-    int step_duration;
+    double walk_speed{};
+    double run_speed{};
+    uint8_t ghost{};
+    int step_duration{};
 };
 
 struct attached_actor_def {
@@ -236,8 +238,8 @@ extern actor_def actors_defs[MAX_ACTOR_DEFS];
 extern attached_actor_defs_row attached_actors_defs[MAX_ACTOR_DEFS];
 extern float glow_colors[NUM_GLOW_MODES][3];
 
-// Reads the definitions into emptied tables; 1 when every actor was read without error. The caller ends
-// the start-up on 0.
+// Empties the tables and reads the definitions into them; 1 when every actor was read without error. The
+// caller ends the start-up on 0.
 int init_actor_defs();
 int read_actor_defs(const char *dir, const char *file);
 // The same for a file already in memory; `url` is its name, against which included files are found.
@@ -258,6 +260,9 @@ int cal_search_mesh(actor_def *def, const char *file, const char *part_name);
 cal_anim cal_load_anim(actor_def *def, const char *text, const char *sound, const char *sound_scale, int duration);
 void cal_set_anim_sound(cal_anim *frame, const char *sound, const char *sound_scale);
 void free_actor_defs();
-// Empties the whole actors_defs table; start-up calls it before init_actor_defs.
+// Empties the whole actors_defs table (init_actor_defs does it first).
 void clear_actors_defs();
+// The row of skeletons_defs the type's bones are found in; -1 for a type without skeleton, one outside the
+// table and one no definition was read into since the table was emptied.
+int actor_skeleton_type(int type);
 void build_glow_color_table();

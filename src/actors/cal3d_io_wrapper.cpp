@@ -7,6 +7,7 @@
 #include <cal3d/coretrack.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <list>
 #include <map>
@@ -322,14 +323,76 @@ CalCoreSkeletonPtr load_skeleton(const char *file)
     return guarded([&] { return CalLoader::loadCoreSkeleton(source); });
 }
 
-CalCoreMeshPtr load_mesh(const char *file)
+CalCoreMeshPtr load_mesh(QdDataSource &source, const char *file)
 {
-    QdDataSource source(file);
     if (!readable(source, cal3d_file_kind::mesh, file))
         return nullptr;
     CalCoreMeshPtr mesh = guarded([&] { return CalLoader::loadCoreMesh(source); });
     if (mesh)
         mesh->setFilename(file);
+    return mesh;
+}
+
+CalCoreMeshPtr load_mesh(const char *file)
+{
+    QdDataSource source(file);
+    return load_mesh(source, file);
+}
+
+// Scales keep their own key: NaN, which compares false with everything, sorts after every number.
+struct file_scale_less {
+    bool operator()(const std::pair<std::string, float> &a, const std::pair<std::string, float> &b) const
+    {
+        if (a.first != b.first)
+            return a.first < b.first;
+        const bool a_nan = std::isnan(a.second), b_nan = std::isnan(b.second);
+        if (a_nan || b_nan)
+            return !a_nan && b_nan;
+        return a.second < b.second;
+    }
+};
+
+// The meshes read at each scale, with the bytes each was read from: the actor types load the same body
+// meshes one after another, and bytes equal to the ones read before give the same mesh, which is shared
+// (cal3d counts the references; nothing changes a core mesh after it is read and scaled). A file whose bytes
+// or loading mode changed is read again. Meshes that failed are not kept: each failure sets cal3d's last error anew.
+struct scaled_mesh {
+    std::vector<uint8_t> bytes;
+    int mode = 0;   // cal3d's loading mode it was read in
+    CalCoreMeshPtr mesh;
+};
+int loading_mode = 0;   // as set_cal3d_loading_mode set it
+using mesh_map = std::map<std::pair<std::string, float>, scaled_mesh, file_scale_less>;
+
+mesh_map &meshes()
+{
+    static mesh_map cache;
+    return cache;
+}
+
+bool same_bytes(const std::vector<uint8_t> &kept, qd_file *file)
+{
+    const int64_t size = qd_get_size(file);
+    return size == static_cast<int64_t>(kept.size()) &&
+           (size == 0 || std::memcmp(kept.data(), qd_get_pointer(file), kept.size()) == 0);
+}
+
+CalCoreMeshPtr load_scaled_mesh(const char *file, float scale)
+{
+    QdDataSource source(file);
+    scaled_mesh &kept = meshes()[std::make_pair(std::string(file), scale)];
+    if (kept.mesh && kept.mode == loading_mode && source.file() != nullptr && same_bytes(kept.bytes, source.file()))
+        return kept.mesh;
+    kept = {};
+    CalCoreMeshPtr mesh = load_mesh(source, file);
+    if (!mesh)
+        return nullptr;
+    if (scale != 1.0f)
+        mesh->scale(scale);
+    const auto *bytes = static_cast<const uint8_t *>(qd_get_pointer(source.file()));
+    kept.bytes.assign(bytes, bytes + qd_get_size(source.file()));
+    kept.mode = loading_mode;
+    kept.mesh = mesh;
     return mesh;
 }
 
@@ -389,20 +452,8 @@ void refuse_bones(const char *file)
     CalError::setLastError(CalError::INVALID_HANDLE, __FILE__, __LINE__, std::string(file) + ": bone outside the skeleton");
 }
 
-// Scales keep their own key: NaN, which compares false with everything, sorts after every number.
-struct animation_key_less {
-    bool operator()(const std::pair<std::string, float> &a, const std::pair<std::string, float> &b) const
-    {
-        if (a.first != b.first)
-            return a.first < b.first;
-        const bool a_nan = std::isnan(a.second), b_nan = std::isnan(b.second);
-        if (a_nan || b_nan)
-            return !a_nan && b_nan;
-        return a.second < b.second;
-    }
-};
 
-using animation_map = std::map<std::pair<std::string, float>, CalCoreAnimationPtr, animation_key_less>;
+using animation_map = std::map<std::pair<std::string, float>, CalCoreAnimationPtr, file_scale_less>;
 
 // cal3d 0.11 frees a core animation without its tracks; the cache, which outlives every use of its
 // animations, frees them when the process ends.
@@ -439,9 +490,15 @@ bool cal3d_animation_fits(CalCoreModel *model, CalCoreAnimation *animation)
     return animation_fits_skeleton(animation, skeleton_bones(model));
 }
 
+void set_cal3d_loading_mode(int flags)
+{
+    loading_mode = flags;
+    CalLoader::setLoadingMode(flags);
+}
+
 void set_invert_v_coord()
 {
-    CalLoader::setLoadingMode(LOADER_INVERT_V_COORD);
+    set_cal3d_loading_mode(LOADER_INVERT_V_COORD);
 }
 
 int CalCoreModel_QDLoadCoreSkeleton(CalCoreModel *model, const char *file)
@@ -456,6 +513,18 @@ int CalCoreModel_QDLoadCoreSkeleton(CalCoreModel *model, const char *file)
 int CalCoreModel_QDLoadCoreMesh(CalCoreModel *model, const char *file)
 {
     CalCoreMeshPtr mesh = load_mesh(file);
+    if (!mesh)
+        return -1;
+    if (!mesh_fits_skeleton(mesh.get(), skeleton_bones(model))) {
+        refuse_bones(file);
+        return -1;
+    }
+    return model->addCoreMesh(mesh.get());
+}
+
+int CalCoreModel_QDLoadScaledCoreMesh(CalCoreModel *model, const char *file, float scale)
+{
+    CalCoreMeshPtr mesh = load_scaled_mesh(file, scale);
     if (!mesh)
         return -1;
     if (!mesh_fits_skeleton(mesh.get(), skeleton_bones(model))) {

@@ -1,5 +1,6 @@
 // actors/cal3d_io_wrapper.h: cal3d's model files read through the data-file layer, the load functions that
-// add one file to a core model, and the cache that shares each animation file per scale between actor types.
+// add one file to a core model, and the caches that share each animation and mesh file per scale between actor
+// types.
 #pragma once
 #include <cal3d/coreanimation.h>
 #include <cal3d/datasource.h>
@@ -53,10 +54,15 @@ bool cal3d_animation_fits(CalCoreModel *model, CalCoreAnimation *animation);
 // of an animation that no model uses any more frees its tracks first.
 void cal3d_free_animation_tracks(CalCoreAnimation *animation);
 
+// cal3d's loading mode (LOADER_ flags), set through these alone: the mesh cache reads a mesh again in another.
+void set_cal3d_loading_mode(int flags);
 void set_invert_v_coord();
 
 int CalCoreModel_QDLoadCoreSkeleton(CalCoreModel *model, const char *file);   // 1 or 0
 int CalCoreModel_QDLoadCoreMesh(CalCoreModel *model, const char *file);       // the mesh index, or -1
+// The same for the mesh scaled by `scale`, shared with the models that loaded the same file's bytes at that
+// scale before: the caller changes none of it.
+int CalCoreModel_QDLoadScaledCoreMesh(CalCoreModel *model, const char *file, float scale);
 int CalCoreModel_QDLoadCoreAnimation(CalCoreModel *model, const char *file, float scale);
 int CalCoreModel_QDLoadCoreMaterial(CalCoreModel *model, const char *file);
 

@@ -150,7 +150,7 @@ int get_actor_bone_id(actor *a, int slot)
 {
     if (a == nullptr || slot < 0 || slot >= MAX_BONE_SLOTS || a->actor_type < 0 || a->actor_type >= MAX_ACTOR_DEFS)
         return -1;
-    const int skeleton = actors_defs[a->actor_type].skeleton_type;
+    const int skeleton = actor_skeleton_type(a->actor_type);
     if (skeleton < 0 || skeleton >= skeletons_count)
         return -1;
     return skeletons_defs[skeleton].bones[slot];

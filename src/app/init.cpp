@@ -259,7 +259,6 @@ void load_definitions()
     stage(STAGE_AUDIO);
     load_sound_config_data("sound/sound_config.xml");
     stage(STAGE_ACTOR_DEFS);
-    clear_actors_defs();
     log_debug(__FILE__, __LINE__, "Init actor defs");
     if (init_actor_defs() != 1) {
         log_error(__FILE__, __LINE__, "%s", failed_actor_defs);

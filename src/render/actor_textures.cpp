@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 
 #include <SDL.h>
 
@@ -38,7 +40,6 @@ struct name_block {
 struct actor_texture_slot {
     name_block names;
     char actor_name[ACTOR_NAME_SIZE];
-    SDL_mutex *mutex;
     image_data image;
     GLuint texture;
     GLuint new_texture;
@@ -48,7 +49,14 @@ struct actor_texture_slot {
     int state;
 };
 
-std::unique_ptr<actor_texture_slot[]> actor_texture_handles;
+// The slots (some 850 KB) start zeroed, as calloc hands out fresh pages, which stay untouched until a slot is
+// used: a zeroed slot is free and needs composing. Their locks are kept apart, so that making them writes
+// none of the slots' pages.
+struct free_slots {
+    void operator()(actor_texture_slot *slots) const { std::free(slots); }
+};
+std::unique_ptr<actor_texture_slot[], free_slots> actor_texture_handles;
+SDL_mutex *slot_mutexes[ACTOR_TEXTURE_SLOTS] = {};
 queue *actor_texture_queue = nullptr;
 SDL_Thread *actor_texture_threads[2] = {nullptr, nullptr};
 
@@ -58,15 +66,20 @@ int load_flag(const int *flag)
     return __atomic_load_n(flag, __ATOMIC_ACQUIRE);
 }
 
+SDL_mutex *mutex_of(const actor_texture_slot &slot)
+{
+    return slot_mutexes[&slot - actor_texture_handles.get()];
+}
+
 void lock(actor_texture_slot &slot)
 {
-    if (SDL_LockMutex(slot.mutex) != 0)
+    if (SDL_LockMutex(mutex_of(slot)) != 0)
         log_error(__FILE__, __LINE__, "Lock error '%s'", SDL_GetError());
 }
 
 void unlock(actor_texture_slot &slot)
 {
-    if (SDL_UnlockMutex(slot.mutex) != 0)
+    if (SDL_UnlockMutex(mutex_of(slot)) != 0)
         log_error(__FILE__, __LINE__, "Unlock error '%s'", SDL_GetError());
 }
 
@@ -586,11 +599,16 @@ void init_actor_texture_slots()
 {
     if (actor_texture_handles)
         return;
-    actor_texture_handles = std::make_unique<actor_texture_slot[]>(ACTOR_TEXTURE_SLOTS);
-    for (unsigned i = 0; i < ACTOR_TEXTURE_SLOTS; i++) {
-        actor_texture_handles[i].mutex = SDL_CreateMutex();
-        actor_texture_handles[i].state = SLOT_NEEDS_COMPOSITE;
+    static_assert(std::is_trivially_copyable_v<actor_texture_slot> &&
+                  std::is_trivially_default_constructible_v<actor_texture_slot> && SLOT_NEEDS_COMPOSITE == 0);
+    actor_texture_handles.reset(
+        static_cast<actor_texture_slot *>(std::calloc(ACTOR_TEXTURE_SLOTS, sizeof(actor_texture_slot))));
+    if (!actor_texture_handles) {
+        log_error(__FILE__, __LINE__, "Error: no memory for the actor texture slots\n");
+        return;
     }
+    for (SDL_mutex *&mutex : slot_mutexes)
+        mutex = SDL_CreateMutex();
     queue_initialise(&actor_texture_queue);
     __atomic_store_n(&actor_texture_threads_done, 0, __ATOMIC_RELEASE);
     for (SDL_Thread *&thread : actor_texture_threads) {
@@ -612,7 +630,8 @@ void free_actor_texture_slots()
         delete_textures(slot);
         free_slot_image(slot);
         slot.state = SLOT_NEEDS_COMPOSITE;
-        SDL_DestroyMutex(slot.mutex);
+        SDL_DestroyMutex(slot_mutexes[i]);
+        slot_mutexes[i] = nullptr;
     }
     actor_texture_handles.reset();
 }

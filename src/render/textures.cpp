@@ -2,9 +2,11 @@
 // skip the GL call when the texture is already bound, and idle compaction through the named cache.
 #include "render/textures.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 
 #include <GL/glext.h>
@@ -41,7 +43,12 @@ constexpr GLenum GL_COMPRESSED_LUMINANCE_ALPHA_3DC_ATI = 0x8837; // GL_ATI_textu
 #endif
 
 cache *texture_cache = nullptr;
-std::unique_ptr<texture_cache_entry[]> texture_handles;
+// The entries (1.3 MB) start zeroed, as the allocator hands out fresh pages: calloc leaves them untouched
+// until an entry is used, where zeroing them wrote every page at start.
+struct free_entries {
+    void operator()(texture_cache_entry *entries) const { std::free(entries); }
+};
+std::unique_ptr<texture_cache_entry[], free_entries> texture_handles;
 uint32_t texture_handles_used = 0;
 
 // The handles by name key: two names are one entry when their hashes are equal and the names are equal
@@ -291,7 +298,12 @@ void init_texture_cache()
         cache_set_compact(texture_cache, compact_texture_object);
         cache_set_time_limit(texture_cache, TEXTURE_IDLE_LIMIT_MS);
     }
-    texture_handles = std::make_unique<texture_cache_entry[]>(TEXTURE_CACHE_MAX);
+    static_assert(std::is_trivially_copyable_v<texture_cache_entry> &&
+                  std::is_trivially_default_constructible_v<texture_cache_entry>);
+    texture_handles.reset(
+        static_cast<texture_cache_entry *>(std::calloc(TEXTURE_CACHE_MAX, sizeof(texture_cache_entry))));
+    if (!texture_handles)
+        log_error(__FILE__, __LINE__, "Error: no memory for the texture cache\n");
     texture_handles_used = 0;
     texture_index.clear();
     texture_index.reserve(TEXTURE_CACHE_MAX);

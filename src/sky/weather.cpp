@@ -42,8 +42,12 @@ constexpr int random_table_size = 100000;
 constexpr int wind_direction_srv = 0;   // no message sets the server's wind
 constexpr int wind_speed_srv = 0;
 
+// The table holds the random_table_size values of the shared sequence that follow its start, drawn as they
+// are first read: most starts read few of them, if any.
 struct weather_state {
     float random_table[random_table_size];
+    int random_filled = 0;        // the table's values drawn so far
+    unsigned random_state = 0;    // where the sequence of the next of them stands
     int last_random_number = -1;
     uint32_t last_update = 0;
     bool updated_once = false;
@@ -59,7 +63,22 @@ sprite_vertex weather_particles_coords[MAX_WEATHER_DROPS * 4];
 float next_random()
 {
     weather.last_random_number = (weather.last_random_number + 1) % random_table_size;
+    while (weather.random_filled <= weather.last_random_number)
+        weather.random_table[weather.random_filled++] =
+            static_cast<float>(qd_rand_next(weather.random_state)) / 32767.0f;
     return weather.random_table[weather.last_random_number];
+}
+
+// The sprites' texture coordinates, the same for every drop, set for the drops drawn so far.
+int sprite_coords_set = 0;
+
+void set_sprite_coords(int vertices)
+{
+    static constexpr float tex[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (; sprite_coords_set < vertices; ++sprite_coords_set) {
+        weather_particles_coords[sprite_coords_set].u = tex[sprite_coords_set % 4][0];
+        weather_particles_coords[sprite_coords_set].v = tex[sprite_coords_set % 4][1];
+    }
 }
 
 bool named(const xmlNode *node, const char *name)
@@ -267,6 +286,7 @@ void render_sprites(const float light[3])
             continue;
         const float s = weather_defs[kind].size;
         const float right[3] = {m[0] * s, m[4] * s, m[8] * s}, up[3] = {m[1] * s, m[5] * s, m[9] * s};
+        set_sprite_coords(count * 4);
         static constexpr float corner[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
         for (int d = 0; d < count; ++d)
             for (int c = 0; c < 4; ++c) {
@@ -332,13 +352,8 @@ int weather_init()
         area = {};
     lightnings_defs_count = 0;
     weather.last_random_number = -1;
-    for (float &r : weather.random_table)
-        r = static_cast<float>(qd_rand()) / 32767.0f;
-    static constexpr float tex[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    for (int i = 0; i < MAX_WEATHER_DROPS * 4; ++i) {
-        weather_particles_coords[i].u = tex[i % 4][0];
-        weather_particles_coords[i].v = tex[i % 4][1];
-    }
+    weather.random_filled = 0;
+    weather.random_state = qd_rand_take(random_table_size);
     return weather_read_defs("./weather.xml");
 }
 

@@ -419,6 +419,22 @@ void parse_walk_boundary_def(const xmlNode *node, map_sound_data *map)
     }
 }
 
+void clear_map_sound(map_sound_data *map)
+{
+    map->id = -1;
+    map->file_name[0] = '\0';
+    map->name[0] = '\0';
+    for (sound_boundary &boundary : map->boundaries)
+        clear_boundary(&boundary);
+    for (sound_boundary &boundary : map->walk_boundaries)
+        clear_boundary(&boundary);
+    map->num_boundaries = 0;
+    map->num_walk_boundaries = 0;
+    for (int &index : map->defaults)
+        index = 0;
+    map->num_defaults = 0;
+}
+
 void parse_map_sound(const xmlNode *node)
 {
     if (sound_num_maps >= MAX_SOUND_MAPS) {
@@ -426,6 +442,7 @@ void parse_map_sound(const xmlNode *node)
         return;
     }
     map_sound_data *map = &sound_map_data[sound_num_maps++];
+    clear_map_sound(map);
     attribute_of(map->file_name, sizeof(map->file_name), node, "file_name");
     map->id = get_int_property(node, "id");
     attribute_of(map->name, sizeof(map->name), node, "name");
@@ -681,22 +698,6 @@ void parse_server_sounds()
         server_sound[i] = get_index_for_sound_type_name(server_sound_names[i]);
 }
 
-void clear_map_sound(map_sound_data *map)
-{
-    map->id = -1;
-    map->file_name[0] = '\0';
-    map->name[0] = '\0';
-    for (sound_boundary &boundary : map->boundaries)
-        clear_boundary(&boundary);
-    for (sound_boundary &boundary : map->walk_boundaries)
-        clear_boundary(&boundary);
-    map->num_boundaries = 0;
-    map->num_walk_boundaries = 0;
-    for (int &index : map->defaults)
-        index = 0;
-    map->num_defaults = 0;
-}
-
 void clear_definition_tables()
 {
     for (int i = 0; i < MAX_SOUNDS; ++i)
@@ -705,8 +706,10 @@ void clear_definition_tables()
         reset_background_default(&entry);
     crowd_default = -1;
     walking_default = -1;
-    for (map_sound_data &map : sound_map_data)
-        clear_map_sound(&map);
+    // The maps' and the files' entries (some 1.5 MB) are read only below their counts and emptied as each is
+    // taken: only those in use are emptied here, and the pages of the others stay untouched.
+    for (int i = 0; i < sound_num_maps; ++i)
+        clear_map_sound(&sound_map_data[i]);
     for (effect_sound &effect : sound_effect_data)
         effect = {0, -1};
     for (particle_sound &particle : sound_particle_data) {
@@ -734,9 +737,9 @@ void clear_definition_tables()
         warning.sound = -1;
         warning.string[0] = '\0';
     }
-    for (sound_file &file : sound_files) {
-        file.file_path[0] = '\0';
-        file.sample = -1;
+    for (int i = 0; i < num_sound_files; ++i) {
+        sound_files[i].file_path[0] = '\0';
+        sound_files[i].sample = -1;
     }
     num_types = sound_num_background_defaults = sound_num_maps = sound_num_effects = sound_num_particles = 0;
     sound_num_items = sound_num_tile_types = num_sound_warnings = num_sound_files = 0;

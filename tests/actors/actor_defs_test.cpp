@@ -375,6 +375,33 @@ TEST_F(DefinitionFiles, ReadingTheDefinitionsAgainForgetsTheAttachmentsOfTypesNo
     EXPECT_EQ(attached_actors_defs[horse_type].actor_defs[human_type].is_holder, 1) << "the sample's own";
 }
 
+TEST_F(DefinitionFiles, ReadingTheDefinitionsAgainEmptiesTheTypesNoLongerDefined)
+{
+    EXPECT_EQ(read(actors(std::string("<actor type=\"gone\" id=\"13\">") + skeleton +
+                          "<ghost>yes</ghost><walk_speed>3.5</walk_speed><mesh>actors/dummy.cmf</mesh>"
+                          "<frames><CAL_walk>actors/walk.caf 0</CAL_walk></frames></actor>")),
+              1);
+    ASSERT_TRUE(actors_defs[13].coremodel);
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(init_actor_defs(), 1) << "round " << round;   // the sample types only
+        const actor_def &gone = actors_defs[13];
+        EXPECT_EQ(gone.actor_name[0], '\0');
+        EXPECT_EQ(gone.actor_type, 0);
+        EXPECT_EQ(gone.ghost, 0);
+        EXPECT_EQ(gone.walk_speed, 0.0);
+        EXPECT_FALSE(gone.coremodel);
+        EXPECT_FALSE(gone.shirt);
+        EXPECT_EQ(gone.cal_frames[cal_actor_walk_frame].anim_index, 0) << "as a slot never read into";
+        EXPECT_EQ(actor_skeleton_type(13), -1);
+        EXPECT_EQ(actor_skeleton_type(MAX_ACTOR_DEFS - 1), -1) << "a slot never read into has no bones";
+        EXPECT_EQ(actor_skeleton_type(100), -1);
+        EXPECT_EQ(actor_skeleton_type(MAX_ACTOR_DEFS), -1);
+        EXPECT_EQ(actor_skeleton_type(human_type), actors_defs[human_type].skeleton_type);
+        EXPECT_GE(actor_skeleton_type(human_type), 0);
+        EXPECT_TRUE(actors_defs[human_type].coremodel) << "the sample's own";
+    }
+}
+
 TEST_F(DefinitionFiles, SoundsAreSkippedWithoutASoundConfiguration)
 {
     EXPECT_EQ(read(actors("<actor type=\"s\" id=\"15\"><sounds><walk>step</walk><gibberish/></sounds></actor>")), 1);

@@ -207,16 +207,55 @@ TEST_F(ModelFiles, BonesOutsideTheModelsSkeletonAreRefused)
 TEST_F(ModelFiles, InvertedVCoordinatesAfterTheSwitch)
 {
     put("uv.cmf", mesh({.v = 0.25f}));
-    CalLoader::setLoadingMode(0);
+    set_cal3d_loading_mode(0);
     ASSERT_EQ(CalCoreModel_QDLoadCoreMesh(model.get(), "uv.cmf"), 0);
     set_invert_v_coord();
     ASSERT_EQ(CalCoreModel_QDLoadCoreMesh(model.get(), "uv.cmf"), 1);
-    CalLoader::setLoadingMode(0);
+    set_cal3d_loading_mode(0);
     auto v_of = [&](int mesh) {
         return model->getCoreMesh(mesh)->getCoreSubmesh(0)->getVectorVectorTextureCoordinate()[0][0].v;
     };
     EXPECT_FLOAT_EQ(v_of(0), 0.25f);
     EXPECT_FLOAT_EQ(v_of(1), 0.75f);
+}
+
+TEST_F(ModelFiles, ScaledMeshesAreSharedPerFileScaleModeAndBytes)
+{
+    auto other = std::make_unique<CalCoreModel>("Other");
+    ASSERT_EQ(CalCoreModel_QDLoadCoreSkeleton(other.get(), "s.csf"), 1);
+    auto x_of = [](CalCoreModel *m, int mesh) {
+        return m->getCoreMesh(mesh)->getCoreSubmesh(0)->getVectorVertex()[1].position.x;
+    };
+    set_cal3d_loading_mode(0);
+    put("shared.cmf", mesh());
+    ASSERT_EQ(CalCoreModel_QDLoadScaledCoreMesh(model.get(), "shared.cmf", 1.0f), 0);
+    ASSERT_EQ(CalCoreModel_QDLoadScaledCoreMesh(other.get(), "shared.cmf", 1.0f), 0);
+    EXPECT_EQ(model->getCoreMesh(0), other->getCoreMesh(0)) << "the same bytes at the same scale: one mesh";
+    ASSERT_EQ(CalCoreModel_QDLoadScaledCoreMesh(other.get(), "shared.cmf", 2.0f), 1);
+    EXPECT_FLOAT_EQ(x_of(other.get(), 1), 2.0f) << "scaled once, at its own scale";
+    EXPECT_FLOAT_EQ(x_of(model.get(), 0), 1.0f) << "the unscaled one is left as read";
+    ASSERT_EQ(CalCoreModel_QDLoadScaledCoreMesh(model.get(), "shared.cmf", 2.0f), 1);
+    EXPECT_FLOAT_EQ(x_of(model.get(), 1), 2.0f) << "not scaled twice";
+
+    put("shared.cmf", mesh({.v = 0.5f}));
+    ASSERT_EQ(CalCoreModel_QDLoadScaledCoreMesh(model.get(), "shared.cmf", 1.0f), 2);
+    EXPECT_NE(model->getCoreMesh(2), other->getCoreMesh(0)) << "the file changed: read again";
+    EXPECT_FLOAT_EQ(model->getCoreMesh(2)->getCoreSubmesh(0)->getVectorVectorTextureCoordinate()[0][0].v, 0.5f);
+    set_invert_v_coord();
+    ASSERT_EQ(CalCoreModel_QDLoadScaledCoreMesh(model.get(), "shared.cmf", 1.0f), 3);
+    EXPECT_FLOAT_EQ(model->getCoreMesh(3)->getCoreSubmesh(0)->getVectorVectorTextureCoordinate()[0][0].v, 0.5f);
+    put("shared.cmf", mesh({.v = 0.25f}));
+    ASSERT_EQ(CalCoreModel_QDLoadScaledCoreMesh(model.get(), "shared.cmf", 1.0f), 4);
+    EXPECT_FLOAT_EQ(model->getCoreMesh(4)->getCoreSubmesh(0)->getVectorVectorTextureCoordinate()[0][0].v, 0.75f)
+        << "read in the loading mode of the time";
+    set_cal3d_loading_mode(0);
+
+    put("far.cmf", mesh({.bone = 2}));
+    auto big = std::make_unique<CalCoreModel>("Big");   // no skeleton: any bone
+    EXPECT_EQ(CalCoreModel_QDLoadScaledCoreMesh(big.get(), "far.cmf", 1.0f), 0);
+    EXPECT_EQ(CalCoreModel_QDLoadScaledCoreMesh(model.get(), "far.cmf", 1.0f), -1)
+        << "a shared mesh is still checked against each model's skeleton";
+    EXPECT_EQ(CalCoreModel_QDLoadScaledCoreMesh(model.get(), "missing.cmf", 1.0f), -1);
 }
 
 TEST_F(ModelFiles, LoaderFunctionsHandTheCallerOneReference)

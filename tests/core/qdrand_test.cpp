@@ -4,6 +4,7 @@
 
 #include <SDL_thread.h>
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -44,6 +45,22 @@ TEST(QdRand, KnownSequenceOfTheClassicGenerator)
     // The C standard's sample generator, seeded with 1.
     qd_srand(1);
     EXPECT_EQ(draw(3), (std::vector<int>{16838, 5758, 10113}));
+}
+
+TEST(QdRand, ATakenBlockIsTheStepsItSkips)
+{
+    for (unsigned count : {0u, 1u, 2u, 7u, 1000u, 100000u}) {
+        SCOPED_TRACE(count);
+        qd_srand(99);
+        const std::vector<int> expected = draw(static_cast<int>(count) + 3);
+        qd_srand(99);
+        unsigned state = qd_rand_take(count);
+        std::vector<int> taken;
+        for (unsigned i = 0; i < count; ++i)
+            taken.push_back(qd_rand_next(state));
+        EXPECT_TRUE(std::equal(taken.begin(), taken.end(), expected.begin())) << "the block holds the steps in order";
+        EXPECT_EQ(draw(3), std::vector<int>(expected.end() - 3, expected.end())) << "the shared sequence goes on after it";
+    }
 }
 
 int draw_many(void *out)

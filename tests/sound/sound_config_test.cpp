@@ -6,6 +6,7 @@
 #include "support/files_env.h"
 #include "support/fuzz_seeds.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -241,6 +242,36 @@ TEST_F(SoundConfig, MapEntriesTheirBoundariesAndDefaults)
     EXPECT_EQ(crowded.id, 4);
     EXPECT_EQ(crowded.num_boundaries, MAX_SOUND_MAP_BOUNDARIES) << "the 21st is refused";
     EXPECT_TRUE(log.contains(E + "reached max boundaries for map 'Crowded'"));
+}
+
+TEST_F(SoundConfig, EachMapStartsEmptyWhateverItsEntryHeld)
+{
+    load(known + isle_open + "</map>");
+    ASSERT_EQ(sound_num_maps, 1);
+    // What an entry past the count may hold: a map of an earlier reading, or the zeroes it started with.
+    map_sound_data &second = sound_map_data[1];
+    second.id = 9;
+    std::snprintf(second.file_name, sizeof(second.file_name), "./maps/old.qdm");
+    second.num_boundaries = second.num_walk_boundaries = second.num_defaults = 3;
+    second.defaults[0] = 2;
+    for (sound_boundary *b : {&second.boundaries[0], &second.walk_boundaries[0]})
+        *b = {};
+    load(known + isle_open + "</map><map id=\"7\" name=\"Bare\"></map>");
+    ASSERT_EQ(sound_num_maps, 2);
+    const map_sound_data &bare = sound_map_data[1];
+    EXPECT_EQ(bare.id, 7);
+    EXPECT_STREQ(bare.file_name, "");
+    EXPECT_EQ(bare.num_boundaries, 0);
+    EXPECT_EQ(bare.num_walk_boundaries, 0);
+    EXPECT_EQ(bare.num_defaults, 0);
+    EXPECT_EQ(bare.defaults[0], 0);
+    for (const sound_boundary &b : {bare.boundaries[0], bare.walk_boundaries[0]}) {
+        EXPECT_EQ(b.background, -1);
+        EXPECT_EQ(b.crowd, -1);
+        EXPECT_EQ(b.time_of_day_flags, ALL_HALF_HOURS);
+        EXPECT_EQ(b.points[0].x, -1);
+        EXPECT_EQ(b.max_x, -1);
+    }
 }
 
 TEST_F(SoundConfig, PointValues)
