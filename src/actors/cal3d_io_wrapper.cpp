@@ -510,9 +510,11 @@ int CalCoreModel_QDLoadCoreSkeleton(CalCoreModel *model, const char *file)
     return 1;
 }
 
-int CalCoreModel_QDLoadCoreMesh(CalCoreModel *model, const char *file)
+namespace {
+
+// A mesh read from `file` joins the model only if every bone it names is in the model's skeleton.
+int add_fitting_mesh(CalCoreModel *model, const CalCoreMeshPtr &mesh, const char *file)
 {
-    CalCoreMeshPtr mesh = load_mesh(file);
     if (!mesh)
         return -1;
     if (!mesh_fits_skeleton(mesh.get(), skeleton_bones(model))) {
@@ -522,16 +524,16 @@ int CalCoreModel_QDLoadCoreMesh(CalCoreModel *model, const char *file)
     return model->addCoreMesh(mesh.get());
 }
 
+} // namespace
+
+int CalCoreModel_QDLoadCoreMesh(CalCoreModel *model, const char *file)
+{
+    return add_fitting_mesh(model, load_mesh(file), file);
+}
+
 int CalCoreModel_QDLoadScaledCoreMesh(CalCoreModel *model, const char *file, float scale)
 {
-    CalCoreMeshPtr mesh = load_scaled_mesh(file, scale);
-    if (!mesh)
-        return -1;
-    if (!mesh_fits_skeleton(mesh.get(), skeleton_bones(model))) {
-        refuse_bones(file);
-        return -1;
-    }
-    return model->addCoreMesh(mesh.get());
+    return add_fitting_mesh(model, load_scaled_mesh(file, scale), file);
 }
 
 int CalCoreModel_QDLoadCoreAnimation(CalCoreModel *model, const char *file, float scale)

@@ -27,15 +27,42 @@ void get_item_uv(int cell, float *u_start, float *v_start, float *u_end, float *
     *v_end = row * 50.0f / 256.0f + 50.5f / 256.0f;
 }
 
-void draw_item(int image_id, int x, int y, int size)
+namespace {
+
+struct icon_cell {
+    int sheet = -1;
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+};
+
+// The sheet and texture coordinates of an item's image; no sheet for an image outside the loaded sheets.
+icon_cell icon_cell_of(int image_id)
 {
+    icon_cell cell;
     if (image_id < 0)
-        return;
+        return cell;
     const int sheet = image_id / 25;
     if (sheet >= ITEMS_TEXT_COUNT || items_text[sheet] == TEXTURE_HANDLE_NONE)
+        return cell;
+    cell.sheet = sheet;
+    get_item_uv(image_id % 25, &cell.u0, &cell.v0, &cell.u1, &cell.v1);
+    return cell;
+}
+
+std::array<quenvar_dovri::ShapeBatch, ITEMS_TEXT_COUNT> &icon_batches()
+{
+    static std::array<quenvar_dovri::ShapeBatch, ITEMS_TEXT_COUNT> batches;
+    return batches;
+}
+
+} // namespace
+
+void draw_item(int image_id, int x, int y, int size)
+{
+    const icon_cell cell = icon_cell_of(image_id);
+    if (cell.sheet < 0)
         return;
-    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
-    get_item_uv(image_id % 25, &u0, &v0, &u1, &v1);
+    const float u0 = cell.u0, v0 = cell.v0, u1 = cell.u1, v1 = cell.v1;
+    const int sheet = cell.sheet;
     const int x_end = x + size - 1;
     const int y_end = y + size - 1;
     bind_texture(items_text[sheet]);
@@ -51,25 +78,13 @@ void draw_item(int image_id, int x, int y, int size)
     glEnd();
 }
 
-namespace {
-
-std::array<quenvar_dovri::ShapeBatch, ITEMS_TEXT_COUNT> &icon_batches()
-{
-    static std::array<quenvar_dovri::ShapeBatch, ITEMS_TEXT_COUNT> batches;
-    return batches;
-}
-
-} // namespace
-
 void add_item_icon(int image_id, int x, int y, int size)
 {
-    if (image_id < 0)
+    const icon_cell cell = icon_cell_of(image_id);
+    if (cell.sheet < 0)
         return;
-    const int sheet = image_id / 25;
-    if (sheet >= ITEMS_TEXT_COUNT || items_text[sheet] == TEXTURE_HANDLE_NONE)
-        return;
-    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
-    get_item_uv(image_id % 25, &u0, &v0, &u1, &v1);
+    const float u0 = cell.u0, v0 = cell.v0, u1 = cell.u1, v1 = cell.v1;
+    const int sheet = cell.sheet;
     const auto left = static_cast<float>(x), top = static_cast<float>(y);
     const auto right = static_cast<float>(x + size - 1), bottom = static_cast<float>(y + size - 1);
     quenvar_dovri::ShapeBatch &batch = icon_batches()[static_cast<size_t>(sheet)];
