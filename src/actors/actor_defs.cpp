@@ -1114,6 +1114,9 @@ void clear_actors_defs()
         actor_def &def = actors_defs[type];
         if (type_slots.written.test(type)) {
             clear_buffers(&def);
+            // The emotes' table is the slot's own: a type no longer defined takes it with it.
+            if (def.emote_frames != nullptr)
+                destroy_hash_table(def.emote_frames);
             def = actor_def{};
             def.skeleton_type = -1;
         }

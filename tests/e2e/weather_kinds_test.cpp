@@ -35,7 +35,10 @@ struct lighter {
     int pixels = 0;
     double r = 0, g = 0, b = 0;
 };
-lighter lighter_pixels(const rgb_picture &before, const rgb_picture &after)
+// With `colour`, only the pixels whose own colour it accepts count: the guard's speech bubbles, grey and
+// large, come and go over the view with the archer's hits and can outweigh the drops in the mean.
+lighter lighter_pixels(const rgb_picture &before, const rgb_picture &after,
+                       bool (*colour)(const lighter &) = nullptr)
 {
     lighter l;
     if (before.width != after.width || before.height != after.height)
@@ -44,6 +47,8 @@ lighter lighter_pixels(const rgb_picture &before, const rgb_picture &after)
         for (int x = 0; x < after.width - 64; ++x) {
             const rgb p = at(before, x, y), q = at(after, x, y);
             if (q.r + q.g + q.b <= p.r + p.g + p.b + 60)
+                continue;
+            if (colour != nullptr && !colour(lighter{1, double(q.r), double(q.g), double(q.b)}))
                 continue;
             ++l.pixels;
             l.r += q.r, l.g += q.g, l.b += q.b;
@@ -90,14 +95,18 @@ TEST_P(WeatherKinds, TheServersWeatherFallsInItsColour)
     ASSERT_TRUE(logged_in_client::keys(keys_typing(line)));
     ASSERT_TRUE(logged_in_client::keys({"Return"}));
     ASSERT_TRUE(wait_for_text(client.server_log, "COMMAND " + line, 20s)) << qd_test::read_file(client.server_log);
-    lighter seen;
+    lighter seen, in_colour;
     const bool falls = wait_for_frame(weather_kinds_title, wet, 15, [&](const rgb_picture &p) {
         seen = lighter_pixels(dry, p);
-        return seen.pixels > 2 * calm + falling_pixels && kind.looks_right(seen);
+        if (seen.pixels > 2 * calm + falling_pixels && kind.looks_right(seen))
+            return true;
+        in_colour = lighter_pixels(dry, p, kind.looks_right);
+        return in_colour.pixels > 2 * calm + falling_pixels;
     });
     keep(wet, std::string("e2e_weather_") + kind.name + ".png");
     EXPECT_TRUE(falls) << seen.pixels << " pixels turned lighter (" << calm << " between two dry frames), their mean "
-                       << seen.r << "," << seen.g << "," << seen.b;
+                       << seen.r << "," << seen.g << "," << seen.b << "; " << in_colour.pixels
+                       << " of them in the kind's colour";
     EXPECT_EQ(client.stop(), "");
 }
 
