@@ -56,14 +56,6 @@ bool active_texture(GLenum unit)
     return true;
 }
 
-void client_active_texture(GLenum unit)
-{
-    if (QDglClientActiveTexture != nullptr)
-        QDglClientActiveTexture(unit);
-    else if (QDglClientActiveTextureARB != nullptr)
-        QDglClientActiveTextureARB(unit);
-}
-
 // The burn coordinate of burn 1.0: the light columns cover what lies behind them.
 const float shape_burn_coordinate = burn_coordinate(1.0f);
 

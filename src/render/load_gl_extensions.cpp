@@ -280,6 +280,14 @@ void check_vendor_workarounds(const char *vendor, const char *renderer)
                       "disabled it.");
 }
 
+void client_active_texture(GLenum unit)
+{
+    if (QDglClientActiveTexture != nullptr)
+        QDglClientActiveTexture(unit);
+    else if (QDglClientActiveTextureARB != nullptr)
+        QDglClientActiveTextureARB(unit);
+}
+
 bool is_software_renderer(const char *renderer)
 {
     if (renderer == nullptr)

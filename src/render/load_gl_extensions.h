@@ -130,6 +130,8 @@ void load_extensions(const char *extension_text);
 // triangle several times dearer, so the frame rate of a machine without a graphics card drops to a few
 // frames a second. Hardware keeps the driver's maximum.
 inline constexpr float SOFTWARE_RENDERER_MAX_ANISOTROPY = 1.0f;
+// The unit the client-side texture coordinate arrays go to, through whichever entry point the driver has.
+void client_active_texture(GLenum unit);
 // Whether a GL_RENDERER text names a renderer that rasterises on the CPU (Mesa's llvmpipe, softpipe and
 // swrast, and the like).
 bool is_software_renderer(const char *renderer);

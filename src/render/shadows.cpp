@@ -140,14 +140,6 @@ void active_texture(GLenum unit)
         QDglActiveTextureARB(unit);
 }
 
-void client_active_texture(GLenum unit)
-{
-    if (QDglClientActiveTexture != nullptr)
-        QDglClientActiveTexture(unit);
-    else if (QDglClientActiveTextureARB != nullptr)
-        QDglClientActiveTextureARB(unit);
-}
-
 void bind_framebuffer(GLuint framebuffer)
 {
     if (QDglBindFramebufferEXT != nullptr)

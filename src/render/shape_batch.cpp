@@ -108,10 +108,7 @@ void ShapeBatch::draw_textured_quads()
         unbind_array_buffer();
         glEnableClientState(GL_VERTEX_ARRAY);
         glDisableClientState(GL_COLOR_ARRAY);
-        if (QDglClientActiveTexture)
-            QDglClientActiveTexture(GL_TEXTURE0);
-        else if (QDglClientActiveTextureARB)
-            QDglClientActiveTextureARB(GL_TEXTURE0_ARB);
+        client_active_texture(GL_TEXTURE0);
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
         glVertexPointer(3, GL_FLOAT, 0, textured_points.data());
         glTexCoordPointer(2, GL_FLOAT, 0, textured_coords.data());

@@ -41,14 +41,6 @@ select_state state = {};
 
 bool is_actor_kind(uint32_t kind) { return kind <= PICK_CREATURE; }
 
-void client_active_texture(GLenum unit)
-{
-    if (QDglClientActiveTexture != nullptr)
-        QDglClientActiveTexture(unit);
-    else if (QDglClientActiveTextureARB != nullptr)
-        QDglClientActiveTextureARB(unit);
-}
-
 // Stores the result; the actor record is looked up under the list's lock.
 void set_result(uint32_t kind, int32_t id)
 {

@@ -178,10 +178,7 @@ void draw_text_layout(GLenum mode, const text_vertex *vertices, size_t count)
         QDglBindBuffer(GL_ARRAY_BUFFER, 0);
     else if (QDglBindBufferARB)
         QDglBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
-    if (QDglClientActiveTexture)
-        QDglClientActiveTexture(GL_TEXTURE0);
-    else if (QDglClientActiveTextureARB)
-        QDglClientActiveTextureARB(GL_TEXTURE0_ARB);
+    client_active_texture(GL_TEXTURE0);
     if (QDglDisableVertexAttribArray)
         QDglDisableVertexAttribArray(0);
     glInterleavedArrays(GL_T2F_C4UB_V3F, 0, vertices);
