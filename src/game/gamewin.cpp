@@ -261,12 +261,17 @@ void draw_3d_view(bool sky_background)
     if (marks_3d)
         draw_3d_marks();
     draw_lightning_bolt();
+    // The world so far goes to the driver now: a renderer that rasterises on threads of its own fills it
+    // while this thread moves the particles and builds the rest of the frame, instead of all of it after
+    // the frame's last draw.
+    glFlush();
     ec_idle();
     if (show_weather)
         weather_render();
     display_particles();
     ec_draw(use_fog != 0, weather_get_density());
     last_texture = -1;
+    glFlush();   // the particles are filled while the overlay and the windows are built
 }
 
 void measure_frame_rate(frame_rate_state &state, unsigned now)
