@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "eye_candy/atlas_support.h"
 #include "eye_candy/burn_ramp.h"
 #include "eye_candy/types.h"
 #include "render/textures.h"
@@ -66,6 +67,10 @@ public:
     // the last start_draw; null when it samples the burn texture. The engine folds it into the vertices it
     // writes next (fold_burn) and says so when it draws them.
     virtual const BurnRamp *burn_ramp() const = 0;
+    // The atlas's support as known at the last start_draw when the back-end can say which texels reach a
+    // pixel (the texture read back, filtered from its own level alone); null when it cannot. The engine
+    // cuts the quads it writes next to it.
+    virtual const AtlasSupport *atlas_support() const { return nullptr; }
     // Untextured: the vertex or current colour with its alpha times `alpha`; unit 1 as for particles.
     virtual void set_shape_texture_combiner(float alpha) = 0;
 

@@ -59,6 +59,7 @@ public:
     void set_particle_texture_combiner() override;
     void set_shape_texture_combiner(float alpha) override;
     const BurnRamp *burn_ramp() const override { return ramp; }
+    const AtlasSupport *atlas_support() const override { return support; }
     void draw_particle_buffer(DrawBuffer &buffer, int quads, bool burn_folded) override;
     void draw_shape(const Vec3 &pos, const float colour[4], DrawBuffer &vertices, DrawBuffer &indices,
                     int vertex_count, int facet_count) override;
@@ -76,6 +77,7 @@ public:
     bool fail_maps = false;       // every map gives null
     bool record_vertices = true;  // copy each drawn particle buffer into quad_draws
     const BurnRamp *ramp = nullptr;   // given as the burn ramp: the engine then folds the burn in
+    const AtlasSupport *support = nullptr;   // given as the atlas support: the engine then cuts its quads
     Vec3 view_right{1.0f, 0.0f, 0.0f};
     Vec3 view_up{0.0f, 1.0f, 0.0f};
 

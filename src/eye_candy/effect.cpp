@@ -154,7 +154,8 @@ void Effect::write_quad(float size, unsigned cell, float r, float g, float b, fl
     if (particle_vertices == nullptr || particle_buffer_count >= particle_buffer_capacity)
         return;
     write_particle_quad(particle_vertices + size_t(particle_buffer_count) * vertices_per_quad, base->corner_offset1,
-                        base->corner_offset2, size, cell, r, g, b, alpha, at, burn, base->burn_ramp());
+                        base->corner_offset2, size, cell, r, g, b, alpha, at, burn, base->burn_ramp(),
+                        base->atlas_support());
     ++particle_buffer_count;
 }
 

@@ -210,6 +210,7 @@ void EyeCandy::build_particle_buffers()
     // per particle class over its list, all their buffers mapped at once (each one is bound again to be
     // unmapped).
     burn_ramp_ = backend_->burn_ramp();
+    atlas_support_ = backend_->atlas_support();
     for (auto &e : effects)
         if (e->active && !e->quads_in_set_order())
             e->build_particle_buffer(time_diff);

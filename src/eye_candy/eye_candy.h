@@ -8,6 +8,7 @@
 // frame under the view. Effects enter with push_back_effect and leave by themselves: set their `recall`
 // to ask them to end.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <type_traits>
@@ -42,7 +43,6 @@ enum TextureEnum : int {   // a fixed type: any value may be asked, the unknown 
     TEXTURE_12,
 };
 
-constexpr int atlas_cells = 32;
 constexpr int default_max_particles = 10000;
 // Live effects at most: a map's fires, lamps and fountains and the spells around the player stay under it;
 // a flood of effects from the server stops at it, where the frames are still drawn in time (each live
@@ -53,11 +53,6 @@ constexpr int framerate_threshold_count = 10;
 // Point effects are active within 24 units of the view centre (the square is what is compared).
 constexpr float active_distance_squared = 576.0f;
 
-// The four (u, v) corners of an atlas cell: (left, top), (right, top), (right, bottom), (left, bottom).
-struct AtlasCell {
-    float u[4];
-    float v[4];
-};
 extern const AtlasCell texture_coordinates[atlas_cells];
 
 // For a back-end that draws the burn from the vertices: the colour times the alpha, and the alpha times the
@@ -87,14 +82,58 @@ inline void write_particle_quad(ParticleVertex *v, const Vec3 &c1, const Vec3 &c
         v[i] = {r, g, b, alpha, corners[i].x, corners[i].y, corners[i].z, tex.u[i], tex.v[i], coordinate};
 }
 
-// The same with the burn in the colour (fold_burn) when there is a ramp. The callers over many particles
-// choose once, outside their loop: the plain writer stays as quick as it was.
+// The part `part` of that quad, with the texture coordinates it had there: the same picture where it
+// covers. An empty part gives a quad of no area.
+inline void write_particle_quad_part(ParticleVertex *v, const Vec3 &c1, const Vec3 &c2, float size, unsigned cell,
+                                     float r, float g, float b, float alpha, const Vec3 &at, float burn,
+                                     const CellPart &part)
+{
+    const AtlasCell &tex = texture_coordinates[cell < unsigned(atlas_cells) ? cell : atlas_cells - 1];
+    const float coordinate = burn_coordinate(burn);
+    if (part.empty()) {
+        for (int i = 0; i < vertices_per_quad; ++i)
+            v[i] = {0.0f, 0.0f, 0.0f, 0.0f, at.x, at.y, at.z, tex.u[i], tex.v[i], coordinate};
+        return;
+    }
+    // The quad runs from its first corner along `across` (left to right in the cell) and `down`.
+    const Vec3 first = at - c1 * size;
+    const Vec3 across = (c1 + c2) * size;
+    const Vec3 down = (c1 - c2) * size;
+    const float s[vertices_per_quad] = {part.s0, part.s1, part.s1, part.s0};
+    const float t[vertices_per_quad] = {part.t0, part.t0, part.t1, part.t1};
+    const float du = tex.u[1] - tex.u[0], dv = tex.v[3] - tex.v[0];
+    for (int i = 0; i < vertices_per_quad; ++i) {
+        const Vec3 p = first + across * s[i] + down * t[i];
+        v[i] = {r, g, b, alpha, p.x, p.y, p.z, tex.u[0] + du * s[i], tex.v[0] + dv * t[i], coordinate};
+    }
+}
+
+// The strongest value an image writes per unit of texel alpha: with the burn in the colours (then r, g and
+// b are already times the alpha) the largest of them and the alpha; else the alpha, which multiplies both.
+inline float image_peak(float r, float g, float b, float alpha, bool folded)
+{
+    const auto unit = [](float c) { return c > 0.0f ? (c < 1.0f ? c : 1.0f) : 0.0f; };
+    if (!folded)
+        return unit(alpha);
+    return std::max(std::max(unit(r), unit(g)), std::max(unit(b), unit(alpha)));
+}
+
+// The same with the burn in the colour (fold_burn) when there is a ramp, and cut to the part of its cell
+// that can show when there is a support. The callers over many particles choose once, outside their loop:
+// the plain writer stays as quick as it was.
 inline void write_particle_quad(ParticleVertex *v, const Vec3 &c1, const Vec3 &c2, float size, unsigned cell,
                                 float r, float g, float b, float alpha, const Vec3 &at, float burn,
-                                const BurnRamp *ramp)
+                                const BurnRamp *ramp, const AtlasSupport *support = nullptr)
 {
     if (ramp != nullptr)
         fold_burn(*ramp, burn, r, g, b, alpha);
+    if (support != nullptr) {
+        const CellPart &part = support->part(cell, image_peak(r, g, b, alpha, ramp != nullptr));
+        if (!part.whole()) {
+            write_particle_quad_part(v, c1, c2, size, cell, r, g, b, alpha, at, burn, part);
+            return;
+        }
+    }
     write_particle_quad(v, c1, c2, size, cell, r, g, b, alpha, at, burn);
 }
 
@@ -164,6 +203,8 @@ public:
     // The back-end's burn ramp as the particle buffers of this step are written (null: the burn stays a
     // texture coordinate).
     const BurnRamp *burn_ramp() const { return burn_ramp_; }
+    // The back-end's atlas support as they are written (null: every quad covers its whole cell).
+    const AtlasSupport *atlas_support() const { return atlas_support_; }
     // Logs a buffer that could not be written once per engine, so a failing driver does not flood the log.
     void report_buffer_failure(const char *what);
 
@@ -212,6 +253,7 @@ private:
 
     Backend *backend_;
     const BurnRamp *burn_ramp_ = nullptr;
+    const AtlasSupport *atlas_support_ = nullptr;
     bool buffer_failure_logged_ = false;
     std::vector<int> refused_kinds_;   // the kinds whose refusal was logged
     bool stepping_ = false;            // inside update_particles' pass over the lists
@@ -262,13 +304,15 @@ template <typename T> float run_flare(const T &p)
 
 // One class's quads, each at its particle's index in the buffer of its effect, for the effects whose
 // buffers are mapped for it (their vertices set); the other effects' particles are left to their effects.
-// The burn goes into the colours or not for the whole list (the back-end's ramp, EyeCandy::burn_ramp).
-template <typename T, bool folded> void write_class_quads(ParticleKind &kind, const EyeCandy &engine)
+// The burn goes into the colours or not for the whole list (the back-end's ramp, EyeCandy::burn_ramp), and
+// the quads are cut to what can show of their cells or not (EyeCandy::atlas_support).
+template <typename T, bool folded, bool cut> void write_class_quads(ParticleKind &kind, const EyeCandy &engine)
 {
     const Vec3 c1 = engine.corner_offset1;
     const Vec3 c2 = engine.corner_offset2;
     const float scale = engine.billboard_scale;
     const BurnRamp *const ramp = engine.burn_ramp();
+    const AtlasSupport *const support = engine.atlas_support();
     for (const ParticlePtr &item : kind.items) {
         T &p = static_cast<T &>(*item);
         const Effect &e = *p.effect;
@@ -281,17 +325,31 @@ template <typename T, bool folded> void write_class_quads(ParticleKind &kind, co
         float r = p.color[0], g = p.color[1], b = p.color[2], alpha = p.alpha;
         if constexpr (folded)
             fold_burn(*ramp, burn, r, g, b, alpha);
-        write_particle_quad(e.particle_vertices + size_t(slot) * vertices_per_quad, c1, c2, size, cell, r, g, b,
-                            alpha, p.pos, burn);
+        ParticleVertex *const v = e.particle_vertices + size_t(slot) * vertices_per_quad;
+        if constexpr (cut) {
+            const CellPart &part = support->part(cell, image_peak(r, g, b, alpha, folded));
+            if (!part.whole()) {
+                write_particle_quad_part(v, c1, c2, size, cell, r, g, b, alpha, p.pos, burn, part);
+                continue;
+            }
+        }
+        write_particle_quad(v, c1, c2, size, cell, r, g, b, alpha, p.pos, burn);
     }
 }
 
 template <typename T> void draw_particles(ParticleKind &kind, const EyeCandy &engine)
 {
-    if (engine.burn_ramp() != nullptr)
-        write_class_quads<T, true>(kind, engine);
-    else
-        write_class_quads<T, false>(kind, engine);
+    const bool folded = engine.burn_ramp() != nullptr;
+    if (engine.atlas_support() != nullptr) {
+        if (folded)
+            write_class_quads<T, true, true>(kind, engine);
+        else
+            write_class_quads<T, false, true>(kind, engine);
+    } else if (folded) {
+        write_class_quads<T, true, false>(kind, engine);
+    } else {
+        write_class_quads<T, false, false>(kind, engine);
+    }
 }
 
 // One engine step over one class's list: the thinning's pick, the mover and the particle's idle; the bound

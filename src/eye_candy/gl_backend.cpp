@@ -1,8 +1,10 @@
 // The client's back-end of the eye-candy engine: buffers are quenvar_dovri::HardwareBuffer objects and the
 // drawing state is the fixed-function pipeline with two texture units (the atlas, and the burn texture that
 // decides between additive and covering blending). The burn texture is read back once: the shapes take its
-// alpha as a constant and the particles' vertices carry it, so unit 1 samples nothing while it is known.
+// alpha as a constant and the particles' vertices carry it, so unit 1 samples nothing while it is known. The
+// atlas is read back once too, so that the particles' quads leave out what of their cells cannot show.
 #include "eye_candy/gl_backend.h"
+#include "eye_candy/eye_candy.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -87,6 +89,36 @@ std::optional<BurnRamp> read_burn_ramp()
     glGetTexImage(GL_TEXTURE_2D, 0, GL_ALPHA, GL_UNSIGNED_BYTE, alpha.data());
     glPixelStorei(GL_PACK_ALIGNMENT, alignment);
     return BurnRamp(std::move(alpha), width, height, wrap == GL_REPEAT);
+}
+
+// The atlas's support, from its alpha read back, when each point samples the base level alone (linear or
+// nearest, no anisotropy): then the texels a point can reach are known.
+std::optional<AtlasSupport> read_atlas_support()
+{
+    GLint width = 0;
+    GLint height = 0;
+    GLint min_filter = GL_NEAREST_MIPMAP_LINEAR;
+    GLint mag_filter = GL_LINEAR;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &min_filter);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &mag_filter);
+    const auto single_level = [](GLint f) { return f == GL_LINEAR || f == GL_NEAREST; };
+    if (width <= 0 || height <= 0 || !single_level(min_filter) || !single_level(mag_filter))
+        return std::nullopt;
+    if (have_extension(ext_texture_filter_anisotropic)) {
+        GLfloat anisotropy = 1.0f;
+        glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
+        if (anisotropy > 1.0f)
+            return std::nullopt;
+    }
+    std::vector<uint8_t> alpha(size_t(width) * size_t(height));
+    GLint alignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_ALPHA, GL_UNSIGNED_BYTE, alpha.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+    return AtlasSupport(alpha, width, height, texture_coordinates, atlas_cells);
 }
 
 void combine(GLenum rgb_mode, GLenum alpha_mode)
@@ -214,6 +246,7 @@ public:
         active_texture(GL_TEXTURE0);
         glEnable(GL_TEXTURE_2D);
         bind_texture(atlas);
+        note_atlas_texture();
         if (active_texture(GL_TEXTURE1)) {
             glEnable(GL_TEXTURE_2D);
             bind_texture(burn);
@@ -262,6 +295,7 @@ public:
     }
 
     const BurnRamp *burn_ramp() const override { return ramp_ ? &*ramp_ : nullptr; }
+    const AtlasSupport *atlas_support() const override { return support_ ? &*support_ : nullptr; }
 
     void set_shape_texture_combiner(float alpha) override
     {
@@ -395,6 +429,21 @@ private:
         shape_burn_ = ramp_ ? ramp_->alpha_at(1.0f) : 1.0f;
     }
 
+    // The same for the atlas: read again only when another texture is bound on unit 0.
+    void note_atlas_texture()
+    {
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        if (GLuint(bound) == atlas_id_ && atlas_read_)
+            return;
+        atlas_id_ = GLuint(bound);
+        atlas_read_ = true;
+        support_ = bound != 0 ? read_atlas_support() : std::nullopt;
+    }
+
+    GLuint atlas_id_ = 0;
+    bool atlas_read_ = false;
+    std::optional<AtlasSupport> support_;
     GLuint burn_id_ = 0;
     bool read_ = false;
     std::optional<BurnRamp> ramp_;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <iterator>
 #include <vector>
@@ -352,6 +353,83 @@ TEST_F(EyeCandyDraw, AFoldedBurnDrawsWhatTheBurnTextureDrew)
     for (size_t i = 0; i < sampled.size(); i += 4)
         drawn += std::abs(int(sampled[i]) - background[0]) > 8 || std::abs(int(sampled[i + 2]) - background[2]) > 8;
     EXPECT_GT(drawn, window_width * window_height / 20) << "the particles cover a good part of the window";
+}
+
+// Quads cut to what of their cells can show draw the picture the whole quads drew: a halo of faint
+// flames piled up over one spot, faint additive blobs and rings round it, and a few strong images, with the
+// burn sampled and folded. The cut quads cover markedly less.
+TEST_F(EyeCandyDraw, CutQuadsDrawWhatTheWholeQuadsDrew)
+{
+    ec::EyeCandy engine;
+    engine.load_textures();
+    ec::Backend &backend = engine.backend();
+    auto buffer = backend.make_buffer(ec::BufferKind::vertex);
+    struct particle {
+        float x, y, size;
+        unsigned cell;
+        float r, g, b, a, burn;
+    };
+    std::vector<particle> particles;
+    for (int i = 0; i < 160; ++i) {
+        const float u = ec::randfloat(), v = ec::randfloat();
+        particles.push_back({0.3f * (u - 0.5f) * u, 0.2f * (v - 0.5f) * v, 0.35f, unsigned(3 + i % 3), 1.0f,
+                             0.4f + 0.3f * ec::randfloat(), 0.2f, 0.05f - 0.0002f * float(i), 1.0f});
+    }
+    for (int i = 0; i < 40; ++i)
+        particles.push_back({0.4f * (ec::randfloat() - 0.5f), 0.3f * (ec::randfloat() - 0.5f), 0.3f,
+                             i % 2 == 0 ? 0u : 10u, 0.9f, 0.9f, 1.0f, 0.02f + 0.002f * float(i), 0.0f});
+    particles.push_back({0.1f, 0.05f, 0.4f, 19, 1.0f, 0.8f, 0.3f, 0.8f, 1.0f});
+    particles.push_back({-0.15f, -0.05f, 0.3f, 26, 0.4f, 1.0f, 0.6f, 1.0f, 0.0f});
+    particles.push_back({0.0f, 0.0f, 0.5f, 31, 0.6f, 0.3f, 0.9f, 0.03f, 1.0f});
+    const int quads = int(particles.size());
+    int frame = 0;
+    double area[2] = {0.0, 0.0};
+    const auto picture = [&](bool folded, bool cut, std::vector<uint8_t> &pixels) {
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glViewport(0, 0, window_width, window_height);
+        glClearColor(0.25f, 0.4f, 0.55f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        ec::Vec3 right, up;
+        backend.start_draw(engine.texture_atlas, engine.burn_texture, false, right, up);
+        ASSERT_NE(backend.atlas_support(), nullptr) << "the sample atlas is read back";
+        buffer->set_size(uint64_t(quads) * ec::bytes_per_quad);
+        auto *v = static_cast<ec::ParticleVertex *>(buffer->map());
+        ASSERT_NE(v, nullptr);
+        area[cut] = 0.0;
+        for (int i = 0; i < quads; ++i) {
+            const particle &p = particles[size_t(i)];
+            ec::ParticleVertex *q = v + size_t(i) * ec::vertices_per_quad;
+            ec::write_particle_quad(q, right + up, right - up, p.size, p.cell, p.r, p.g, p.b, p.a,
+                                    ec::Vec3(p.x, p.y, 0.0f), p.burn, folded ? backend.burn_ramp() : nullptr,
+                                    cut ? backend.atlas_support() : nullptr);
+            area[cut] += double(std::fabs(q[1].x - q[0].x) * std::fabs(q[3].y - q[0].y));
+        }
+        ASSERT_TRUE(buffer->unmap());
+        backend.draw_particle_buffer(*buffer, quads, folded);
+        backend.unbind_buffers();
+        backend.end_draw(false);
+        qd_gl_test::read_and_keep_frame(pixels, "eye_candy", frame++);
+    };
+    std::vector<uint8_t> whole, cut;
+    for (bool folded : {false, true}) {
+        picture(folded, false, whole);
+        picture(folded, true, cut);
+        ASSERT_EQ(print_gl_errors(__FILE__, __LINE__), 0u);
+        int worst = 0;
+        for (size_t i = 0; i < whole.size() && i < cut.size(); i += 4)
+            for (size_t c = 0; c < 3; ++c)
+                worst = std::max(worst, std::abs(int(whole[i + c]) - int(cut[i + c])));
+        EXPECT_LE(worst, 1) << (folded ? "folded" : "sampled");
+        EXPECT_LT(area[1], 0.9 * area[0]) << (folded ? "folded" : "sampled");
+    }
+    const uint8_t background[3] = {64, 102, 140};
+    int drawn = 0;
+    for (size_t i = 0; i < whole.size(); i += 4)
+        drawn += std::abs(int(whole[i]) - background[0]) > 8;
+    EXPECT_GT(drawn, window_width * window_height / 50) << "the pile shows";
 }
 
 TEST_F(EyeCandyDraw, TheNightLightsFollowBrightParticles)
