@@ -26,8 +26,7 @@ bool hold_log_line(LogLevelType level, const std::string &message, const char *f
 {
     if (holder == nullptr)
         return false;
-    holder->lines.push_back({false, level, 0, 0, message, file, line});
-    return true;
+    return holder->keep({false, level, 0, 0, message, file, line});
 }
 
 bool hold_print(uint8_t colour, uint8_t channel, const unsigned char *text, int len)
@@ -38,7 +37,15 @@ bool hold_print(uint8_t colour, uint8_t channel, const unsigned char *text, int 
     if (text != nullptr)
         copy.assign(reinterpret_cast<const char *>(text),
                     len < 0 ? std::strlen(reinterpret_cast<const char *>(text)) : static_cast<size_t>(len));
-    holder->lines.push_back({true, llt_info, colour, channel, std::move(copy), nullptr, 0});
+    return holder->keep({true, llt_info, colour, channel, std::move(copy), nullptr, 0});
+}
+
+bool held_output::keep(line &&l)
+{
+    if (lines.size() < max_lines)
+        lines.push_back(std::move(l));
+    else
+        ++dropped;
     return true;
 }
 
@@ -46,6 +53,8 @@ void held_output::give_out()
 {
     std::vector<line> taken;
     taken.swap(lines);
+    const size_t not_kept = dropped;
+    dropped = 0;
     for (const line &l : taken) {
         if (l.printed)
             print_to_player(l.colour, l.channel, reinterpret_cast<const unsigned char *>(l.text.c_str()),
@@ -53,6 +62,8 @@ void held_output::give_out()
         else
             log_message(l.level, l.text, l.file, l.source_line);
     }
+    if (not_kept > 0)
+        log_message(llt_warning, std::to_string(not_kept) + " more lines logged or printed on another thread were left out", __FILE__, __LINE__);
 }
 
 } // namespace quenvar_dovri

@@ -18,7 +18,11 @@ public:
 
     // Gives out what was held, in order, through the calling thread's log and the print sink, and forgets it.
     void give_out();
-    bool empty() const { return lines.empty(); }
+    bool empty() const { return lines.empty() && dropped == 0; }
+
+    // A damaged file can make a reader log a line for each of its records: past this many lines only their
+    // count is kept, and given out in a line of its own after them.
+    static constexpr size_t max_lines = 10000;
 
 private:
     friend class holding_output;
@@ -34,7 +38,10 @@ private:
         const char *file;      // a source file name, which lives as long as the program
         unsigned source_line;
     };
+    bool keep(line &&l);
+
     std::vector<line> lines;
+    size_t dropped = 0;
 };
 
 // While one lives, what the calling thread logs or prints goes into `into` instead. Nests; the inner one wins.

@@ -653,6 +653,27 @@ TEST_F(LoggingTest, HeldLinesOfAThreadAreWrittenInOrderWhereTheyAreGivenOut)
     EXPECT_EQ(normalised_lines(log_path("holding", worker.hex_id)).size(), 2u) << "only its opening lines";
 }
 
+// A reader flooding its held lines (a damaged file, a line for each record) keeps a bounded number; the
+// rest are counted in a line given out after them. At the debug level nothing else holds a line back.
+TEST_F(LoggingTest, HeldLinesPastTheBoundAreCountedInALineOfTheirOwn)
+{
+    start(llt_debug);
+    qd::held_output held;
+    {
+        qd::holding_output hold(held);
+        for (size_t i = 0; i < qd::held_output::max_lines + 3; ++i)
+            log_message(llt_error, "record " + std::to_string(i), "r.cpp", 1);
+    }
+    held.give_out();
+    EXPECT_TRUE(held.empty());
+    const Lines lines = finish();
+    ASSERT_EQ(lines.size(), qd::held_output::max_lines + 1);
+    EXPECT_EQ(lines[qd::held_output::max_lines - 1],
+              "[T, r.cpp:1] Error: record " + std::to_string(qd::held_output::max_lines - 1));
+    EXPECT_TRUE(ends_with(lines.back(), "] Warning: 3 more lines logged or printed on another thread were left out"))
+        << lines.back();
+}
+
 TEST_F(LoggingTest, StartEmptiesTheLogFolderButKeepsSubFolders)
 {
     dir_.write("log/old_1.log", "stale");
