@@ -36,6 +36,18 @@ constexpr int WIDTH = 800;
 constexpr int HEIGHT = 600;
 constexpr int QUADS = 600;
 
+// The flat view and the background colour each frame's particles are drawn over.
+void clear_to_background()
+{
+    glViewport(0, 0, WIDTH, HEIGHT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glClearColor(0.25f, 0.4f, 0.55f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
 struct fill_scene {
     SDL_Window *window = nullptr;
     SDL_GLContext context = nullptr;
@@ -86,13 +98,7 @@ struct fill_scene {
 
     void frame(bool folded)
     {
-        glViewport(0, 0, WIDTH, HEIGHT);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glClearColor(0.25f, 0.4f, 0.55f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        clear_to_background();
         ec::Backend &backend = engine->backend();
         ec::Vec3 right, up;
         backend.start_draw(engine->texture_atlas, engine->burn_texture, false, right, up);
@@ -171,13 +177,7 @@ double busiest_tile(const ec::ParticleVertex *v, int quads)
 // The glow drawn over the background, the quads cut or whole; its busiest tile's fragments in `busiest`.
 void glow_frame(fill_scene &s, const std::vector<glow_image> &images, bool cut, double &busiest)
 {
-    glViewport(0, 0, WIDTH, HEIGHT);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glClearColor(0.25f, 0.4f, 0.55f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    clear_to_background();
     ec::Backend &backend = s.engine->backend();
     ec::Vec3 right, up;
     backend.start_draw(s.engine->texture_atlas, s.engine->burn_texture, false, right, up);

@@ -29,6 +29,18 @@
 
 namespace {
 
+// The flat view and the background colour the particle pictures compared are drawn over.
+void clear_to_background()
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glViewport(0, 0, window_width, window_height);
+    glClearColor(0.25f, 0.4f, 0.55f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
 class EyeCandyDraw : public testing::Test {
 protected:
     void SetUp() override
@@ -296,13 +308,7 @@ TEST_F(EyeCandyDraw, AFoldedBurnDrawsWhatTheBurnTextureDrew)
     const int all = int(std::size(particles));
     int frame = 0;
     const auto picture = [&](bool folded, int first, int quads, std::vector<uint8_t> &pixels) {
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glViewport(0, 0, window_width, window_height);
-        glClearColor(0.25f, 0.4f, 0.55f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        clear_to_background();
         ec::Vec3 right, up;
         backend.start_draw(engine.texture_atlas, engine.burn_texture, false, right, up);
         ASSERT_NE(backend.burn_ramp(), nullptr) << "the sample burn texture is read back";
@@ -385,13 +391,7 @@ TEST_F(EyeCandyDraw, CutQuadsDrawWhatTheWholeQuadsDrew)
     int frame = 0;
     double area[2] = {0.0, 0.0};
     const auto picture = [&](bool folded, bool cut, std::vector<uint8_t> &pixels) {
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glViewport(0, 0, window_width, window_height);
-        glClearColor(0.25f, 0.4f, 0.55f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        clear_to_background();
         ec::Vec3 right, up;
         backend.start_draw(engine.texture_atlas, engine.burn_texture, false, right, up);
         ASSERT_NE(backend.atlas_support(), nullptr) << "the sample atlas is read back";
