@@ -29,6 +29,13 @@
 
 namespace {
 
+// One particle of the pictures compared: where, how large, which atlas cell, its colour and its burn.
+struct particle {
+    float x, y, size;
+    unsigned cell;
+    float r, g, b, a, burn;
+};
+
 // The flat view and the background colour the particle pictures compared are drawn over.
 void clear_to_background()
 {
@@ -293,11 +300,6 @@ TEST_F(EyeCandyDraw, AFoldedBurnDrawsWhatTheBurnTextureDrew)
     engine.load_textures();
     ec::Backend &backend = engine.backend();
     auto buffer = backend.make_buffer(ec::BufferKind::vertex);
-    struct particle {
-        float x, y, size;
-        unsigned cell;
-        float r, g, b, a, burn;
-    };
     const particle particles[] = {
         {-0.3f, 0.0f, 0.5f, 0, 1.0f, 0.6f, 0.2f, 0.8f, 0.0f},    {-0.1f, 0.1f, 0.45f, 3, 0.3f, 0.5f, 1.0f, 0.6f, 1.0f},
         {0.1f, -0.1f, 0.5f, 13, 0.9f, 0.9f, 0.4f, 0.5f, 0.5f},   {0.25f, 0.05f, 0.4f, 26, 1.6f, 0.2f, 0.7f, 1.3f, 1.0f},
@@ -370,11 +372,6 @@ TEST_F(EyeCandyDraw, CutQuadsDrawWhatTheWholeQuadsDrew)
     engine.load_textures();
     ec::Backend &backend = engine.backend();
     auto buffer = backend.make_buffer(ec::BufferKind::vertex);
-    struct particle {
-        float x, y, size;
-        unsigned cell;
-        float r, g, b, a, burn;
-    };
     std::vector<particle> particles;
     for (int i = 0; i < 160; ++i) {
         const float u = ec::randfloat(), v = ec::randfloat();
