@@ -118,6 +118,18 @@ inline float image_peak(float r, float g, float b, float alpha, bool folded)
     return std::max(std::max(unit(r), unit(g)), std::max(unit(b), unit(alpha)));
 }
 
+// The quad cut to the part of its cell that can show under `support` (`folded`: the burn is in the colours).
+inline void write_cut_particle_quad(ParticleVertex *v, const Vec3 &c1, const Vec3 &c2, float size, unsigned cell,
+                                    float r, float g, float b, float alpha, const Vec3 &at, float burn,
+                                    const AtlasSupport &support, bool folded)
+{
+    const CellPart &part = support.part(cell, image_peak(r, g, b, alpha, folded));
+    if (part.whole())
+        write_particle_quad(v, c1, c2, size, cell, r, g, b, alpha, at, burn);
+    else
+        write_particle_quad_part(v, c1, c2, size, cell, r, g, b, alpha, at, burn, part);
+}
+
 // The same with the burn in the colour (fold_burn) when there is a ramp, and cut to the part of its cell
 // that can show when there is a support. The callers over many particles choose once, outside their loop:
 // the plain writer stays as quick as it was.
@@ -127,14 +139,10 @@ inline void write_particle_quad(ParticleVertex *v, const Vec3 &c1, const Vec3 &c
 {
     if (ramp != nullptr)
         fold_burn(*ramp, burn, r, g, b, alpha);
-    if (support != nullptr) {
-        const CellPart &part = support->part(cell, image_peak(r, g, b, alpha, ramp != nullptr));
-        if (!part.whole()) {
-            write_particle_quad_part(v, c1, c2, size, cell, r, g, b, alpha, at, burn, part);
-            return;
-        }
-    }
-    write_particle_quad(v, c1, c2, size, cell, r, g, b, alpha, at, burn);
+    if (support != nullptr)
+        write_cut_particle_quad(v, c1, c2, size, cell, r, g, b, alpha, at, burn, *support, ramp != nullptr);
+    else
+        write_particle_quad(v, c1, c2, size, cell, r, g, b, alpha, at, burn);
 }
 
 class EyeCandy {
@@ -326,14 +334,10 @@ template <typename T, bool folded, bool cut> void write_class_quads(ParticleKind
         if constexpr (folded)
             fold_burn(*ramp, burn, r, g, b, alpha);
         ParticleVertex *const v = e.particle_vertices + size_t(slot) * vertices_per_quad;
-        if constexpr (cut) {
-            const CellPart &part = support->part(cell, image_peak(r, g, b, alpha, folded));
-            if (!part.whole()) {
-                write_particle_quad_part(v, c1, c2, size, cell, r, g, b, alpha, p.pos, burn, part);
-                continue;
-            }
-        }
-        write_particle_quad(v, c1, c2, size, cell, r, g, b, alpha, p.pos, burn);
+        if constexpr (cut)
+            write_cut_particle_quad(v, c1, c2, size, cell, r, g, b, alpha, p.pos, burn, *support, folded);
+        else
+            write_particle_quad(v, c1, c2, size, cell, r, g, b, alpha, p.pos, burn);
     }
 }
 

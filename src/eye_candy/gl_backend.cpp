@@ -226,6 +226,31 @@ private:
     std::optional<HardwareBuffer> buffer_;
 };
 
+// What is read back from the texture bound on the active unit: read again only when another texture is
+// bound there, and nothing while none is.
+template <typename T> class TextureReadBack {
+public:
+    // True when the bound texture changed and `take` was asked again.
+    template <typename Take> bool note(Take take)
+    {
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        if (GLuint(bound) == id_ && read_)
+            return false;
+        id_ = GLuint(bound);
+        read_ = true;
+        value_ = bound != 0 ? take() : std::nullopt;
+        return true;
+    }
+    bool noted() const { return read_; }   // a texture, or none, was noted since the back-end began
+    const T *get() const { return value_ ? &*value_ : nullptr; }
+
+private:
+    GLuint id_ = 0;
+    bool read_ = false;
+    std::optional<T> value_;
+};
+
 class GlBackend : public Backend {
 public:
     std::unique_ptr<DrawBuffer> make_buffer(BufferKind kind) override { return std::make_unique<GlDrawBuffer>(kind); }
@@ -253,7 +278,7 @@ public:
             note_burn_texture();
             active_texture(GL_TEXTURE0);
         }
-        combiner_folded_ = ramp_.has_value();
+        combiner_folded_ = ramp_.get() != nullptr;
         set_particle_texture_combiner();
         if (fog)
             glDisable(GL_FOG);
@@ -294,12 +319,12 @@ public:
         }
     }
 
-    const BurnRamp *burn_ramp() const override { return ramp_ ? &*ramp_ : nullptr; }
-    const AtlasSupport *atlas_support() const override { return support_ ? &*support_ : nullptr; }
+    const BurnRamp *burn_ramp() const override { return ramp_.get(); }
+    const AtlasSupport *atlas_support() const override { return support_.get(); }
 
     void set_shape_texture_combiner(float alpha) override
     {
-        if (read_)
+        if (ramp_.noted())
             burn_unit(BurnFrom::constant, shape_burn_);
         else
             burn_unit(BurnFrom::texture);
@@ -419,34 +444,15 @@ private:
     // (unit 1 then samples nothing) the particles keep the texture path and the shapes burn 1.
     void note_burn_texture()
     {
-        GLint bound = 0;
-        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-        if (GLuint(bound) == burn_id_ && read_)
-            return;
-        burn_id_ = GLuint(bound);
-        read_ = true;
-        ramp_ = bound != 0 ? read_burn_ramp() : std::nullopt;
-        shape_burn_ = ramp_ ? ramp_->alpha_at(1.0f) : 1.0f;
+        if (ramp_.note(read_burn_ramp))
+            shape_burn_ = ramp_.get() ? ramp_.get()->alpha_at(1.0f) : 1.0f;
     }
 
     // The same for the atlas: read again only when another texture is bound on unit 0.
-    void note_atlas_texture()
-    {
-        GLint bound = 0;
-        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-        if (GLuint(bound) == atlas_id_ && atlas_read_)
-            return;
-        atlas_id_ = GLuint(bound);
-        atlas_read_ = true;
-        support_ = bound != 0 ? read_atlas_support() : std::nullopt;
-    }
+    void note_atlas_texture() { support_.note(read_atlas_support); }
 
-    GLuint atlas_id_ = 0;
-    bool atlas_read_ = false;
-    std::optional<AtlasSupport> support_;
-    GLuint burn_id_ = 0;
-    bool read_ = false;
-    std::optional<BurnRamp> ramp_;
+    TextureReadBack<AtlasSupport> support_;
+    TextureReadBack<BurnRamp> ramp_;
     float shape_burn_ = 1.0f;
     bool combiner_folded_ = false;   // the particle combiner set last
 };

@@ -48,6 +48,17 @@ void clear_to_background()
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
+// Draws the quads written into `buffer` and reads the picture back, keeping it as frame `frame`.
+void draw_and_read(ec::Backend &backend, ec::DrawBuffer &buffer, int quads, bool folded, std::vector<uint8_t> &pixels,
+                   int frame)
+{
+    ASSERT_TRUE(buffer.unmap());
+    backend.draw_particle_buffer(buffer, quads, folded);
+    backend.unbind_buffers();
+    backend.end_draw(false);
+    qd_gl_test::read_and_keep_frame(pixels, "eye_candy", frame);
+}
+
 class EyeCandyDraw : public testing::Test {
 protected:
     void SetUp() override
@@ -323,11 +334,7 @@ TEST_F(EyeCandyDraw, AFoldedBurnDrawsWhatTheBurnTextureDrew)
                                     p.r, p.g, p.b, p.a, ec::Vec3(p.x, p.y, 0.0f), p.burn,
                                     folded ? backend.burn_ramp() : nullptr);
         }
-        ASSERT_TRUE(buffer->unmap());
-        backend.draw_particle_buffer(*buffer, quads, folded);
-        backend.unbind_buffers();
-        backend.end_draw(false);
-        qd_gl_test::read_and_keep_frame(pixels, "eye_candy", frame++);
+        draw_and_read(backend, *buffer, quads, folded, pixels, frame++);
     };
     // The largest difference of a channel, and the channels more than one step apart.
     const auto compare = [](const std::vector<uint8_t> &a, const std::vector<uint8_t> &b, int &worst, int &apart) {
@@ -404,11 +411,7 @@ TEST_F(EyeCandyDraw, CutQuadsDrawWhatTheWholeQuadsDrew)
                                     cut ? backend.atlas_support() : nullptr);
             area[cut] += double(std::fabs(q[1].x - q[0].x) * std::fabs(q[3].y - q[0].y));
         }
-        ASSERT_TRUE(buffer->unmap());
-        backend.draw_particle_buffer(*buffer, quads, folded);
-        backend.unbind_buffers();
-        backend.end_draw(false);
-        qd_gl_test::read_and_keep_frame(pixels, "eye_candy", frame++);
+        draw_and_read(backend, *buffer, quads, folded, pixels, frame++);
     };
     std::vector<uint8_t> whole, cut;
     for (bool folded : {false, true}) {
