@@ -24,6 +24,7 @@
 #include "core/command_line.h"
 #include "core/errors.h"
 #include "core/fileutil.h"
+#include "core/held_output.h"
 #include "core/qdfilewrapper.h"
 #include "core/qdloggingwrapper.h"
 #include "core/qdpathwrapper.h"
@@ -82,6 +83,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 SDL_TimerID draw_scene_timer = 0;
@@ -254,13 +257,69 @@ void init_scene_lists()
     init_particles();
 }
 
+// The sound configuration and the actor definitions need neither the window nor GL: they are read on a
+// thread of their own while the main thread opens the window and loads the GL driver, in which the other cores
+// are idle. What the reading logs or prints is held and given out at the stages where it was read before;
+// nothing else touches the sound tables or the actor types until the thread is joined.
+class definitions_reading {
+public:
+    void start()
+    {
+        try {
+            reader = std::thread([this] { read(); });
+        } catch (const std::system_error &) {
+            read();   // no thread to be had: read here, the lines are given out all the same
+        }
+        // A fatal error of the video's start leaves through exit(): the tables the thread writes must not
+        // be taken down under it.
+        static bool registered = false;
+        if (!registered)
+            registered = std::atexit([] { instance().wait(); }) == 0;
+    }
+    void wait()
+    {
+        if (reader.joinable())
+            reader.join();
+    }
+    // After wait(): the lines each part left, to be given out at its stage.
+    quenvar_dovri::held_output &sound_lines() { return sound_output; }
+    quenvar_dovri::held_output &actor_lines() { return actor_output; }
+    int actor_defs_result() const { return actor_defs_ok; }
+
+    static definitions_reading &instance()
+    {
+        static definitions_reading reading;
+        return reading;
+    }
+
+private:
+    void read()
+    {
+        qd_search_batch batch;   // the thread's own: a batch answers only the thread that opened it
+        {
+            quenvar_dovri::holding_output hold(sound_output);
+            load_sound_config_data("sound/sound_config.xml");
+        }
+        quenvar_dovri::holding_output hold(actor_output);
+        actor_defs_ok = init_actor_defs();
+    }
+
+    std::thread reader;
+    quenvar_dovri::held_output sound_output;
+    quenvar_dovri::held_output actor_output;
+    int actor_defs_ok = 0;
+};
+
 void load_definitions()
 {
+    definitions_reading &reading = definitions_reading::instance();
     stage(STAGE_AUDIO);
-    load_sound_config_data("sound/sound_config.xml");
+    reading.wait();
+    reading.sound_lines().give_out();
     stage(STAGE_ACTOR_DEFS);
     log_debug(__FILE__, __LINE__, "Init actor defs");
-    if (init_actor_defs() != 1) {
+    reading.actor_lines().give_out();
+    if (reading.actor_defs_result() != 1) {
         log_error(__FILE__, __LINE__, "%s", failed_actor_defs);
         fatal_exit(failed_actor_defs, exit_fatal);
     }
@@ -408,6 +467,8 @@ void init_folders_and_options()
 void init_window_and_caches()
 {
     require_display();
+    start_video_subsystem();   // before the reading thread: see start_video_subsystem
+    definitions_reading::instance().start();
     init_video();
     sound_game_window_ready = 1;
     cache_system_init(cache_system_size);

@@ -1,5 +1,6 @@
 #include "core/logging.h"
 
+#include "core/held_output.h"
 #include "core/version.h"
 
 #include <SDL_thread.h>
@@ -394,6 +395,8 @@ log_batch::~log_batch()
 void log_message(LogLevelType level, const std::string &message, const char *file, unsigned line)
 {
     if (level > get_log_level())
+        return;
+    if (hold_log_line(level, message, file, line))
         return;
     std::lock_guard<std::mutex> lock(state().log_mutex);
     if (ThreadData *data = own_record())

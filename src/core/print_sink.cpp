@@ -1,5 +1,6 @@
 #include "core/print_sink.h"
 
+#include "core/held_output.h"
 #include "core/qdloggingwrapper.h"
 
 #include <atomic>
@@ -51,6 +52,8 @@ void set_chat_log_sink(chat_log_sink_func new_sink)
 
 int print_to_player(uint8_t colour, uint8_t channel, const unsigned char *text, int len)
 {
+    if (quenvar_dovri::hold_print(colour, channel, text, len))
+        return 1;
     return sink.load()(colour, channel, text, len);
 }
 

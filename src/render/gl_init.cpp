@@ -278,7 +278,7 @@ void read_context_info()
 }
 
 constexpr Uint32 startup_events_limit_ms = 100;
-constexpr Uint32 startup_events_quiet_ms = 3;
+constexpr Uint32 startup_events_quiet_ms = 1;
 
 // The window system's first events about the new window (shown, exposed, then placed, sized and focused
 // by a window manager) are dropped for at most 100 ms. Once the window has been exposed and nothing
@@ -439,13 +439,12 @@ void refuse_impossible_window_size(int &width, int &height)
 
 } // namespace
 
-void init_video()
-{
-    int width = 0, height = 0;
-    if (!full_screen)
-        get_video_mode_size(video_mode, &width, &height);
-    refuse_impossible_window_size(width, height);
+namespace {
 
+bool video_started_ahead = false;   // by start_video_subsystem, for the next init_video
+
+void init_video_subsystem()
+{
     const int video_started = SDL_InitSubSystem(SDL_INIT_VIDEO);
     release_display_probe();   // the window system has its own connection to the display now
     if (video_started != 0)
@@ -453,6 +452,26 @@ void init_video()
     SDL_version linked;
     SDL_GetVersion(&linked);
     sdl_version_number = linked.major * 1000 + linked.minor * 100 + linked.patch;
+}
+
+} // namespace
+
+void start_video_subsystem()
+{
+    init_video_subsystem();
+    video_started_ahead = true;
+}
+
+void init_video()
+{
+    int width = 0, height = 0;
+    if (!full_screen)
+        get_video_mode_size(video_mode, &width, &height);
+    refuse_impossible_window_size(width, height);
+
+    if (!video_started_ahead)
+        init_video_subsystem();
+    video_started_ahead = false;
 
     choose_colour_depth();
     set_colour_attributes();

@@ -55,6 +55,10 @@ extern double skybox_view[16]; // the sky's projection matrix
 // Width and height of video mode m: 0 the user-defined size, 1..34 the table row, anything else row 1.
 void get_video_mode_size(int mode, int *width, int *height);
 
+// SDL's video subsystem alone, ahead of init_video: where no session bus is known it forks a D-Bus
+// launcher, so a thread that is to run beside the window's start begins after it. init_video starts the
+// subsystem itself when this was not called before it.
+void start_video_subsystem();
 void init_video();
 int switch_video(int mode, int full_screen_flag);
 void toggle_full_screen();

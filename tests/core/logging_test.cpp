@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "core/held_output.h"
 #include "core/logging.h"
+#include "core/print_sink.h"
 #include "core/qdloggingwrapper.h"
 #include "core/qdpathwrapper.h"
 #include "core/version.h"
@@ -590,6 +592,86 @@ TEST_F(LoggingTest, ThreadsLoggingAtOnceKeepTheirLinesWholeAndInTheirOwnFiles)
             ASSERT_EQ(lines[3 + 2 * i], "[T] Last message repeated 1 time");
         }
     }
+}
+
+struct HoldingWorker {
+    qd::held_output outer;
+    qd::held_output inner;
+    std::string hex_id;
+};
+
+int holding_worker(void *data)
+{
+    auto *worker = static_cast<HoldingWorker *>(data);
+    worker->hex_id = logging_thread_id();
+    qd::init_thread_log("holding");
+    qd::holding_output hold(worker->outer);
+    log_message(llt_info, "one", "w.cpp", 1);
+    print_to_player(c_red1, CHAT_SERVER, reinterpret_cast<const unsigned char *>("shown"), -1);
+    log_message(llt_debug, "below the level", "w.cpp", 2);
+    {
+        qd::holding_output nested(worker->inner);
+        log_message(llt_warning, "inner", "w.cpp", 3);
+    }
+    log_message(llt_error, "two", "w.cpp", 4);
+    log_message(llt_error, "two", "w.cpp", 4);
+    return 0;
+}
+
+// A thread's held lines reach neither its own file nor the one of the thread it runs beside: they are
+// written, in their order and with their places, where and when the waiting thread gives them out, the
+// player's lines among them (the fallback sink logs them), a repeat folded as if written there.
+TEST_F(LoggingTest, HeldLinesOfAThreadAreWrittenInOrderWhereTheyAreGivenOut)
+{
+    start(llt_info);
+    set_print_sink(nullptr);
+    HoldingWorker worker;
+    SDL_Thread *thread = SDL_CreateThread(holding_worker, "holding", &worker);
+    ASSERT_NE(thread, nullptr) << SDL_GetError();
+    log_message(llt_info, "beside", "m.cpp", 1);
+    SDL_WaitThread(thread, nullptr);
+    log_message(llt_info, "joined", "m.cpp", 2);
+    worker.outer.give_out();
+    EXPECT_TRUE(worker.outer.empty()) << "given out once";
+    worker.outer.give_out();
+    log_message(llt_info, "between", "m.cpp", 3);
+    worker.inner.give_out();
+    log_message(llt_info, "after", "m.cpp", 4);   // the main thread holds nothing of its own
+
+    const Lines main_lines = finish();
+    ASSERT_EQ(main_lines.size(), 9u);
+    EXPECT_EQ(main_lines[0], "[T, m.cpp:1] Info: beside");
+    EXPECT_EQ(main_lines[1], "[T, m.cpp:2] Info: joined");
+    EXPECT_EQ(main_lines[2], "[T, w.cpp:1] Info: one");
+    EXPECT_NE(main_lines[3].find("print_sink.cpp:"), std::string::npos) << main_lines[3];
+    EXPECT_TRUE(ends_with(main_lines[3], "] Info: [channel 3, colour 0] shown")) << main_lines[3];
+    EXPECT_EQ(main_lines[4], "[T, w.cpp:4] Error: two");
+    EXPECT_EQ(main_lines[5], "[T] Last message repeated 1 time");
+    EXPECT_EQ(main_lines[6], "[T, m.cpp:3] Info: between");
+    EXPECT_EQ(main_lines[7], "[T, w.cpp:3] Warning: inner");
+    EXPECT_EQ(main_lines[8], "[T, m.cpp:4] Info: after");
+    EXPECT_EQ(normalised_lines(log_path("holding", worker.hex_id)).size(), 2u) << "only its opening lines";
+}
+
+// A reader flooding its held lines (a damaged file, a line for each record) keeps a bounded number; the
+// rest are counted in a line given out after them. At the debug level nothing else holds a line back.
+TEST_F(LoggingTest, HeldLinesPastTheBoundAreCountedInALineOfTheirOwn)
+{
+    start(llt_debug);
+    qd::held_output held;
+    {
+        qd::holding_output hold(held);
+        for (size_t i = 0; i < qd::held_output::max_lines + 3; ++i)
+            log_message(llt_error, "record " + std::to_string(i), "r.cpp", 1);
+    }
+    held.give_out();
+    EXPECT_TRUE(held.empty());
+    const Lines lines = finish();
+    ASSERT_EQ(lines.size(), qd::held_output::max_lines + 1);
+    EXPECT_EQ(lines[qd::held_output::max_lines - 1],
+              "[T, r.cpp:1] Error: record " + std::to_string(qd::held_output::max_lines - 1));
+    EXPECT_TRUE(ends_with(lines.back(), "] Warning: 3 more lines logged or printed on another thread were left out"))
+        << lines.back();
 }
 
 TEST_F(LoggingTest, StartEmptiesTheLogFolderButKeepsSubFolders)
