@@ -258,9 +258,10 @@ void init_scene_lists()
 }
 
 // The sound configuration and the actor definitions need neither the window nor GL: they are read on a
-// thread of their own while the main thread opens the window and loads the GL driver, in which the other cores
-// are idle. What the reading logs or prints is held and given out at the stages where it was read before;
-// nothing else touches the sound tables or the actor types until the thread is joined.
+// thread of their own while the main thread opens the window and loads the GL driver, in which the other
+// cores are idle. What the reading logs or prints is held and given out at the stages where it was read
+// before; nothing else touches the sound tables or the actor types until the thread is joined. The thread
+// starts after SDL's video subsystem, whose start may fork (see start_video_subsystem).
 class definitions_reading {
 public:
     void start()

@@ -63,7 +63,9 @@ void held_output::give_out()
             log_message(l.level, l.text, l.file, l.source_line);
     }
     if (not_kept > 0)
-        log_message(llt_warning, std::to_string(not_kept) + " more lines logged or printed on another thread were left out", __FILE__, __LINE__);
+        log_message(llt_warning,
+                    std::to_string(not_kept) + " more lines logged or printed on another thread were left out",
+                    __FILE__, __LINE__);
 }
 
 } // namespace quenvar_dovri
