@@ -6,7 +6,6 @@
 
 int main(int argc, char **argv)
 {
-    keep_large_blocks_in_own_mappings();
     set_command_line(argc, argv);
     split_command_line(get_command_line());
     return run_entry_sequence();

@@ -519,5 +519,8 @@ void keep_large_blocks_in_own_mappings()
     // frees them after the frame: from the heap, a busy frame raised its top by megabytes, and whatever
     // lasting small block landed up there kept those pages resident for the rest of the run.
     mallopt(M_MMAP_THRESHOLD, static_cast<int>(LARGE_BLOCK_BYTES));
+    // Each block freed before this call may have raised the heap's trim threshold with it (to twice its
+    // size): a free top of megabytes would stay resident. It goes back to the library's first value.
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(HEAP_TRIM_BYTES));
 #endif
 }

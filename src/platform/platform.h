@@ -5,10 +5,12 @@
 #include <cstdint>
 
 // Fixes the C library's threshold for giving a block a mapping of its own, returned to the system when
-// the block is freed, at LARGE_BLOCK_BYTES for the whole run (it would rise to the size of each such block
-// freed). A block over it still comes from the heap when the heap's free space or its top can hold it.
-// Call once at entry, before the threads start.
+// the block is freed, at LARGE_BLOCK_BYTES for the rest of the run (it would rise to the size of each such
+// block freed), and puts the heap's trim threshold back to HEAP_TRIM_BYTES, the library's first value. A
+// block over LARGE_BLOCK_BYTES still comes from the heap when the heap's free space or its top can hold
+// it. Called once, when start-up is over.
 constexpr size_t LARGE_BLOCK_BYTES = 64 * 1024;
+constexpr size_t HEAP_TRIM_BYTES = 128 * 1024;
 void keep_large_blocks_in_own_mappings();
 
 // Writes the user's documents folder (no trailing slash) into `buffer`, creating it when missing:

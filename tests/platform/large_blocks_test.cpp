@@ -20,6 +20,14 @@ namespace {
     return const_cast<unsigned char *>(block);
 }
 
+// Takes the free room at the heap's top, where a block of any size is cut from before a mapping is
+// considered: what the process did before leaves anything up to the trim threshold there.
+[[maybe_unused]] void *fill_heap_top()
+{
+    const size_t room = mallinfo2().keepcost;
+    return room > 256 ? touched_block(room - 256) : nullptr;
+}
+
 } // namespace
 
 // A block is only mapped when the heap has no free room for it, and the tests before this one in the same
@@ -33,6 +41,7 @@ TEST(LargeBlocks, KeepMappingsOfTheirOwnAfterOneOfTheirSizeWasFreed)
     EXPECT_EXIT(
         {
             keep_large_blocks_in_own_mappings();
+            void *filler = fill_heap_top();
             bool ok = true;
             const auto expect_mapped = [&ok](size_t want, const char *what, size_t size) {
                 const size_t got = mallinfo2().hblks;
@@ -53,6 +62,49 @@ TEST(LargeBlocks, KeepMappingsOfTheirOwnAfterOneOfTheirSizeWasFreed)
             void *small = touched_block(LARGE_BLOCK_BYTES / 2);
             expect_mapped(mapped, "smaller blocks come from the heap", LARGE_BLOCK_BYTES / 2);
             std::free(small);
+            std::free(filler);
+            std::_Exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+#endif
+}
+
+// Start-up runs on the library's own rules and frees large blocks before the call: the thresholds those
+// frees raised must not outlast it, or the heap would keep its free top and serve the large blocks.
+TEST(LargeBlocks, BlocksFreedBeforeTheCallRaiseNeitherThreshold)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || !defined(__GLIBC__)
+    GTEST_SKIP() << "the C library's allocator is not the one in use";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // By default this raises the mapping threshold to 4 MiB and the trim threshold to 8 MiB.
+            std::free(touched_block(size_t(4) << 20));
+            keep_large_blocks_in_own_mappings();
+            void *filler = fill_heap_top();
+            bool ok = true;
+            const size_t mapped = mallinfo2().hblks;
+            void *large = touched_block(size_t(1) << 20);
+            if (mallinfo2().hblks != mapped + 1) {
+                std::fprintf(stderr, "a 1 MiB block came from the heap\n");
+                ok = false;
+            }
+            std::free(large);
+            std::free(filler);
+            // 2 MiB of blocks under the mapping threshold at the heap's top, freed: the top is given back.
+            constexpr int count = 64;
+            void *blocks[count];
+            for (void *&block : blocks)
+                block = touched_block(LARGE_BLOCK_BYTES / 2);
+            const size_t grown = mallinfo2().arena;
+            for (int i = count - 1; i >= 0; --i)
+                std::free(blocks[i]);
+            const size_t after = mallinfo2().arena;
+            if (after + (size_t(1) << 20) > grown) {
+                std::fprintf(stderr, "the heap kept its free top: %zu bytes, %zu with the blocks\n", after, grown);
+                ok = false;
+            }
             std::_Exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
