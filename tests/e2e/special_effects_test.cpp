@@ -446,9 +446,10 @@ INSTANTIATE_TEST_SUITE_P(
     Places, EyeCandyPlaces,
     ::testing::Values(
         // A weapon's glow wanes and waxes with its particles' fades: under a loaded machine's slow frames
-        // the staff's brought only 25 new pixels to one frame (none with the glow taken out).
+        // the staff's brought only 25 new pixels to one frame, and 13 beside a whole test run (none with
+        // the glow taken out).
         eye_candy_place{"SwordAndStaff", {}, {{24, 16}, {24, 11}}, "#armed",
-                        {{"sword", 0.0, 1.5, 0.6, 0.0, 2.5, 60, true, 15}, {"staff", 0.0, -1.5, 0.6, 0.0, 2.5, 60, true, 15}}},
+                        {{"sword", 0.0, 1.5, 0.6, 0.0, 2.5, 60, true, 8}, {"staff", 0.0, -1.5, 0.6, 0.0, 2.5, 60, true, 8}}},
         eye_candy_place{"FirefliesAtNight", {"--start-minute", "240"}, {{36, 24}, {38, 30}}, "",
                         {{"fireflies", 18.0, 17.5, 1.5, 0.0, 1.25}}},
         eye_candy_place{"FirefliesByDay", {}, {{36, 24}, {38, 30}}, "", {{"fireflies", 18.0, 17.5, 1.5, 0.0, 1.25}},
