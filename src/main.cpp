@@ -6,6 +6,7 @@
 
 int main(int argc, char **argv)
 {
+    take_large_blocks_from_the_heap();
     set_command_line(argc, argv);
     split_command_line(get_command_line());
     return run_entry_sequence();

@@ -22,9 +22,7 @@ int run_entry_sequence()
     enter_debug_mark(__FILE__, __LINE__, "init stuff");
     init_stuff();
     leave_debug_mark(__FILE__, __LINE__, "init stuff");
-    // Not before: start-up allocates and frees the GL driver's and the readers' large blocks by the
-    // thousand, and with a mapping of its own for each it took 8-9 % longer.
-    keep_large_blocks_in_own_mappings();
+    keep_large_blocks_in_own_mappings();   // start-up took them from the heap (see main)
     start_rendering();
     free_command_line();
     if (restart_required > 0)

@@ -508,6 +508,15 @@ int open_url_default(const char *url)
     return url != nullptr && SDL_OpenURL(url) == 0 ? 1 : 0;
 }
 
+void take_large_blocks_from_the_heap()
+{
+#ifdef __GLIBC__
+    // Start-up allocates and frees the GL driver's and the readers' large blocks by the thousand: with a
+    // mapping, its page faults and an unmapping for each it took 8-9 % longer.
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(START_UP_LARGE_BLOCK_BYTES));
+#endif
+}
+
 void keep_large_blocks_in_own_mappings()
 {
 #ifdef __GLIBC__
@@ -517,10 +526,8 @@ void keep_large_blocks_in_own_mappings()
     // every new arrangement of them. A fixed threshold keeps them apart. It sits at 64 KiB because the
     // software GL renderer takes its working memory for each frame's drawing in blocks of that size and
     // frees them after the frame: from the heap, a busy frame raised its top by megabytes, and whatever
-    // lasting small block landed up there kept those pages resident for the rest of the run.
+    // lasting small block landed up there kept those pages resident for the rest of the run. Other
+    // threads run by now; the library reads the threshold without a lock, as the old or the new value.
     mallopt(M_MMAP_THRESHOLD, static_cast<int>(LARGE_BLOCK_BYTES));
-    // Each block freed before this call may have raised the heap's trim threshold with it (to twice its
-    // size): a free top of megabytes would stay resident. It goes back to the library's first value.
-    mallopt(M_TRIM_THRESHOLD, static_cast<int>(HEAP_TRIM_BYTES));
 #endif
 }

@@ -4,13 +4,17 @@
 #include <cstddef>
 #include <cstdint>
 
-// Fixes the C library's threshold for giving a block a mapping of its own, returned to the system when
-// the block is freed, at LARGE_BLOCK_BYTES for the rest of the run (it would rise to the size of each such
-// block freed), and puts the heap's trim threshold back to HEAP_TRIM_BYTES, the library's first value. A
-// block over LARGE_BLOCK_BYTES still comes from the heap when the heap's free space or its top can hold
-// it. Called once, when start-up is over.
+// Start-up's rule for large blocks, set at entry before any thread starts: the C library's threshold for
+// giving a block a mapping of its own is fixed at START_UP_LARGE_BLOCK_BYTES, the highest the library's own
+// rule would raise it to, so that start-up's large blocks come from the heap and are reused there. Fixed,
+// not left to that rule: the rule rewrites the thresholds in whichever thread frees a large block, without
+// a lock, and could undo keep_large_blocks_in_own_mappings.
+constexpr size_t START_UP_LARGE_BLOCK_BYTES = size_t(32) << 20;
+void take_large_blocks_from_the_heap();
+
+// Fixes the threshold at LARGE_BLOCK_BYTES for the rest of the run, once start-up is over. A block over it
+// still comes from the heap when the heap's free space or its top can hold it.
 constexpr size_t LARGE_BLOCK_BYTES = 64 * 1024;
-constexpr size_t HEAP_TRIM_BYTES = 128 * 1024;
 void keep_large_blocks_in_own_mappings();
 
 // Writes the user's documents folder (no trailing slash) into `buffer`, creating it when missing:

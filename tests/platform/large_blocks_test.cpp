@@ -69,9 +69,9 @@ TEST(LargeBlocks, KeepMappingsOfTheirOwnAfterOneOfTheirSizeWasFreed)
 #endif
 }
 
-// Start-up runs on the library's own rules and frees large blocks before the call: the thresholds those
-// frees raised must not outlast it, or the heap would keep its free top and serve the large blocks.
-TEST(LargeBlocks, BlocksFreedBeforeTheCallRaiseNeitherThreshold)
+// Start-up takes its large blocks from the heap and frees them there; once it is over they are mapped
+// apart, and nothing start-up freed has raised the heap's trim threshold: its free top is given back.
+TEST(LargeBlocks, StartUpTakesThemFromTheHeapAndLeavesNoRaisedThreshold)
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || !defined(__GLIBC__)
     GTEST_SKIP() << "the C library's allocator is not the one in use";
@@ -79,11 +79,18 @@ TEST(LargeBlocks, BlocksFreedBeforeTheCallRaiseNeitherThreshold)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            // By default this raises the mapping threshold to 4 MiB and the trim threshold to 8 MiB.
-            std::free(touched_block(size_t(4) << 20));
+            take_large_blocks_from_the_heap();
+            bool ok = true;
+            const size_t mapped_first = mallinfo2().hblks;
+            // By the library's own rule this free would raise the trim threshold to 8 MiB.
+            void *start_up = touched_block(size_t(4) << 20);
+            if (mallinfo2().hblks != mapped_first) {
+                std::fprintf(stderr, "a 4 MiB block of start-up was mapped\n");
+                ok = false;
+            }
+            std::free(start_up);
             keep_large_blocks_in_own_mappings();
             void *filler = fill_heap_top();
-            bool ok = true;
             const size_t mapped = mallinfo2().hblks;
             void *large = touched_block(size_t(1) << 20);
             if (mallinfo2().hblks != mapped + 1) {
