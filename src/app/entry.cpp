@@ -22,7 +22,7 @@ int run_entry_sequence()
     enter_debug_mark(__FILE__, __LINE__, "init stuff");
     init_stuff();
     leave_debug_mark(__FILE__, __LINE__, "init stuff");
-    keep_large_blocks_in_own_mappings();   // start-up took them from the heap (see main)
+    keep_large_blocks_in_own_mappings();   // start-up took them from the heap: see take_large_blocks_from_the_heap
     start_rendering();
     free_command_line();
     if (restart_required > 0)

@@ -26,7 +26,8 @@ bool hold_log_line(LogLevelType level, const std::string &message, const char *f
 {
     if (holder == nullptr)
         return false;
-    return holder->keep({false, level, 0, 0, message, file, line});
+    holder->keep({false, level, 0, 0, message, file, line});
+    return true;
 }
 
 bool hold_print(uint8_t colour, uint8_t channel, const unsigned char *text, int len)
@@ -37,16 +38,16 @@ bool hold_print(uint8_t colour, uint8_t channel, const unsigned char *text, int 
     if (text != nullptr)
         copy.assign(reinterpret_cast<const char *>(text),
                     len < 0 ? std::strlen(reinterpret_cast<const char *>(text)) : static_cast<size_t>(len));
-    return holder->keep({true, llt_info, colour, channel, std::move(copy), nullptr, 0});
+    holder->keep({true, llt_info, colour, channel, std::move(copy), nullptr, 0});
+    return true;
 }
 
-bool held_output::keep(line &&l)
+void held_output::keep(line &&l)
 {
     if (lines.size() < max_lines)
         lines.push_back(std::move(l));
     else
         ++dropped;
-    return true;
 }
 
 void held_output::give_out()

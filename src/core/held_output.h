@@ -38,7 +38,7 @@ private:
         const char *file;      // a source file name, which lives as long as the program
         unsigned source_line;
     };
-    bool keep(line &&l);
+    void keep(line &&l);
 
     std::vector<line> lines;
     size_t dropped = 0;
@@ -56,7 +56,8 @@ private:
     held_output *outer;
 };
 
-// For the log and the print sink: true when the calling thread holds its lines and this one was kept.
+// For the log and the print sink: true when the calling thread holds its lines, so that this one is held
+// (or, past the bound, counted) and not written now.
 bool hold_log_line(LogLevelType level, const std::string &message, const char *file, unsigned line);
 bool hold_print(uint8_t colour, uint8_t channel, const unsigned char *text, int len);
 
