@@ -316,6 +316,32 @@ struct eye_candy_place {
 
 void PrintTo(const eye_candy_place &place, std::ostream *out) { *out << place.name; }
 
+// Whether one window of `held_frames` frames in turn shows the particles held along the place's lines
+// (see held_share); `counts` gets what each window showed.
+bool held_in_a_window(const eye_candy_place &place, const std::vector<rgb_picture> &without,
+                      const std::vector<rgb_picture> &frames, int our_x, int our_y, std::string &counts)
+{
+    const double frames_and_lines = double(held_frames * place.held_along.size());
+    for (size_t first = 0; first + held_frames <= frames.size(); first += held_frames) {
+        double on_the_lines = 0.0, beside_them = 0.0;
+        for (size_t f = first; f < first + held_frames; ++f)
+            for (const auto &[x0, y0, x1, y1] : place.held_along) {
+                const rgb_picture &p = frames[f];
+                const view_point a = living_world_view(x0, y0, 0.05, p.width, p.height, our_x, our_y);
+                const view_point b = living_world_view(x1, y1, 0.05, p.width, p.height, our_x, our_y);
+                on_the_lines += pixels_changed_along(without, p, a, b, 0.0, 4.0);
+                beside_them += 0.5 * (pixels_changed_along(without, p, a, b, -14.0, 4.0) +
+                                      pixels_changed_along(without, p, a, b, 14.0, 4.0));
+            }
+        counts += (counts.empty() ? "" : "; ") + std::to_string(on_the_lines / frames_and_lines) +
+                  " new pixels a line and frame where the object holds them, " +
+                  std::to_string(beside_them / frames_and_lines) + " beside them";
+        if (on_the_lines >= held_pixels * frames_and_lines && on_the_lines >= held_share * beside_them)
+            return true;
+    }
+    return false;
+}
+
 class EyeCandyPlaces : public ::testing::TestWithParam<eye_candy_place> {};
 
 // The client, eye candy on and its low-frame-rate rule off, walks to the place and the player switches the
@@ -376,6 +402,20 @@ TEST_P(EyeCandyPlaces, EachThingIsDrawnWhereItsPointProjects)
             << our_y;
     }
 
+    // The held lines are read in frames taken before the eye candy goes off, when the effect has run since
+    // we logged in. Filled in anew as the eye candy comes back on, its leaves rose near its centre for
+    // seconds beside a loaded run: with the obstruction taken out, three runs of seven showed them held
+    // along the lines (30 to 37 new pixels a line and frame, 1.7 to 2.9 times as many as beside them),
+    // and with it, under a sanitizer, three runs of eight showed them held in no window of eight.
+    std::vector<rgb_picture> held_pictures;
+    if (!place.held_along.empty()) {
+        held_pictures.resize(held_windows * held_frames);
+        for (rgb_picture &p : held_pictures) {
+            std::this_thread::sleep_for(&p == &held_pictures.front() ? 1500ms : 300ms);
+            ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), special_effects_title, p, why)) << why;
+        }
+    }
+
     // The typed line takes effect a frame or two later: in a sanitizer build, seconds.
     ASSERT_TRUE(switch_eye_candy(false));
     std::this_thread::sleep_for(1500ms * sanitizer_slowdown);
@@ -407,33 +447,15 @@ TEST_P(EyeCandyPlaces, EachThingIsDrawnWhereItsPointProjects)
         else
             EXPECT_LT(fewest[i], nothing_pixels) << where;
     }
-    if (!place.held_along.empty()) {
+    if (!held_pictures.empty()) {
         // The wind now and then carries the leaves away from the object for a few seconds: a later
-        // window of frames may show them held. Without the obstruction no window does.
+        // window of frames may show them held. Beside a loaded run, the first window showed 56 to 92 new
+        // pixels a line and frame, 1.5 to 5.2 times as many as beside them, and each of 26 runs held them.
+        // With the obstruction taken out, 3 to 43 and 0.4 to 1.4 times in eleven runs of fourteen; in the
+        // other three the leaves came along the lines all the same (22 to 54, 1.7 to 5.6 times).
         std::string counts;
-        bool held = false;
-        for (int window = 0; window < held_windows && !held; ++window) {
-            double on_the_lines = 0.0, beside_them = 0.0;
-            for (int frame = 0; frame < held_frames; ++frame) {
-                if (window > 0 || frame > 0) {
-                    std::this_thread::sleep_for(300ms);
-                    ASSERT_TRUE(capture_window(std::getenv("DISPLAY"), special_effects_title, with, why)) << why;
-                }
-                for (const auto &[x0, y0, x1, y1] : place.held_along) {
-                    const view_point a = living_world_view(x0, y0, 0.05, with.width, with.height, our_x, our_y);
-                    const view_point b = living_world_view(x1, y1, 0.05, with.width, with.height, our_x, our_y);
-                    on_the_lines += pixels_changed_along(without, with, a, b, 0.0, 4.0);
-                    beside_them += 0.5 * (pixels_changed_along(without, with, a, b, -14.0, 4.0) +
-                                          pixels_changed_along(without, with, a, b, 14.0, 4.0));
-                }
-            }
-            const double frames_and_lines = double(held_frames * place.held_along.size());
-            counts += (counts.empty() ? "" : "; ") + std::to_string(on_the_lines / frames_and_lines) +
-                      " new pixels a line and frame where the object holds them, " +
-                      std::to_string(beside_them / frames_and_lines) + " beside them";
-            held = on_the_lines >= held_pixels * frames_and_lines && on_the_lines >= held_share * beside_them;
-        }
-        EXPECT_TRUE(held) << counts;
+        EXPECT_TRUE(held_in_a_window(place, without, held_pictures, our_x, our_y, counts)) << counts;
+        keep(held_pictures.back(), std::string("e2e_ec_") + place.name + "_held.png");
     }
     keep(with, std::string("e2e_ec_") + place.name + ".png");
     EXPECT_EQ(client.stop(), "");
