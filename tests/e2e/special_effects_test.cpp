@@ -347,7 +347,8 @@ class EyeCandyPlaces : public ::testing::TestWithParam<eye_candy_place> {};
 // The client, eye candy on and its low-frame-rate rule off, walks to the place and the player switches the
 // eye candy off: four frames without it. Switched on again, three frames in a row show, in the box over
 // each thing, pixels that none of the four did; the fewest of the three count, so that an arrow or a bolt
-// passing in one frame does not.
+// passing in one frame does not. Where an object holds particles, the frames read along its lines are
+// taken before the eye candy goes off, against the same four.
 TEST_P(EyeCandyPlaces, EachThingIsDrawnWhereItsPointProjects)
 {
     if (!qd_test::ensure_display())
